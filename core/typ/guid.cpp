@@ -1,0 +1,149 @@
+#include "core/typ/guid.h"
+
+#include "platform/os/uuid.h"
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+using MemoryBytes = std::array<std::uint8_t, 16>;
+
+MemoryBytes ToMemoryBytes(const GUID& g) {
+    MemoryBytes b{};
+    for (int i = 0; i < 4; ++i)
+        b[i] = static_cast<std::uint8_t>(g.Data1 >> (8 * i));
+    for (int i = 0; i < 2; ++i) {
+        b[4 + i] = static_cast<std::uint8_t>(g.Data2 >> (8 * i));
+        b[6 + i] = static_cast<std::uint8_t>(g.Data3 >> (8 * i));
+    }
+    std::memcpy(b.data() + 8, g.Data4, 8);
+    return b;
+}
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// Reads up to maxDigits hexadecimal digits at pos, as a scanf conversion does; false when there
+// is not even one.
+bool ReadHex(std::string_view text, std::size_t& pos, int maxDigits, std::uint32_t& value) {
+    value = 0;
+    int digits = 0;
+    while (digits < maxDigits && pos < text.size() && HexValue(text[pos]) >= 0) {
+        value = (value << 4) | static_cast<std::uint32_t>(HexValue(text[pos]));
+        ++pos;
+        ++digits;
+    }
+    return digits > 0;
+}
+
+bool ReadLiteral(std::string_view text, std::size_t& pos, char c) {
+    if (pos >= text.size() || text[pos] != c)
+        return false;
+    ++pos;
+    return true;
+}
+
+} // namespace
+
+typ_GUID& typ_GUID::operator=(const GUID& guid) {
+    m_guid = guid;
+    return *this;
+}
+
+typ_GUID& typ_GUID::operator=(std::string_view text) {
+    Parse(text);
+    return *this;
+}
+
+void typ_GUID::GetString(typ_String& out) const {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.8X-%.4hX-%.4hx-%.2hhX%.2hhX-%.2hhX%.2hhX%.2hhX%.2hhX%.2hhX%.2hhX",
+                  m_guid.Data1, m_guid.Data2, m_guid.Data3, m_guid.Data4[0], m_guid.Data4[1],
+                  m_guid.Data4[2], m_guid.Data4[3], m_guid.Data4[4], m_guid.Data4[5],
+                  m_guid.Data4[6], m_guid.Data4[7]);
+    out = buf;
+}
+
+typ_String typ_GUID::GetString() const {
+    typ_String text;
+    GetString(text);
+    return text;
+}
+
+typ_String typ_GUID::GetBracedString() const {
+    char buf[40];
+    std::snprintf(buf, sizeof buf,
+                  "{%.8X-%.4hX-%.4hX-%.2hhX%.2hhX-%.2hhX%.2hhX%.2hhX%.2hhX%.2hhX%.2hhX}",
+                  m_guid.Data1, m_guid.Data2, m_guid.Data3, m_guid.Data4[0], m_guid.Data4[1],
+                  m_guid.Data4[2], m_guid.Data4[3], m_guid.Data4[4], m_guid.Data4[5],
+                  m_guid.Data4[6], m_guid.Data4[7]);
+    return buf;
+}
+
+int typ_GUID::Generate() {
+    os_UuidBytes bytes{};
+    const int status = os_GenerateUuid(bytes);
+    m_guid.Data1 = (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) |
+                   (std::uint32_t{bytes[2]} << 8) | bytes[3];
+    m_guid.Data2 = static_cast<std::uint16_t>((bytes[4] << 8) | bytes[5]);
+    m_guid.Data3 = static_cast<std::uint16_t>((bytes[6] << 8) | bytes[7]);
+    std::memcpy(m_guid.Data4, bytes.data() + 8, 8);
+    return status;
+}
+
+void typ_GUID::Parse(std::string_view text) {
+    m_guid = GUID{};
+    std::size_t pos = 0;
+    if (!text.empty() && text[0] == '{')
+        pos = 1;
+    std::uint32_t v = 0;
+    if (!ReadHex(text, pos, 8, v))
+        return;
+    m_guid.Data1 = v;
+    if (!ReadLiteral(text, pos, '-') || !ReadHex(text, pos, 4, v))
+        return;
+    m_guid.Data2 = static_cast<std::uint16_t>(v);
+    if (!ReadLiteral(text, pos, '-') || !ReadHex(text, pos, 4, v))
+        return;
+    m_guid.Data3 = static_cast<std::uint16_t>(v);
+    if (!ReadLiteral(text, pos, '-'))
+        return;
+    for (int i = 0; i < 8; ++i) {
+        if (i == 2 && !ReadLiteral(text, pos, '-'))
+            return;
+        if (!ReadHex(text, pos, 2, v))
+            return;
+        m_guid.Data4[i] = static_cast<std::uint8_t>(v);
+    }
+}
+
+bool typ_GUID::IsNull() const { return *this == typ_GUID(); }
+
+bool operator<(const typ_GUID& a, const typ_GUID& b) {
+    return ToMemoryBytes(a.m_guid) < ToMemoryBytes(b.m_guid);
+}
+
+bool operator==(const typ_GUID& a, const typ_GUID& b) {
+    return ToMemoryBytes(a.m_guid) == ToMemoryBytes(b.m_guid);
+}
+
+bool typ_EqualsGUIDText(std::string_view text, const typ_GUID& guid) {
+    return text == guid.GetString();
+}
+
+std::size_t typ_GUIDHash::operator()(const typ_GUID& guid) const {
+    const GUID& g = guid.GetGUID();
+    std::uint64_t lo = 0;
+    std::memcpy(&lo, g.Data4, 8);
+    const std::uint64_t hi = (std::uint64_t{g.Data1} << 32) | (std::uint64_t{g.Data2} << 16) | g.Data3;
+    return static_cast<std::size_t>(hi * 0x9E3779B97F4A7C15ULL ^ lo);
+}

@@ -1,0 +1,63 @@
+// The 16-byte identifier of object types, objects, add-ins, filters, templates and presets,
+// with its text forms.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "core/typ/string.h"
+
+// The standard GUID layout, as stored files and interfaces carry it.
+struct GUID {
+    std::uint32_t Data1;
+    std::uint16_t Data2;
+    std::uint16_t Data3;
+    std::uint8_t Data4[8];
+};
+
+class typ_GUID {
+public:
+    typ_GUID() : m_guid{} {} // all zero
+    typ_GUID(const typ_GUID&) = default;
+    typ_GUID(const GUID& guid) : m_guid(guid) {} // NOLINT: converts like the platform type
+    explicit typ_GUID(std::string_view text) { Parse(text); }
+    explicit typ_GUID(const char* text) : typ_GUID(std::string_view(text ? text : "")) {}
+    virtual ~typ_GUID() = default;
+
+    typ_GUID& operator=(const typ_GUID&) = default;
+    typ_GUID& operator=(const GUID& guid);
+    typ_GUID& operator=(std::string_view text);
+
+    // Plain form: 8CDB4951-4772-11d2-A9E0-00104B369074 (upper case but the third group).
+    void GetString(typ_String& out) const;
+    typ_String GetString() const;
+    // Braced upper-case form of the typed resource files: {8CDB4951-4772-11D2-A9E0-00104B369074}.
+    typ_String GetBracedString() const;
+    void GetGUID(GUID& out) const { out = m_guid; }
+    const GUID& GetGUID() const { return m_guid; }
+
+    // Fills a new random identifier; returns the generator's status (0 on success).
+    int Generate();
+    // Reads the plain or braced form in either case; stops silently at the first character that
+    // does not fit, keeping the fields read so far and zero in the rest.
+    void Parse(std::string_view text);
+
+    bool IsNull() const;
+
+    // Orders by the 16 bytes as they lie in memory on the original platform: Data1, Data2 and
+    // Data3 little-endian, then Data4. This is not the order of the text forms.
+    friend bool operator<(const typ_GUID& a, const typ_GUID& b);
+    friend bool operator==(const typ_GUID& a, const typ_GUID& b);
+    friend bool operator!=(const typ_GUID& a, const typ_GUID& b) { return !(a == b); }
+
+private:
+    GUID m_guid;
+};
+
+// True when text equals the plain form of guid byte for byte (so "11D2" never matches "11d2").
+bool typ_EqualsGUIDText(std::string_view text, const typ_GUID& guid);
+
+// Hash for unordered containers keyed by GUID.
+struct typ_GUIDHash {
+    std::size_t operator()(const typ_GUID& guid) const;
+};

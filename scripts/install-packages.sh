@@ -1,0 +1,18 @@
+# Sourced by scripts/test and scripts/run: installs the Debian packages of scripts/packages.txt
+# that this machine lacks (nothing when all are there).
+qn_install_packages() {
+    local list missing=()
+    list="$(dirname "${BASH_SOURCE[0]}")/packages.txt"
+    while read -r pkg; do
+        [[ -z "$pkg" || "$pkg" == \#* ]] && continue
+        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" \
+            || missing+=("$pkg")
+    done <"$list"
+    [[ ${#missing[@]} -eq 0 ]] && return 0
+    echo "Installing: ${missing[*]}"
+    local sudo=()
+    [[ $(id -u) -ne 0 ]] && sudo=(sudo)
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+        "${missing[@]}"
+}
