@@ -19,7 +19,7 @@ class typ_GUID {
 public:
     typ_GUID() : m_guid{} {} // all zero
     typ_GUID(const typ_GUID&) = default;
-    typ_GUID(const GUID& guid) : m_guid(guid) {} // NOLINT: converts like the platform type
+    constexpr typ_GUID(const GUID& guid) : m_guid(guid) {} // NOLINT: converts like the platform type
     explicit typ_GUID(std::string_view text) { Parse(text); }
     explicit typ_GUID(const char* text) : typ_GUID(std::string_view(text ? text : "")) {}
     virtual ~typ_GUID() = default;
