@@ -1,0 +1,114 @@
+// Named values, groups of them kept in name order, and the visitors that walk a group.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string_view>
+
+#include "core/typ/string.h"
+#include "core/xtp/quantity.h"
+
+class xtp_PropertyGroup;
+class xtp_PropertyVisitor;
+
+// A name paired with a quantity; a value type.
+class xtp_Property {
+public:
+    xtp_Property() = default; // named "_NEW", invalid quantity
+    xtp_Property(typ_String name, xtp_Quantity quantity);
+    xtp_Property(const xtp_Property&) = default;
+    xtp_Property(xtp_Property&&) = default;
+    xtp_Property& operator=(const xtp_Property&) = default;
+    xtp_Property& operator=(xtp_Property&&) = default;
+    virtual ~xtp_Property() = default;
+
+    // A deep copy on the heap, of the same dynamic type.
+    virtual std::unique_ptr<xtp_Property> Clone() const;
+    // Calls the visitor's VisitProperty with this property.
+    virtual void Accept(xtp_PropertyVisitor& visitor);
+    // A plain property has no members: it adds nothing and answers false, and removes nothing.
+    virtual bool AddProperty(const xtp_Property& property);
+    virtual void RemoveProperty(std::string_view name);
+
+    const typ_String& GetName() const { return m_name; }
+    void SetName(typ_String name) { m_name = std::move(name); }
+    const xtp_Quantity& GetQuantity() const { return m_quantity; }
+    void SetQuantity(const xtp_Quantity& quantity) { m_quantity = quantity; }
+
+private:
+    typ_String m_name = "_NEW";
+    xtp_Quantity m_quantity;
+};
+
+// Members by name in byte-wise order (unsigned bytes, a prefix before longer names,
+// case-sensitive). Stored projects keep member values in this order, so it is part of the format.
+using xtp_PropertyMap = std::map<typ_String, xtp_Property, std::less<>>;
+
+// A position in a group's members. It stays valid while the group is not changed.
+class xtp_PropertyIterator {
+public:
+    explicit xtp_PropertyIterator(const xtp_PropertyMap& members);
+    virtual ~xtp_PropertyIterator() = default;
+
+    void First();
+    void Next(); // stays at the end once there
+    bool IsDone() const { return m_current == m_members->end(); }
+    // Null at the end.
+    const xtp_Property* GetCurrent() const;
+    std::uint16_t GetCount() const { return static_cast<std::uint16_t>(m_members->size()); }
+
+private:
+    const xtp_PropertyMap* m_members; // owned by the group
+    xtp_PropertyMap::const_iterator m_current;
+};
+
+// A property with its own name and quantity that holds named member properties. Members are plain
+// properties: a group added to a group keeps only its name and quantity there.
+class xtp_PropertyGroup : public xtp_Property {
+public:
+    xtp_PropertyGroup() = default;
+    xtp_PropertyGroup(const xtp_PropertyGroup&) = default;
+    xtp_PropertyGroup(xtp_PropertyGroup&&) = default;
+    // Replaces the own name and quantity and every member by copies.
+    xtp_PropertyGroup& operator=(const xtp_PropertyGroup&) = default;
+    xtp_PropertyGroup& operator=(xtp_PropertyGroup&&) = default;
+
+    std::unique_ptr<xtp_Property> Clone() const override;
+    // VisitGroup with this group, then Accept of every member in name order.
+    void Accept(xtp_PropertyVisitor& visitor) override;
+    // Stores a copy under its name; false and no change when a member has that name.
+    bool AddProperty(const xtp_Property& property) override;
+    void RemoveProperty(std::string_view name) override;
+
+    using xtp_Property::SetQuantity;
+    // Assigns to the member of that name; false, adding nothing, when there is none.
+    bool SetQuantity(std::string_view name, const xtp_Quantity& quantity);
+    // Copies the member into out; false, out unchanged, when there is none.
+    bool GetProperty(std::string_view name, xtp_Property& out) const;
+    xtp_PropertyIterator GetIterator() const { return xtp_PropertyIterator(m_members); }
+
+private:
+    xtp_PropertyMap m_members;
+};
+
+// Walks a group: the group first, then each member.
+class xtp_PropertyVisitor {
+public:
+    virtual ~xtp_PropertyVisitor() = default;
+    virtual void VisitGroup(xtp_PropertyGroup& group) = 0;
+    virtual void VisitProperty(xtp_Property& property) = 0;
+};
+
+// Adds one property, with its value, to every visited group that lacks a member of its name.
+class xtp_AddPropertyVisitor : public xtp_PropertyVisitor {
+public:
+    void SetProperty(typ_String name, xtp_Quantity quantity);
+
+    void VisitGroup(xtp_PropertyGroup& group) override { group.AddProperty(m_property); }
+    void VisitProperty(xtp_Property&) override {}
+
+private:
+    xtp_Property m_property;
+};
