@@ -10,5 +10,7 @@ public:
     typ_ULongList() = default;
     typ_ULongList(const typ_ULongList&) = default;
     typ_ULongList& operator=(const typ_ULongList&) = default;
+    typ_ULongList(typ_ULongList&&) noexcept = default;
+    typ_ULongList& operator=(typ_ULongList&&) noexcept = default;
     virtual ~typ_ULongList() = default;
 };
