@@ -17,9 +17,9 @@ struct MappingCase {
 };
 
 constexpr MappingCase kMappings[] = {
-    {0x41, u'A'},    {0x80, 0x20AC}, {0x81, 0x0081}, {0x8A, 0x0160}, {0x8D, 0x008D},
-    {0x8F, 0x008F},  {0x90, 0x0090}, {0x99, 0x2122}, {0x9D, 0x009D}, {0x9F, 0x0178},
-    {0xA0, 0x00A0},  {0xE4, 0x00E4}, {0xFF, 0x00FF},
+    {0x41, u'A'},   {0x80, 0x20AC}, {0x81, 0x0081}, {0x8A, 0x0160}, {0x8D, 0x008D},
+    {0x8F, 0x008F}, {0x90, 0x0090}, {0x99, 0x2122}, {0x9D, 0x009D}, {0x9F, 0x0178},
+    {0xA0, 0x00A0}, {0xE4, 0x00E4}, {0xFF, 0x00FF},
 };
 
 } // namespace
@@ -77,6 +77,7 @@ TEST(OsCodepage, MalformedInputBecomesReplacementCharacters) {
         EXPECT_EQ(os_Utf8ToCp1252(c.utf8), c.cp1252);
     }
     const char16_t lone[] = {u'a', 0xD800, u'b', 0xDC00};
-    EXPECT_EQ(os_Utf16ToUtf8(std::u16string_view(lone, 4)), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+    EXPECT_EQ(os_Utf16ToUtf8(std::u16string_view(lone, 4)), "a\xEF\xBF\xBD"
+                                                            "b\xEF\xBF\xBD");
     EXPECT_EQ(os_Utf16ToCp1252(std::u16string_view(lone, 4)), "a?b?");
 }
