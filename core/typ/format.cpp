@@ -8,14 +8,14 @@ namespace {
 constexpr int kMaxField = 4096; // widths and precisions beyond this are refused as malformed
 constexpr int kMaxPositional = 99;
 
-// A parsed printf spec, without the leading '%'.
-struct Spec {
+// A parsed printf directive, without the leading '%'.
+struct Directive {
     std::string_view flags;
     int width = -1;
     int precision = -1;
     int lengthBytes = 0; // 0: the value's own width; 1, 2 or 8 from hh, h, ll/j
     char conversion = 0;
-    std::size_t size = 0; // characters the spec takes in the pattern
+    std::size_t size = 0; // characters the directive takes in the pattern
 };
 
 bool IsDigit(char c) {
@@ -58,44 +58,45 @@ bool IsConversion(char c) {
     return std::string_view("diuxXocsfFeEgGaA").find(c) != std::string_view::npos;
 }
 
-// Parses a spec at the start of text (which follows the '%'); nullopt when malformed.
-std::optional<Spec> ParseSpec(std::string_view text) {
-    Spec spec;
+// Parses a directive at the start of text (which follows the '%'); nullopt when malformed.
+std::optional<Directive> ParseDirective(std::string_view text) {
+    Directive directive;
     std::size_t pos = 0;
     while (pos < text.size() && std::string_view("-+ #0").find(text[pos]) != std::string_view::npos)
         ++pos;
-    spec.flags = text.substr(0, pos);
+    directive.flags = text.substr(0, pos);
     if (pos < text.size() && IsDigit(text[pos])) {
         const auto width = ReadNumber(text, pos);
         if (!width)
             return std::nullopt;
-        spec.width = *width;
+        directive.width = *width;
     }
     if (pos < text.size() && text[pos] == '.') {
         ++pos;
-        spec.precision = 0; // "%.f": a missing number means zero, as printf reads it
+        directive.precision = 0; // "%.f": a missing number means zero, as printf reads it
         if (pos < text.size() && IsDigit(text[pos])) {
             const auto precision = ReadNumber(text, pos);
             if (!precision)
                 return std::nullopt;
-            spec.precision = *precision;
+            directive.precision = *precision;
         }
     }
-    spec.lengthBytes = ReadLength(text, pos);
+    directive.lengthBytes = ReadLength(text, pos);
     if (pos >= text.size() || !IsConversion(text[pos]))
         return std::nullopt;
-    spec.conversion = text[pos];
-    spec.size = pos + 1;
-    return spec;
+    directive.conversion = text[pos];
+    directive.size = pos + 1;
+    return directive;
 }
 
-bool HasFlag(const Spec& spec, char flag) {
-    return spec.flags.find(flag) != std::string_view::npos;
+bool HasFlag(const Directive& directive, char flag) {
+    return directive.flags.find(flag) != std::string_view::npos;
 }
 
-void Pad(typ_String& out, std::string_view body, const Spec& spec) {
-    const auto padding = spec.width > static_cast<int>(body.size()) ? spec.width - body.size() : 0;
-    if (HasFlag(spec, '-')) {
+void Pad(typ_String& out, std::string_view body, const Directive& directive) {
+    const auto padding =
+        directive.width > static_cast<int>(body.size()) ? directive.width - body.size() : 0;
+    if (HasFlag(directive, '-')) {
         out.append(body);
         out.append(padding, ' ');
         return;
@@ -104,22 +105,23 @@ void Pad(typ_String& out, std::string_view body, const Spec& spec) {
     out.append(body);
 }
 
-// Calls snprintf with a format built here from a validated spec, so the format always matches
+// Calls snprintf with a format built here from a validated directive, so the format always matches
 // the one value passed.
 template <typename T>
-void AppendNumber(typ_String& out, const Spec& spec, std::string_view length, T value) {
+void AppendNumber(typ_String& out, const Directive& directive, std::string_view length, T value) {
     typ_String format = "%";
-    for (const char flag : spec.flags) {
-        if (flag == '#' && std::string_view("diu").find(spec.conversion) != std::string_view::npos)
+    for (const char flag : directive.flags) {
+        if (flag == '#' &&
+            std::string_view("diu").find(directive.conversion) != std::string_view::npos)
             continue; // '#' has no meaning for decimal conversions
         format += flag;
     }
-    if (spec.width >= 0)
-        format += std::to_string(spec.width);
-    if (spec.precision >= 0)
-        format += "." + std::to_string(spec.precision);
+    if (directive.width >= 0)
+        format += std::to_string(directive.width);
+    if (directive.precision >= 0)
+        format += "." + std::to_string(directive.precision);
     format += length;
-    format += spec.conversion;
+    format += directive.conversion;
 
     char small[64];
     const int needed = std::snprintf(small, sizeof small, format.c_str(), value);
@@ -139,11 +141,12 @@ bool IsIntegerArg(const typ_FormatArg& arg) {
     return arg.GetKind() == K::Signed || arg.GetKind() == K::Unsigned || arg.GetKind() == K::Char;
 }
 
-// The integer reduced to the spec's length (hh, h) or its own width, read as signed or unsigned.
-std::uint64_t ReducedBits(const typ_FormatArg& arg, const Spec& spec, bool asSigned) {
+// The integer reduced to the directive's length (hh, h) or its own width, read as signed or
+// unsigned.
+std::uint64_t ReducedBits(const typ_FormatArg& arg, const Directive& directive, bool asSigned) {
     int bytes = arg.GetKind() == typ_FormatArg::Kind::Char ? 1 : arg.GetBytes();
-    if (spec.lengthBytes != 0 && spec.lengthBytes < bytes)
-        bytes = spec.lengthBytes;
+    if (directive.lengthBytes != 0 && directive.lengthBytes < bytes)
+        bytes = directive.lengthBytes;
     const std::uint64_t bits = arg.GetBits();
     if (bytes >= 8)
         return bits;
@@ -153,10 +156,10 @@ std::uint64_t ReducedBits(const typ_FormatArg& arg, const Spec& spec, bool asSig
     return (bits << shift) >> shift;
 }
 
-void AppendText(typ_String& out, std::string_view text, const Spec& spec) {
-    if (spec.precision >= 0 && static_cast<std::size_t>(spec.precision) < text.size())
-        text = text.substr(0, spec.precision);
-    Pad(out, text, spec);
+void AppendText(typ_String& out, std::string_view text, const Directive& directive) {
+    if (directive.precision >= 0 && static_cast<std::size_t>(directive.precision) < text.size())
+        text = text.substr(0, directive.precision);
+    Pad(out, text, directive);
 }
 
 typ_String NaturalText(const typ_FormatArg& arg) {
@@ -172,34 +175,35 @@ typ_String NaturalText(const typ_FormatArg& arg) {
         return std::to_string(arg.GetBits());
     case K::Real: {
         typ_String out;
-        Spec spec;
-        spec.conversion = 'g';
-        AppendNumber(out, spec, "", arg.GetReal());
+        Directive directive;
+        directive.conversion = 'g';
+        AppendNumber(out, directive, "", arg.GetReal());
         return out;
     }
     }
     return {};
 }
 
-// Appends the value as the spec asks; false when the value does not fit the conversion.
-bool AppendValue(typ_String& out, const Spec& spec, const typ_FormatArg& arg) {
+// Appends the value as the directive asks; false when the value does not fit the conversion.
+bool AppendValue(typ_String& out, const Directive& directive, const typ_FormatArg& arg) {
     using K = typ_FormatArg::Kind;
-    switch (spec.conversion) {
+    switch (directive.conversion) {
     case 's':
-        AppendText(out, NaturalText(arg), spec);
+        AppendText(out, NaturalText(arg), directive);
         return true;
     case 'c': {
         if (!IsIntegerArg(arg))
             return false;
         const char c = static_cast<char>(arg.GetBits());
-        Pad(out, std::string_view(&c, 1), spec);
+        Pad(out, std::string_view(&c, 1), directive);
         return true;
     }
     case 'd':
     case 'i':
         if (!IsIntegerArg(arg))
             return false;
-        AppendNumber(out, spec, "ll", static_cast<long long>(ReducedBits(arg, spec, true)));
+        AppendNumber(out, directive, "ll",
+                     static_cast<long long>(ReducedBits(arg, directive, true)));
         return true;
     case 'u':
     case 'x':
@@ -207,32 +211,32 @@ bool AppendValue(typ_String& out, const Spec& spec, const typ_FormatArg& arg) {
     case 'o':
         if (!IsIntegerArg(arg))
             return false;
-        AppendNumber(out, spec, "ll",
-                     static_cast<unsigned long long>(ReducedBits(arg, spec, false)));
+        AppendNumber(out, directive, "ll",
+                     static_cast<unsigned long long>(ReducedBits(arg, directive, false)));
         return true;
     default: // the real conversions
         if (arg.GetKind() == K::Real) {
-            AppendNumber(out, spec, "", arg.GetReal());
+            AppendNumber(out, directive, "", arg.GetReal());
             return true;
         }
         if (arg.GetKind() == K::Signed) {
-            AppendNumber(out, spec, "",
+            AppendNumber(out, directive, "",
                          static_cast<double>(static_cast<std::int64_t>(arg.GetBits())));
             return true;
         }
         if (arg.GetKind() == K::Unsigned) {
-            AppendNumber(out, spec, "", static_cast<double>(arg.GetBits()));
+            AppendNumber(out, directive, "", static_cast<double>(arg.GetBits()));
             return true;
         }
         return false;
     }
 }
 
-// Reads a positional placeholder after the '%': its value index (from 0), its spec and the
+// Reads a positional placeholder after the '%': its value index (from 0), its directive and the
 // characters it takes; nullopt when the text there is not one.
 struct Positional {
     std::size_t index;
-    Spec spec;
+    Directive directive;
     std::size_t size;
 };
 
@@ -245,18 +249,18 @@ std::optional<Positional> ParsePositional(std::string_view text) {
         number * 10 + (text[pos] - '0') <= kMaxPositional)
         number = number * 10 + (text[pos++] - '0');
 
-    Positional result{static_cast<std::size_t>(number - 1), Spec{}, pos};
-    result.spec.conversion = 's';
+    Positional result{static_cast<std::size_t>(number - 1), Directive{}, pos};
+    result.directive.conversion = 's';
     if (pos >= text.size() || text[pos] != '!')
         return result;
     const auto close = text.find('!', pos + 1);
     if (close == std::string_view::npos)
         return result; // a lone '!' is ordinary text after a plain %N
     const auto inner = text.substr(pos + 1, close - pos - 1);
-    const auto spec = ParseSpec(inner);
-    if (!spec || spec->size != inner.size())
+    const auto directive = ParseDirective(inner);
+    if (!directive || directive->size != inner.size())
         return std::nullopt;
-    result.spec = *spec;
+    result.directive = *directive;
     result.size = close + 1;
     return result;
 }
@@ -294,15 +298,15 @@ typ_String typ_FormatV(std::string_view pattern, std::span<const typ_FormatArg> 
             continue;
         }
         // A printf form wins over a positional one, so "%2d" is a width and "%2" a position.
-        if (const auto spec = ParseSpec(rest)) {
-            if (next >= args.size() || !AppendValue(out, *spec, args[next++]))
-                out.append(pattern.substr(percent, spec->size + 1));
-            pos += spec->size;
+        if (const auto directive = ParseDirective(rest)) {
+            if (next >= args.size() || !AppendValue(out, *directive, args[next++]))
+                out.append(pattern.substr(percent, directive->size + 1));
+            pos += directive->size;
             continue;
         }
         if (const auto positional = ParsePositional(rest)) {
             if (positional->index >= args.size() ||
-                !AppendValue(out, positional->spec, args[positional->index]))
+                !AppendValue(out, positional->directive, args[positional->index]))
                 out.append(pattern.substr(percent, positional->size + 1));
             pos += positional->size;
             continue;

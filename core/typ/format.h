@@ -50,8 +50,8 @@ private:
 // - printf forms: %[flags -+ #0][width][.precision][length hh h l ll j z t L]conversion with
 //   conversions d i u x X o c s f F e E g G a A, and %% for a percent sign; each takes the next
 //   value in order;
-// - positional forms %1 to %99, optionally with a printf spec between exclamation marks
-//   ("%1!d!", "%2!.8lX!"); %N takes value N (from 1) and formats it as %s without a spec.
+// - positional forms %1 to %99, optionally with a printf directive between exclamation marks
+//   ("%1!d!", "%2!.8lX!"); %N takes value N (from 1) and formats it as %s without a directive.
 // %s formats any value in its natural form. A placeholder that is unknown or malformed, has no
 // value left, or gets a value that does not fit its conversion (text for a number, a real for an
 // integer) stays in the result as it was written; a mismatched value is still used up. Widths
