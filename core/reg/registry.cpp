@@ -27,8 +27,7 @@ std::unique_ptr<reg_Registry>& TheInstance() {
 constexpr std::size_t kMaxEnumeratedName = 49;
 
 registry_Status OpenForReading(std::string_view key, std::int32_t rootType, registry_Key& out) {
-    return reg_OpenKey(key, false, rootType, out) ? registry_Status::Ok
-                                                   : registry_Status::NotFound;
+    return reg_OpenKey(key, false, rootType, out) ? registry_Status::Ok : registry_Status::NotFound;
 }
 
 bool QueryValue(std::string_view key, std::string_view name, std::int32_t rootType,
@@ -121,8 +120,8 @@ bool reg_Registry::ReadString(std::string_view key, std::string_view name, typ_S
     return true;
 }
 
-bool reg_Registry::WriteString(std::string_view key, std::string_view name,
-                               std::string_view text, bool create, std::int32_t rootType) {
+bool reg_Registry::WriteString(std::string_view key, std::string_view name, std::string_view text,
+                               bool create, std::int32_t rootType) {
     std::vector<std::uint8_t> data(text.begin(), text.end());
     data.push_back(0);
     return SetValue(key, name, kRegistryTypeString, data, create, rootType);
@@ -142,8 +141,7 @@ bool reg_Registry::EnumSubKey(std::string_view key, std::uint32_t index, typ_Str
     registry_Key handle;
     std::string found;
     if (OpenForReading(key, rootType, handle) != registry_Status::Ok ||
-        handle.EnumSubKey(index, found) != registry_Status::Ok ||
-        found.size() > kMaxEnumeratedName)
+        handle.EnumSubKey(index, found) != registry_Status::Ok || found.size() > kMaxEnumeratedName)
         return false;
     name = std::move(found);
     return true;
@@ -169,8 +167,7 @@ bool reg_ReadBool(std::int32_t rootType, std::string_view key, std::string_view 
     return reg_ReadDWord(rootType, key, name, defaultValue ? 1 : 0) != 0;
 }
 
-bool reg_WriteBool(std::int32_t rootType, std::string_view key, std::string_view name,
-                   bool value) {
+bool reg_WriteBool(std::int32_t rootType, std::string_view key, std::string_view name, bool value) {
     return reg_WriteDWord(rootType, key, name, value ? 1 : 0);
 }
 

@@ -77,8 +77,7 @@ bool reg_WriteDWord(std::int32_t rootType, std::string_view key, std::string_vie
 bool reg_ReadBool(std::int32_t rootType, std::string_view key, std::string_view name,
                   bool defaultValue);
 // Writes 0 or 1.
-bool reg_WriteBool(std::int32_t rootType, std::string_view key, std::string_view name,
-                   bool value);
+bool reg_WriteBool(std::int32_t rootType, std::string_view key, std::string_view name, bool value);
 // The 32 bits of a float kept in a double word; the default is given as such bits.
 float reg_ReadFloat(std::int32_t rootType, std::string_view key, std::string_view name,
                     std::uint32_t defaultBits);

@@ -12,7 +12,9 @@ constexpr std::string_view kSpellCheck = "Settings\\SpellCheck";
 
 } // namespace
 
-std::uint32_t reg_GetDefragCount() { return reg_ReadDWord(kRegMachine, kSettings, "DefragCount", 0); }
+std::uint32_t reg_GetDefragCount() {
+    return reg_ReadDWord(kRegMachine, kSettings, "DefragCount", 0);
+}
 
 bool reg_SetDefragCount(std::uint32_t count) {
     return reg_WriteDWord(kRegMachine, kSettings, "DefragCount", count);
@@ -22,7 +24,9 @@ std::uint32_t reg_GetDefragThreshold() {
     return reg_ReadDWord(kRegMachine, kSettings, "DefragThreshold", 0);
 }
 
-bool prf_IsOEMSKU() { return reg_ReadBool(kRegMachine, kSettings, "IsOEMSKU", false); }
+bool prf_IsOEMSKU() {
+    return reg_ReadBool(kRegMachine, kSettings, "IsOEMSKU", false);
+}
 
 void reg_GetProductID(typ_String& out, std::string_view defaultText) {
     out = reg_ReadString(kRegMachine, kSettings, "ProductID", defaultText);
@@ -52,7 +56,9 @@ std::uint32_t reg_GetLexFileCount() {
     return reg_ReadDWord(kRegMachine, kSpellCheck, "LexFileCount", 0);
 }
 
-typ_String reg_GetLexPath() { return reg_ReadString(kRegMachine, kSpellCheck, "LexPath"); }
+typ_String reg_GetLexPath() {
+    return reg_ReadString(kRegMachine, kSpellCheck, "LexPath");
+}
 
 typ_String reg_GetLexFileName(int n) {
     return reg_ReadString(kRegMachine, kSpellCheck, "Lex" + std::to_string(n));

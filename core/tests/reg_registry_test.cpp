@@ -11,14 +11,15 @@ namespace {
 
 using RegRegistry = RegTempRoots;
 
-bool DenyWrites(const std::filesystem::path&) { return false; }
+bool DenyWrites(const std::filesystem::path&) {
+    return false;
+}
 
 void StoreRaw(std::string_view path, std::string_view name, std::uint32_t type,
               std::string_view bytes) {
     registry_Key key;
     ASSERT_EQ(registry_Key::Create(registry_Root::LocalMachine, path, key), registry_Status::Ok);
-    ASSERT_EQ(key.SetValue(name, type,
-                           std::vector<std::uint8_t>(bytes.begin(), bytes.end())),
+    ASSERT_EQ(key.SetValue(name, type, std::vector<std::uint8_t>(bytes.begin(), bytes.end())),
               registry_Status::Ok);
 }
 
@@ -109,8 +110,8 @@ TEST_F(RegRegistry, AKeyThatCannotBeWrittenIsOpenedForReading) {
     EXPECT_FALSE(reg_OpenKey("Settings", true, kRegMachine, key));
     EXPECT_FALSE(key.IsOpen());
     EXPECT_EQ(reg_ReadDWord(kRegMachine, "Settings", "DefragThreshold", 0), 10u);
-    EXPECT_FALSE(reg_Registry::Instance()->WriteDWord("Settings", "DefragThreshold", 3, false,
-                                                      kRegMachine));
+    EXPECT_FALSE(
+        reg_Registry::Instance()->WriteDWord("Settings", "DefragThreshold", 3, false, kRegMachine));
     EXPECT_FALSE(reg_WriteDWord(kRegMachine, "Settings", "DefragThreshold", 3));
     EXPECT_EQ(reg_ReadDWord(kRegMachine, "Settings", "DefragThreshold", 0), 10u);
 }
@@ -162,7 +163,8 @@ TEST_F(RegRegistry, BooleansAndFloatsAreDoubleWords) {
     ASSERT_TRUE(reg_WriteBool(kRegPerUser, "Preferences", "FitInWindow", false));
     EXPECT_FALSE(reg_ReadBool(kRegPerUser, "Preferences", "FitInWindow", true));
 
-    ASSERT_TRUE(reg_WriteFloat(kRegPerUser, "Settings\\RulersAndGuidelines", "RulerOriginX", -1.25f));
+    ASSERT_TRUE(
+        reg_WriteFloat(kRegPerUser, "Settings\\RulersAndGuidelines", "RulerOriginX", -1.25f));
     EXPECT_EQ(reg_ReadDWord(kRegPerUser, "Settings\\RulersAndGuidelines", "RulerOriginX", 0),
               std::bit_cast<std::uint32_t>(-1.25f));
     EXPECT_EQ(reg_ReadFloat(kRegPerUser, "Settings\\RulersAndGuidelines", "RulerOriginX", 0),
@@ -189,8 +191,8 @@ TEST_F(RegRegistry, RootPathsAreSetPerRootType) {
     const reg_Registry* instance = reg_Registry::Instance();
     EXPECT_EQ(reg_Registry::Instance(), instance);
     reg_Registry::ResetForTesting();
-    EXPECT_EQ(reg_ReadDWord(kRegPerUser, "Software\\Halvorn\\Quillan 2003\\Developer",
-                            "DebugLevel", 5),
-              8u)
+    EXPECT_EQ(
+        reg_ReadDWord(kRegPerUser, "Software\\Halvorn\\Quillan 2003\\Developer", "DebugLevel", 5),
+        8u)
         << "after the reset the root path is empty again";
 }

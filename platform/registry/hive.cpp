@@ -23,15 +23,22 @@ unsigned char FoldByte(unsigned char c) {
     if (c >= 0xE0 && c <= 0xFE && c != 0xF7)
         return static_cast<unsigned char>(c - 0x20);
     switch (c) {
-    case 0x9A: return 0x8A; // s caron
-    case 0x9C: return 0x8C; // oe
-    case 0x9E: return 0x8E; // z caron
-    case 0xFF: return 0x9F; // y diaeresis
-    default: return c;
+    case 0x9A:
+        return 0x8A; // s caron
+    case 0x9C:
+        return 0x8C; // oe
+    case 0x9E:
+        return 0x8E; // z caron
+    case 0xFF:
+        return 0x9F; // y diaeresis
+    default:
+        return c;
     }
 }
 
-bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
+bool IsControl(unsigned char c) {
+    return c < 0x20 || c == 0x7F;
+}
 
 // ---- text form ------------------------------------------------------------------------------
 
@@ -81,8 +88,8 @@ void AppendValue(std::string& out, const registry_Value& value) {
     out += '=';
     if (IsPlainString(value)) {
         const auto& data = value.data;
-        AppendQuoted(out, std::string_view(reinterpret_cast<const char*>(data.data()),
-                                           data.size() - 1));
+        AppendQuoted(out,
+                     std::string_view(reinterpret_cast<const char*>(data.data()), data.size() - 1));
     } else if (value.type == kRegistryTypeDWord && value.data.size() == 4) {
         const std::uint32_t dword = value.data[0] | value.data[1] << 8 | value.data[2] << 16 |
                                     static_cast<std::uint32_t>(value.data[3]) << 24;
@@ -145,10 +152,11 @@ public:
 
     unsigned char DecodeChar() {
         const auto lead = static_cast<unsigned char>(m_line[m_pos]);
-        const int length = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2
-                                         : lead >= 0xE0 && lead < 0xF0 ? 3
-                                         : lead >= 0xF0 && lead < 0xF5 ? 4
-                                                                       : 0;
+        const int length = lead < 0x80                   ? 1
+                           : lead >= 0xC2 && lead < 0xE0 ? 2
+                           : lead >= 0xE0 && lead < 0xF0 ? 3
+                           : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                         : 0;
         if (length <= 1 || m_pos + length > m_line.size() || !Continues(length)) {
             ++m_pos;
             return lead;
@@ -315,8 +323,8 @@ std::vector<std::pair<std::string, int>> LogicalLines(std::string_view text) {
             lines.emplace_back(std::string(line), number);
         }
         auto& current = lines.back().first;
-        continuing = !current.empty() && current.back() == '\\' &&
-                     current.find("=hex") != std::string::npos;
+        continuing =
+            !current.empty() && current.back() == '\\' && current.find("=hex") != std::string::npos;
         if (continuing)
             current.pop_back();
     }
@@ -328,10 +336,9 @@ std::vector<std::pair<std::string, int>> LogicalLines(std::string_view text) {
 // ---- names and the tree ---------------------------------------------------------------------
 
 bool registry_NameLess::operator()(std::string_view a, std::string_view b) const {
-    return std::lexicographical_compare(
-        a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-            return FoldByte(static_cast<unsigned char>(x)) < FoldByte(static_cast<unsigned char>(y));
-        });
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return FoldByte(static_cast<unsigned char>(x)) < FoldByte(static_cast<unsigned char>(y));
+    });
 }
 
 bool registry_NamesEqual(std::string_view a, std::string_view b) {
@@ -384,7 +391,8 @@ bool registry_SplitPath(std::string_view path, std::vector<std::string_view>& ou
         const auto end = path.find('\\');
         const std::string_view name = path.substr(0, end);
         if (name.empty() || name.size() > kMaxKeyNameLength ||
-            std::ranges::any_of(name, [](char c) { return IsControl(static_cast<unsigned char>(c)); }))
+            std::ranges::any_of(name,
+                                [](char c) { return IsControl(static_cast<unsigned char>(c)); }))
             return false;
         out.push_back(name);
         if (end == std::string_view::npos)
@@ -636,8 +644,7 @@ bool registry_HiveFile::SetAside(const FileId& corrupt, bool locked, std::string
     const std::string base = m_path.string() + ".corrupt-" + TimeStamp();
     for (int n = 0; n < 1000; ++n) {
         keptAs = n == 0 ? base : base + "-" + std::to_string(n);
-        if (::renameat2(AT_FDCWD, m_path.c_str(), AT_FDCWD, keptAs.c_str(), RENAME_NOREPLACE) ==
-            0)
+        if (::renameat2(AT_FDCWD, m_path.c_str(), AT_FDCWD, keptAs.c_str(), RENAME_NOREPLACE) == 0)
             return true;
         if (errno != EEXIST)
             return false;

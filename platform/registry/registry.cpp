@@ -132,7 +132,9 @@ registry_Status EditKey(registry_Root root, const Path& path,
 
 } // namespace
 
-void registry_Log(std::string_view message) { TheStore().logSink(message); }
+void registry_Log(std::string_view message) {
+    TheStore().logSink(message);
+}
 
 std::filesystem::path registry_HivePath(registry_Root root) {
     if (root == registry_Root::LocalMachine) {
@@ -174,8 +176,7 @@ registry_Status registry_Key::Open(registry_Root root, std::string_view path,
     return registry_Status::Ok;
 }
 
-registry_Status registry_Key::Create(registry_Root root, std::string_view path,
-                                     registry_Key& out) {
+registry_Status registry_Key::Create(registry_Root root, std::string_view path, registry_Key& out) {
     out.Close();
     Path names;
     if (!registry_SplitPath(path, names))

@@ -85,6 +85,7 @@ using registry_WriteCheck = bool (*)(const std::filesystem::path& hive);
 registry_WriteCheck registry_SetWriteCheck(registry_WriteCheck check);
 
 // Where the store reports trouble (a hive file set aside, a failed write). The default writes a
-// line to standard error; null restores it.
+// line to standard error; null restores it. The sink is called while the store is busy and must
+// not call back into it.
 using registry_LogSink = void (*)(std::string_view message);
 void registry_SetLogSink(registry_LogSink sink);

@@ -20,9 +20,13 @@ std::vector<std::string>& LoggedLines() {
     return lines;
 }
 
-void RecordLog(std::string_view message) { LoggedLines().emplace_back(message); }
+void RecordLog(std::string_view message) {
+    LoggedLines().emplace_back(message);
+}
 
-bool DenyWrites(const fs::path&) { return false; }
+bool DenyWrites(const fs::path&) {
+    return false;
+}
 
 std::vector<std::uint8_t> Bytes(std::string_view text) {
     return {text.begin(), text.end()};
@@ -93,20 +97,21 @@ TEST_F(RegistryKey, ValuesRoundTripThroughThePlainTextHive) {
     Write(registry_Root::CurrentUser, "Software\\Halvorn\\Quillan 2003\\Settings", "Folder",
           Bytes(std::string_view("/home/b\xe9\0", 9)), kRegistryTypeString);
 
-    EXPECT_EQ(ReadText(UserHive()), "Halvorn Registry Hive 1\n\n"
-                                    "[HKEY_CURRENT_USER\\Software]\n\n"
-                                    "[HKEY_CURRENT_USER\\Software\\Halvorn]\n\n"
-                                    "[HKEY_CURRENT_USER\\Software\\Halvorn\\Quillan 2003]\n\n"
-                                    "[HKEY_CURRENT_USER\\Software\\Halvorn\\Quillan 2003\\Settings]\n"
-                                    "\"Count\"=dword:0000002a\n"
-                                    "\"Folder\"=\"/home/b\xc3\xa9\"\n\n");
+    EXPECT_EQ(ReadText(UserHive()),
+              "Halvorn Registry Hive 1\n\n"
+              "[HKEY_CURRENT_USER\\Software]\n\n"
+              "[HKEY_CURRENT_USER\\Software\\Halvorn]\n\n"
+              "[HKEY_CURRENT_USER\\Software\\Halvorn\\Quillan 2003]\n\n"
+              "[HKEY_CURRENT_USER\\Software\\Halvorn\\Quillan 2003\\Settings]\n"
+              "\"Count\"=dword:0000002a\n"
+              "\"Folder\"=\"/home/b\xc3\xa9\"\n\n");
     EXPECT_EQ(fs::status(UserHive()).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
 
     registry_Key key;
     ASSERT_EQ(registry_Key::Open(registry_Root::CurrentUser,
-                                 "Software\\Halvorn\\Quillan 2003\\Settings",
-                                 registry_Access::Read, key),
+                                 "Software\\Halvorn\\Quillan 2003\\Settings", registry_Access::Read,
+                                 key),
               registry_Status::Ok);
     registry_Value value;
     ASSERT_EQ(key.QueryValue("Folder", value), registry_Status::Ok);
@@ -242,9 +247,9 @@ TEST_F(RegistryKey, ClassesRootReadsPerUserOverMachineAndWritesPerUser) {
     Write(registry_Root::CurrentUser, "Software\\Classes\\Thing.1", "shared", Bytes("user"));
 
     registry_Key key;
-    ASSERT_EQ(registry_Key::Open(registry_Root::ClassesRoot, "Thing.1", registry_Access::ReadWrite,
-                                 key),
-              registry_Status::Ok);
+    ASSERT_EQ(
+        registry_Key::Open(registry_Root::ClassesRoot, "Thing.1", registry_Access::ReadWrite, key),
+        registry_Status::Ok);
     std::vector<std::string> subkeys;
     std::string name;
     for (std::uint32_t i = 0; key.EnumSubKey(i, name) == registry_Status::Ok; ++i)
@@ -323,9 +328,9 @@ TEST_F(RegistryKey, AHiveThatCannotBeParsedIsSetAsideNotOverwritten) {
     std::ofstream(UserHive()) << damaged;
 
     registry_Key key;
-    EXPECT_EQ(registry_Key::Open(registry_Root::CurrentUser, "Software", registry_Access::Read,
-                                 key),
-              registry_Status::NotFound);
+    EXPECT_EQ(
+        registry_Key::Open(registry_Root::CurrentUser, "Software", registry_Access::Read, key),
+        registry_Status::NotFound);
     ASSERT_EQ(LoggedLines().size(), 1u);
     EXPECT_NE(LoggedLines()[0].find("line 2"), std::string::npos) << LoggedLines()[0];
 
