@@ -1,0 +1,129 @@
+#include "platform/registry/hive.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace std::string_literals;
+
+namespace {
+
+registry_Value Value(std::string name, std::uint32_t type, std::string bytes) {
+    return {std::move(name), type, std::vector<std::uint8_t>(bytes.begin(), bytes.end())};
+}
+
+registry_Node Parse(std::string_view text) {
+    registry_Node root;
+    std::string error;
+    EXPECT_TRUE(registry_ParseHive(text, "HKEY_CURRENT_USER", root, error)) << error;
+    return root;
+}
+
+} // namespace
+
+TEST(RegistryHive, WritesEveryKindAsPlainText) {
+    registry_Node root;
+    registry_Node& settings = root.Make({"Software", "Halvorn", "Settings"});
+    settings.values = {
+        Value("", kRegistryTypeString, "default\0"s),
+        Value("Path", kRegistryTypeString, "C:\\say \"hi\"\0"s),
+        Value("Count", kRegistryTypeDWord, "\x0a\0\0\0"s),
+        Value("Blob", kRegistryTypeBinary, "\x01\xff"),
+        Value("Expand", 2, "a\0"s),
+        Value("Text\n", kRegistryTypeString, "caf\xe9 \x80\0"s),
+    };
+    root.Make({"Software", "Empty"});
+
+    EXPECT_EQ(registry_FormatHive(root, "HKEY_CURRENT_USER"),
+              "Halvorn Registry Hive 1\n"
+              "\n"
+              "[HKEY_CURRENT_USER\\Software]\n"
+              "\n"
+              "[HKEY_CURRENT_USER\\Software\\Empty]\n"
+              "\n"
+              "[HKEY_CURRENT_USER\\Software\\Halvorn]\n"
+              "\n"
+              "[HKEY_CURRENT_USER\\Software\\Halvorn\\Settings]\n"
+              "@=\"default\"\n"
+              "\"Path\"=\"C:\\\\say \\\"hi\\\"\"\n"
+              "\"Count\"=dword:0000000a\n"
+              "\"Blob\"=hex:01,ff\n"
+              "\"Expand\"=hex(2):61,00\n"
+              "\"Text\\x0a\"=\"caf\xc3\xa9 \xc2\x80\"\n"
+              "\n");
+}
+
+// Values that the quoted or dword forms cannot carry fall back to hex, so every value survives.
+TEST(RegistryHive, EveryValueSurvivesTheTextForm) {
+    const registry_Value kValues[] = {
+        Value("empty string", kRegistryTypeString, ""),
+        Value("no terminator", kRegistryTypeString, "abc"),
+        Value("inner zero", kRegistryTypeString, "a\0b\0"s),
+        Value("short dword", kRegistryTypeDWord, "\x01\x02"),
+        Value("long dword", kRegistryTypeDWord, "\x01\x02\x03\x04\x05"),
+        Value("empty binary", kRegistryTypeBinary, ""),
+        Value("all bytes \x01\x7f\x9f\xff\"\\", kRegistryTypeString,
+              "\x01\t\x7f\x80\x9f\xa0\xff\"\\x41\0"s),
+        Value("odd type", 0x7fffffff, "\x00"s),
+    };
+    registry_Node root;
+    for (const auto& value : kValues)
+        root.Make({"K\xe9y \x80"}).values.push_back(value);
+
+    const registry_Node parsed = Parse(registry_FormatHive(root, "HKEY_CURRENT_USER"));
+    const registry_Node* key = parsed.Find({"K\xe9y \x80"});
+    ASSERT_NE(key, nullptr);
+    ASSERT_EQ(key->values.size(), std::size(kValues));
+    for (std::size_t i = 0; i < std::size(kValues); ++i) {
+        SCOPED_TRACE(kValues[i].name);
+        EXPECT_EQ(key->values[i].name, kValues[i].name);
+        EXPECT_EQ(key->values[i].type, kValues[i].type);
+        EXPECT_EQ(key->values[i].data, kValues[i].data);
+    }
+}
+
+TEST(RegistryHive, ReadsHandWrittenFiles) {
+    const registry_Node root = Parse("; kept by hand\r\n"
+                                     "[hkey_current_user\\A]\r\n"
+                                     "\"Bin\"=hex:01,02,\\\r\n"
+                                     "  03\r\n"
+                                     "\"N\"=dword:FF\n"
+                                     "\"U\"=\"\xe2\x82\xac\"\n"
+                                     "[HKEY_CURRENT_USER\\a\\B]\n"
+                                     "[HKEY_CURRENT_USER\\A]\n"
+                                     "\"n\"=dword:1\n");
+    const registry_Node* a = root.Find({"A"});
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(a->values.size(), 3u);
+    EXPECT_EQ(a->values[0].data, (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_EQ(a->values[1].name, "N") << "a repeated value replaces the first, keeping its name";
+    EXPECT_EQ(a->values[1].data, (std::vector<std::uint8_t>{1, 0, 0, 0}));
+    EXPECT_EQ(a->values[2].data, (std::vector<std::uint8_t>{'?', 0}))
+        << "a character outside the 8-bit range";
+    EXPECT_NE(root.Find({"A", "b"}), nullptr);
+}
+
+TEST(RegistryHive, RejectsDamagedText) {
+    constexpr const char* kDamaged[] = {
+        "garbage\n",
+        "\"Lonely\"=dword:1\n",
+        "[HKEY_LOCAL_MACHINE\\Other]\n",
+        "[HKEY_CURRENT_USER\\A\n",
+        "[HKEY_CURRENT_USER\\A\\\\B]\n",
+        "[HKEY_CURRENT_USER]\n\"x\"=\"open\n",
+        "[HKEY_CURRENT_USER]\n\"x\"=\"bad \\q escape\"\n",
+        "[HKEY_CURRENT_USER]\n\"x\"=dword:123456789\n",
+        "[HKEY_CURRENT_USER]\n\"x\"=hex:1,2\n",
+        "[HKEY_CURRENT_USER]\n\"x\"=hex(zz):01\n",
+        "[HKEY_CURRENT_USER]\n\"x\"=-\n",
+        "[HKEY_CURRENT_USER]\n\"x\"\n",
+        "[HKEY_CURRENT_USER]\n\"x\"=\"a\" trailing\n",
+    };
+    for (const char* text : kDamaged) {
+        SCOPED_TRACE(text);
+        registry_Node root;
+        std::string error;
+        EXPECT_FALSE(registry_ParseHive(text, "HKEY_CURRENT_USER", root, error));
+        EXPECT_EQ(error.rfind("line ", 0), 0u);
+    }
+}
