@@ -1,5 +1,7 @@
 #include "platform/registry/hive.h"
 
+#include "platform/os/codepage.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -42,13 +44,19 @@ bool IsControl(unsigned char c) {
 
 // ---- text form ------------------------------------------------------------------------------
 
+// Windows-1252 byte to its character in UTF-8, so the hive reads as plain text.
 void AppendChar(std::string& out, unsigned char c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-        return;
+    const char16_t unit = os_Cp1252ToChar16(c);
+    if (unit < 0x80) {
+        out += static_cast<char>(unit);
+    } else if (unit < 0x800) {
+        out += static_cast<char>(0xC0 | (unit >> 6));
+        out += static_cast<char>(0x80 | (unit & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (unit >> 12));
+        out += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (unit & 0x3F));
     }
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
 }
 
 void AppendHexByte(std::string& out, unsigned char c) {
@@ -129,8 +137,8 @@ void AppendKey(std::string& out, const registry_Node& node, const std::string& p
         AppendKey(out, *child, path + '\\' + name, true);
 }
 
-// Reads the text of a file back into the system's bytes: a UTF-8 sequence of U+0000-U+00FF
-// gives that byte, a higher character '?', and a byte that starts no valid sequence itself.
+// Reads the text of a file back into the system's bytes: a UTF-8 character gives its
+// Windows-1252 byte ('?' when there is none), and a byte that starts no valid sequence itself.
 class LineReader {
 public:
     explicit LineReader(std::string_view line) : m_line(line) {}
@@ -161,11 +169,11 @@ public:
             ++m_pos;
             return lead;
         }
-        const auto second = static_cast<unsigned char>(m_line[m_pos + 1]);
+        char32_t codePoint = lead & (0x7F >> length);
+        for (int i = 1; i < length; ++i)
+            codePoint = codePoint << 6 | (static_cast<unsigned char>(m_line[m_pos + i]) & 0x3F);
         m_pos += length;
-        if (length == 2 && lead <= 0xC3)
-            return static_cast<unsigned char>((lead & 0x1F) << 6 | (second & 0x3F));
-        return '?';
+        return static_cast<unsigned char>(os_CodePointToCp1252(codePoint));
     }
 
     // A quoted string with the escapes \\, \" and \xNN; false when it is unterminated or holds

@@ -49,7 +49,7 @@ TEST(RegistryHive, WritesEveryKindAsPlainText) {
               "\"Count\"=dword:0000000a\n"
               "\"Blob\"=hex:01,ff\n"
               "\"Expand\"=hex(2):61,00\n"
-              "\"Text\\x0a\"=\"caf\xc3\xa9 \xc2\x80\"\n"
+              "\"Text\\x0a\"=\"caf\xc3\xa9 \xe2\x82\xac\"\n"
               "\n");
 }
 
@@ -70,7 +70,9 @@ TEST(RegistryHive, EveryValueSurvivesTheTextForm) {
     for (const auto& value : kValues)
         root.Make({"K\xe9y \x80"}).values.push_back(value);
 
-    const registry_Node parsed = Parse(registry_FormatHive(root, "HKEY_CURRENT_USER"));
+    const std::string text = registry_FormatHive(root, "HKEY_CURRENT_USER");
+    EXPECT_NE(text.find("K\xc3\xa9y \xe2\x82\xac"), std::string::npos) << "written as UTF-8";
+    const registry_Node parsed = Parse(text);
     const registry_Node* key = parsed.Find({"K\xe9y \x80"});
     ASSERT_NE(key, nullptr);
     ASSERT_EQ(key->values.size(), std::size(kValues));
@@ -88,7 +90,7 @@ TEST(RegistryHive, ReadsHandWrittenFiles) {
                                      "\"Bin\"=hex:01,02,\\\r\n"
                                      "  03\r\n"
                                      "\"N\"=dword:FF\n"
-                                     "\"U\"=\"\xe2\x82\xac\"\n"
+                                     "\"U\"=\"\xe2\x82\xac\xe4\xb8\x80\"\n"
                                      "[HKEY_CURRENT_USER\\a\\B]\n"
                                      "[HKEY_CURRENT_USER\\A]\n"
                                      "\"n\"=dword:1\n");
@@ -98,8 +100,8 @@ TEST(RegistryHive, ReadsHandWrittenFiles) {
     EXPECT_EQ(a->values[0].data, (std::vector<std::uint8_t>{1, 2, 3}));
     EXPECT_EQ(a->values[1].name, "N") << "a repeated value replaces the first, keeping its name";
     EXPECT_EQ(a->values[1].data, (std::vector<std::uint8_t>{1, 0, 0, 0}));
-    EXPECT_EQ(a->values[2].data, (std::vector<std::uint8_t>{'?', 0}))
-        << "a character outside the 8-bit range";
+    EXPECT_EQ(a->values[2].data, (std::vector<std::uint8_t>{0x80, '?', 0}))
+        << "the euro sign is its Windows-1252 byte; a character outside the code page is '?'";
     EXPECT_NE(root.Find({"A", "b"}), nullptr);
 }
 
