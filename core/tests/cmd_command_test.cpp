@@ -1,7 +1,7 @@
 #include "core/cmd/command.h"
 
 #include "cmd_testcommand.h"
-#include "core/dia/capturelog.h"
+#include "core/tests/dia_capturefixture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,22 +10,14 @@ namespace {
 using Type = cmd_CommandType;
 using Fails = CmdTestCommand::Fails;
 
-class CmdMacroCommand : public ::testing::Test {
+class CmdMacroCommand : public DiaCaptureFixture {
 protected:
-    void SetUp() override {
-        dia_DiagnosticLogger::Instance().Reset();
-        m_capture = static_cast<dia_CaptureLog*>(
-            dia_DiagnosticLogger::Instance().AddSink(std::make_unique<dia_CaptureLog>(9)));
-    }
-    void TearDown() override { dia_DiagnosticLogger::Instance().Reset(); }
-
     void Add(const char* name, Type type, Fails fails = Fails::Never) {
         m_macro.Add(CmdTestCommand::Make(m_journal, name, type, fails));
     }
 
     CmdJournal m_journal;
     cmd_MacroCommand m_macro{"Macro"};
-    dia_CaptureLog* m_capture = nullptr; // owned by the logger
 };
 
 } // namespace

@@ -1,22 +1,12 @@
 #include "core/dia/context.h"
 
-#include "core/dia/capturelog.h"
+#include "core/tests/dia_capturefixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class DiaDiagnosticContext : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dia_DiagnosticLogger::Instance().Reset();
-        m_capture = static_cast<dia_CaptureLog*>(
-            dia_DiagnosticLogger::Instance().AddSink(std::make_unique<dia_CaptureLog>(9)));
-    }
-    void TearDown() override { dia_DiagnosticLogger::Instance().Reset(); }
-
-    dia_CaptureLog* m_capture = nullptr; // owned by the logger
-};
+class DiaDiagnosticContext : public DiaCaptureFixture {};
 
 } // namespace
 

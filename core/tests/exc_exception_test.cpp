@@ -1,6 +1,6 @@
 #include "core/exc/exception.h"
 
-#include "core/dia/capturelog.h"
+#include "core/tests/dia_capturefixture.h"
 
 #include <gtest/gtest.h>
 
@@ -8,17 +8,7 @@
 
 namespace {
 
-class ExcException : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dia_DiagnosticLogger::Instance().Reset();
-        m_capture = static_cast<dia_CaptureLog*>(
-            dia_DiagnosticLogger::Instance().AddSink(std::make_unique<dia_CaptureLog>(9)));
-    }
-    void TearDown() override { dia_DiagnosticLogger::Instance().Reset(); }
-
-    dia_CaptureLog* m_capture = nullptr; // owned by the logger
-};
+class ExcException : public DiaCaptureFixture {};
 
 struct ErrorTextCase {
     std::int32_t code;
