@@ -70,6 +70,19 @@ bool PngMayBeTransparent(std::span<const std::uint8_t> bytes) {
     return false;
 }
 
+// Pinging a PNG leaves its depth unknown, so the header's own is taken.
+int BitsPerPixel(imk_Format format, std::span<const std::uint8_t> bytes, const Image& first) {
+    if (format != imk_Format::Png || bytes.size() <= 25)
+        return BitsPerPixelOf(first);
+    const int depth = bytes[24];
+    switch (bytes[25]) {
+    case 2: return 3 * depth;
+    case 4: return 2 * depth;
+    case 6: return 4 * depth;
+    default: return depth;   // grey or palette
+    }
+}
+
 std::size_t SkipSubBlocks(std::span<const std::uint8_t> bytes, std::size_t at) {
     while (at < bytes.size() && bytes[at] != 0)
         at += 1 + std::size_t{bytes[at]};
@@ -376,7 +389,7 @@ imk_FileInfo imk_ReadInfo(std::span<const std::uint8_t> bytes) {
     info.format = format;
     info.width = static_cast<std::int32_t>(first.columns);
     info.height = static_cast<std::int32_t>(first.rows);
-    info.bitsPerPixel = BitsPerPixelOf(first);
+    info.bitsPerPixel = BitsPerPixel(format, bytes, first);
     info.xResolution = DotsPerInch(first, first.x_resolution);
     info.yResolution = DotsPerInch(first, first.y_resolution);
     info.fileSize = bytes.size();
@@ -394,7 +407,10 @@ imk_FileInfo imk_ReadFileInfo(const std::filesystem::path& path) {
 
 imk_Bitmap imk_Decode(std::span<const std::uint8_t> bytes) {
     ImageList list = Read(bytes, FrameSelection::First);
-    return FromMagick(*list);
+    const int bits = BitsPerPixel(imk_DetectFormat(bytes), bytes, *list);
+    imk_Bitmap bitmap = FromMagick(*list);
+    bitmap.SetBitsPerPixel(bits);
+    return bitmap;
 }
 
 imk_Bitmap imk_DecodeFile(const std::filesystem::path& path) {

@@ -141,6 +141,12 @@ TEST(ImkCodec, ReportsTheSourceDepthOfPaletteAndTrueColourFiles) {
         EXPECT_EQ(decoded.BitsPerPixel(), c.bits);
         EXPECT_EQ(decoded.HasPalette(), c.bits <= 8);
     }
+    for (const int bits : {24, 32}) {
+        SCOPED_TRACE(bits);
+        const auto png = imk_Encode(MakeBitmap(Pattern::Translucent), {imk_Format::Png, bits});
+        EXPECT_EQ(imk_ReadInfo(png).bitsPerPixel, bits);
+        EXPECT_EQ(imk_Decode(png).BitsPerPixel(), bits);
+    }
 }
 
 TEST(ImkCodec, AlphaAndTransparentColourSurvive) {
