@@ -172,7 +172,7 @@ ImageList Ping(std::span<const std::uint8_t> bytes, imk_Format format) {
 
 enum class FrameSelection { First, All };
 
-ImageList Read(std::span<const std::uint8_t> bytes, FrameSelection frames) {
+ImageList Read(std::span<const std::uint8_t> bytes, FrameSelection frames, imk_Size atLeast = {}) {
     const imk_Format format = DecodableFormat(bytes);
     Ping(bytes, format);
     const imk_Size limit = imk_GetSizeLimit();
@@ -182,6 +182,11 @@ ImageList Read(std::span<const std::uint8_t> bytes, FrameSelection frames) {
     if (frames == FrameSelection::First) {
         info->subimage = 0;
         info->subrange = 1;
+    }
+    if (format == imk_Format::Jpeg && atLeast.width > 0 && atLeast.height > 0) {
+        // The JPEG decoder then scales by 1/2, 1/4 or 1/8 as long as both sides stay this large.
+        const std::string size = std::to_string(atLeast.width) + "x" + std::to_string(atLeast.height);
+        CloneString(&info->size, size.c_str());
     }
     Exception exception;
     ImageList list(BlobToImage(info.get(), bytes.data(), bytes.size(), exception.Get()));
@@ -405,8 +410,8 @@ imk_FileInfo imk_ReadFileInfo(const std::filesystem::path& path) {
     return imk_ReadInfo(ReadWholeFile(path));
 }
 
-imk_Bitmap imk_Decode(std::span<const std::uint8_t> bytes) {
-    ImageList list = Read(bytes, FrameSelection::First);
+imk_Bitmap imk_Decode(std::span<const std::uint8_t> bytes, imk_Size atLeast) {
+    ImageList list = Read(bytes, FrameSelection::First, atLeast);
     const int bits = BitsPerPixel(imk_DetectFormat(bytes), bytes, *list);
     imk_Bitmap bitmap = FromMagick(*list);
     bitmap.SetBitsPerPixel(bits);

@@ -71,8 +71,9 @@ struct imk_Frame {
 imk_Format imk_DetectFormat(std::span<const std::uint8_t> bytes);
 imk_FileInfo imk_ReadInfo(std::span<const std::uint8_t> bytes);
 imk_FileInfo imk_ReadFileInfo(const std::filesystem::path& path);
-// The first frame.
-imk_Bitmap imk_Decode(std::span<const std::uint8_t> bytes);
+// The first frame. With `atLeast`, a JPEG may come out smaller than stored (by 1/2, 1/4 or 1/8),
+// never below that size or its own: for thumbnails and previews that are scaled down anyway.
+imk_Bitmap imk_Decode(std::span<const std::uint8_t> bytes, imk_Size atLeast = {});
 imk_Bitmap imk_DecodeFile(const std::filesystem::path& path);
 std::vector<imk_Frame> imk_DecodeFrames(std::span<const std::uint8_t> bytes);
 std::vector<std::uint8_t> imk_Encode(const imk_Bitmap& bitmap, const imk_EncodeOptions& options);

@@ -262,3 +262,19 @@ TEST(ImkCodec, FilesRoundTripThroughTheirPath) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ImkCodec, LeastSizeLetsJpegDecodeSmallerButNeverBelowIt) {
+    const imk_Bitmap source(400, 300, {30, 60, 90, 255});
+    const auto jpeg = imk_Encode(source, {imk_Format::Jpeg, 24});
+    const imk_Bitmap reduced = imk_Decode(jpeg, {40, 40});
+    EXPECT_LT(reduced.Width(), 400);
+    EXPECT_GE(reduced.Width(), 40);
+    EXPECT_GE(reduced.Height(), 40);
+    EXPECT_EQ(imk_Decode(jpeg, {1000, 1000}).Size(), source.Size());
+    const auto png = imk_Encode(source, {imk_Format::Png, 24});
+    EXPECT_EQ(imk_Decode(png, {40, 40}).Size(), source.Size());
+}
+
+}  // namespace
