@@ -174,7 +174,7 @@ enum class FrameSelection { First, All };
 
 ImageList Read(std::span<const std::uint8_t> bytes, FrameSelection frames, imk_Size atLeast = {}) {
     const imk_Format format = DecodableFormat(bytes);
-    Ping(bytes, format);
+    const ImageList header = Ping(bytes, format);
     const imk_Size limit = imk_GetSizeLimit();
     SetMagickResourceLimit(WidthResource, limit.width);
     SetMagickResourceLimit(HeightResource, limit.height);
@@ -183,7 +183,10 @@ ImageList Read(std::span<const std::uint8_t> bytes, FrameSelection frames, imk_S
         info->subimage = 0;
         info->subrange = 1;
     }
-    if (format == imk_Format::Jpeg && atLeast.width > 0 && atLeast.height > 0) {
+    const bool smaller = atLeast.width > 0 && atLeast.height > 0 &&
+                         static_cast<unsigned long>(atLeast.width) < header->columns &&
+                         static_cast<unsigned long>(atLeast.height) < header->rows;
+    if (format == imk_Format::Jpeg && smaller) {
         // The JPEG decoder then scales by 1/2, 1/4 or 1/8 as long as both sides stay this large.
         const std::string size = std::to_string(atLeast.width) + "x" + std::to_string(atLeast.height);
         CloneString(&info->size, size.c_str());
