@@ -3,6 +3,8 @@
 
 #include "core/img/kitcall.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 
 namespace {
@@ -47,12 +49,10 @@ int img_ImageFile::LoadFile(const typ_String& path) {
     if (!file)
         return 1;
     const bool read = img_KitCall([&] {
-        if (std::fseek(file.get(), 0, SEEK_END) != 0)
-            throw imk_Error("cannot seek");
-        const long size = std::ftell(file.get());
-        if (size < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0)
-            throw imk_Error("cannot tell the file size");
-        m_bytes.resize(static_cast<std::size_t>(size));
+        struct stat status {};
+        if (::fstat(::fileno(file.get()), &status) != 0 || !S_ISREG(status.st_mode))
+            throw imk_Error("not a regular file");
+        m_bytes.resize(static_cast<std::size_t>(status.st_size));
         if (std::fread(m_bytes.data(), 1, m_bytes.size(), file.get()) != m_bytes.size())
             throw imk_Error("short read");
         m_info = m_kit->ReadInfo(m_bytes);
