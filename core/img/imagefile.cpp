@@ -2,9 +2,11 @@
 #include "core/img/imagefile.h"
 
 #include "core/img/kitcall.h"
+#include "platform/imaging/error.h"
 
 #include <sys/stat.h>
 
+#include <array>
 #include <cstdio>
 
 namespace {
