@@ -1,0 +1,130 @@
+// The conversion between GraphicsMagick images and the layer's bitmaps, and error capture.
+#include "platform/imaging/magick.h"
+
+#include "platform/imaging/error.h"
+
+#include <cmath>
+#include <cstdio>
+#include <mutex>
+
+namespace imk_magick {
+
+namespace {
+
+std::uint8_t ToByte(Quantum q) {
+    return static_cast<std::uint8_t>(ScaleQuantumToChar(q));
+}
+
+imk_Color ToColor(const PixelPacket& p) {
+    return {ToByte(p.red), ToByte(p.green), ToByte(p.blue), static_cast<std::uint8_t>(255 - ToByte(p.opacity))};
+}
+
+}  // namespace
+
+void Exception::Check(const char* what, bool strict) {
+    const bool failed = m_info.severity >= ErrorException ||
+                        (strict && m_info.severity == CorruptImageWarning);
+    if (!failed)
+        return;
+    std::string message = what;
+    message += ": ";
+    message += m_info.reason ? m_info.reason : "failed";
+    if (m_info.description) {
+        message += " (";
+        message += m_info.description;
+        message += ")";
+    }
+    throw imk_Error(message);
+}
+
+void EnsureInitialised() {
+    static std::once_flag once;
+    std::call_once(once, [] { InitializeMagick(nullptr); });
+}
+
+ImageInfoHandle NewImageInfo(const char* magick) {
+    ImageInfoHandle info(CloneImageInfo(nullptr));
+    if (!info)
+        throw std::bad_alloc();
+    // The "FORMAT:" prefix fixes the coder, so GraphicsMagick never guesses from the data.
+    std::snprintf(info->filename, sizeof info->filename, "%s:", magick);
+    std::snprintf(info->magick, sizeof info->magick, "%s", magick);
+    return info;
+}
+
+ImageList ToMagick(const imk_Bitmap& bitmap) {
+    if (bitmap.IsEmpty())
+        throw imk_Error("the bitmap is empty");
+    Exception exception;
+    ImageList image(ConstituteImage(static_cast<unsigned long>(bitmap.Width()),
+                                   static_cast<unsigned long>(bitmap.Height()), "RGBA", CharPixel,
+                                   bitmap.Pixels().data(), exception.Get()));
+    exception.Check("bitmap conversion");
+    if (!image)
+        throw imk_Error("bitmap conversion failed");
+    image->matte = bitmap.HasAlpha() ? MagickTrue : MagickFalse;
+    image->units = PixelsPerInchResolution;
+    image->x_resolution = bitmap.XResolution();
+    image->y_resolution = bitmap.YResolution();
+    return image;
+}
+
+imk_Bitmap FromMagick(Image& image) {
+    imk_Bitmap bitmap(static_cast<std::int32_t>(image.columns), static_cast<std::int32_t>(image.rows));
+    bitmap.SetBitsPerPixel(BitsPerPixelOf(image));
+    bitmap.SetResolution(DotsPerInch(image, image.x_resolution), DotsPerInch(image, image.y_resolution));
+    if (image.storage_class == PseudoClass && image.colormap) {
+        std::vector<imk_Color> palette;
+        palette.reserve(image.colors);
+        for (unsigned i = 0; i < image.colors; ++i)
+            palette.push_back(ToColor(image.colormap[i]));
+        for (const auto& entry : palette) {
+            if (image.matte && entry.a == 0) {
+                bitmap.SetTransparentColor(imk_Color{entry.r, entry.g, entry.b, 255});
+                break;
+            }
+        }
+        bitmap.SetPalette(std::move(palette));
+    }
+    if (image.colorspace != RGBColorspace && !TransformColorspace(&image, RGBColorspace))
+        throw imk_Error("colour conversion failed");
+    Exception exception;
+    const MagickPassFail ok = DispatchImage(&image, 0, 0, image.columns, image.rows, "RGBA", CharPixel,
+                                            bitmap.Pixels().data(), exception.Get());
+    exception.Check("pixel export");
+    if (ok != MagickPass)
+        throw imk_Error("pixel export failed");
+    if (!image.matte) {
+        // Some readers leave stray opacity in pictures without an alpha channel.
+        auto pixels = bitmap.Pixels();
+        for (std::size_t i = 3; i < pixels.size(); i += 4)
+            pixels[i] = 255;
+    }
+    return bitmap;
+}
+
+int BitsPerPixelOf(const Image& image) {
+    if (image.storage_class == PseudoClass && image.colors > 0) {
+        if (image.colors <= 2)
+            return 1;
+        return image.colors <= 16 ? 4 : 8;
+    }
+    if (image.colorspace == GRAYColorspace || image.is_grayscale)
+        return 8;
+    return image.matte ? 32 : 24;
+}
+
+std::int32_t DotsPerInch(const Image& image, double resolution) {
+    if (!(resolution > 0) || resolution > 1e6)
+        return 96;
+    switch (image.units) {
+    case PixelsPerInchResolution:
+        return static_cast<std::int32_t>(std::lround(resolution));
+    case PixelsPerCentimeterResolution:
+        return static_cast<std::int32_t>(std::lround(resolution * 2.54));
+    default:
+        return 96;   // an aspect ratio only
+    }
+}
+
+}  // namespace imk_magick
