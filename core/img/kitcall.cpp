@@ -1,6 +1,8 @@
 // Kit failures as answers of the bitmap wrapper.
 #include "core/img/kitcall.h"
 
+#include "core/dia/logger.h"
+
 #include "platform/imaging/error.h"
 
 #include <new>
@@ -8,9 +10,10 @@
 
 namespace {
 
-// Where a kit failure's reason goes; the wrapper's callers see only its answer.
+// Imaging failures go to the trace at their own level; the wrapper's callers see only its
+// answer.
 void NoteKitFailure(std::string_view reason) {
-    static_cast<void>(reason);
+    dia_DiagnosticLogger::Instance().Log(reason, 9);
 }
 
 }  // namespace
