@@ -45,8 +45,8 @@ void mat_BezierFlattener::Flatten(std::vector<Point2<float>>& out, const Control
                                   int depth) const {
     if (c[0] == c[3])
         return;
-    const bool small = std::fabs(c[3].x - c[0].x) < m_maxExtentX &&
-                       std::fabs(c[3].y - c[0].y) < m_maxExtentY;
+    const bool small =
+        std::fabs(c[3].x - c[0].x) < m_maxExtentX && std::fabs(c[3].y - c[0].y) < m_maxExtentY;
     if (depth > kMaxDepth || (small && IsFlat(c))) {
         out.push_back(c[3]);
         return;

@@ -17,6 +17,5 @@ void doc_RectF::Inflate(float dx, float dy) {
 }
 
 bool doc_RectF::Intersects(const doc_RectF& other) const {
-    return left <= other.right && other.left <= right && top <= other.bottom &&
-           other.top <= bottom;
+    return left <= other.right && other.left <= right && top <= other.bottom && other.top <= bottom;
 }

@@ -3,6 +3,7 @@
 #include "core/dia/logger.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
 
 namespace {
@@ -43,8 +44,12 @@ void mat_ShapeFx::ApplyTo(std::span<Point2<T>> points) const {
     }
 }
 
-void mat_ShapeFx::Apply(std::span<Point2<double>> points) const { ApplyTo(points); }
-void mat_ShapeFx::Apply(std::span<Point2<float>> points) const { ApplyTo(points); }
+void mat_ShapeFx::Apply(std::span<Point2<double>> points) const {
+    ApplyTo(points);
+}
+void mat_ShapeFx::Apply(std::span<Point2<float>> points) const {
+    ApplyTo(points);
+}
 void mat_ShapeFx::Apply(std::span<Point2<std::int32_t>>) const {}
 void mat_ShapeFx::Apply(std::span<Point2<std::int16_t>>) const {}
 
@@ -62,8 +67,9 @@ void mat_ShapeFx::SetDomain(const doc_RectF& rect) {
 
 void mat_ShapeFx::SetDomainI(std::int32_t x, std::int32_t y, std::int32_t width,
                              std::int32_t height) {
-    SetDomain({static_cast<float>(x), static_cast<float>(y), static_cast<float>(x + width),
-               static_cast<float>(y + height)});
+    SetDomain({static_cast<float>(x), static_cast<float>(y),
+               static_cast<float>(std::int64_t{x} + width),
+               static_cast<float>(std::int64_t{y} + height)});
 }
 
 void mat_ShapeFx::SetRange(const doc_RectF& rect) {

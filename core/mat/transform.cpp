@@ -47,10 +47,18 @@ double mat_LimitSkew(double skew) {
     return skew;
 }
 
-void mat_Transform::Apply(std::span<Point2<double>>) const { LogUnsupportedApply(); }
-void mat_Transform::Apply(std::span<Point2<float>>) const { LogUnsupportedApply(); }
-void mat_Transform::Apply(std::span<Point2<std::int32_t>>) const { LogUnsupportedApply(); }
-void mat_Transform::Apply(std::span<Point2<std::int16_t>>) const { LogUnsupportedApply(); }
+void mat_Transform::Apply(std::span<Point2<double>>) const {
+    LogUnsupportedApply();
+}
+void mat_Transform::Apply(std::span<Point2<float>>) const {
+    LogUnsupportedApply();
+}
+void mat_Transform::Apply(std::span<Point2<std::int32_t>>) const {
+    LogUnsupportedApply();
+}
+void mat_Transform::Apply(std::span<Point2<std::int16_t>>) const {
+    LogUnsupportedApply();
+}
 
 void mat_Matrix2d::SetIdentity() {
     *this = mat_Matrix2d();
@@ -174,10 +182,18 @@ void mat_Matrix2d::ApplyTo(std::span<Point2<T>> points) const {
     }
 }
 
-void mat_Matrix2d::Apply(std::span<Point2<double>> points) const { ApplyTo(points); }
-void mat_Matrix2d::Apply(std::span<Point2<float>> points) const { ApplyTo(points); }
-void mat_Matrix2d::Apply(std::span<Point2<std::int32_t>> points) const { ApplyTo(points); }
-void mat_Matrix2d::Apply(std::span<Point2<std::int16_t>> points) const { ApplyTo(points); }
+void mat_Matrix2d::Apply(std::span<Point2<double>> points) const {
+    ApplyTo(points);
+}
+void mat_Matrix2d::Apply(std::span<Point2<float>> points) const {
+    ApplyTo(points);
+}
+void mat_Matrix2d::Apply(std::span<Point2<std::int32_t>> points) const {
+    ApplyTo(points);
+}
+void mat_Matrix2d::Apply(std::span<Point2<std::int16_t>> points) const {
+    ApplyTo(points);
+}
 
 void mat_LinearMap::SetXRange(double x0, double x1) {
     m_x0 = x0;
@@ -208,16 +224,25 @@ void mat_LinearMap::ApplyTo(std::span<Point2<T>> points) const {
     for (Point2<T>& p : points) {
         const long double x = p.x;
         const long double y = p.y;
-        p.x = mat_ToCoordinate<T>(m_width == 0.0 ? m_tx0 : (x - m_x0) / m_width * m_targetWidth + m_tx0);
+        p.x = mat_ToCoordinate<T>(m_width == 0.0 ? m_tx0
+                                                 : (x - m_x0) / m_width * m_targetWidth + m_tx0);
         p.y = mat_ToCoordinate<T>(m_height == 0.0 ? m_ty0
                                                   : (y - m_y0) / m_height * m_targetHeight + m_ty0);
     }
 }
 
-void mat_LinearMap::Apply(std::span<Point2<double>> points) const { ApplyTo(points); }
-void mat_LinearMap::Apply(std::span<Point2<float>> points) const { ApplyTo(points); }
-void mat_LinearMap::Apply(std::span<Point2<std::int32_t>> points) const { ApplyTo(points); }
-void mat_LinearMap::Apply(std::span<Point2<std::int16_t>> points) const { ApplyTo(points); }
+void mat_LinearMap::Apply(std::span<Point2<double>> points) const {
+    ApplyTo(points);
+}
+void mat_LinearMap::Apply(std::span<Point2<float>> points) const {
+    ApplyTo(points);
+}
+void mat_LinearMap::Apply(std::span<Point2<std::int32_t>> points) const {
+    ApplyTo(points);
+}
+void mat_LinearMap::Apply(std::span<Point2<std::int16_t>> points) const {
+    ApplyTo(points);
+}
 
 void mat_PolarToCartesian::Apply(std::span<Point2<double>> points) const {
     for (Point2<double>& p : points)
@@ -258,10 +283,18 @@ void mat_TransformComposite::ApplyTo(std::span<Point2<T>> points) const {
         (*it)->Apply(points);
 }
 
-void mat_TransformComposite::Apply(std::span<Point2<double>> points) const { ApplyTo(points); }
-void mat_TransformComposite::Apply(std::span<Point2<float>> points) const { ApplyTo(points); }
-void mat_TransformComposite::Apply(std::span<Point2<std::int32_t>> points) const { ApplyTo(points); }
-void mat_TransformComposite::Apply(std::span<Point2<std::int16_t>> points) const { ApplyTo(points); }
+void mat_TransformComposite::Apply(std::span<Point2<double>> points) const {
+    ApplyTo(points);
+}
+void mat_TransformComposite::Apply(std::span<Point2<float>> points) const {
+    ApplyTo(points);
+}
+void mat_TransformComposite::Apply(std::span<Point2<std::int32_t>> points) const {
+    ApplyTo(points);
+}
+void mat_TransformComposite::Apply(std::span<Point2<std::int16_t>> points) const {
+    ApplyTo(points);
+}
 
 double mat_TransformComposite::GetRotation() const {
     double sum = 0.0;

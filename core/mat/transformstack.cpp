@@ -1,7 +1,6 @@
 #include "core/mat/transformstack.h"
 
-mat_TransformStack::mat_TransformStack()
-    : m_local(1), m_parent(1), m_product(1) {}
+mat_TransformStack::mat_TransformStack() : m_local(1), m_parent(1), m_product(1) {}
 
 void mat_TransformStack::Push(const mat_Matrix2d& m) {
     m_parent.push_back(m_product.back());

@@ -20,8 +20,7 @@ std::string Number(T value) {
 }
 
 template <typename E>
-    requires std::is_enum_v<E>
-std::string Number(E value) {
+requires std::is_enum_v<E> std::string Number(E value) {
     return Number(static_cast<std::underlying_type_t<E>>(value));
 }
 
@@ -264,9 +263,10 @@ void rta_RecordingTarget::Polygon(std::span<const Point2<float>> points) {
 
 void rta_RecordingTarget::Rectangle(const doc_RectF& rect) {
     Record("Rectangle " + Text(rect));
-    const Point2<float> corners[] = {
-        {rect.left, rect.top}, {rect.right, rect.top}, {rect.right, rect.bottom},
-        {rect.left, rect.bottom}};
+    const Point2<float> corners[] = {{rect.left, rect.top},
+                                     {rect.right, rect.top},
+                                     {rect.right, rect.bottom},
+                                     {rect.left, rect.bottom}};
     AddClosedFigure(corners);
 }
 
@@ -395,11 +395,11 @@ bool rta_RecordingTarget::IsPolygonVisible(std::span<const Point2<float>> points
     return m_visible;
 }
 
-void rta_RecordingTarget::DrawBitmapTransformed(img_Bitmap& bitmap, double& rotation,
-                                                double& skew, double& scaleX, double& scaleY,
+void rta_RecordingTarget::DrawBitmapTransformed(img_Bitmap& bitmap, double& rotation, double& skew,
+                                                double& scaleX, double& scaleY,
                                                 Point2<float>& centre) {
-    Record("DrawBitmapTransformed " + m_names.Of(&bitmap, "bitmap") + " " + Number(rotation) +
-           " " + Number(skew) + " " + Number(scaleX) + " " + Number(scaleY) + " " + Text(centre));
+    Record("DrawBitmapTransformed " + m_names.Of(&bitmap, "bitmap") + " " + Number(rotation) + " " +
+           Number(skew) + " " + Number(scaleX) + " " + Number(scaleY) + " " + Text(centre));
 }
 
 void rta_RecordingTarget::DrawBitmapInRect(img_Bitmap& bitmap, const doc_RectI& rect) {

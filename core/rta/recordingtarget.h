@@ -35,7 +35,8 @@ private:
 // typed points as "type:x,y", path objects by their typed points. Device contexts, bitmaps,
 // colour tables, transforms and targets are named by the order in which the recorder first saw
 // them ("dc1", "bitmap1", "table1", "transform1", "target1") or "null". PolyDraw records itself and
-// then its replay. Getters of state are answered from the recorded state and not recorded.
+// then its replay. Visibility queries are recorded; the getters of state and of the path are
+// answered from the recorded state and not recorded.
 //
 // The target keeps what its getters answer: the device context, colour mode and table, raster
 // operation, line-by-line flag, and the path built between BeginPath and its consumer, with
@@ -159,7 +160,7 @@ private:
     mutable std::vector<std::string> m_calls; // queries are recorded too; not part of the state
     mutable Names m_names;
     bool m_visible = true;
-    gfx_DeviceContext* m_dc = nullptr; // not owned; the caller's attached context
+    gfx_DeviceContext* m_dc = nullptr;                   // not owned; the caller's attached context
     const std::vector<typ_RGBA>* m_colorTable = nullptr; // not owned
     rta_ColorMode m_colorMode = rta_ColorMode::Normal;
     rta_Rop2 m_rop = rta_Rop2::CopyPen;

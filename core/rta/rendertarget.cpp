@@ -21,9 +21,8 @@ constexpr std::int64_t kGreyEntries = 17;
 int rta_GreyLevel(const typ_RGBA& color) {
     if (color.alpha != 255)
         return 0;
-    const auto brightness = static_cast<std::uint16_t>(color.green * 587 / 1000 +
-                                                       color.blue * 114 / 1000 +
-                                                       color.red * 299 / 1000);
+    const auto brightness = static_cast<std::uint16_t>(
+        color.green * 587 / 1000 + color.blue * 114 / 1000 + color.red * 299 / 1000);
     return (255 - brightness) * 16 / 256 + 1;
 }
 
@@ -42,8 +41,8 @@ typ_RGBA rta_LookupTableColor(const std::vector<typ_RGBA>* table, rta_ColorMode 
         const std::optional<typ_RGBA> source = EntryAt(*table, index);
         if (!source)
             return rta_OpaqueBlack;
-        const std::int64_t grey = rta_GreyLevel(*source) +
-                                  static_cast<std::int64_t>(table->size()) - kGreyEntries;
+        const std::int64_t grey =
+            rta_GreyLevel(*source) + static_cast<std::int64_t>(table->size()) - kGreyEntries;
         if (const std::optional<typ_RGBA> entry = EntryAt(*table, grey))
             return *entry;
         return greyMiss == rta_GreyMiss::Black ? rta_OpaqueBlack : *source;

@@ -22,7 +22,7 @@ class mat_Transform;
 // device's codes to and from these.
 inline constexpr std::uint8_t rta_PtCloseFigure = 1; // added to a line or Bezier end that closes
 inline constexpr std::uint8_t rta_PtLineTo = 2;
-inline constexpr std::uint8_t rta_PtBezierTo = 4;    // three points: two controls and the end
+inline constexpr std::uint8_t rta_PtBezierTo = 4; // three points: two controls and the end
 inline constexpr std::uint8_t rta_PtMoveTo = 6;
 
 // How colours are chosen. Values other than these behave as Normal for colours taken by index.
@@ -45,10 +45,22 @@ enum class rta_Rop2 : std::int32_t {
 };
 
 // How a path combines with the clip area.
-enum class rta_ClipMode : std::int32_t { Replace = 0, Intersect = 1, Exclude = 2, Union = 3, Xor = 4 };
+enum class rta_ClipMode : std::int32_t {
+    Replace = 0,
+    Intersect = 1,
+    Exclude = 2,
+    Union = 3,
+    Xor = 4
+};
 
 // Pen dash styles; any other value draws solid.
-enum class rta_PenStyle : std::int32_t { Solid = 0, Dash = 1, Dot = 2, DashDot = 3, DashDotDot = 4 };
+enum class rta_PenStyle : std::int32_t {
+    Solid = 0,
+    Dash = 1,
+    Dot = 2,
+    DashDot = 3,
+    DashDotDot = 4
+};
 
 enum class rta_FillMode : std::int32_t { Alternate = 0, Winding = 1 };
 enum class rta_CompositingMode : std::int32_t { SourceCopy = 0, SourceOver = 1 };
@@ -57,22 +69,17 @@ enum class rta_SmoothingMode : std::int32_t { None = 0, AntiAlias = 1 };
 // Colour mode Reindexed: entry i is 1 + the table index for palette index i. Entry 255 is 0, which
 // falls outside the table and so gives opaque black.
 inline constexpr std::array<std::uint8_t, 256> rta_ReindexTable = {
-    1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15,
-    16, 17, 17, 17, 17, 17, 17, 17, 17, 17, 17, 17, 17, 17, 17, 17,
-    17, 17, 17, 2, 3, 3, 4, 5, 6, 7, 8, 9, 10, 10, 11, 12,
-    13, 14, 15, 17, 17, 1, 1, 2, 2, 2, 3, 3, 3, 3, 4, 4,
-    4, 5, 5, 5, 5, 7, 9, 1, 2, 2, 3, 3, 3, 4, 4, 5,
-    5, 6, 6, 6, 8, 9, 12, 16, 13, 1, 1, 1, 1, 2, 2, 2,
-    2, 2, 2, 2, 3, 3, 3, 3, 3, 5, 7, 2, 2, 3, 4, 4,
-    5, 6, 7, 7, 8, 9, 9, 10, 11, 12, 12, 14, 16, 1, 2, 3,
-    3, 4, 4, 5, 5, 6, 7, 7, 8, 8, 9, 9, 10, 12, 14, 11,
-    11, 12, 12, 13, 13, 14, 13, 12, 11, 10, 9, 8, 7, 6, 6, 5,
-    7, 5, 10, 9, 7, 7, 7, 7, 4, 4, 7, 4, 5, 7, 8, 9,
-    10, 11, 13, 11, 11, 11, 11, 11, 10, 14, 13, 12, 11, 10, 11, 9,
-    8, 9, 10, 10, 11, 11, 12, 13, 13, 13, 13, 14, 14, 14, 5, 5,
-    5, 4, 4, 4, 3, 4, 5, 6, 7, 7, 8, 9, 10, 9, 8, 8,
-    7, 7, 6, 10, 12, 3, 3, 4, 6, 15, 7, 7, 5, 10, 12, 6,
-    11, 11, 2, 4, 5, 8, 10, 10, 9, 10, 5, 7, 5, 10, 16, 0,
+    1,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 17, 17, 17, 17, 17, 17,
+    17, 17, 17, 17, 17, 17, 17, 17, 17, 17, 17, 2,  3,  3,  4,  5,  6,  7,  8,  9,  10, 10, 11, 12,
+    13, 14, 15, 17, 17, 1,  1,  2,  2,  2,  3,  3,  3,  3,  4,  4,  4,  5,  5,  5,  5,  7,  9,  1,
+    2,  2,  3,  3,  3,  4,  4,  5,  5,  6,  6,  6,  8,  9,  12, 16, 13, 1,  1,  1,  1,  2,  2,  2,
+    2,  2,  2,  2,  3,  3,  3,  3,  3,  5,  7,  2,  2,  3,  4,  4,  5,  6,  7,  7,  8,  9,  9,  10,
+    11, 12, 12, 14, 16, 1,  2,  3,  3,  4,  4,  5,  5,  6,  7,  7,  8,  8,  9,  9,  10, 12, 14, 11,
+    11, 12, 12, 13, 13, 14, 13, 12, 11, 10, 9,  8,  7,  6,  6,  5,  7,  5,  10, 9,  7,  7,  7,  7,
+    4,  4,  7,  4,  5,  7,  8,  9,  10, 11, 13, 11, 11, 11, 11, 11, 10, 14, 13, 12, 11, 10, 11, 9,
+    8,  9,  10, 10, 11, 11, 12, 13, 13, 13, 13, 14, 14, 14, 5,  5,  5,  4,  4,  4,  3,  4,  5,  6,
+    7,  7,  8,  9,  10, 9,  8,  8,  7,  7,  6,  10, 12, 3,  3,  4,  6,  15, 7,  7,  5,  10, 12, 6,
+    11, 11, 2,  4,  5,  8,  10, 10, 9,  10, 5,  7,  5,  10, 16, 0,
 };
 
 inline constexpr typ_RGBA rta_OpaqueBlack{0, 0, 0, 255};

@@ -16,18 +16,18 @@ class MatShapeFx : public ::testing::Test {
 protected:
     void SetUp() override {
         Logger().Reset();
-        m_capture = static_cast<dia_CaptureLog*>(
-            Logger().AddSink(std::make_unique<dia_CaptureLog>(5)));
+        m_capture =
+            static_cast<dia_CaptureLog*>(Logger().AddSink(std::make_unique<dia_CaptureLog>(5)));
     }
     void TearDown() override { Logger().Reset(); }
 
     static dia_DiagnosticLogger& Logger() { return dia_DiagnosticLogger::Instance(); }
     // Top edge (0, 0)-(1, 0), bottom edge (0, bottomLeft)-(1, bottomRight).
     static mat_ShapeFx Envelope(float bottomLeft = 1, float bottomRight = 1) {
-        return mat_ShapeFx(std::make_unique<mat_LineFunction>(Point2<float>{0, 0},
-                                                              Point2<float>{1, 0}),
-                           std::make_unique<mat_LineFunction>(Point2<float>{0, bottomLeft},
-                                                              Point2<float>{1, bottomRight}));
+        return mat_ShapeFx(
+            std::make_unique<mat_LineFunction>(Point2<float>{0, 0}, Point2<float>{1, 0}),
+            std::make_unique<mat_LineFunction>(Point2<float>{0, bottomLeft},
+                                               Point2<float>{1, bottomRight}));
     }
     static Point2<float> Mapped(const mat_Transform& t, Point2<float> p) {
         t.Apply(std::span(&p, 1));

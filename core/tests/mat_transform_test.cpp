@@ -182,11 +182,11 @@ TEST(MatMatrix2d, InvertsAMatrixWithAZeroOnTheDiagonal) {
 
 TEST(MatMatrix2d, SingularMatrixIsNotInvertedAndTargetIsKept) {
     const mat_Matrix2d singular[] = {Scale(0, 1), Scale(1, 0), [] {
-        mat_Matrix2d m; // both rows the same
-        m(1, 0) = 1;
-        m(1, 1) = 0;
-        return m;
-    }()};
+                                         mat_Matrix2d m; // both rows the same
+                                         m(1, 0) = 1;
+                                         m(1, 1) = 0;
+                                         return m;
+                                     }()};
     for (const mat_Matrix2d& m : singular) {
         mat_Matrix2d target = Translation(5, 6);
         target.SetScale(3, 3);
@@ -206,9 +206,9 @@ TEST(MatLimitSkew, HoldsSkewWithinEightyDegrees) {
         double out;
     };
     constexpr SkewCase cases[] = {
-        {1.0, 1.0},   {-1.0, -1.0},          {1.5, mat_MaxSkew}, {3.5, mat_MinSkew},
-        {-3.5, mat_MaxSkew}, {-1.5, mat_MinSkew}, {kPi, mat_MinSkew}, {-kPi, mat_MaxSkew},
-        {mat_MaxSkew, mat_MaxSkew},
+        {1.0, 1.0},         {-1.0, -1.0},        {1.5, mat_MaxSkew},
+        {3.5, mat_MinSkew}, {-3.5, mat_MaxSkew}, {-1.5, mat_MinSkew},
+        {kPi, mat_MinSkew}, {-kPi, mat_MaxSkew}, {mat_MaxSkew, mat_MaxSkew},
     };
     for (const SkewCase& c : cases) {
         SCOPED_TRACE(c.in);

@@ -125,9 +125,8 @@ TEST(RtaRecordingTarget, PathObjectsAreRecordedByTheirPoints) {
     target.PushClip();
     target.PopClip();
     target.PopClip(); // unmatched: recorded, nothing restored
-    EXPECT_THAT(target.GetCalls(),
-                ElementsAre("StrokePath 6:0,0 2:1,0", "ClipToPath 4 6:0,0 2:1,0", "PushClip",
-                            "PopClip", "PopClip"));
+    EXPECT_THAT(target.GetCalls(), ElementsAre("StrokePath 6:0,0 2:1,0", "ClipToPath 4 6:0,0 2:1,0",
+                                               "PushClip", "PopClip", "PopClip"));
     EXPECT_EQ(target.GetClipDepth(), 0);
 }
 
@@ -168,8 +167,7 @@ TEST(RtaRecordingTarget, KeepsTheStateItsGettersAnswer) {
     EXPECT_EQ(target.GetTarget(), nullptr);
     EXPECT_EQ(target.DetachTarget(), nullptr);
     EXPECT_EQ(target.GetTransform(), nullptr);
-    EXPECT_THAT(target.GetCalls(),
-                ElementsAreArray({"SetROP2 0", "SetROP2 6", "SetColorMode 4", "SetLineByLine 1",
-                                  "BeginDraw null", "EndDraw", "SetTarget target1",
-                                  "DetachTarget"}));
+    EXPECT_THAT(target.GetCalls(), ElementsAreArray({"SetROP2 0", "SetROP2 6", "SetColorMode 4",
+                                                     "SetLineByLine 1", "BeginDraw null", "EndDraw",
+                                                     "SetTarget target1", "DetachTarget"}));
 }

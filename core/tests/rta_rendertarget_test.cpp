@@ -46,7 +46,10 @@ TEST(RtaPolyDraw, ClosesEveryFigureWithALineToItsStart) {
          {{0, 0}, {1, 0}, {1, 1}},
          {6, 2, 2},
          {"MoveTo 0,0", "LineTo 1,0", "LineTo 1,1", "LineTo 0,0"}},
-        {"ClosingLineGetsTwoLines", {{0, 0}, {1, 0}}, {6, 3}, {"MoveTo 0,0", "LineTo 1,0", "LineTo 0,0"}},
+        {"ClosingLineGetsTwoLines",
+         {{0, 0}, {1, 0}},
+         {6, 3},
+         {"MoveTo 0,0", "LineTo 1,0", "LineTo 0,0"}},
         {"Bezier",
          {{0, 0}, {1, 1}, {2, 1}, {3, 0}},
          {6, 4, 4, 4},
@@ -72,7 +75,10 @@ TEST(RtaPolyDraw, ClosesEveryFigureWithALineToItsStart) {
          {6, 4, 4},
          {"MoveTo 0,0", "LineTo 0,0"}},
         {"LinesWithoutAFigure", {{1, 0}, {2, 0}}, {2, 3}, {"LineTo 1,0", "LineTo 2,0"}},
-        {"ShorterTypesLimitTheCount", {{0, 0}, {1, 0}, {2, 0}}, {6, 2}, {"MoveTo 0,0", "LineTo 1,0", "LineTo 0,0"}},
+        {"ShorterTypesLimitTheCount",
+         {{0, 0}, {1, 0}, {2, 0}},
+         {6, 2},
+         {"MoveTo 0,0", "LineTo 1,0", "LineTo 0,0"}},
         {"Empty", {}, {}, {}},
     };
     for (const ReplayCase& c : cases) {

@@ -28,9 +28,9 @@ TEST(XtpPolygonRgn, ContainsByTheHalfOpenEvenOddRule) {
         bool inside;
     };
     constexpr ContainsCase cases[] = {
-        {{5, 5}, true},    {{0, 5}, true},   {{5, 0}, true},    {{0, 0}, true},
-        {{10, 5}, false},  {{5, 10}, false}, {{10, 10}, false}, {{-1, 5}, false},
-        {{5, 10.5f}, false},
+        {{5, 5}, true},    {{0, 5}, true},   {{5, 0}, true},
+        {{0, 0}, true},    {{10, 5}, false}, {{5, 10}, false},
+        {{10, 10}, false}, {{-1, 5}, false}, {{5, 10.5f}, false},
     };
     const xtp_PolygonRgn region(kSquare);
     for (const ContainsCase& c : cases) {
@@ -39,8 +39,8 @@ TEST(XtpPolygonRgn, ContainsByTheHalfOpenEvenOddRule) {
     }
 
     // Even-odd: the inner square of a self-overlapping outline is a hole.
-    const xtp_PolygonRgn twice(Points{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0},
-                                      {2, 2}, {8, 2}, {8, 8}, {2, 8}, {2, 2}});
+    const xtp_PolygonRgn twice(
+        Points{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}, {2, 2}, {8, 2}, {8, 8}, {2, 8}, {2, 2}});
     EXPECT_FALSE(twice.Contains({5, 5}));
     EXPECT_TRUE(twice.Contains({1, 5}));
     EXPECT_FALSE(xtp_PolygonRgn().Contains({0, 0}));
@@ -95,8 +95,8 @@ TEST(XtpPolygonRgn, IntersectsPolylinesThatCrossAnEdge) {
 TEST(XtpPolygonRgn, IntersectsRegionsThatCrossOrNest) {
     const xtp_PolygonRgn big(kSquare);
     EXPECT_TRUE(big.Intersects(xtp_PolygonRgn(Square(5, 5, 10))));
-    EXPECT_TRUE(big.Intersects(xtp_PolygonRgn(Square(2, 2, 2))));     // nested inside
-    EXPECT_TRUE(xtp_PolygonRgn(Square(2, 2, 2)).Intersects(big));     // enclosing
+    EXPECT_TRUE(big.Intersects(xtp_PolygonRgn(Square(2, 2, 2)))); // nested inside
+    EXPECT_TRUE(xtp_PolygonRgn(Square(2, 2, 2)).Intersects(big)); // enclosing
     EXPECT_FALSE(big.Intersects(xtp_PolygonRgn(Square(20, 0, 5))));
     EXPECT_FALSE(big.Intersects(xtp_PolygonRgn()));
     EXPECT_FALSE(xtp_PolygonRgn().Intersects(big));

@@ -161,8 +161,8 @@ bool xtp_SegmentsCross(const Point2<float>& p, const Point2<float>& q, const Poi
            OnOppositeSides(SideOfLine(p, q, r), SideOfLine(p, q, s));
 }
 
-bool xtp_SegmentsIntersect(const Point2<float>& p1, const Point2<float>& p2,
-                           const Point2<float>& r, const Point2<float>& s) {
+bool xtp_SegmentsIntersect(const Point2<float>& p1, const Point2<float>& p2, const Point2<float>& r,
+                           const Point2<float>& s) {
     const double d1x = double(p2.x) - p1.x;
     const double d1y = double(p2.y) - p1.y;
     const double d2x = double(s.x) - r.x;

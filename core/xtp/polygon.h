@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
-#include <utility>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "core/mat/point.h"
@@ -121,8 +121,8 @@ bool xtp_SegmentsCross(const Point2<float>& p, const Point2<float>& q, const Poi
                        const Point2<float>& s);
 
 // The inclusive parametric test; parallel segments, overlapping ones included, never intersect.
-bool xtp_SegmentsIntersect(const Point2<float>& p1, const Point2<float>& p2,
-                           const Point2<float>& r, const Point2<float>& s);
+bool xtp_SegmentsIntersect(const Point2<float>& p1, const Point2<float>& p2, const Point2<float>& r,
+                           const Point2<float>& s);
 
 // True when an edge of one closed polygon intersects an edge of the other, or a vertex of one
 // lies inside the other.
