@@ -45,7 +45,9 @@ struct PointD {
     double y;
 };
 
-std::uint8_t Premultiply(std::uint8_t c, std::uint8_t a) { return std::uint8_t((c * a + 127) / 255); }
+std::uint8_t Premultiply(std::uint8_t c, std::uint8_t a) {
+    return std::uint8_t((c * a + 127) / 255);
+}
 std::uint8_t Unpremultiply(std::uint8_t c, std::uint8_t a) {
     return a == 0 ? 0 : std::uint8_t(std::min(255, (c * 255 + a / 2) / a));
 }
@@ -86,7 +88,9 @@ std::uint32_t ApplyRop2(std::uint32_t argb, gfx_Rop2 rop, gfx_Color pen) {
     return ToArgb(p);
 }
 
-void SetColor(cairo_t* cr, gfx_Color c) { cairo_set_source_rgb(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0); }
+void SetColor(cairo_t* cr, gfx_Color c) {
+    cairo_set_source_rgb(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0);
+}
 
 bool HatchBit(gfx_HatchStyle hatch, int x, int y) {
     switch (hatch) {
@@ -144,10 +148,18 @@ std::array<PointD, 13> EllipsePoints(double l, double t, double r, double b) {
     const double cx = (l + r) / 2, cy = (t + b) / 2, rx = (r - l) / 2, ry = (b - t) / 2;
     const double kx = kKappa * rx, ky = kKappa * ry;
     return {{{cx + rx, cy},
-             {cx + rx, cy + ky}, {cx + kx, cy + ry}, {cx, cy + ry},
-             {cx - kx, cy + ry}, {cx - rx, cy + ky}, {cx - rx, cy},
-             {cx - rx, cy - ky}, {cx - kx, cy - ry}, {cx, cy - ry},
-             {cx + kx, cy - ry}, {cx + rx, cy - ky}, {cx + rx, cy}}};
+             {cx + rx, cy + ky},
+             {cx + kx, cy + ry},
+             {cx, cy + ry},
+             {cx - kx, cy + ry},
+             {cx - rx, cy + ky},
+             {cx - rx, cy},
+             {cx - rx, cy - ky},
+             {cx - kx, cy - ry},
+             {cx, cy - ry},
+             {cx + kx, cy - ry},
+             {cx + rx, cy - ky},
+             {cx + rx, cy}}};
 }
 
 cairo_fill_rule_t FillRule(gfx_FillMode mode) {
@@ -193,7 +205,8 @@ struct gfx_CairoDevice::DevicePath {
     void AddEllipse(const std::array<PointD, 13>& pts) {
         Add(pts[0], gfx_kPtMoveTo);
         for (std::size_t i = 1; i < pts.size(); ++i)
-            Add(pts[i], i + 1 == pts.size() ? gfx_kPtBezierTo | gfx_kPtCloseFigure : gfx_kPtBezierTo);
+            Add(pts[i],
+                i + 1 == pts.size() ? gfx_kPtBezierTo | gfx_kPtCloseFigure : gfx_kPtBezierTo);
     }
     void AddRect(double l, double t, double r, double b) {
         Add({l, t}, gfx_kPtMoveTo);
@@ -252,7 +265,9 @@ gfx_CairoDevice::gfx_CairoDevice(std::unique_ptr<Backend> backend, gfx_Technolog
     m_state.pen = {gfx_PenStyle::Solid, 1, {0, 0, 0}};
 }
 
-gfx_CairoDevice::~gfx_CairoDevice() { Finish(); }
+gfx_CairoDevice::~gfx_CairoDevice() {
+    Finish();
+}
 
 std::unique_ptr<gfx_CairoDevice> gfx_CairoDevice::CreateImage(int width, int height,
                                                               gfx_Technology technology, int dpi) {
@@ -270,12 +285,13 @@ std::unique_ptr<gfx_CairoDevice> gfx_CairoDevice::CreateImage(int width, int hei
     backend->image = true;
     backend->width = width;
     backend->height = height;
-    return std::unique_ptr<gfx_CairoDevice>(new gfx_CairoDevice(std::move(backend), technology, dpi));
+    return std::unique_ptr<gfx_CairoDevice>(
+        new gfx_CairoDevice(std::move(backend), technology, dpi));
 }
 
 std::unique_ptr<gfx_CairoDevice> gfx_CairoDevice::CreatePdf(const std::string& path,
-                                                            double widthPoints,
-                                                            double heightPoints, int dpi) {
+                                                            double widthPoints, double heightPoints,
+                                                            int dpi) {
     return CreateVector(VectorFormat::Pdf, path, widthPoints, heightPoints, dpi);
 }
 
@@ -300,7 +316,8 @@ std::unique_ptr<gfx_CairoDevice> gfx_CairoDevice::CreateVector(VectorFormat form
                                : cairo_ps_surface_create(path.c_str(), widthPoints, heightPoints));
     const cairo_status_t status = cairo_surface_status(backend->surface.get());
     if (status != CAIRO_STATUS_SUCCESS)
-        throw std::runtime_error("cannot write \"" + path + "\": " + cairo_status_to_string(status));
+        throw std::runtime_error("cannot write \"" + path +
+                                 "\": " + cairo_status_to_string(status));
     backend->cr.reset(cairo_create(backend->surface.get()));
     cairo_scale(backend->cr.get(), 72.0 / dpi, 72.0 / dpi); // device pixels to points
     backend->width = width;
@@ -327,10 +344,16 @@ bool gfx_CairoDevice::Finish() {
     return cairo_surface_status(m_backend->surface.get()) == CAIRO_STATUS_SUCCESS;
 }
 
-bool gfx_CairoDevice::IsImage() const { return m_backend->image; }
+bool gfx_CairoDevice::IsImage() const {
+    return m_backend->image;
+}
 
-int gfx_CairoDevice::GetWidth() const { return m_backend->width; }
-int gfx_CairoDevice::GetHeight() const { return m_backend->height; }
+int gfx_CairoDevice::GetWidth() const {
+    return m_backend->width;
+}
+int gfx_CairoDevice::GetHeight() const {
+    return m_backend->height;
+}
 
 gfx_Pixel gfx_CairoDevice::GetPixel(int x, int y) const {
     if (!m_backend->image || x < 0 || y < 0 || x >= m_backend->width || y >= m_backend->height)
@@ -362,8 +385,8 @@ std::vector<std::uint8_t> gfx_CairoDevice::ReadRgba() const {
 }
 
 bool gfx_CairoDevice::WritePng(const std::string& path) const {
-    return m_backend->image &&
-           cairo_surface_write_to_png(m_backend->surface.get(), path.c_str()) == CAIRO_STATUS_SUCCESS;
+    return m_backend->image && cairo_surface_write_to_png(m_backend->surface.get(), path.c_str()) ==
+                                   CAIRO_STATUS_SUCCESS;
 }
 
 // ---- figures ----
@@ -463,15 +486,15 @@ bool gfx_CairoDevice::Rectangle(const gfx_Rect& rect) {
     const gfx_Rect r{std::min(rect.left, rect.right), std::min(rect.top, rect.bottom),
                      std::max(rect.left, rect.right), std::max(rect.top, rect.bottom)};
     if (m_pathState == PathState::Open) {
-        const gfx_Point corners[] = {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom},
-                                     {r.left, r.bottom}};
+        const gfx_Point corners[] = {
+            {r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}};
         return Polygon(corners);
     }
     if (r.IsEmpty())
         return true;
     if (!IsAxisAligned()) {
-        const gfx_Point corners[] = {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom},
-                                     {r.left, r.bottom}};
+        const gfx_Point corners[] = {
+            {r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}};
         return Polygon(corners);
     }
     // The fill covers the device box; the outline runs on its border pixels.
@@ -595,9 +618,15 @@ bool gfx_CairoDevice::WidenPath() {
     return true;
 }
 
-bool gfx_CairoDevice::StrokePath() { return ConsumePath(Paint::Stroke); }
-bool gfx_CairoDevice::FillPath() { return ConsumePath(Paint::Fill); }
-bool gfx_CairoDevice::StrokeAndFillPath() { return ConsumePath(Paint::Both); }
+bool gfx_CairoDevice::StrokePath() {
+    return ConsumePath(Paint::Stroke);
+}
+bool gfx_CairoDevice::FillPath() {
+    return ConsumePath(Paint::Fill);
+}
+bool gfx_CairoDevice::StrokeAndFillPath() {
+    return ConsumePath(Paint::Both);
+}
 
 bool gfx_CairoDevice::ConsumePath(Paint paint) {
     if (m_pathState != PathState::Closed)
@@ -617,7 +646,9 @@ std::optional<gfx_Path> gfx_CairoDevice::GetPath() const {
 
 // ---- pens, brushes, raster operation ----
 
-gfx_Pen gfx_CairoDevice::SelectPen(const gfx_Pen& pen) { return std::exchange(m_state.pen, pen); }
+gfx_Pen gfx_CairoDevice::SelectPen(const gfx_Pen& pen) {
+    return std::exchange(m_state.pen, pen);
+}
 
 gfx_Brush gfx_CairoDevice::SelectBrush(const gfx_Brush& brush) {
     return std::exchange(m_state.brush, brush);
@@ -675,8 +706,10 @@ gfx_Rect gfx_CairoDevice::GetClipBox() const {
         return {};
     const gfx_Transform inverse = m_state.transform.Inverse();
     double x1 = HUGE_VAL, y1 = HUGE_VAL, x2 = -HUGE_VAL, y2 = -HUGE_VAL;
-    for (const auto& [x, y] : {std::pair{device.left, device.top}, {device.right, device.top},
-                               {device.right, device.bottom}, {device.left, device.bottom}}) {
+    for (const auto& [x, y] : {std::pair{device.left, device.top},
+                               {device.right, device.top},
+                               {device.right, device.bottom},
+                               {device.left, device.bottom}}) {
         const double lx = x * inverse.m11 + y * inverse.m21 + inverse.dx;
         const double ly = x * inverse.m12 + y * inverse.m22 + inverse.dy;
         x1 = std::min(x1, lx), y1 = std::min(y1, ly), x2 = std::max(x2, lx), y2 = std::max(y2, ly);
@@ -758,13 +791,14 @@ gfx_Point gfx_CairoDevice::DPtoLP(gfx_Point p) const {
 
 // ---- drawing ----
 
-gfx_Rect gfx_CairoDevice::DeviceBounds() const { return {0, 0, m_backend->width, m_backend->height}; }
+gfx_Rect gfx_CairoDevice::DeviceBounds() const {
+    return {0, 0, m_backend->width, m_backend->height};
+}
 
 gfx_Rect gfx_CairoDevice::DeviceBox(const gfx_Rect& logical) const {
-    const gfx_Point corners[] = {LPtoDP({logical.left, logical.top}),
-                                 LPtoDP({logical.right, logical.top}),
-                                 LPtoDP({logical.right, logical.bottom}),
-                                 LPtoDP({logical.left, logical.bottom})};
+    const gfx_Point corners[] = {
+        LPtoDP({logical.left, logical.top}), LPtoDP({logical.right, logical.top}),
+        LPtoDP({logical.right, logical.bottom}), LPtoDP({logical.left, logical.bottom})};
     gfx_Rect box{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
     for (const auto& c : corners) {
         box.left = std::min(box.left, c.x);
@@ -891,8 +925,8 @@ void gfx_CairoDevice::DrawBitwise(const DevicePath& path, Paint pass, gfx_Color 
         box = Intersect(box, m_state.clip->GetBox());
     if (box.IsEmpty())
         return;
-    SurfacePtr cover(cairo_image_surface_create(CAIRO_FORMAT_A8, box.right - box.left,
-                                                box.bottom - box.top));
+    SurfacePtr cover(
+        cairo_image_surface_create(CAIRO_FORMAT_A8, box.right - box.left, box.bottom - box.top));
     {
         ContextPtr c(cairo_create(cover.get()));
         cairo_set_antialias(c.get(), CAIRO_ANTIALIAS_NONE);
@@ -924,7 +958,8 @@ gfx_Region gfx_CairoDevice::Rasterize(const DevicePath& path) const {
         return {};
     double x1 = HUGE_VAL, y1 = HUGE_VAL, x2 = -HUGE_VAL, y2 = -HUGE_VAL;
     for (const auto& p : path.points) {
-        x1 = std::min(x1, p.x), y1 = std::min(y1, p.y), x2 = std::max(x2, p.x), y2 = std::max(y2, p.y);
+        x1 = std::min(x1, p.x), y1 = std::min(y1, p.y), x2 = std::max(x2, p.x),
+        y2 = std::max(y2, p.y);
     }
     const gfx_Rect box = Intersect(OuterRect(x1, y1, x2, y2), DeviceBounds());
     if (box.IsEmpty())
@@ -1023,8 +1058,8 @@ bool gfx_CairoDevice::StretchBitmap(gfx_Point at, std::int32_t width, std::int32
     }
     // Xor: the placed bitmap is rendered apart, then its colours are xored into the pixels.
     double x1 = HUGE_VAL, y1 = HUGE_VAL, x2 = -HUGE_VAL, y2 = -HUGE_VAL;
-    for (const auto& [bx, by] : {std::pair{0, 0}, {bitmap.width, 0}, {bitmap.width, bitmap.height},
-                                 {0, bitmap.height}}) {
+    for (const auto& [bx, by] :
+         {std::pair{0, 0}, {bitmap.width, 0}, {bitmap.width, bitmap.height}, {0, bitmap.height}}) {
         double x = bx, y = by;
         cairo_matrix_transform_point(&matrix, &x, &y);
         x1 = std::min(x1, x), y1 = std::min(y1, y), x2 = std::max(x2, x), y2 = std::max(y2, y);

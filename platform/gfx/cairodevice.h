@@ -99,8 +99,8 @@ public:
                        const gfx_PixelView& bitmap, gfx_BlitOp op) override;
 
 private:
-    struct Backend;     // the cairo surface and context; defined with the drawing code
-    struct DevicePath;  // a path in device pixels
+    struct Backend;    // the cairo surface and context; defined with the drawing code
+    struct DevicePath; // a path in device pixels
     enum class PathState { None, Open, Closed };
     enum class Paint { Fill = 1, Stroke = 2, Both = 3 };
     struct State {
@@ -147,6 +147,6 @@ private:
     State m_state;
     std::vector<State> m_saved; // SaveDC stack, oldest first
     PathState m_pathState = PathState::None;
-    gfx_Path m_path;            // logical coordinates
-    bool m_figureOpen = false;  // a move-to has been added for the current figure
+    gfx_Path m_path;           // logical coordinates
+    bool m_figureOpen = false; // a move-to has been added for the current figure
 };

@@ -12,11 +12,16 @@ struct PointD {
     double y;
 };
 
-PointD ToD(const gfx_Point& p) { return {double(p.x), double(p.y)}; }
-gfx_Point Round(const PointD& p) {
-    return {static_cast<std::int32_t>(std::lround(p.x)), static_cast<std::int32_t>(std::lround(p.y))};
+PointD ToD(const gfx_Point& p) {
+    return {double(p.x), double(p.y)};
 }
-PointD Mid(const PointD& a, const PointD& b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2}; }
+gfx_Point Round(const PointD& p) {
+    return {static_cast<std::int32_t>(std::lround(p.x)),
+            static_cast<std::int32_t>(std::lround(p.y))};
+}
+PointD Mid(const PointD& a, const PointD& b) {
+    return {(a.x + b.x) / 2, (a.y + b.y) / 2};
+}
 
 double DistanceToLine(const PointD& p, const PointD& a, const PointD& b) {
     const double dx = b.x - a.x, dy = b.y - a.y;
@@ -88,7 +93,8 @@ std::vector<PointD> Offset(const std::vector<PointD>& pts, bool closed, double h
             const PointD bisector{n1.x + n2.x, n1.y + n2.y};
             const double len = std::hypot(bisector.x, bisector.y);
             const double reach = std::abs(h) / halfCos;
-            out.push_back({vertex.x + bisector.x / len * reach, vertex.y + bisector.y / len * reach});
+            out.push_back(
+                {vertex.x + bisector.x / len * reach, vertex.y + bisector.y / len * reach});
             return;
         }
         out.push_back({vertex.x + n1.x, vertex.y + n1.y});
@@ -126,7 +132,8 @@ gfx_Path gfx_FlattenPath(const gfx_Path& path, double tolerance) {
     std::vector<PointD> pieces;
     for (std::size_t i = 0; i < path.points.size();) {
         const std::uint8_t type = path.types[i];
-        if ((type & ~gfx_kPtCloseFigure) != gfx_kPtBezierTo || i == 0 || i + 2 >= path.points.size()) {
+        if ((type & ~gfx_kPtCloseFigure) != gfx_kPtBezierTo || i == 0 ||
+            i + 2 >= path.points.size()) {
             flat.points.push_back(path.points[i]);
             flat.types.push_back(type);
             ++i;

@@ -57,10 +57,10 @@ const char* Name(gfx_HatchStyle hatch) {
     return "?";
 }
 
-constexpr const char* kRop2Names[] = {
-    "Black",     "NotMergePen", "MaskNotPen",  "NotCopyPen", "MaskPenNot", "Not",
-    "XorPen",    "NotMaskPen",  "MaskPen",     "NotXorPen",  "Nop",        "MergeNotPen",
-    "CopyPen",   "MergePenNot", "MergePen",    "White"};
+constexpr const char* kRop2Names[] = {"Black",      "NotMergePen", "MaskNotPen", "NotCopyPen",
+                                      "MaskPenNot", "Not",         "XorPen",     "NotMaskPen",
+                                      "MaskPen",    "NotXorPen",   "Nop",        "MergeNotPen",
+                                      "CopyPen",    "MergePenNot", "MergePen",   "White"};
 
 std::string Name(gfx_Rop2 rop) {
     const int code = static_cast<int>(rop);
@@ -115,8 +115,7 @@ std::string Matrix(const gfx_Transform& t) {
 
 } // namespace
 
-gfx_RecordingDevice::gfx_RecordingDevice(int width, int height, gfx_Technology technology,
-                                         int dpi)
+gfx_RecordingDevice::gfx_RecordingDevice(int width, int height, gfx_Technology technology, int dpi)
     : m_own(gfx_CairoDevice::CreateImage(width, height, technology, dpi)), m_target(*m_own) {}
 
 gfx_RecordingDevice::gfx_RecordingDevice(gfx_DeviceContext& target) : m_target(target) {}

@@ -5,7 +5,9 @@
 
 namespace {
 
-std::int32_t Width(const gfx_Rect& r) { return r.right - r.left; }
+std::int32_t Width(const gfx_Rect& r) {
+    return r.right - r.left;
+}
 
 gfx_Rect Intersection(const gfx_Rect& a, const gfx_Rect& b) {
     const gfx_Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),

@@ -59,7 +59,7 @@ struct gfx_Transform {
 // Point-type bytes of a path: one per point.
 inline constexpr std::uint8_t gfx_kPtCloseFigure = 1; // added to a line-to or Bezier-to point
 inline constexpr std::uint8_t gfx_kPtLineTo = 2;
-inline constexpr std::uint8_t gfx_kPtBezierTo = 4;    // three points: two controls, the end point
+inline constexpr std::uint8_t gfx_kPtBezierTo = 4; // three points: two controls, the end point
 inline constexpr std::uint8_t gfx_kPtMoveTo = 6;
 
 // Binary raster operations, by their documented codes. The code minus 1 is the truth table of
@@ -115,7 +115,7 @@ enum class gfx_ModifyMode : int { Identity = 1, LeftMultiply = 2, RightMultiply 
 
 // Raster operations of bitmap transfers.
 enum class gfx_BlitOp : std::uint32_t {
-    SrcCopy = 0x00CC0020,  // the bitmap over the destination; transparent pixels stay unpainted
+    SrcCopy = 0x00CC0020,   // the bitmap over the destination; transparent pixels stay unpainted
     SrcInvert = 0x00660046, // destination xor bitmap, so painting twice restores the pixels
 };
 

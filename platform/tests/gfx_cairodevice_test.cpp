@@ -22,7 +22,9 @@ constexpr gfx_Color kBlue{0, 0, 255};
 constexpr gfx_Pen kNullPen{gfx_PenStyle::Null, 0, {}};
 constexpr gfx_Brush kNullBrush{gfx_BrushStyle::Null, {}, gfx_HatchStyle::Horizontal};
 
-gfx_Brush Solid(gfx_Color c) { return {gfx_BrushStyle::Solid, c, gfx_HatchStyle::Horizontal}; }
+gfx_Brush Solid(gfx_Color c) {
+    return {gfx_BrushStyle::Solid, c, gfx_HatchStyle::Horizontal};
+}
 
 // An RGBA bitmap held by the test, seen through a pixel view.
 struct Bitmap {
@@ -382,10 +384,18 @@ TEST_F(GfxCairoDevice, ReadsThePathBackWithPointTypes) {
     ASSERT_TRUE(dc->EndPath());
     const std::optional<gfx_Path> path = dc->GetPath();
     ASSERT_TRUE(path.has_value());
-    const gfx_Path expected{
-        {{1, 1}, {5, 1}, {6, 2}, {6, 4}, {5, 5}, {5, 5}, {0, 9}, {10, 10}, {20, 10}, {20, 20},
-         {10, 20}},
-        {6, 2, 4, 4, 5, 6, 2, 6, 2, 2, 3}};
+    const gfx_Path expected{{{1, 1},
+                             {5, 1},
+                             {6, 2},
+                             {6, 4},
+                             {5, 5},
+                             {5, 5},
+                             {0, 9},
+                             {10, 10},
+                             {20, 10},
+                             {20, 20},
+                             {10, 20}},
+                            {6, 2, 4, 4, 5, 6, 2, 6, 2, 2, 3}};
     EXPECT_EQ(*path, expected);
     EXPECT_EQ(ColorAt(3, 1), kWhite) << "nothing is drawn inside the bracket";
 
@@ -449,8 +459,8 @@ TEST_F(GfxCairoDevice, AppliesWorldTransforms) {
 }
 
 TEST(GfxCairoDevicePrint, WritesPdfAndPostScriptFiles) {
-    const auto folder = std::filesystem::temp_directory_path() /
-                        ("qn-gfx-" + std::to_string(::getpid()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("qn-gfx-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     struct Case {
         const char* name;

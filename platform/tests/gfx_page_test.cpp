@@ -12,7 +12,9 @@ namespace {
 
 constexpr gfx_Pen kNullPen{gfx_PenStyle::Null, 0, {}};
 
-gfx_Brush Solid(gfx_Color c) { return {gfx_BrushStyle::Solid, c, gfx_HatchStyle::Horizontal}; }
+gfx_Brush Solid(gfx_Color c) {
+    return {gfx_BrushStyle::Solid, c, gfx_HatchStyle::Horizontal};
+}
 
 // A 32 x 32 gradient with a transparent round hole.
 std::vector<std::uint8_t> Picture() {
@@ -52,10 +54,9 @@ void DrawShapes(gfx_DeviceContext& dc) {
     const gfx_Point curve[] = {{190, 100}, {230, 40}, {290, 150}, {340, 80}};
     dc.PolyBezier(curve);
 
-    const gfx_HatchStyle hatches[] = {gfx_HatchStyle::Horizontal, gfx_HatchStyle::Vertical,
-                                      gfx_HatchStyle::ForwardDiagonal,
-                                      gfx_HatchStyle::BackwardDiagonal, gfx_HatchStyle::Cross,
-                                      gfx_HatchStyle::DiagonalCross};
+    const gfx_HatchStyle hatches[] = {
+        gfx_HatchStyle::Horizontal,       gfx_HatchStyle::Vertical, gfx_HatchStyle::ForwardDiagonal,
+        gfx_HatchStyle::BackwardDiagonal, gfx_HatchStyle::Cross,    gfx_HatchStyle::DiagonalCross};
     dc.SelectPen({gfx_PenStyle::Solid, 0, {0, 0, 0}});
     for (int i = 0; i < 6; ++i) {
         dc.SelectBrush({gfx_BrushStyle::Hatched, {0, 0, 160}, hatches[i]});

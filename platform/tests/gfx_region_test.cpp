@@ -38,14 +38,15 @@ TEST(GfxRegion, CombinesByEveryMode) {
 
 TEST(GfxRegion, TrimsToCoveredPixelsAndComparesByPixels) {
     // A 4 x 3 mask with two covered pixels in the middle row.
-    const gfx_Region r = gfx_Region::FromMask({10, 20, 14, 23}, {0, 0, 0, 0, 0, 9, 255, 0, 0, 0, 0, 0});
+    const gfx_Region r =
+        gfx_Region::FromMask({10, 20, 14, 23}, {0, 0, 0, 0, 0, 9, 255, 0, 0, 0, 0, 0});
     EXPECT_EQ(r.GetBox(), (gfx_Rect{11, 21, 13, 22}));
     EXPECT_TRUE(r.IsRectangle());
     EXPECT_EQ(r, gfx_Region::FromRect({11, 21, 13, 22}));
 
-    const gfx_Region ring = gfx_Region::Combine(gfx_Region::FromRect({0, 0, 9, 9}),
-                                                gfx_Region::FromRect({3, 3, 6, 6}),
-                                                gfx_CombineMode::Diff);
+    const gfx_Region ring =
+        gfx_Region::Combine(gfx_Region::FromRect({0, 0, 9, 9}), gfx_Region::FromRect({3, 3, 6, 6}),
+                            gfx_CombineMode::Diff);
     EXPECT_FALSE(ring.IsRectangle());
     EXPECT_FALSE(ring.IntersectsRect({3, 3, 6, 6}));
     EXPECT_TRUE(ring.IntersectsRect({5, 5, 7, 7}));
