@@ -336,8 +336,10 @@ bool gfx_CairoDevice::ShowPage() {
 }
 
 bool gfx_CairoDevice::Finish() {
-    if (m_backend->image || m_backend->finished)
-        return !m_backend->image;
+    if (m_backend->image)
+        return false;
+    if (m_backend->finished)
+        return cairo_surface_status(m_backend->surface.get()) == CAIRO_STATUS_SUCCESS;
     m_backend->finished = true;
     m_backend->cr.reset();
     cairo_surface_finish(m_backend->surface.get());

@@ -6,8 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-// A set of device pixels: a mask of one byte per pixel (0 outside, 255 inside) over a bounding
-// box, always trimmed to the covered pixels. A value type; copies are independent.
+// A set of device pixels: a bounding box, always trimmed to the covered pixels, and, unless the
+// region covers its whole box, a mask of one byte per pixel of the box (0 outside, 255 inside).
+// A value type; copies are independent.
 class gfx_Region {
 public:
     gfx_Region() = default; // empty
@@ -24,7 +25,8 @@ public:
     bool IsRectangle() const { return m_rectangle; }
     bool Contains(std::int32_t x, std::int32_t y) const;
     bool IntersectsRect(const gfx_Rect& rect) const;
-    // Mask bytes of one row of the box (0 or 255 each); y is a device row inside the box.
+    // Mask bytes of one row of the box (0 or 255 each) of a region that is not a rectangle; y is
+    // a device row inside the box.
     const std::uint8_t* Row(std::int32_t y) const;
     friend bool operator==(const gfx_Region& a, const gfx_Region& b);
 
@@ -32,6 +34,7 @@ private:
     void Trim();
 
     gfx_Rect m_box;
-    std::vector<std::uint8_t> m_mask; // (right - left) x (bottom - top), row-major
+    std::vector<std::uint8_t> m_mask; // (right - left) x (bottom - top), row-major; empty for
+                                      // rectangles
     bool m_rectangle = false;
 };

@@ -112,6 +112,7 @@ TEST_F(GfxCairoDevice, DrawsOnePixelLinesCrispAndMovesThePosition) {
         EXPECT_EQ(ColorAt(x, 6), kWhite) << x;
     }
     EXPECT_EQ(ColorAt(4, 5), kWhite);
+    EXPECT_EQ(ColorAt(15, 5), kWhite) << "the last pixel is left out";
 
     dc->SelectPen({gfx_PenStyle::Solid, 3, kBlack});
     dc->MoveTo({5, 20});
@@ -484,7 +485,7 @@ TEST(GfxCairoDevicePrint, WritesPdfAndPostScriptFiles) {
         dc->Rectangle({100, 100, 1000, 1000});
         EXPECT_TRUE(dc->ShowPage());
         EXPECT_TRUE(dc->Finish());
-        EXPECT_FALSE(dc->Rectangle({0, 0, 1, 1}) && dc->ShowPage());
+        EXPECT_FALSE(dc->ShowPage()) << "the file is complete";
         std::ifstream file(path, std::ios::binary);
         std::string head(4, '\0');
         file.read(head.data(), 4);
