@@ -944,10 +944,10 @@ void gfx_CairoDevice::DrawBitwise(const DevicePath& path, Paint pass, gfx_Color 
     unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     for (int y = box.top; y < box.bottom; ++y) {
-        const unsigned char* in = coverage + (y - box.top) * coverStride - box.left;
+        const unsigned char* in = coverage + (y - box.top) * coverStride;
         auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride);
         for (int x = box.left; x < box.right; ++x) {
-            if (in[x] < 128 || (m_state.clip && !m_state.clip->Contains(x, y)))
+            if (in[x - box.left] < 128 || (m_state.clip && !m_state.clip->Contains(x, y)))
                 continue;
             row[x] = ApplyRop2(row[x], m_state.rop, source);
         }
