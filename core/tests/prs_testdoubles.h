@@ -79,7 +79,19 @@ public:
     std::shared_ptr<prs_PersistentObject> ReadObject(std::string_view guidText,
                                                      prs_Broker& broker) override {
         log.push_back("read " + std::string(guidText));
-        return broker.HookMaterializeObject(typ_GUID(guidText));
+        auto object = broker.HookMaterializeObject(typ_GUID(guidText));
+        if (typ_GUID(guidText) == failReadOf)
+            throw std::runtime_error("read failed halfway");
+        return object;
+    }
+    // A stored object of that type with the test schema's properties, "name" set to name.
+    void Seed(const typ_GUID& id, const typ_GUID& type, const typ_String& name) {
+        Body body{type, {}};
+        body.properties.SetName("PROPERTIES");
+        body.properties.SetQuantity(xtp_Quantity("Main"));
+        body.properties.AddProperty(xtp_Property("name", xtp_Quantity(name)));
+        body.properties.AddProperty(xtp_Property("width", xtp_Quantity(std::int32_t{0})));
+        stored[id] = body;
     }
     void Put(const prs_PersistentObject& object) {
         m_pending[object.GetID()] = {object.GetTypeID(), object.GetPropertyGroup()};
@@ -120,6 +132,7 @@ public:
     std::vector<std::string> log;
     std::map<typ_GUID, Body> stored;
     typ_GUID failWriteOf; // WriteObject of this object throws
+    typ_GUID failReadOf;  // ReadObject of this object throws after the broker made it
     bool failEnd = false;
 
 private:
