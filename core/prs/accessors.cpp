@@ -56,9 +56,8 @@ bool xtp_GetStringProperty(const prs_ObjectProxy& handle, std::string_view name,
 }
 
 bool prs_GetFloatByProxy(const prs_ObjectProxy& handle, std::string_view name, float& out) {
-    return ThroughHandle(handle, [&](auto& object) {
-        return GetTyped(object, name, out, &xtp_Quantity::GetFloat);
-    });
+    return ThroughHandle(
+        handle, [&](auto& object) { return GetTyped(object, name, out, &xtp_Quantity::GetFloat); });
 }
 
 bool prs_GetColorList(const prs_PersistentObject& object, std::string_view name,
@@ -100,6 +99,6 @@ bool prs_SetStringByProxy(const prs_ObjectProxy& handle, std::string_view name,
 }
 
 bool prs_SetFloatByProxy(const prs_ObjectProxy& handle, std::string_view name, float value) {
-    return ThroughHandle(handle,
-                         [&](auto& object) { return object.SetQuantity(name, xtp_Quantity(value)); });
+    return ThroughHandle(
+        handle, [&](auto& object) { return object.SetQuantity(name, xtp_Quantity(value)); });
 }

@@ -46,7 +46,8 @@ const prs_PersistentObject* prs_Broker::GetPrototype() {
     return m_prototype.get();
 }
 
-std::shared_ptr<prs_PersistentObject> prs_Broker::Adopt(std::unique_ptr<prs_PersistentObject> object) {
+std::shared_ptr<prs_PersistentObject>
+prs_Broker::Adopt(std::unique_ptr<prs_PersistentObject> object) {
     object->SetBroker(this);
     std::shared_ptr<prs_PersistentObject> shared = std::move(object);
     auto* cache = GetCache();
@@ -215,7 +216,8 @@ std::shared_ptr<prs_PersistentObject> prs_Broker::FindCachedObject(const prs_Obj
     return entry ? entry->object : nullptr;
 }
 
-std::shared_ptr<prs_PersistentObject> prs_Broker::RemoveCachedObject(const prs_ObjectProxy& handle) {
+std::shared_ptr<prs_PersistentObject>
+prs_Broker::RemoveCachedObject(const prs_ObjectProxy& handle) {
     auto* cache = GetCache();
     return cache ? cache->Remove(handle.GetGUID(), m_objectType) : nullptr;
 }

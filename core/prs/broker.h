@@ -41,8 +41,12 @@ public:
     prs_Broker(const prs_Broker&) = delete;
     prs_Broker& operator=(const prs_Broker&) = delete;
 
-    // Copies source and its subtree into this broker's server (paste, import, duplication); see
-    // the source for the rules. Null when a child of source does not resolve.
+    // Copies source and its subtree into this broker's server (paste, import, duplication). A
+    // source with the auto-id flag copied without keeping ids gets a fresh GUID; otherwise an
+    // object cached under the source's GUID is the copy, or else a clone keeping the GUID. New
+    // copies are cached as new; each child is copied by the broker of its type and added unless
+    // the copy lists it already; the copy is then marked dirty. Null when a child of source does
+    // not resolve (the copies made so far stay cached).
     virtual std::shared_ptr<prs_PersistentObject> AddObjectTree(prs_PersistentObject& source,
                                                                 prs_KeepIds keepIds);
     // A clone of the prototype with this GUID, cached as new. When an object of that GUID is cached

@@ -7,8 +7,7 @@
 
 prs_PersistentObjectCache::prs_PersistentObjectCache(std::int32_t maximumSize,
                                                      std::int32_t evictionCount, bool recencyOn)
-    : m_maximumSize(maximumSize),
-      m_evictionCount(std::min(evictionCount, maximumSize)),
+    : m_maximumSize(maximumSize), m_evictionCount(std::min(evictionCount, maximumSize)),
       m_recencyOn(recencyOn) {}
 
 prs_PersistentObjectCache::~prs_PersistentObjectCache() = default;
@@ -40,7 +39,7 @@ prs_CacheEntry* prs_PersistentObjectCache::Find(const typ_GUID& objectId, const 
 }
 
 std::shared_ptr<prs_PersistentObject> prs_PersistentObjectCache::Remove(const typ_GUID& objectId,
-                                                                       const typ_GUID& typeId) {
+                                                                        const typ_GUID& typeId) {
     const auto position = m_entries.find({objectId, typeId});
     if (position == m_entries.end())
         return nullptr;

@@ -1,8 +1,8 @@
 #include "core/prs/memorystore.h"
 
+#include "core/dia/logger.h"
 #include "core/prs/broker.h"
 #include "core/prs/persistentobject.h"
-#include "core/dia/logger.h"
 #include "core/typ/variant.h"
 #include "core/xtp/quantity.h"
 
@@ -309,8 +309,9 @@ bool prs_MemoryStore::WriteQuantity(const xtp_Quantity& value) {
         dia_DiagnosticLogger::Instance().Log(kWriteError, kWriteErrorLevel);
         return false;
     }
-    return WriteShort(value.GetValueTag()) && WriteLong(static_cast<std::int32_t>(value.GetType())) &&
-           WriteQuantityValue(value) && WriteUnit(value.GetUnit());
+    return WriteShort(value.GetValueTag()) &&
+           WriteLong(static_cast<std::int32_t>(value.GetType())) && WriteQuantityValue(value) &&
+           WriteUnit(value.GetUnit());
 }
 
 bool prs_MemoryStore::WriteQuantityValue(const xtp_Quantity& value) {
@@ -552,7 +553,8 @@ bool prs_MemoryStore::WriteObjectList(const prs_PersistentObjectIterator& list) 
     for (; !it.IsDone(); it.Next()) {
         const prs_ObjectProxy handle = it.GetCurrent();
         // The registered type, so that a reader finds the same broker again.
-        const typ_GUID brokerType = handle.GetBroker() ? handle.GetBroker()->GetTypeID() : typ_GUID();
+        const typ_GUID brokerType =
+            handle.GetBroker() ? handle.GetBroker()->GetTypeID() : typ_GUID();
         if (!WriteString(handle.GetGUID().GetString()) || !WriteString(brokerType.GetString()))
             return false;
     }

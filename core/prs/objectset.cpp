@@ -136,7 +136,8 @@ std::int32_t prs_PrsObjSetQuery::CountChildWithValue(std::string_view typeText,
 }
 
 bool prs_PrsObjSetQuery::AreAllOfType(const typ_GUID& type) const {
-    return AllPass([&](const prs_ObjectProxy& handle) { return IsOfType(prs_Resolve(handle), type); });
+    return AllPass(
+        [&](const prs_ObjectProxy& handle) { return IsOfType(prs_Resolve(handle), type); });
 }
 
 bool prs_PrsObjSetQuery::AreAllOfTypeWithChild(std::string_view typeText,

@@ -125,7 +125,7 @@ public:
 private:
     void ClearOutputs();
 
-    xtp_PropertyGroup m_criteria;                     // named "x"
-    prs_PersistentObjectSet* m_set = nullptr;         // owned by the caller of SetCriteria
+    xtp_PropertyGroup m_criteria;                       // named "x"
+    prs_PersistentObjectSet* m_set = nullptr;           // owned by the caller of SetCriteria
     std::vector<xtp_PropertyGroup>* m_groups = nullptr; // owned by the caller of SetCriteria
 };

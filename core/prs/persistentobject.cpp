@@ -57,7 +57,8 @@ prs_PersistentObjectIterator::prs_PersistentObjectIterator(prs_HandleList* list)
     First();
 }
 
-prs_PersistentObjectIterator::prs_PersistentObjectIterator(const prs_PersistentObjectIterator& other)
+prs_PersistentObjectIterator::prs_PersistentObjectIterator(
+    const prs_PersistentObjectIterator& other)
     : m_list(other.m_list) {
     First();
 }
@@ -173,12 +174,8 @@ prs_PersistentObject::prs_PersistentObject(const typ_GUID& typeId, bool autoId)
     : prs_PersistentObject(FreshGUID(), typeId, autoId) {}
 
 prs_PersistentObject::prs_PersistentObject(const prs_PersistentObject& other)
-    : typ_Object(other),
-      m_inEdit(other.m_inEdit),
-      m_autoId(other.m_autoId),
-      m_objectId(other.m_objectId),
-      m_typeId(other.m_typeId),
-      m_broker(other.m_broker),
+    : typ_Object(other), m_inEdit(other.m_inEdit), m_autoId(other.m_autoId),
+      m_objectId(other.m_objectId), m_typeId(other.m_typeId), m_broker(other.m_broker),
       m_properties(other.m_properties) {}
 
 std::unique_ptr<prs_PersistentObject> prs_PersistentObject::Clone() const {
@@ -268,8 +265,7 @@ bool prs_PersistentObject::RemoveChild(const prs_ObjectProxy& child) {
 }
 
 bool prs_PersistentObject::InsertLink(prs_PersistentObject& other, std::int16_t index) {
-    if (&other == this || !m_broker || !other.m_broker || IsFull(m_links) ||
-        IsFull(other.m_links))
+    if (&other == this || !m_broker || !other.m_broker || IsFull(m_links) || IsFull(other.m_links))
         return false;
     InsertAtIndex(m_links, other.GetProxy(), index);
     other.m_links.push_back(GetProxy());

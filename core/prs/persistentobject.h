@@ -171,8 +171,8 @@ public:
     prs_PersistentObjectIterator GetLinks() { return prs_PersistentObjectIterator(&m_links); }
 
     // Each relation is recorded on both sides or on neither: an operation whose other side
-    // cannot be recorded (no broker, a full list, a child that does not resolve) changes nothing
-    // and answers false.
+    // cannot be recorded (no broker, a full list, a child that does not resolve, a link to this
+    // object itself) changes nothing and answers false.
     bool AddChild(prs_PersistentObject& child);
     // At index when it lies in 0 .. count, else before the first child.
     bool InsertChild(const prs_ObjectProxy& child, std::int16_t index);

@@ -161,9 +161,8 @@ TEST(PrsBroker, ReadsMissesOnlyWhileTheServerIsOpenAndDropsHalfReadObjects) {
     EXPECT_EQ(prs_ObjectProxy(Numbered(2), world.items).GetObject(), nullptr);
     EXPECT_EQ(world.server.GetObjectCache().Peek(Numbered(2), kItemType), nullptr);
     EXPECT_EQ(stored.GetObject(), stored.GetObject()) << "one object per GUID in memory";
-    EXPECT_EQ(world.store->log,
-              (std::vector<std::string>{"read " + Numbered(1).GetString(),
-                                        "read " + Numbered(2).GetString()}));
+    EXPECT_EQ(world.store->log, (std::vector<std::string>{"read " + Numbered(1).GetString(),
+                                                          "read " + Numbered(2).GetString()}));
     EXPECT_EQ(world.items->FindCachedObject(prs_ObjectProxy(Numbered(3), world.items)), nullptr);
     EXPECT_EQ(world.store->log.size(), 2u) << "FindCachedObject never reads";
 }

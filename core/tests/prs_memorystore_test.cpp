@@ -53,12 +53,16 @@ TEST(PrsMemoryStore, WritesTheStoredEncoding) {
         {"UnknownQuantityWithUnit0",
          [](prs_MemoryStore& s) { return s.WriteQuantity(xtp_Quantity::MakeUnknown(0)); },
          {0x02, 0x00, 0x02, 0, 0, 0, 0x05, 0x00, 0, 0, 0, 0}},
-        {"String", [](prs_MemoryStore& s) { return s.WriteString("Ab"); },
+        {"String",
+         [](prs_MemoryStore& s) { return s.WriteString("Ab"); },
          {0x02, 0, 0, 0, 'A', 'b'}},
         {"ColorTable",
-         [](prs_MemoryStore& s) { return s.WriteColorTable({0x04030201, 0xFFEEDDCC}); },
+         [](prs_MemoryStore& s) {
+             return s.WriteColorTable({0x04030201, 0xFFEEDDCC});
+         },
          {0x02, 0, 0, 0, 0x01, 0x02, 0x03, 0x04, 0xCC, 0xDD, 0xEE, 0xFF}},
-        {"ShortVariant", [](prs_MemoryStore& s) { return s.WriteVariant(typ_Variant(std::int16_t{-2})); },
+        {"ShortVariant",
+         [](prs_MemoryStore& s) { return s.WriteVariant(typ_Variant(std::int16_t{-2})); },
          {0x06, 0x00, 0x05, 0, 0, 0, 0xFE, 0xFF}},
     };
     for (const auto& c : cases) {
@@ -76,15 +80,25 @@ TEST(PrsMemoryStore, WritesObjectListsWithTheRegisteredTypeAndReadsThemBack) {
     prs_MemoryStore writer;
     ASSERT_TRUE(writer.WriteObjectList(prs_PersistentObjectIterator(&list)));
     const Bytes length36 = {36, 0, 0, 0};
-    const Bytes golden = Concat({{0x01, 0x00}, length36, Text(kObjectText), length36, Text(kPageTypeText)});
+    const Bytes golden =
+        Concat({{0x01, 0x00}, length36, Text(kObjectText), length36, Text(kPageTypeText)});
     EXPECT_EQ(writer.GetBuffer(), golden);
 
     // Older writers named the broker by its own id; such entries still find it. Entries naming
     // no broker of the server are dropped.
     const typ_String brokerIdText = kBrokerId.GetString();
-    const Bytes legacy = Concat({{0x03, 0x00}, length36, Text(kObjectText), length36,
-                                 Text(kPageTypeText), length36, Text(kObjectText), length36,
-                                 Text(brokerIdText), length36, Text(kObjectText), length36,
+    const Bytes legacy = Concat({{0x03, 0x00},
+                                 length36,
+                                 Text(kObjectText),
+                                 length36,
+                                 Text(kPageTypeText),
+                                 length36,
+                                 Text(kObjectText),
+                                 length36,
+                                 Text(brokerIdText),
+                                 length36,
+                                 Text(kObjectText),
+                                 length36,
                                  Text("4C3F0A10-9999-4000-8000-000000000000")});
     auto reader = Loaded(legacy);
     prs_HandleList read;
@@ -131,10 +145,14 @@ TEST(PrsMemoryStore, QuantitiesAndVariantsReadBackAsWritten) {
         xtp_Quantity::MakeRGBA(0x80FF0001),
         xtp_Quantity(typ_ULongList{1, 0xFFFFFFFF}),
     };
-    const std::vector<typ_Variant> variants = {
-        typ_Variant(2.5f), typ_Variant::FromLong(-3), typ_Variant(std::int16_t{4}), typ_Variant(5),
-        typ_Variant(true), typ_Variant("v"), typ_Variant::FromData(typ_Variant::kDouble, {}),
-        typ_Variant()};
+    const std::vector<typ_Variant> variants = {typ_Variant(2.5f),
+                                               typ_Variant::FromLong(-3),
+                                               typ_Variant(std::int16_t{4}),
+                                               typ_Variant(5),
+                                               typ_Variant(true),
+                                               typ_Variant("v"),
+                                               typ_Variant::FromData(typ_Variant::kDouble, {}),
+                                               typ_Variant()};
 
     prs_MemoryStore writer;
     ASSERT_TRUE(writer.WriteQuantity(xtp_Quantity::MakeUnknown(0)));
@@ -216,12 +234,11 @@ TEST_F(PrsMemoryStoreErrors, UnidentifiedKindsAreRefusedBothWays) {
     typ_Variant variant;
     EXPECT_FALSE(Loaded(variant13)->ReadVariant(variant));
 
-    EXPECT_EQ(capture->GetLines(),
-              (std::vector<dia_CaptureLog::Line>{
-                  {"**ERROR** Attempt to write unidentified quantity", 2},
-                  {"**ERROR** Attempt to write unidentified quantity", 2},
-                  {"**ERROR** Attempt to read unidentified quantity", 3},
-                  {"**ERROR** Attempt to read unidentified quantity", 3}}));
+    EXPECT_EQ(capture->GetLines(), (std::vector<dia_CaptureLog::Line>{
+                                       {"**ERROR** Attempt to write unidentified quantity", 2},
+                                       {"**ERROR** Attempt to write unidentified quantity", 2},
+                                       {"**ERROR** Attempt to read unidentified quantity", 3},
+                                       {"**ERROR** Attempt to read unidentified quantity", 3}}));
 }
 
 TEST(PrsMemoryStore, RefusesWrongTagsAndReadsFromAnEmptyStore) {
@@ -244,12 +261,11 @@ TEST(PrsMemoryStore, RefusesWrongTagsAndReadsFromAnEmptyStore) {
     typ_ULongList values;
     typ_Variant variant;
     char byte;
-    EXPECT_FALSE(empty.ReadFloat(f) || empty.ReadDouble(d) || empty.ReadLong(l) ||
-                 empty.ReadShort(s) || empty.ReadBool(b) || empty.ReadString(text) ||
-                 empty.ReadQuantity(quantity) || empty.ReadUnit(unit) ||
-                 empty.ReadVariant(variant) || empty.ReadColor(color) ||
-                 empty.ReadColorTable(colors) || empty.ReadULongList(values) ||
-                 empty.ReadBinary(&byte, 1));
+    EXPECT_FALSE(
+        empty.ReadFloat(f) || empty.ReadDouble(d) || empty.ReadLong(l) || empty.ReadShort(s) ||
+        empty.ReadBool(b) || empty.ReadString(text) || empty.ReadQuantity(quantity) ||
+        empty.ReadUnit(unit) || empty.ReadVariant(variant) || empty.ReadColor(color) ||
+        empty.ReadColorTable(colors) || empty.ReadULongList(values) || empty.ReadBinary(&byte, 1));
 }
 
 TEST(PrsMemoryStore, CountsBeyondTheBytesLeftAreRefused) {

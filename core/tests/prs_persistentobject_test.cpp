@@ -93,9 +93,9 @@ TEST(PrsObjectProxy, ComparesByGUIDAndResolvesThroughItsBroker) {
 
     EXPECT_EQ(handle.GetObject(), object);
     EXPECT_THROW(prs_ObjectProxy(object->GetID(), nullptr).GetObject(), std::exception);
-    EXPECT_EQ(prs_ObjectProxy(typ_GUID("4c3f0a10-9999-4000-8000-000000000000"), world.pages)
-                  .GetObject(),
-              nullptr)
+    EXPECT_EQ(
+        prs_ObjectProxy(typ_GUID("4c3f0a10-9999-4000-8000-000000000000"), world.pages).GetObject(),
+        nullptr)
         << "neither cached nor stored";
 }
 

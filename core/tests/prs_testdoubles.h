@@ -30,7 +30,8 @@ public:
     std::unique_ptr<prs_PersistentObject> CreateObject(const typ_GUID& type) override {
         auto object = std::make_unique<prs_PersistentObject>(type, autoId);
         object->GetPropertyGroup().AddProperty(xtp_Property("name", xtp_Quantity("")));
-        object->GetPropertyGroup().AddProperty(xtp_Property("width", xtp_Quantity(std::int32_t{0})));
+        object->GetPropertyGroup().AddProperty(
+            xtp_Property("width", xtp_Quantity(std::int32_t{0})));
         return object;
     }
 
@@ -161,7 +162,9 @@ public:
     }
     prs_SchemaProxy GetSchema() override { return prs_SchemaProxy(kSchemaId, &m_factory); }
     void DeleteFromStore(const typ_GUID& id) override { Store().Delete(id); }
-    bool UpdateToStore(prs_PersistentObject& object) override { return DematerializeObject(object); }
+    bool UpdateToStore(prs_PersistentObject& object) override {
+        return DematerializeObject(object);
+    }
 
 private:
     RecordingStore& Store() { return static_cast<RecordingStore&>(*GetServer()->GetStore()); }
@@ -205,9 +208,9 @@ struct World {
 
     TestFactory factory; // outlives the server, whose brokers name it
     TestServer server;
-    RecordingStore* store;  // owned by the server
-    prs_Broker* pages;      // owned by the server
-    prs_Broker* items;      // owned by the server
+    RecordingStore* store; // owned by the server
+    prs_Broker* pages;     // owned by the server
+    prs_Broker* items;     // owned by the server
 };
 
 } // namespace prs_test
