@@ -396,7 +396,6 @@ std::uint64_t storage_Stream::GetSize() const {
 struct storage_File::Impl {
     fs::path path;
     bool writable = false;
-    bool created = false; // replaces whatever is at path on the first commit
     bool changed = false;
     SharingLock lock;
     GPtr<GsfInfile> disk; // the file as opened; null for a created file
@@ -406,7 +405,6 @@ struct storage_File::Impl {
     Entry* Find(std::u16string_view name);
     GPtr<GsfInput> DiskChild(const Entry& entry) const;
     storage_Status WriteTo(GsfOutfile* output);
-    storage_Status Replace(const fs::path& written);
 };
 
 storage_Status storage_File::Impl::Load(GPtr<GsfInput> input) {
@@ -487,13 +485,14 @@ storage_Result<storage_File> storage_File::Create(const fs::path& path) {
         return {nullptr, FromErrno(error.value())};
     if (!fs::is_directory(target.parent_path(), error))
         return {nullptr, storage_Status::PathNotFound};
+    if (fs::exists(target, error) && !storage_IsAccessible(target, storage_Access::ReadWrite))
+        return {nullptr, storage_Status::AccessDenied};
     auto impl = std::make_unique<Impl>();
     if (const auto status = impl->lock.Acquire(target, storage_Access::ReadWrite);
         storage_Failed(status))
         return {nullptr, status};
     impl->path = target;
     impl->writable = true;
-    impl->created = true;
     impl->changed = true;
     return {std::make_unique<storage_File>(std::move(impl)), storage_Status::Ok};
 }
@@ -636,72 +635,28 @@ storage_Status storage_File::DestroyElement(std::u16string_view name) {
     return storage_Status::Ok;
 }
 
-storage_Status storage_File::Impl::Replace(const fs::path& written) {
-    if (::rename(written.c_str(), path.c_str()) != 0)
-        return FromErrno(errno);
-    // Make the rename itself durable.
-    const int folder = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
-    return storage_Status::Ok;
-}
-
 storage_Status storage_File::Commit() {
     Impl& impl = *m_impl;
     if (!impl.writable)
         return storage_Status::AccessDenied;
     if (!impl.changed)
         return storage_Status::Ok;
-
-    struct stat old {};
-    const bool hadFile = ::stat(impl.path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-    std::string pattern =
-        (impl.path.parent_path() / ("." + impl.path.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0)
-        return FromErrno(errno);
-    const fs::path written = pattern;
-    if (hadFile) {
-        ::fchmod(fd, old.st_mode & 07777);
-        if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
-            // Only the owner or root can give a file away; the permissions still match.
-        }
-    } else {
-        ::fchmod(fd, NewFileMode());
-    }
-    std::FILE* file = ::fdopen(fd, "wb");
-    if (!file) {
-        const int error = errno;
-        ::close(fd);
-        ::unlink(written.c_str());
-        return FromErrno(error);
-    }
-
+    auto replacement = storage_ReplacementFile::Begin(impl.path);
+    if (!replacement.object)
+        return replacement.status;
     storage_Status status = storage_Status::Ok;
     {
-        GPtr<GsfOutput> sink(gsf_output_stdio_new_FILE(written.c_str(), file, TRUE));
+        std::FILE* file = replacement.object->GetFile();
+        GPtr<GsfOutput> sink(gsf_output_stdio_new_FILE(impl.path.c_str(), file, TRUE));
         GPtr<GsfOutfile> output(sink ? gsf_outfile_msole_new(sink.get()) : nullptr);
-        if (!output)
-            status = storage_Status::WriteFault;
-        else
-            status = impl.WriteTo(output.get());
+        status = output ? impl.WriteTo(output.get()) : storage_Status::WriteFault;
         if (output && !gsf_output_close(GSF_OUTPUT(output.get())) && !storage_Failed(status))
             status = storage_Status::WriteFault;
     }
-    errno = 0;
-    if (!storage_Failed(status) && (std::fflush(file) != 0 || ::fsync(fd) != 0))
-        status = FromErrno(errno ? errno : EIO);
-    if (std::fclose(file) != 0 && !storage_Failed(status))
-        status = FromErrno(errno ? errno : EIO);
     if (!storage_Failed(status))
-        status = impl.Replace(written);
-    if (storage_Failed(status)) {
-        ::unlink(written.c_str());
+        status = replacement.object->Finish();
+    if (storage_Failed(status))
         return status;
-    }
-    impl.created = false;
     impl.changed = false;
     return storage_Status::Ok;
 }
@@ -712,4 +667,72 @@ bool storage_File::IsWritable() const {
 
 const fs::path& storage_File::GetPath() const {
     return m_impl->path;
+}
+
+// --- replacement file ---
+
+storage_ReplacementFile::storage_ReplacementFile(fs::path target, fs::path temporary,
+                                                 std::FILE* file)
+    : m_target(std::move(target)), m_temporary(std::move(temporary)), m_file(file) {}
+
+storage_ReplacementFile::~storage_ReplacementFile() {
+    if (m_finished)
+        return;
+    if (m_file)
+        std::fclose(m_file);
+    ::unlink(m_temporary.c_str());
+}
+
+storage_Result<storage_ReplacementFile> storage_ReplacementFile::Begin(const fs::path& path) {
+    std::error_code error;
+    const fs::path target = ResolveTarget(path, error);
+    if (error)
+        return {nullptr, FromErrno(error.value())};
+    std::string pattern =
+        (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0)
+        return {nullptr, FromErrno(errno)};
+    struct stat old {};
+    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+        ::fchmod(fd, old.st_mode & 07777);
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+            // Only root can give a file away; the permissions match all the same.
+        }
+    } else {
+        ::fchmod(fd, NewFileMode());
+    }
+    std::FILE* file = ::fdopen(fd, "wb");
+    if (!file) {
+        const int failure = errno;
+        ::close(fd);
+        ::unlink(pattern.c_str());
+        return {nullptr, FromErrno(failure)};
+    }
+    return {std::unique_ptr<storage_ReplacementFile>(
+                new storage_ReplacementFile(target, pattern, file)),
+            storage_Status::Ok};
+}
+
+storage_Status storage_ReplacementFile::Finish() {
+    if (m_finished || !m_file)
+        return storage_Status::Reverted;
+    std::FILE* file = std::exchange(m_file, nullptr);
+    int failure = 0;
+    if (std::fflush(file) != 0 || ::fsync(::fileno(file)) != 0)
+        failure = errno ? errno : EIO;
+    if (std::fclose(file) != 0 && failure == 0)
+        failure = errno ? errno : EIO;
+    if (failure == 0 && ::rename(m_temporary.c_str(), m_target.c_str()) != 0)
+        failure = errno;
+    if (failure != 0)
+        return FromErrno(failure);
+    m_finished = true;
+    // Make the rename itself durable.
+    const int folder = ::open(m_target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return storage_Status::Ok;
 }

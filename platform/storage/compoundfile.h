@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -144,4 +145,30 @@ public:
 
 private:
     std::unique_ptr<Impl> m_impl;
+};
+
+// A file written under a unique temporary name beside its target (for a symbolic link, beside the
+// link's target) and renamed over the target only by Finish, so that the target is either the
+// whole new file or untouched. Destroying it unfinished removes the temporary file.
+class storage_ReplacementFile {
+public:
+    // The new file takes the target's permissions, or those of a new file when it has none.
+    static storage_Result<storage_ReplacementFile> Begin(const std::filesystem::path& target);
+    ~storage_ReplacementFile();
+    storage_ReplacementFile(const storage_ReplacementFile&) = delete;
+    storage_ReplacementFile& operator=(const storage_ReplacementFile&) = delete;
+
+    // Open for writing until Finish; owned by this object.
+    std::FILE* GetFile() const { return m_file; }
+    // Flushes and syncs the file and renames it over the target.
+    storage_Status Finish();
+
+private:
+    storage_ReplacementFile(std::filesystem::path target, std::filesystem::path temporary,
+                            std::FILE* file);
+
+    std::filesystem::path m_target;
+    std::filesystem::path m_temporary;
+    std::FILE* m_file;
+    bool m_finished = false;
 };
