@@ -17,9 +17,9 @@ namespace {
 constexpr const char* kTypes[] = {testdata::kMrfGraphicType, testdata::kMrfGrobType,
                                   testdata::kMrfJpegType,    testdata::kMrfPngType,
                                   testdata::kMrfLayoutType,  testdata::kMrfUnknownType};
-constexpr const char* kResources[] = {
-    testdata::kMrfGraphicA,  testdata::kMrfGraphicWide, testdata::kMrfGrobLast,
-    testdata::kMrfJpegEmpty, testdata::kMrfPngIcon,     testdata::kMrfLayoutCard};
+constexpr const char* kResources[] = {testdata::kMrfGraphicA, testdata::kMrfGraphicWide,
+                                      testdata::kMrfGrobLast, testdata::kMrfJpegEmpty,
+                                      testdata::kMrfPngIcon,  testdata::kMrfLayoutCard};
 
 // One input file for the whole run, in a folder removed at exit.
 struct Scratch {
@@ -34,17 +34,30 @@ void ReadData(mrf_Resource* resource) {
     resource->FreeData();
 }
 
+// Shared blocks let a small input announce millions of records; the harness reads a bounded
+// number of them so that one input stays fast.
+constexpr std::int32_t kMaxEnumerated = 1024;
+
+void ReadResources(mrf_ResourceSet& resources) {
+    const std::int32_t count = resources.GetRecordCount();
+    if (count <= kMaxEnumerated) {
+        for (auto r = resources.CreateIterator(); !r.IsDone(); r.Next())
+            ReadData(dynamic_cast<mrf_Resource*>(r.Current()));
+        return;
+    }
+    for (std::int32_t index = 0; index < kMaxEnumerated; ++index)
+        ReadData(resources.GetAt(index));
+    ReadData(resources.GetAt(count - 1));
+}
+
 void ReadEverything(mrf_ResourceFile& file) {
     mrf_ResourceTypeSet* types = file.GetTypeSet();
     if (!types)
         return;
     for (auto t = types->CreateIterator(); !t.IsDone(); t.Next()) {
         auto* type = dynamic_cast<mrf_ResourceType*>(t.Current());
-        mrf_ResourceSet* resources = type ? type->GetResourceSet() : nullptr;
-        if (!resources)
-            continue;
-        for (auto r = resources->CreateIterator(); !r.IsDone(); r.Next())
-            ReadData(dynamic_cast<mrf_Resource*>(r.Current()));
+        if (mrf_ResourceSet* resources = type ? type->GetResourceSet() : nullptr)
+            ReadResources(*resources);
     }
 }
 

@@ -21,10 +21,18 @@ mrf_PersistentStore* SeekTypeFields(mrf_ResourcePeer& peer, mrf_Resource& resour
 
 } // namespace
 
-typ_String rep_GetGraphicResourceTypeId() { return kGraphicObjectType; }
-typ_String grf_GrobResourceTypeGuid() { return kGrobType; }
-typ_String grf_JpegResourceTypeGuid() { return kJpegType; }
-typ_String grf_PngResourceTypeGuid() { return kPngType; }
+typ_String rep_GetGraphicResourceTypeId() {
+    return kGraphicObjectType;
+}
+typ_String grf_GrobResourceTypeGuid() {
+    return kGrobType;
+}
+typ_String grf_JpegResourceTypeGuid() {
+    return kJpegType;
+}
+typ_String grf_PngResourceTypeGuid() {
+    return kPngType;
+}
 
 void grf_RegisterResourceTypes() {
     mrf_ResourceFileServer& registry = mrf_ResourceFileServer::Instance();
@@ -38,7 +46,9 @@ void grf_RegisterResourceTypes() {
                           std::make_unique<mrf_ResourcePeer>());
 }
 
-grf_GraphicObject::grf_GraphicObject() { SetClassID(kGraphicObjectType); }
+grf_GraphicObject::grf_GraphicObject() {
+    SetClassID(kGraphicObjectType);
+}
 
 std::unique_ptr<per_Persistent> grf_GraphicObject::CreateNew() const {
     return std::make_unique<grf_GraphicObject>();
@@ -62,9 +72,13 @@ std::unique_ptr<mrf_PersistentPeer> grf_GraphicObjectPeer::CreateNew() const {
     return std::make_unique<grf_GraphicObjectPeer>();
 }
 
-grf_Grob::grf_Grob() { SetClassID(kGrobType); }
+grf_Grob::grf_Grob() {
+    SetClassID(kGrobType);
+}
 
-std::unique_ptr<per_Persistent> grf_Grob::CreateNew() const { return std::make_unique<grf_Grob>(); }
+std::unique_ptr<per_Persistent> grf_Grob::CreateNew() const {
+    return std::make_unique<grf_Grob>();
+}
 
 bool grf_GrobPeer::Read(per_Persistent& object) {
     auto* grob = dynamic_cast<grf_Grob*>(&object);
@@ -82,10 +96,18 @@ std::unique_ptr<mrf_PersistentPeer> grf_GrobPeer::CreateNew() const {
     return std::make_unique<grf_GrobPeer>();
 }
 
-grf_Jpeg::grf_Jpeg() { SetClassID(kJpegType); }
+grf_Jpeg::grf_Jpeg() {
+    SetClassID(kJpegType);
+}
 
-std::unique_ptr<per_Persistent> grf_Jpeg::CreateNew() const { return std::make_unique<grf_Jpeg>(); }
+std::unique_ptr<per_Persistent> grf_Jpeg::CreateNew() const {
+    return std::make_unique<grf_Jpeg>();
+}
 
-grf_Png::grf_Png() { SetClassID(kPngType); }
+grf_Png::grf_Png() {
+    SetClassID(kPngType);
+}
 
-std::unique_ptr<per_Persistent> grf_Png::CreateNew() const { return std::make_unique<grf_Png>(); }
+std::unique_ptr<per_Persistent> grf_Png::CreateNew() const {
+    return std::make_unique<grf_Png>();
+}

@@ -8,7 +8,9 @@ constexpr const char* kLayoutType = "{9CF16413-144E-11D3-BA50-00104BC9B67E}";
 
 } // namespace
 
-typ_String lrf_LayoutResourceTypeGuid() { return kLayoutType; }
+typ_String lrf_LayoutResourceTypeGuid() {
+    return kLayoutType;
+}
 
 lrf_LayoutResource::lrf_LayoutResource() {
     SetClassID(kLayoutType);

@@ -38,7 +38,7 @@ private:
     std::int64_t m_totalSize;
     std::int64_t m_windowFirst = 0; // relative range held; both 0 while nothing is held
     std::int64_t m_windowEnd = 0;
-    std::int64_t m_current = -1;    // relative position of the next byte; -1 when none is set
+    std::int64_t m_current = -1; // relative position of the next byte; -1 when none is set
     std::vector<std::uint8_t> m_buffer;
 };
 
@@ -49,6 +49,6 @@ public:
     // The logical position of the record whose first 16 bytes are the GUID of guidText, or -1.
     // Sorted tables are searched by halving, others one record after the other; the search ends
     // at the first record that cannot be read.
-    std::int64_t FindRecord(std::string_view guidText, std::int64_t recordSize,
-                            std::int64_t count, bool sorted);
+    std::int64_t FindRecord(std::string_view guidText, std::int64_t recordSize, std::int64_t count,
+                            bool sorted);
 };

@@ -14,7 +14,7 @@ struct mrf_ResourceFileStore::BlockTable {
     std::vector<std::int32_t> lengths;
     std::int64_t loadedFirst = 0; // logical range held by buffer; both 0 while none is loaded
     std::int64_t loadedEnd = 0;
-    std::int64_t current = -1;    // next logical position read through the blocks; -1: physical
+    std::int64_t current = -1; // next logical position read through the blocks; -1: physical
     std::vector<std::uint8_t> buffer;
 };
 
@@ -22,7 +22,9 @@ mrf_ResourceFileStore::mrf_ResourceFileStore(per_PersistentServer* owner, const 
                                              const typ_String& path)
     : per_PersistentStore(owner, name, path, 2) {}
 
-mrf_ResourceFileStore::~mrf_ResourceFileStore() { Close(); }
+mrf_ResourceFileStore::~mrf_ResourceFileStore() {
+    Close();
+}
 
 bool mrf_ResourceFileStore::Open() {
     Close();
@@ -52,11 +54,10 @@ bool mrf_ResourceFileStore::Close() {
 bool mrf_ResourceFileStore::Seek(std::int64_t position) {
     if (m_blocks && position >= m_blocks->logicalStart) {
         BlockTable& table = *m_blocks;
-        const bool loaded = table.loadedEnd != 0 && position >= table.loadedFirst &&
-                            position < table.loadedEnd;
-        const bool ready =
-            loaded || (table.blockSize > 0 &&
-                       LoadBlock((position - table.logicalStart) / table.blockSize));
+        const bool loaded =
+            table.loadedEnd != 0 && position >= table.loadedFirst && position < table.loadedEnd;
+        const bool ready = loaded || (table.blockSize > 0 &&
+                                      LoadBlock((position - table.logicalStart) / table.blockSize));
         table.current = position;
         return ready;
     }

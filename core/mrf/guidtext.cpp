@@ -4,9 +4,13 @@
 
 #include <cstring>
 
-bool mrf_TextToGuid(std::string_view text, GUID& out) { return pro_TextToGuid(text, out); }
+bool mrf_TextToGuid(std::string_view text, GUID& out) {
+    return pro_TextToGuid(text, out);
+}
 
-typ_String mrf_GuidToText(const GUID& guid) { return typ_GUID(guid).GetBracedString(); }
+typ_String mrf_GuidToText(const GUID& guid) {
+    return typ_GUID(guid).GetBracedString();
+}
 
 bool mrf_TextToGuidBytes(std::string_view text, mrf_GuidBytes& out) {
     GUID guid{};

@@ -1,10 +1,12 @@
 #include "core/mrf/header.h"
 
 #include "core/mrf/resourcefile.h"
-#include "core/mrf/store.h"
 #include "core/mrf/resourcetype.h"
+#include "core/mrf/store.h"
 
-mrf_ResourceHeader::mrf_ResourceHeader() { SetClassID(typ_String(kMrfHeaderClassID)); }
+mrf_ResourceHeader::mrf_ResourceHeader() {
+    SetClassID(typ_String(kMrfHeaderClassID));
+}
 
 mrf_ResourceHeader::~mrf_ResourceHeader() = default;
 

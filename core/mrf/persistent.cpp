@@ -33,8 +33,7 @@ bool mrf_PersistentSet::GetCriterion(const typ_String& name, std::int32_t& out) 
 }
 
 mrf_Persistent* mrf_PersistentSet::FindOrLoad(const typ_String& recordClass,
-                                              const typ_String& keyName,
-                                              std::string_view keyText) {
+                                              const typ_String& keyName, std::string_view keyText) {
     const typ_String key = mrf_CanonicalGuidText(keyText);
     if (key.empty() || !m_server)
         return nullptr;

@@ -42,7 +42,7 @@ public:
     void SetOwnerSet(mrf_PersistentSet* set) { m_ownerSet = set; }
 
 private:
-    mrf_ResourceFile* m_server = nullptr;   // the file object; outlives the record
+    mrf_ResourceFile* m_server = nullptr;    // the file object; outlives the record
     mrf_PersistentSet* m_ownerSet = nullptr; // the set that owns the record, or null
 };
 

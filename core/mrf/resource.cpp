@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <new>
 
-mrf_Resource::mrf_Resource() { SetClassID(typ_String(kMrfResourceClassID)); }
+mrf_Resource::mrf_Resource() {
+    SetClassID(typ_String(kMrfResourceClassID));
+}
 
 mrf_Resource::~mrf_Resource() = default;
 
@@ -58,8 +60,7 @@ bool mrf_ResourcePeer::Read(per_Persistent& object) {
     mrf_GuidBytes resourceId{};
     std::int32_t dataSize = 0;
     std::int32_t dataOffset = 0;
-    if (!store->ReadBytes(resourceId) || !store->ReadLong(dataSize) ||
-        !store->ReadLong(dataOffset))
+    if (!store->ReadBytes(resourceId) || !store->ReadLong(dataSize) || !store->ReadLong(dataOffset))
         return false;
     auto properties = std::make_unique<pro_PropertySet>();
     auto add = [&](const char* name, const pro_DataElement& value) {
@@ -163,9 +164,9 @@ mrf_ResourceSetPeer::CreateInputBuffer(mrf_ResourceSet& set) {
         return nullptr;
     const std::int64_t windowRecords = std::min(count, bufferSize);
     try {
-        return std::make_unique<mrf_SearchableBufferStore>(
-            GetServer()->GetMainStore(), offset, recordSize * windowRecords,
-            std::int64_t{recordSize} * count);
+        return std::make_unique<mrf_SearchableBufferStore>(GetServer()->GetMainStore(), offset,
+                                                           recordSize * windowRecords,
+                                                           std::int64_t{recordSize} * count);
     } catch (const std::bad_alloc&) {
         throw exc_Exception(-4, "Allocation Error", "mrf_ResourceSetPeer::CreateInputBuffer");
     }

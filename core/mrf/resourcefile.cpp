@@ -102,7 +102,9 @@ mrf_ResourceFileServer& mrf_ResourceFileServer::Instance() {
     return registry;
 }
 
-mrf_ResourceFileServer::~mrf_ResourceFileServer() { Notify(); }
+mrf_ResourceFileServer::~mrf_ResourceFileServer() {
+    Notify();
+}
 
 void mrf_ResourceFileServer::RegisterType(const typ_String& classId,
                                           std::unique_ptr<mrf_Persistent> prototype,
@@ -160,4 +162,6 @@ void mrf_SetResourceDirectory(const typ_String& folder) {
         ResourceDirectory() += '/';
 }
 
-const typ_String& mrf_GetResourceDirectory() { return ResourceDirectory(); }
+const typ_String& mrf_GetResourceDirectory() {
+    return ResourceDirectory();
+}

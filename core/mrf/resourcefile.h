@@ -81,11 +81,11 @@ public:
 private:
     mrf_ResourceFileServer();
 
-    std::map<typ_String, std::pair<std::unique_ptr<mrf_Persistent>,
-                                   std::unique_ptr<mrf_PersistentPeer>>>
+    std::map<typ_String,
+             std::pair<std::unique_ptr<mrf_Persistent>, std::unique_ptr<mrf_PersistentPeer>>>
         m_objectTypes;
-    std::map<typ_String, std::pair<std::unique_ptr<mrf_PersistentSet>,
-                                   std::unique_ptr<mrf_PersistentSetPeer>>>
+    std::map<typ_String,
+             std::pair<std::unique_ptr<mrf_PersistentSet>, std::unique_ptr<mrf_PersistentSetPeer>>>
         m_setTypes;
 };
 

@@ -9,7 +9,9 @@
 
 #include <new>
 
-mrf_ResourceType::mrf_ResourceType() { SetClassID(typ_String(kMrfTypeClassID)); }
+mrf_ResourceType::mrf_ResourceType() {
+    SetClassID(typ_String(kMrfTypeClassID));
+}
 
 mrf_ResourceType::~mrf_ResourceType() = default;
 

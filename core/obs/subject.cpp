@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-void obs_Subject::Attach(obs_Observer& observer) { m_observers.push_front(&observer); }
+void obs_Subject::Attach(obs_Observer& observer) {
+    m_observers.push_front(&observer);
+}
 
 void obs_Subject::Detach(obs_Observer& observer) {
     if (m_notifying > 0)

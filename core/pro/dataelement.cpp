@@ -97,8 +97,8 @@ bool IsFalseText(std::string_view text) {
         if (text.size() != word.size())
             return false;
         for (std::size_t i = 0; i < word.size(); ++i) {
-            const char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] + 32)
-                                                              : text[i];
+            const char c =
+                text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] + 32) : text[i];
             if (c != word[i])
                 return false;
         }
@@ -167,16 +167,22 @@ bool pro_TextToGuid(std::string_view text, GUID& out) {
     return true;
 }
 
-pro_DataElement::pro_DataElement(std::int16_t value) { SetShort(value); }
+pro_DataElement::pro_DataElement(std::int16_t value) {
+    SetShort(value);
+}
 
-pro_DataElement::pro_DataElement(std::int32_t value) { SetLong(value); }
+pro_DataElement::pro_DataElement(std::int32_t value) {
+    SetLong(value);
+}
 
 pro_DataElement::pro_DataElement(const typ_String& text) : m_type(pro_DataType::DT_STRING) {
     if (!text.empty())
         m_text = text;
 }
 
-pro_DataElement::pro_DataElement(const pro_DataElement& other) { *this = other; }
+pro_DataElement::pro_DataElement(const pro_DataElement& other) {
+    *this = other;
+}
 
 pro_DataElement& pro_DataElement::operator=(const pro_DataElement& other) {
     if (&other == this)

@@ -86,8 +86,8 @@ private:
     typ_String Describe() const;
 
     pro_DataType m_type = pro_DataType::DT_EMPTY;
-    std::int32_t m_integer = 0;           // byte, short, long, int and bool values
-    double m_real = 0.0;                  // float, double and date values
-    std::optional<typ_String> m_text;     // text values; none is distinct from ""
-    GUID m_guid{};                        // GUID values
+    std::int32_t m_integer = 0;       // byte, short, long, int and bool values
+    double m_real = 0.0;              // float, double and date values
+    std::optional<typ_String> m_text; // text values; none is distinct from ""
+    GUID m_guid{};                    // GUID values
 };

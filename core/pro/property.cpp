@@ -18,28 +18,34 @@ const typ_String* Intern(const typ_String& name) {
 
 } // namespace
 
-pro_Property::pro_Property(const pro_Property& other) : m_name(other.m_name), m_value(other.m_value) {
+pro_Property::pro_Property(const pro_Property& other)
+    : m_name(other.m_name), m_value(other.m_value) {
     if (m_name)
         ++NameTable()[*m_name];
 }
 
-pro_Property::pro_Property(const typ_String& name, const pro_DataElement& value)
-    : m_value(value) {
+pro_Property::pro_Property(const typ_String& name, const pro_DataElement& value) : m_value(value) {
     SetName(name);
 }
 
-void pro_Property::SetName(const typ_String& name) { m_name = Intern(name); }
+void pro_Property::SetName(const typ_String& name) {
+    m_name = Intern(name);
+}
 
 std::unique_ptr<pro_Property> pro_Property::Clone() const {
     return std::make_unique<pro_Property>(GetName(), m_value);
 }
 
-typ_String pro_Property::Describe() const { return GetName() + " " + m_value.ToString(); }
+typ_String pro_Property::Describe() const {
+    return GetName() + " " + m_value.ToString();
+}
 
 pro_PropertySetIterator::pro_PropertySetIterator(const pro_PropertySet& set)
     : m_set(set), m_position(set.m_members.begin()) {}
 
-bool pro_PropertySetIterator::IsDone() const { return m_position == m_set.m_members.end(); }
+bool pro_PropertySetIterator::IsDone() const {
+    return m_position == m_set.m_members.end();
+}
 
 pro_Property* pro_PropertySetIterator::Current() const {
     return IsDone() ? nullptr : m_position->second.get();
@@ -50,7 +56,9 @@ void pro_PropertySetIterator::Next() {
         ++m_position;
 }
 
-pro_PropertySet::pro_PropertySet() { SetName("pro_PropertySet"); }
+pro_PropertySet::pro_PropertySet() {
+    SetName("pro_PropertySet");
+}
 
 pro_PropertySet::pro_PropertySet(const pro_PropertySet& other) : pro_Property(other) {
     CopyFrom(other);

@@ -40,7 +40,8 @@ TEST(GrfGraphicResource, RecordsCarryTheirTypeFields) {
         EXPECT_EQ(graphic->GetState(), 0);
     }
 
-    auto* grob = dynamic_cast<grf_Grob*>(file.FindResource(grf_GrobResourceTypeGuid(), kMrfGrobLast));
+    auto* grob =
+        dynamic_cast<grf_Grob*>(file.FindResource(grf_GrobResourceTypeGuid(), kMrfGrobLast));
     ASSERT_NE(grob, nullptr);
     typ_String name;
     EXPECT_TRUE(grob->GetString("Name", name));

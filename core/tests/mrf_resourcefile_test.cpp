@@ -98,8 +98,7 @@ protected:
     TempFolder m_folder;
 };
 
-class MrfResourceFileForm : public MrfResourceFileTest,
-                            public ::testing::WithParamInterface<Form> {
+class MrfResourceFileForm : public MrfResourceFileTest, public ::testing::WithParamInterface<Form> {
 protected:
     void SetUp() override {
         MrfResourceFileTest::SetUp();
@@ -203,14 +202,14 @@ TEST_P(MrfResourceFileForm, DataSizeZeroHasNoData) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, MrfResourceFileForm,
-                         ::testing::Values(Form::Version1, Form::Version2),
-                         [](const auto& info) {
+                         ::testing::Values(Form::Version1, Form::Version2), [](const auto& info) {
                              return info.param == Form::Version1 ? "Version1" : "Version2";
                          });
 
 TEST_F(MrfResourceFileTest, VersionsAgreeAcrossBlockEdges) {
     mrf_ResourceFile plain(Put(WriteMrfVersion1(MrfSampleCatalogue()), "plain.mrb"));
-    mrf_ResourceFile packed(Put(WriteMrfVersion2(MrfSampleCatalogue(), {37, {}, {}}), "packed.mrb"));
+    mrf_ResourceFile packed(
+        Put(WriteMrfVersion2(MrfSampleCatalogue(), {37, {}, {}}), "packed.mrb"));
     ASSERT_TRUE(packed.GetMainStore().HasBlockTable());
     const std::vector<Seen> seen = Walk(packed);
     EXPECT_EQ(seen.size(), 10u); // the unknown type's resource has no record class
@@ -218,9 +217,8 @@ TEST_F(MrfResourceFileTest, VersionsAgreeAcrossBlockEdges) {
 
     // The comparison covers records and data runs that straddle a block edge.
     auto block = [](std::int64_t position) { return (position - 4) / 37; };
-    EXPECT_TRUE(std::ranges::any_of(seen, [&](const Seen& s) {
-        return block(s.offset) != block(s.offset + 23);
-    }));
+    EXPECT_TRUE(std::ranges::any_of(
+        seen, [&](const Seen& s) { return block(s.offset) != block(s.offset + 23); }));
     EXPECT_TRUE(std::ranges::any_of(seen, [&](const Seen& s) {
         return s.dataSize > 0 && block(s.dataOffset) != block(s.dataOffset + s.dataSize - 1);
     }));
@@ -228,14 +226,13 @@ TEST_F(MrfResourceFileTest, VersionsAgreeAcrossBlockEdges) {
 
 TEST_F(MrfResourceFileTest, UnsortedTableHidesAPresentResource) {
     MrfFile file;
-    file.types.push_back({kMrfJpegType,
-                          "out of order",
-                          24,
-                          {{kMrfGraphicB, {1}, {}, {}},
-                           {kMrfGraphicWide, {2}, {}, {}},
-                           {kMrfGraphicA, {3}, {}, {}}},
-                          true,
-                          {}});
+    file.types.push_back(
+        {kMrfJpegType,
+         "out of order",
+         24,
+         {{kMrfGraphicB, {1}, {}, {}}, {kMrfGraphicWide, {2}, {}, {}}, {kMrfGraphicA, {3}, {}, {}}},
+         true,
+         {}});
     mrf_ResourceFile resources(Put(WriteMrfVersion1(file)));
     EXPECT_EQ(resources.FindResource(kMrfJpegType, kMrfGraphicA), nullptr);
     mrf_ResourceSet* set = resources.GetResourceSet(kMrfJpegType);
@@ -284,14 +281,25 @@ MrfType& TypeOf(MrfFile& file, const char* id) {
 }
 
 const DamageCase kDamage[] = {
-    {"BlockSizeZero", [] { return WriteMrfVersion2(MrfSampleCatalogue(), {37, 0, {}}); },
+    {"BlockSizeZero",
+     [] {
+         return WriteMrfVersion2(MrfSampleCatalogue(), {37, 0, {}});
+     },
      kMrfGraphicType, kMrfGraphicA, Outcome::NotFound},
-    {"BlockSizeNegative", [] { return WriteMrfVersion2(MrfSampleCatalogue(), {37, -37, {}}); },
+    {"BlockSizeNegative",
+     [] {
+         return WriteMrfVersion2(MrfSampleCatalogue(), {37, -37, {}});
+     },
      kMrfGraphicType, kMrfGraphicA, Outcome::NotFound},
     {"BlockCountPastTheEnd",
-     [] { return WriteMrfVersion2(MrfSampleCatalogue(), {37, {}, 0x7FFFFFFF}); },
+     [] {
+         return WriteMrfVersion2(MrfSampleCatalogue(), {37, {}, 0x7FFFFFFF});
+     },
      kMrfGraphicType, kMrfGraphicA, Outcome::NotFound},
-    {"FewerBlocksThanData", [] { return WriteMrfVersion2(MrfSampleCatalogue(), {37, {}, 3}); },
+    {"FewerBlocksThanData",
+     [] {
+         return WriteMrfVersion2(MrfSampleCatalogue(), {37, {}, 3});
+     },
      kMrfGraphicType, kMrfGraphicA, Outcome::NotFound},
     {"LastBlockCut",
      [] {
@@ -302,9 +310,8 @@ const DamageCase kDamage[] = {
      kMrfGraphicType, kMrfGraphicWide, Outcome::FoundWithoutData},
     {"HugeDataSize",
      [] {
-         return WriteMrfVersion2(Changed([](MrfFile& f) {
-             TypeOf(f, kMrfGraphicType).resources[0].dataSize = 0x7FFFFFF0;
-         }));
+         return WriteMrfVersion2(Changed(
+             [](MrfFile& f) { TypeOf(f, kMrfGraphicType).resources[0].dataSize = 0x7FFFFFF0; }));
      },
      kMrfGraphicType, kMrfGraphicA, Outcome::FoundWithoutData},
     {"NegativeDataSize",
@@ -314,11 +321,11 @@ const DamageCase kDamage[] = {
      },
      kMrfGraphicType, kMrfGraphicA, Outcome::FoundWithoutData},
     {"TypeCountPastTheEnd",
-     [] { return WriteMrfVersion1(Changed([](MrfFile& f) { f.typeCount = 30000; })); },
-     kMrfPngType, kMrfPngIcon, Outcome::NotFound},
+     [] { return WriteMrfVersion1(Changed([](MrfFile& f) { f.typeCount = 30000; })); }, kMrfPngType,
+     kMrfPngIcon, Outcome::NotFound},
     {"NegativeTypeCount",
-     [] { return WriteMrfVersion2(Changed([](MrfFile& f) { f.typeCount = -1; })); },
-     kMrfPngType, kMrfPngIcon, Outcome::NotFound},
+     [] { return WriteMrfVersion2(Changed([](MrfFile& f) { f.typeCount = -1; })); }, kMrfPngType,
+     kMrfPngIcon, Outcome::NotFound},
     {"RecordCountPastTheEnd",
      [] {
          return WriteMrfVersion2(

@@ -26,7 +26,9 @@ protected:
     std::unique_ptr<mrf_ResourceFileStore> m_store;
 };
 
-Bytes Text(std::string_view text) { return Bytes(text.begin(), text.end()); }
+Bytes Text(std::string_view text) {
+    return Bytes(text.begin(), text.end());
+}
 
 } // namespace
 
@@ -69,7 +71,7 @@ TEST_F(MrfStore, ReadsBigEndianFieldsAndStrings) {
     EXPECT_EQ(text, "ab");
     EXPECT_FALSE(store.ReadString(text)); // "c" has no zero byte
     EXPECT_EQ(text, "");
-    EXPECT_TRUE(store.Seek(8));           // a failed read left the stream usable
+    EXPECT_TRUE(store.Seek(8)); // a failed read left the stream usable
     EXPECT_TRUE(store.ReadString(text));
 }
 

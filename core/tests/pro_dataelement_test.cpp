@@ -124,8 +124,8 @@ TEST(ProDataElement, TruthValueOfText) {
         const char* text;
         bool value;
     };
-    constexpr Case kCases[] = {{"No", false},  {"yes", true},   {"0", false},     {"", true},
-                               {"FALSE", false}, {"n", false}, {"Nope", true},   {"1", true}};
+    constexpr Case kCases[] = {{"No", false},    {"yes", true}, {"0", false},   {"", true},
+                               {"FALSE", false}, {"n", false},  {"Nope", true}, {"1", true}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.text);
         pro_DataElement element;

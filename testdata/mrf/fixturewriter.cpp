@@ -106,7 +106,9 @@ Bytes MrfGuidBytes(std::string_view text) {
     return bytes;
 }
 
-Bytes WriteMrfVersion1(const MrfFile& file) { return LogicalImage(file, 1); }
+Bytes WriteMrfVersion1(const MrfFile& file) {
+    return LogicalImage(file, 1);
+}
 
 Bytes WriteMrfVersion2(const MrfFile& file, const MrfBlocks& blocks) {
     const Bytes image = LogicalImage(file, 2);
@@ -151,7 +153,8 @@ Bytes MrfGrobFields(std::string_view name) {
 
 void WriteBytes(const std::string& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     if (!out)
         throw std::runtime_error("cannot write " + path);
 }

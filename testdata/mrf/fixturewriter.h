@@ -14,9 +14,9 @@ namespace testdata {
 using Bytes = std::vector<std::uint8_t>;
 
 struct MrfResource {
-    std::string id;   // GUID text, braced or plain, either case
-    Bytes data;       // none: DataSize 0 and DataOffset -1
-    Bytes fields;     // the type's own fields from record offset 24
+    std::string id;                       // GUID text, braced or plain, either case
+    Bytes data;                           // none: DataSize 0 and DataOffset -1
+    Bytes fields;                         // the type's own fields from record offset 24
     std::optional<std::int32_t> dataSize; // written instead of the data's size
 };
 

@@ -14,8 +14,8 @@ int main(int argc, char** argv) {
     }
     const std::string folder = argv[1];
     MrfFile small;
-    small.types.push_back({kMrfPngType, "PNG pictures", 24,
-                           {{kMrfPngIcon, MrfSampleData(8, 6), {}, {}}}, false, {}});
+    small.types.push_back(
+        {kMrfPngType, "PNG pictures", 24, {{kMrfPngIcon, MrfSampleData(8, 6), {}, {}}}, false, {}});
     MrfFile grobs;
     grobs.types.push_back(MrfSampleCatalogue().types[1]);
 
