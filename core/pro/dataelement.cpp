@@ -107,63 +107,15 @@ bool IsFalseText(std::string_view text) {
     return equalsIgnoringCase("false") || equalsIgnoringCase("no");
 }
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-// One scanf "%Nx" field: one to maxDigits hexadecimal digits.
-bool ReadHex(std::string_view text, std::size_t& pos, int maxDigits, std::uint32_t& value) {
-    value = 0;
-    int digits = 0;
-    while (digits < maxDigits && pos < text.size() && HexValue(text[pos]) >= 0) {
-        value = (value << 4) | static_cast<std::uint32_t>(HexValue(text[pos]));
-        ++pos;
-        ++digits;
-    }
-    return digits > 0;
-}
-
-bool ReadLiteral(std::string_view text, std::size_t& pos, char c) {
-    if (pos >= text.size() || text[pos] != c)
-        return false;
-    ++pos;
-    return true;
-}
-
 } // namespace
 
 bool pro_TextToGuid(std::string_view text, GUID& out) {
-    out = GUID{};
-    std::size_t pos = 0;
-    if (text.find('{') != std::string_view::npos && !ReadLiteral(text, pos, '{'))
+    // A brace anywhere but in front makes the text no GUID; all eleven fields must be there.
+    const bool strayBrace = text.find('{') != std::string_view::npos && text.front() != '{';
+    if (strayBrace || typ_ParseGUIDFields(text, out) != kGUIDFieldCount) {
+        out = GUID{};
         return false;
-    GUID guid{};
-    std::uint32_t v = 0;
-    if (!ReadHex(text, pos, 8, v))
-        return false;
-    guid.Data1 = v;
-    if (!ReadLiteral(text, pos, '-') || !ReadHex(text, pos, 4, v))
-        return false;
-    guid.Data2 = static_cast<std::uint16_t>(v);
-    if (!ReadLiteral(text, pos, '-') || !ReadHex(text, pos, 4, v))
-        return false;
-    guid.Data3 = static_cast<std::uint16_t>(v);
-    if (!ReadLiteral(text, pos, '-'))
-        return false;
-    for (int i = 0; i < 8; ++i) {
-        if (i == 2 && !ReadLiteral(text, pos, '-'))
-            return false;
-        if (!ReadHex(text, pos, 2, v))
-            return false;
-        guid.Data4[i] = static_cast<std::uint8_t>(v);
     }
-    out = guid;
     return true;
 }
 
