@@ -1,0 +1,103 @@
+#include "core/prs/cache.h"
+
+#include "core/prs/persistentobject.h"
+
+#include <algorithm>
+#include <cassert>
+
+prs_PersistentObjectCache::prs_PersistentObjectCache(std::int32_t maximumSize,
+                                                     std::int32_t evictionCount, bool recencyOn)
+    : m_maximumSize(maximumSize), m_evictionCount(std::min(evictionCount, maximumSize)),
+      m_recencyOn(recencyOn) {}
+
+prs_PersistentObjectCache::~prs_PersistentObjectCache() = default;
+
+std::shared_ptr<prs_PersistentObject>
+prs_PersistentObjectCache::Add(std::shared_ptr<prs_PersistentObject> object, std::uint32_t flags) {
+    assert(object && "the cache holds objects only");
+    Evict();
+    const prs_CacheIndex key{object->GetID(), object->GetTypeID()};
+    auto [position, inserted] = m_entries.try_emplace(key);
+    Slot& slot = position->second;
+    if (!inserted) {
+        Touch(slot);
+        return slot.entry.object;
+    }
+    slot.entry.object = std::move(object);
+    slot.entry.flags = flags;
+    if (m_recencyOn)
+        slot.recency = m_recency.insert(m_recency.begin(), key);
+    return slot.entry.object;
+}
+
+prs_CacheEntry* prs_PersistentObjectCache::Find(const typ_GUID& objectId, const typ_GUID& typeId) {
+    const auto position = m_entries.find({objectId, typeId});
+    if (position == m_entries.end())
+        return nullptr;
+    Touch(position->second);
+    return &position->second.entry;
+}
+
+std::shared_ptr<prs_PersistentObject> prs_PersistentObjectCache::Remove(const typ_GUID& objectId,
+                                                                        const typ_GUID& typeId) {
+    const auto position = m_entries.find({objectId, typeId});
+    if (position == m_entries.end())
+        return nullptr;
+    auto object = std::move(position->second.entry.object);
+    if (m_recencyOn)
+        m_recency.erase(position->second.recency);
+    m_entries.erase(position);
+    return object;
+}
+
+void prs_PersistentObjectCache::Clear() {
+    m_entries.clear();
+    m_recency.clear();
+}
+
+const prs_CacheEntry* prs_PersistentObjectCache::Peek(const typ_GUID& objectId,
+                                                      const typ_GUID& typeId) const {
+    const auto position = m_entries.find({objectId, typeId});
+    return position == m_entries.end() ? nullptr : &position->second.entry;
+}
+
+bool prs_PersistentObjectCache::HoldsObjectID(const typ_GUID& objectId) const {
+    // Keys sort by object GUID first, and the nil type GUID sorts before every other.
+    const auto position = m_entries.lower_bound({objectId, typ_GUID()});
+    return position != m_entries.end() && position->first.objectId == objectId;
+}
+
+bool prs_PersistentObjectCache::HasEntryWithFlag(std::uint32_t flag) const {
+    return std::ranges::any_of(m_entries,
+                               [&](const auto& item) { return item.second.entry.flags & flag; });
+}
+
+std::vector<const prs_CacheEntry*> prs_PersistentObjectCache::GetEntries() const {
+    std::vector<const prs_CacheEntry*> entries;
+    entries.reserve(m_entries.size());
+    for (const auto& [key, slot] : m_entries)
+        entries.push_back(&slot.entry);
+    return entries;
+}
+
+void prs_PersistentObjectCache::Touch(Slot& slot) {
+    if (m_recencyOn)
+        m_recency.splice(m_recency.begin(), m_recency, slot.recency);
+}
+
+void prs_PersistentObjectCache::Evict() {
+    if (!m_recencyOn || m_recency.size() < static_cast<std::size_t>(std::max(m_maximumSize, 0)))
+        return;
+    for (std::int32_t examined = 0; examined < m_evictionCount && !m_recency.empty(); ++examined) {
+        const auto last = std::prev(m_recency.end());
+        const auto position = m_entries.find(*last);
+        assert(position != m_entries.end() && "every listed key is cached");
+        if (position->second.entry.flags == kPrsCacheLoaded) {
+            m_recency.erase(last);
+            m_entries.erase(position);
+            continue;
+        }
+        // New, modified or deleted objects must reach the store first.
+        m_recency.splice(m_recency.begin(), m_recency, last);
+    }
+}

@@ -1,0 +1,95 @@
+// The object cache that a broker server's brokers share: cached objects by (object GUID, type
+// GUID) with their state flags, and an optional recency list that evicts untouched loaded objects.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "core/typ/guid.h"
+
+class prs_PersistentObject;
+
+// State flags of a cache entry.
+constexpr std::uint32_t kPrsCacheNew = 1;
+constexpr std::uint32_t kPrsCacheModified = 2;
+constexpr std::uint32_t kPrsCacheLoaded = 4;
+constexpr std::uint32_t kPrsCacheDeleted = 8;
+
+// The key: the 16 memory bytes of the object GUID, then those of the type GUID, ordered as raw
+// bytes (typ_GUID orders by its memory bytes).
+struct prs_CacheIndex {
+    typ_GUID objectId;
+    typ_GUID typeId;
+
+    friend bool operator<(const prs_CacheIndex& a, const prs_CacheIndex& b) {
+        if (a.objectId != b.objectId)
+            return a.objectId < b.objectId;
+        return a.typeId < b.typeId;
+    }
+    friend bool operator==(const prs_CacheIndex&, const prs_CacheIndex&) = default;
+};
+
+struct prs_CacheEntry {
+    std::shared_ptr<prs_PersistentObject> object;
+    std::uint32_t flags = 0;
+    std::int16_t editCount = 0; // SetDirty calls not yet undone
+};
+
+// Holds every object a broker server has in memory. Objects are shared: the cache keeps one
+// reference, and whoever resolved a handle may keep another; dropping an entry (Remove, Clear,
+// eviction) never destroys an object that someone still holds. Entry pointers stay valid until
+// their entry is dropped.
+//
+// With the recency list on, each cached key sits in the list once, most recently used first; an
+// Add that finds the list holding the maximum number of keys first examines the eviction count of
+// least recently used keys and drops those whose entries are exactly loaded (4). With it off
+// nothing is ever evicted and the maximum is not enforced.
+class prs_PersistentObjectCache {
+public:
+    prs_PersistentObjectCache(std::int32_t maximumSize, std::int32_t evictionCount, bool recencyOn);
+    prs_PersistentObjectCache(const prs_PersistentObjectCache&) = delete;
+    prs_PersistentObjectCache& operator=(const prs_PersistentObjectCache&) = delete;
+    ~prs_PersistentObjectCache();
+
+    // Caches object under its own object and type GUIDs with flags and an edit count of 0. When
+    // the key is already cached nothing is stored and the cached object is answered instead (it is
+    // still marked as recently used); otherwise object itself.
+    std::shared_ptr<prs_PersistentObject> Add(std::shared_ptr<prs_PersistentObject> object,
+                                              std::uint32_t flags);
+    // The entry, marked as recently used; null when absent.
+    prs_CacheEntry* Find(const typ_GUID& objectId, const typ_GUID& typeId);
+    // Drops the entry and answers its object; null when absent.
+    std::shared_ptr<prs_PersistentObject> Remove(const typ_GUID& objectId, const typ_GUID& typeId);
+    void Clear();
+
+    // These leave the recency order alone.
+    const prs_CacheEntry* Peek(const typ_GUID& objectId, const typ_GUID& typeId) const;
+    // Whether an object of that GUID is cached under any type.
+    bool HoldsObjectID(const typ_GUID& objectId) const;
+    bool HasEntryWithFlag(std::uint32_t flag) const;
+    // Every entry in key order.
+    std::vector<const prs_CacheEntry*> GetEntries() const;
+    std::size_t GetSize() const { return m_entries.size(); }
+    std::int32_t GetMaximumSize() const { return m_maximumSize; }
+    std::int32_t GetEvictionCount() const { return m_evictionCount; }
+    bool IsRecencyOn() const { return m_recencyOn; }
+
+private:
+    struct Slot {
+        prs_CacheEntry entry;
+        std::list<prs_CacheIndex>::iterator recency; // valid only with the recency list on
+    };
+    using Map = std::map<prs_CacheIndex, Slot>;
+
+    void Evict();
+    void Touch(Slot& slot);
+
+    Map m_entries;
+    std::list<prs_CacheIndex> m_recency; // most recently used first
+    std::int32_t m_maximumSize;
+    std::int32_t m_evictionCount; // at most the maximum size
+    bool m_recencyOn;
+};

@@ -1,0 +1,22 @@
+// What the foundation asks of the text engine, which it may not link against: whether an object
+// property is one that the text engine turns into a text attribute. The text engine implements
+// this interface over its pub_PropertyToAttribute and installs it when it starts.
+#pragma once
+
+#include <string_view>
+
+class xtp_Quantity;
+
+class pub_TextServices {
+public:
+    virtual ~pub_TextServices() = default;
+
+    // Whether the text engine knows name as a text attribute ("fontname", "pointsize", "bold",
+    // ...) and can convert value into one.
+    virtual bool PropertyToAttribute(std::string_view name, const xtp_Quantity& value) const = 0;
+
+    // The installed services, or null before the text engine installs any. Not owned: whoever
+    // installs them keeps them alive until they install null.
+    static const pub_TextServices* Get();
+    static void Install(const pub_TextServices* services);
+};

@@ -1,0 +1,497 @@
+#include "platform/gfx/cairodevice.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr gfx_Color kBlack{0, 0, 0};
+constexpr gfx_Color kWhite{255, 255, 255};
+constexpr gfx_Color kRed{255, 0, 0};
+constexpr gfx_Color kGreen{0, 160, 0};
+constexpr gfx_Color kBlue{0, 0, 255};
+constexpr gfx_Pen kNullPen{gfx_PenStyle::Null, 0, {}};
+constexpr gfx_Brush kNullBrush{gfx_BrushStyle::Null, {}, gfx_HatchStyle::Horizontal};
+
+gfx_Brush Solid(gfx_Color c) {
+    return {gfx_BrushStyle::Solid, c, gfx_HatchStyle::Horizontal};
+}
+
+// An RGBA bitmap held by the test, seen through a pixel view.
+struct Bitmap {
+    int width;
+    int height;
+    std::vector<std::uint8_t> rgba;
+    gfx_PixelView View() const { return {width, height, width * 4, rgba.data()}; }
+};
+
+class GfxCairoDevice : public ::testing::Test {
+protected:
+    gfx_Color ColorAt(int x, int y) const {
+        const gfx_Pixel p = dc->GetPixel(x, y);
+        return {p.r, p.g, p.b};
+    }
+    // Fills the whole device with a colour, pen and brush left as they were.
+    void Fill(gfx_Color c) {
+        const gfx_Pen pen = dc->SelectPen(kNullPen);
+        const gfx_Brush brush = dc->SelectBrush(Solid(c));
+        dc->Rectangle({0, 0, dc->GetWidth(), dc->GetHeight()});
+        dc->SelectPen(pen);
+        dc->SelectBrush(brush);
+    }
+    void ClipToRect(const gfx_Rect& r, gfx_CombineMode mode) {
+        dc->BeginPath();
+        dc->Rectangle(r);
+        dc->EndPath();
+        ASSERT_TRUE(dc->SelectClipPath(mode));
+    }
+
+    std::unique_ptr<gfx_CairoDevice> dc = gfx_CairoDevice::CreateImage(40, 40);
+};
+
+} // namespace
+
+TEST_F(GfxCairoDevice, ReportsDeviceFacts) {
+    EXPECT_EQ(dc->GetTechnology(), gfx_Technology::RasterDisplay);
+    EXPECT_EQ(dc->GetDpiX(), 96);
+    EXPECT_EQ(dc->GetWidth(), 40);
+    EXPECT_EQ(ColorAt(0, 0), kWhite) << "image devices start white";
+    EXPECT_THROW(gfx_CairoDevice::CreateImage(0, 10), std::invalid_argument);
+}
+
+TEST_F(GfxCairoDevice, FillsAndOutlinesAPolygonOnWholePixels) {
+    dc->SelectPen({gfx_PenStyle::Solid, 0, kRed});
+    dc->SelectBrush(Solid(kBlue));
+    const gfx_Point square[] = {{10, 10}, {30, 10}, {30, 30}, {10, 30}};
+    ASSERT_TRUE(dc->Polygon(square));
+    EXPECT_EQ(ColorAt(20, 20), kBlue);
+    EXPECT_EQ(ColorAt(11, 11), kBlue);
+    for (auto [x, y] : {std::pair{10, 20}, {30, 20}, {20, 10}, {20, 30}, {10, 10}, {30, 30}})
+        EXPECT_EQ(ColorAt(x, y), kRed) << x << "," << y;
+    for (auto [x, y] : {std::pair{9, 20}, {31, 20}, {20, 9}, {20, 31}})
+        EXPECT_EQ(ColorAt(x, y), kWhite) << x << "," << y;
+}
+
+TEST_F(GfxCairoDevice, RectanglesCoverTheirPixelsAndAdjacentFillsMeet) {
+    dc->SelectPen({gfx_PenStyle::Solid, 0, kRed});
+    dc->SelectBrush(Solid(kBlue));
+    dc->Rectangle({10, 10, 20, 20});
+    EXPECT_EQ(ColorAt(10, 15), kRed);
+    EXPECT_EQ(ColorAt(19, 15), kRed);
+    EXPECT_EQ(ColorAt(15, 19), kRed);
+    EXPECT_EQ(ColorAt(11, 15), kBlue);
+    EXPECT_EQ(ColorAt(20, 15), kWhite);
+    EXPECT_EQ(ColorAt(15, 20), kWhite);
+
+    dc->SelectPen(kNullPen);
+    dc->SelectBrush(Solid(kGreen));
+    dc->Rectangle({0, 30, 7, 35});
+    dc->Rectangle({7, 30, 14, 35});
+    for (int x = 0; x < 14; ++x)
+        EXPECT_EQ(ColorAt(x, 32), kGreen) << x;
+    EXPECT_EQ(ColorAt(14, 32), kWhite);
+    EXPECT_EQ(ColorAt(3, 35), kWhite);
+}
+
+TEST_F(GfxCairoDevice, DrawsOnePixelLinesCrispAndMovesThePosition) {
+    dc->MoveTo({5, 5});
+    ASSERT_TRUE(dc->LineTo({15, 5}));
+    EXPECT_EQ(dc->GetCurrentPosition(), (gfx_Point{15, 5}));
+    for (int x = 5; x < 15; ++x) {
+        EXPECT_EQ(ColorAt(x, 5), kBlack) << x;
+        EXPECT_EQ(ColorAt(x, 4), kWhite) << x;
+        EXPECT_EQ(ColorAt(x, 6), kWhite) << x;
+    }
+    EXPECT_EQ(ColorAt(4, 5), kWhite);
+    EXPECT_EQ(ColorAt(15, 5), kWhite) << "the last pixel is left out";
+
+    dc->SelectPen({gfx_PenStyle::Solid, 3, kBlack});
+    dc->MoveTo({5, 20});
+    dc->LineTo({30, 20});
+    EXPECT_EQ(ColorAt(15, 18), kWhite);
+    EXPECT_EQ(ColorAt(15, 19), kBlack);
+    EXPECT_EQ(ColorAt(15, 21), kBlack);
+    EXPECT_EQ(ColorAt(15, 22), kWhite);
+}
+
+namespace {
+
+struct DashCase {
+    const char* name;
+    gfx_PenStyle style;
+    std::vector<int> runs; // alternating on and off lengths from the line's start
+};
+
+const DashCase kDashCases[] = {
+    {"Solid", gfx_PenStyle::Solid, {39}},
+    {"Dash", gfx_PenStyle::Dash, {18, 6, 15}},
+    {"Dot", gfx_PenStyle::Dot, {3, 3, 3, 3, 3, 3}},
+    {"DashDot", gfx_PenStyle::DashDot, {9, 6, 3, 6, 9}},
+    {"DashDotDot", gfx_PenStyle::DashDotDot, {9, 3, 3, 3, 3, 3, 9}},
+};
+
+} // namespace
+
+TEST_F(GfxCairoDevice, DrawsEveryDashStyle) {
+    for (const auto& c : kDashCases) {
+        SCOPED_TRACE(c.name);
+        Fill(kWhite);
+        dc->SelectPen({c.style, 0, kBlack});
+        dc->MoveTo({0, 5});
+        dc->LineTo({39, 5});
+        int x = 0;
+        for (std::size_t i = 0; i < c.runs.size(); ++i)
+            for (int k = 0; k < c.runs[i] && x < 39; ++k, ++x)
+                EXPECT_EQ(ColorAt(x, 5), i % 2 ? kWhite : kBlack) << "x " << x;
+    }
+    dc->SelectPen({gfx_PenStyle::Null, 5, kBlack});
+    Fill(kWhite);
+    dc->MoveTo({0, 5});
+    dc->LineTo({39, 5});
+    EXPECT_EQ(ColorAt(10, 5), kWhite) << "the null pen draws nothing";
+}
+
+TEST_F(GfxCairoDevice, HatchedBrushLeavesItsGapsUnpainted) {
+    dc->SelectPen(kNullPen);
+    dc->SelectBrush({gfx_BrushStyle::Hatched, kRed, gfx_HatchStyle::Cross});
+    dc->Rectangle({0, 0, 16, 16});
+    EXPECT_EQ(ColorAt(0, 0), kRed);
+    EXPECT_EQ(ColorAt(3, 0), kRed);
+    EXPECT_EQ(ColorAt(8, 5), kRed);
+    EXPECT_EQ(ColorAt(3, 3), kWhite);
+}
+
+TEST_F(GfxCairoDevice, ExcludedClipLeavesAHole) {
+    ClipToRect({10, 10, 20, 20}, gfx_CombineMode::Diff);
+    Fill(kBlue);
+    EXPECT_EQ(ColorAt(5, 5), kBlue);
+    EXPECT_EQ(ColorAt(10, 10), kWhite);
+    EXPECT_EQ(ColorAt(19, 19), kWhite);
+    EXPECT_EQ(ColorAt(20, 20), kBlue);
+    EXPECT_FALSE(dc->PtVisible({15, 15}));
+    EXPECT_TRUE(dc->PtVisible({5, 15}));
+    EXPECT_FALSE(dc->RectVisible({12, 12, 18, 18}));
+    EXPECT_TRUE(dc->RectVisible({15, 15, 25, 25}));
+    EXPECT_EQ(dc->GetClipBox(), (gfx_Rect{0, 0, 40, 40}));
+}
+
+namespace {
+
+struct ClipCase {
+    const char* name;
+    gfx_CombineMode mode;
+    bool onlyA, both, onlyB;
+    gfx_Rect box;
+};
+
+// A = (5, 5, 20, 20) is the clip, B = (15, 15, 30, 30) is combined with it.
+constexpr ClipCase kClipCases[] = {
+    {"Union", gfx_CombineMode::Or, true, true, true, {5, 5, 30, 30}},
+    {"Xor", gfx_CombineMode::Xor, true, false, true, {5, 5, 30, 30}},
+    {"Intersect", gfx_CombineMode::And, false, true, false, {15, 15, 20, 20}},
+    {"Replace", gfx_CombineMode::Copy, false, true, true, {15, 15, 30, 30}},
+};
+
+} // namespace
+
+TEST_F(GfxCairoDevice, CombinesTwoClips) {
+    for (const auto& c : kClipCases) {
+        SCOPED_TRACE(c.name);
+        dc->ExtSelectClipRegion(nullptr, gfx_CombineMode::Copy);
+        Fill(kWhite);
+        ClipToRect({5, 5, 20, 20}, gfx_CombineMode::Copy);
+        ClipToRect({15, 15, 30, 30}, c.mode);
+        dc->SelectPen(kNullPen);
+        dc->SelectBrush(Solid(kBlue));
+        dc->Ellipse({0, 0, 40, 40}); // a curved shape through the clip
+        EXPECT_EQ(ColorAt(8, 8) == kBlue, c.onlyA);
+        EXPECT_EQ(ColorAt(17, 17) == kBlue, c.both);
+        EXPECT_EQ(ColorAt(27, 27) == kBlue, c.onlyB);
+        EXPECT_EQ(ColorAt(8, 27), kWhite);
+        EXPECT_EQ(dc->PtVisible({17, 17}), c.both);
+        EXPECT_EQ(dc->GetClipBox(), c.box);
+    }
+}
+
+TEST_F(GfxCairoDevice, SavesAndRestoresTheClip) {
+    EXPECT_FALSE(dc->GetClipRegion().has_value());
+    ClipToRect({0, 0, 10, 10}, gfx_CombineMode::Copy);
+    const std::optional<gfx_Region> saved = dc->GetClipRegion();
+    ASSERT_TRUE(saved.has_value());
+    ClipToRect({5, 5, 30, 30}, gfx_CombineMode::Or);
+    ASSERT_TRUE(dc->ExtSelectClipRegion(&*saved, gfx_CombineMode::Copy));
+    EXPECT_EQ(dc->GetClipBox(), (gfx_Rect{0, 0, 10, 10}));
+    EXPECT_FALSE(dc->ExtSelectClipRegion(nullptr, gfx_CombineMode::And));
+    ASSERT_TRUE(dc->ExtSelectClipRegion(nullptr, gfx_CombineMode::Copy));
+    EXPECT_FALSE(dc->GetClipRegion().has_value());
+    EXPECT_FALSE(dc->SelectClipPath(gfx_CombineMode::And)) << "no path";
+}
+
+TEST_F(GfxCairoDevice, RestoreWithoutSaveChangesNothing) {
+    dc->SelectPen({gfx_PenStyle::Dot, 0, kRed});
+    EXPECT_FALSE(dc->RestoreDC(-1));
+    EXPECT_FALSE(dc->RestoreDC(1));
+    EXPECT_EQ(dc->GetPen().style, gfx_PenStyle::Dot);
+
+    EXPECT_EQ(dc->SaveDC(), 1);
+    ClipToRect({0, 0, 10, 10}, gfx_CombineMode::Copy);
+    dc->SelectPen(kNullPen);
+    dc->SetROP2(gfx_Rop2::XorPen);
+    dc->MoveTo({7, 7});
+    EXPECT_EQ(dc->SaveDC(), 2);
+    ASSERT_TRUE(dc->RestoreDC(1));
+    EXPECT_EQ(dc->GetPen().style, gfx_PenStyle::Dot);
+    EXPECT_EQ(dc->GetROP2(), gfx_Rop2::CopyPen);
+    EXPECT_FALSE(dc->GetClipRegion().has_value());
+    EXPECT_EQ(dc->GetCurrentPosition(), (gfx_Point{0, 0}));
+    EXPECT_FALSE(dc->RestoreDC(-1)) << "both saves are gone";
+}
+
+TEST_F(GfxCairoDevice, RejectsAnUnknownRasterOperation) {
+    EXPECT_EQ(dc->SetROP2(gfx_Rop2::Not), gfx_Rop2::CopyPen);
+    EXPECT_EQ(dc->SetROP2(gfx_Rop2{0}), gfx_Rop2{});
+    EXPECT_EQ(dc->SetROP2(gfx_Rop2{17}), gfx_Rop2{});
+    EXPECT_EQ(dc->GetROP2(), gfx_Rop2::Not);
+}
+
+TEST_F(GfxCairoDevice, RasterOperationsActOnEveryBit) {
+    Fill({0x33, 0x66, 0x99});
+    dc->SelectPen(kNullPen);
+    dc->SelectBrush(Solid({0x0F, 0xF0, 0xFF}));
+    dc->SetROP2(gfx_Rop2::XorPen);
+    dc->Rectangle({0, 0, 10, 10});
+    EXPECT_EQ(ColorAt(5, 5), (gfx_Color{0x33 ^ 0x0F, 0x66 ^ 0xF0, 0x99 ^ 0xFF}));
+    dc->SetROP2(gfx_Rop2::Not);
+    dc->Rectangle({10, 0, 20, 10});
+    EXPECT_EQ(ColorAt(15, 5), (gfx_Color{0xCC, 0x99, 0x66}));
+    dc->SetROP2(gfx_Rop2::MaskPen);
+    dc->Rectangle({20, 0, 30, 10});
+    EXPECT_EQ(ColorAt(25, 5), (gfx_Color{0x33 & 0x0F, 0x66 & 0xF0, 0x99 & 0xFF}));
+    dc->SetROP2(gfx_Rop2::Nop);
+    dc->Rectangle({30, 0, 40, 10});
+    EXPECT_EQ(ColorAt(35, 5), (gfx_Color{0x33, 0x66, 0x99}));
+}
+
+namespace {
+
+struct RestoreCase {
+    const char* name;
+    gfx_Rop2 rop;
+    bool clipped;
+};
+
+constexpr RestoreCase kRestoreCases[] = {
+    {"Xor", gfx_Rop2::XorPen, false},
+    {"XorClipped", gfx_Rop2::XorPen, true},
+    {"Not", gfx_Rop2::Not, false},
+    {"NotXor", gfx_Rop2::NotXorPen, true},
+};
+
+} // namespace
+
+TEST_F(GfxCairoDevice, DrawingTwiceWithXorRestoresThePixels) {
+    for (const auto& c : kRestoreCases) {
+        SCOPED_TRACE(c.name);
+        dc = gfx_CairoDevice::CreateImage(40, 40);
+        dc->SelectPen(kNullPen);
+        for (int i = 0; i < 4; ++i) {
+            dc->SelectBrush(Solid({std::uint8_t(60 * i), std::uint8_t(255 - 50 * i), 128}));
+            dc->Rectangle({i * 10, 0, i * 10 + 10, 40});
+        }
+        if (c.clipped) {
+            dc->BeginPath();
+            dc->Ellipse({0, 0, 40, 40});
+            dc->EndPath();
+            dc->SelectClipPath(gfx_CombineMode::Copy);
+        }
+        const std::vector<std::uint8_t> before = dc->ReadRgba();
+        dc->SetROP2(c.rop);
+        dc->SelectPen({gfx_PenStyle::Dash, 0, {200, 30, 90}});
+        dc->SelectBrush(Solid({17, 99, 240}));
+        const gfx_Point star[] = {{20, 2}, {30, 38}, {2, 14}, {38, 14}, {10, 38}};
+        for (int pass = 0; pass < 2; ++pass) {
+            dc->Polygon(star);
+            dc->MoveTo({0, 20});
+            dc->LineTo({39, 21});
+            if (pass == 0) {
+                EXPECT_NE(dc->ReadRgba(), before);
+            }
+        }
+        EXPECT_EQ(dc->ReadRgba(), before);
+    }
+}
+
+TEST_F(GfxCairoDevice, XorBitmapTwiceRestoresThePixels) {
+    Fill({10, 200, 30});
+    const Bitmap cell{2, 2, {255, 255, 255, 255, 0, 0, 0, 0, 12, 34, 56, 255, 255, 0, 0, 255}};
+    const std::vector<std::uint8_t> before = dc->ReadRgba();
+    ASSERT_TRUE(dc->StretchBitmap({4, 4}, 8, 8, cell.View(), gfx_BlitOp::SrcInvert));
+    EXPECT_EQ(ColorAt(4, 4), (gfx_Color{10 ^ 255, 200 ^ 255, 30 ^ 255}));
+    EXPECT_EQ(ColorAt(9, 4), (gfx_Color{10, 200, 30})) << "transparent cell pixel";
+    dc->StretchBitmap({4, 4}, 8, 8, cell.View(), gfx_BlitOp::SrcInvert);
+    EXPECT_EQ(dc->ReadRgba(), before);
+}
+
+TEST_F(GfxCairoDevice, DrawsBitmapsExactlyAndMirrored) {
+    // Red, green / blue, half-transparent black.
+    const Bitmap b{2, 2, {255, 0, 0, 255, 0, 160, 0, 255, 0, 0, 255, 255, 0, 0, 0, 0}};
+    ASSERT_TRUE(dc->DrawBitmap({3, 4}, b.View()));
+    EXPECT_EQ(ColorAt(3, 4), kRed);
+    EXPECT_EQ(ColorAt(4, 4), kGreen);
+    EXPECT_EQ(ColorAt(3, 5), kBlue);
+    EXPECT_EQ(ColorAt(4, 5), kWhite) << "transparent pixels stay unpainted";
+    EXPECT_EQ(ColorAt(2, 4), kWhite);
+    EXPECT_EQ(ColorAt(5, 4), kWhite);
+    EXPECT_EQ(ColorAt(3, 6), kWhite);
+
+    ASSERT_TRUE(dc->StretchBitmap({20, 10}, -2, 2, b.View(), gfx_BlitOp::SrcCopy));
+    EXPECT_EQ(ColorAt(18, 10), kGreen);
+    EXPECT_EQ(ColorAt(19, 10), kRed);
+    EXPECT_EQ(ColorAt(18, 11), kWhite);
+    EXPECT_EQ(ColorAt(19, 11), kBlue);
+    EXPECT_EQ(ColorAt(20, 10), kWhite);
+
+    ASSERT_TRUE(dc->StretchBitmap({30, 32}, 2, -2, b.View(), gfx_BlitOp::SrcCopy));
+    EXPECT_EQ(ColorAt(30, 30), kBlue);
+    EXPECT_EQ(ColorAt(30, 31), kRed);
+
+    ASSERT_TRUE(dc->StretchBitmap({0, 20}, 8, 8, b.View(), gfx_BlitOp::SrcCopy));
+    EXPECT_EQ(ColorAt(0, 20), kRed);
+    EXPECT_EQ(ColorAt(7, 20), kGreen);
+    EXPECT_EQ(ColorAt(0, 27), kBlue);
+    EXPECT_EQ(ColorAt(8, 20), kWhite);
+    EXPECT_FALSE(dc->StretchBitmap({0, 0}, 0, 5, b.View(), gfx_BlitOp::SrcCopy));
+}
+
+TEST_F(GfxCairoDevice, ReadsThePathBackWithPointTypes) {
+    ASSERT_TRUE(dc->BeginPath());
+    dc->MoveTo({1, 1});
+    dc->LineTo({5, 1});
+    const gfx_Point curve[] = {{6, 2}, {6, 4}, {5, 5}};
+    dc->PolyBezierTo(curve);
+    ASSERT_TRUE(dc->CloseFigure());
+    dc->LineTo({0, 9}); // starts a new figure at the current position
+    dc->Rectangle({10, 10, 20, 20});
+    EXPECT_FALSE(dc->GetPath().has_value()) << "the bracket is still open";
+    ASSERT_TRUE(dc->EndPath());
+    const std::optional<gfx_Path> path = dc->GetPath();
+    ASSERT_TRUE(path.has_value());
+    const gfx_Path expected{{{1, 1},
+                             {5, 1},
+                             {6, 2},
+                             {6, 4},
+                             {5, 5},
+                             {5, 5},
+                             {0, 9},
+                             {10, 10},
+                             {20, 10},
+                             {20, 20},
+                             {10, 20}},
+                            {6, 2, 4, 4, 5, 6, 2, 6, 2, 2, 3}};
+    EXPECT_EQ(*path, expected);
+    EXPECT_EQ(ColorAt(3, 1), kWhite) << "nothing is drawn inside the bracket";
+
+    ASSERT_TRUE(dc->StrokePath());
+    EXPECT_FALSE(dc->GetPath().has_value()) << "stroking consumes the path";
+    EXPECT_EQ(ColorAt(3, 1), kBlack);
+    EXPECT_FALSE(dc->StrokePath());
+    EXPECT_FALSE(dc->FlattenPath());
+}
+
+TEST_F(GfxCairoDevice, FlattensAndWidensThePath) {
+    dc->BeginPath();
+    const gfx_Point curve[] = {{0, 0}, {0, 20}, {20, 20}, {20, 0}};
+    dc->PolyBezier(curve);
+    dc->EndPath();
+    ASSERT_TRUE(dc->FlattenPath());
+    const gfx_Path flat = *dc->GetPath();
+    EXPECT_EQ(std::count(flat.types.begin(), flat.types.end(), gfx_kPtBezierTo), 0);
+    EXPECT_EQ(flat.points.back(), (gfx_Point{20, 0}));
+
+    dc->SelectPen({gfx_PenStyle::Solid, 6, kBlack});
+    ASSERT_TRUE(dc->WidenPath());
+    dc->SelectBrush(Solid(kBlue));
+    dc->SelectPen(kNullPen);
+    dc->SetPolyFillMode(gfx_FillMode::Winding);
+    ASSERT_TRUE(dc->FillPath());
+    EXPECT_EQ(ColorAt(10, 15), kBlue) << "on the curve";
+    EXPECT_EQ(ColorAt(10, 8), kWhite) << "inside the arch";
+}
+
+TEST_F(GfxCairoDevice, FillModesDecideStarCentres) {
+    const gfx_Point star[] = {{20, 2}, {31, 37}, {2, 14}, {38, 14}, {9, 37}};
+    dc->SelectPen(kNullPen);
+    dc->SelectBrush(Solid(kBlue));
+    dc->Polygon(star);
+    EXPECT_EQ(ColorAt(20, 20), kWhite) << "alternate leaves the centre";
+    EXPECT_EQ(dc->SetPolyFillMode(gfx_FillMode::Winding), gfx_FillMode::Alternate);
+    dc->Polygon(star);
+    EXPECT_EQ(ColorAt(20, 20), kBlue);
+}
+
+TEST_F(GfxCairoDevice, AppliesWorldTransforms) {
+    EXPECT_FALSE(dc->SetWorldTransform({0, 0, 0, 0, 1, 1})) << "singular";
+    ASSERT_TRUE(dc->SetWorldTransform({2, 0, 0, 2, 5, 5}));
+    ASSERT_TRUE(dc->ModifyWorldTransform({1, 0, 0, 1, 1, 0}, gfx_ModifyMode::LeftMultiply));
+    EXPECT_EQ(dc->GetWorldTransform(), (gfx_Transform{2, 0, 0, 2, 7, 5}));
+    EXPECT_EQ(dc->LPtoDP({3, 4}), (gfx_Point{13, 13}));
+    EXPECT_EQ(dc->DPtoLP({13, 13}), (gfx_Point{3, 4}));
+    dc->SelectPen(kNullPen);
+    dc->SelectBrush(Solid(kBlue));
+    dc->Rectangle({0, 0, 5, 5});
+    EXPECT_EQ(ColorAt(7, 5), kBlue);
+    EXPECT_EQ(ColorAt(16, 14), kBlue);
+    EXPECT_EQ(ColorAt(17, 14), kWhite);
+    EXPECT_EQ(ColorAt(6, 5), kWhite);
+    EXPECT_EQ(dc->GetClipBox(), (gfx_Rect{-4, -3, 17, 18}));
+    EXPECT_TRUE(dc->RectVisible({16, 17, 20, 20}));
+    EXPECT_FALSE(dc->RectVisible({17, 18, 20, 20}));
+    dc->ModifyWorldTransform({}, gfx_ModifyMode::Identity);
+    EXPECT_EQ(dc->LPtoDP({3, 4}), (gfx_Point{3, 4}));
+}
+
+TEST(GfxCairoDevicePrint, WritesPdfAndPostScriptFiles) {
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("qn-gfx-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    struct Case {
+        const char* name;
+        bool pdf;
+        const char* magic;
+    };
+    for (const Case c : {Case{"page.pdf", true, "%PDF"}, Case{"page.ps", false, "%!PS"}}) {
+        SCOPED_TRACE(c.name);
+        const std::string path = (folder / c.name).string();
+        auto dc = c.pdf ? gfx_CairoDevice::CreatePdf(path, 595, 842, 300)
+                        : gfx_CairoDevice::CreatePostScript(path, 595, 842, 300);
+        EXPECT_EQ(dc->GetTechnology(), gfx_Technology::RasterPrinter);
+        EXPECT_EQ(dc->GetDpiX(), 300);
+        EXPECT_EQ(dc->GetWidth(), 2480);
+        dc->SelectBrush(Solid(kBlue));
+        dc->Rectangle({300, 300, 1200, 900});
+        dc->BeginPath();
+        dc->Ellipse({0, 0, 600, 600});
+        dc->EndPath();
+        dc->SelectClipPath(gfx_CombineMode::Xor);
+        dc->Rectangle({100, 100, 1000, 1000});
+        EXPECT_TRUE(dc->ShowPage());
+        EXPECT_TRUE(dc->Finish());
+        EXPECT_FALSE(dc->ShowPage()) << "the file is complete";
+        std::ifstream file(path, std::ios::binary);
+        std::string head(4, '\0');
+        file.read(head.data(), 4);
+        EXPECT_EQ(head, c.magic);
+    }
+    EXPECT_THROW(gfx_CairoDevice::CreatePdf((folder / "missing" / "x.pdf").string(), 595, 842, 300),
+                 std::runtime_error);
+    std::filesystem::remove_all(folder);
+}
