@@ -3,9 +3,12 @@
 #include "core/dia/context.h"
 #include "core/dia/logger.h"
 #include "core/rta/rendertarget.h"
+#include "platform/gfx/devicecontext.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
+#include <new>
 
 namespace {
 
@@ -34,6 +37,40 @@ void gel_Win32VectorPath::SetData(std::span<const Point2<float>> points,
                                   std::span<const std::uint8_t> types) {
     m_points.assign(points.begin(), points.end());
     m_types.assign(types.begin(), types.end());
+}
+
+std::int32_t gel_Win32VectorPath::GetPathDevice(const gfx_DeviceContext& dc) {
+    return GetPathFromDevice(dc, Space::Device);
+}
+
+std::int32_t gel_Win32VectorPath::GetPathLogical(const gfx_DeviceContext& dc) {
+    return GetPathFromDevice(dc, Space::Logical);
+}
+
+std::int32_t gel_Win32VectorPath::GetPathFromDevice(const gfx_DeviceContext& dc, Space space) {
+    try {
+        const std::optional<gfx_Path> path = dc.GetPath();
+        if (!path)
+            return -1;
+        const std::size_t count = std::min(path->points.size(), path->types.size());
+        if (count == 0)
+            return 0;
+        if (count > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+            return -1;
+        std::vector<Point2<float>> points;
+        points.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const gfx_Point p =
+                space == Space::Device ? dc.LPtoDP(path->points[i]) : path->points[i];
+            points.push_back({static_cast<float>(p.x), static_cast<float>(p.y)});
+        }
+        m_types.assign(path->types.begin(),
+                       path->types.begin() + static_cast<std::ptrdiff_t>(count));
+        m_points = std::move(points);
+        return static_cast<std::int32_t>(count);
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
 }
 
 std::int32_t gel_Win32VectorPath::GetPathFromTarget(const rta_RenderTarget& target) {

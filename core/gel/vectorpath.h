@@ -11,6 +11,7 @@
 #include "core/mat/point.h"
 #include "core/mat/rect.h"
 
+class gfx_DeviceContext;
 class rta_RenderTarget;
 
 // The types are rta_PtMoveTo, rta_PtLineTo and rta_PtBezierTo, each possibly with
@@ -27,6 +28,12 @@ public:
     void Resize(std::size_t n);
     void Assign(const gel_Win32VectorPath& other);
     void SetData(std::span<const Point2<float>> points, std::span<const std::uint8_t> types);
+    // The device context's closed path in device coordinates: answers its point count, 0 (the
+    // content kept) for an empty path, -1 (the content kept) when the context has no closed path
+    // or memory runs out.
+    std::int32_t GetPathDevice(const gfx_DeviceContext& dc);
+    // The same in the context's logical coordinates.
+    std::int32_t GetPathLogical(const gfx_DeviceContext& dc);
     // The target's current path, or an empty path when it has none; answers the point count.
     std::int32_t GetPathFromTarget(const rta_RenderTarget& target);
 
@@ -43,6 +50,9 @@ public:
                                         std::int32_t level) const;
 
 private:
+    enum class Space { Device, Logical };
+    std::int32_t GetPathFromDevice(const gfx_DeviceContext& dc, Space space);
+
     std::vector<Point2<float>> m_points;
     std::vector<std::uint8_t> m_types; // in step with m_points
 };

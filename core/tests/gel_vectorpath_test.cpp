@@ -2,6 +2,7 @@
 
 #include "core/rta/recordingtarget.h"
 #include "dia_capturefixture.h"
+#include "platform/gfx/recordingdevice.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -60,4 +61,28 @@ TEST_F(GelWin32VectorPath, DumpsBoundsPointsAndTypes) {
                             "----- point array -----", "    (     1.500,     -2.000 )",
                             "    ( 12345.250,      3.000 )", "----- Cntrl byte array -----",
                             "    6", "    3"));
+}
+
+TEST_F(GelWin32VectorPath, CapturesADeviceContextPath) {
+    gfx_RecordingDevice dc(64, 64);
+    ASSERT_TRUE(dc.SetWorldTransform({2, 0, 0, 2, 5, 1}));
+    gel_Win32VectorPath path;
+    path.SetData(std::vector<Point2<float>>{{9, 9}}, std::vector<std::uint8_t>{rta_PtMoveTo});
+
+    ASSERT_TRUE(dc.BeginPath());
+    EXPECT_EQ(path.GetPathDevice(dc), -1); // the bracket is still open
+    ASSERT_TRUE(dc.EndPath());
+    EXPECT_EQ(path.GetPathDevice(dc), 0);
+    EXPECT_THAT(path.GetPoints(), ElementsAre(Point2<float>{9, 9}));
+
+    ASSERT_TRUE(dc.BeginPath());
+    dc.MoveTo({1, 2});
+    dc.LineTo({3, 4});
+    ASSERT_TRUE(dc.CloseFigure());
+    ASSERT_TRUE(dc.EndPath());
+    EXPECT_EQ(path.GetPathLogical(dc), 2);
+    EXPECT_THAT(path.GetPoints(), ElementsAre(Point2<float>{1, 2}, Point2<float>{3, 4}));
+    EXPECT_THAT(path.GetTypes(), ElementsAre(rta_PtMoveTo, rta_PtLineTo | rta_PtCloseFigure));
+    EXPECT_EQ(path.GetPathDevice(dc), 2);
+    EXPECT_THAT(path.GetPoints(), ElementsAre(Point2<float>{7, 5}, Point2<float>{11, 9}));
 }
