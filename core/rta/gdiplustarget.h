@@ -41,14 +41,11 @@ public:
     rta_GdiplusSession(const rta_GdiplusSession&) = delete;
     rta_GdiplusSession& operator=(const rta_GdiplusSession&) = delete;
 
-    bool IsLoaded() const { return m_loaded; }
-    bool IsStarted() const { return m_started; }
+    bool IsLoaded() const { return true; }
+    bool IsStarted() const { return true; }
 
 private:
     rta_GdiplusSession() = default;
-
-    bool m_loaded = true;
-    bool m_started = true;
 };
 
 // Draws in float device pixels on the surface of the attached device context, anti-aliased from

@@ -35,7 +35,7 @@ struct gfx_PenF {
 // clip, which starts unclipped; clip regions hold the pixels whose centres lie in the clipping
 // shapes. Drawing blends with SourceOver or replaces pixels with SourceCopy (alpha included),
 // anti-aliased unless smoothing is None. Made by Create, owned by its caller, not copyable;
-// it keeps the device's surface alive but must not be used after the device is finished.
+// it keeps the device's surface alive, and draws nothing once the device is finished.
 class gfx_FloatContext {
 public:
     // A context over a cairo device; null for a device of another kind or a finished one.

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <filesystem>
 #include <set>
 
 namespace {
@@ -36,14 +36,17 @@ protected:
 TEST(GfxFloatContextCreate, NeedsALiveCairoDevice) {
     gfx_RecordingDevice recorder(20, 20);
     EXPECT_FALSE(gfx_FloatContext::Create(recorder));
-    auto pdf = gfx_CairoDevice::CreatePdf(
-        (testing::TempDir() + "gfx_floatcontext_test.pdf").c_str(), 72, 72, 72);
+    const std::filesystem::path file =
+        std::filesystem::path(testing::TempDir()) / "gfx_floatcontext_test.pdf";
+    auto pdf = gfx_CairoDevice::CreatePdf(file.string(), 72, 72, 72);
     auto onPdf = gfx_FloatContext::Create(*pdf);
     ASSERT_TRUE(onPdf);
     onPdf->FillPath(kRed, Rect(10, 10, 20, 20));
     onPdf->Flush();
     EXPECT_TRUE(pdf->Finish());
-    EXPECT_FALSE(gfx_FloatContext::Create(*pdf));
+    EXPECT_FALSE(gfx_FloatContext::Create(*pdf)) << "not on a finished device";
+    EXPECT_GT(std::filesystem::file_size(file), 100u);
+    std::filesystem::remove(file);
 }
 
 TEST_F(GfxFloatContext, BlendsOrCopiesColoursWithAlpha) {
