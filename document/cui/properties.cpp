@@ -4,8 +4,7 @@
 
 #include <cstdint>
 
-bool cui_GetRGBAProperty(const prs_PersistentObject& object, std::string_view name,
-                         typ_RGBA& out) {
+bool cui_GetRGBAProperty(const prs_PersistentObject& object, std::string_view name, typ_RGBA& out) {
     xtp_Quantity quantity;
     if (!object.GetQuantity(name, quantity))
         return false;

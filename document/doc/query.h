@@ -25,7 +25,8 @@ public:
     doc_DocumentQuery(const doc_DocumentQuery&) = delete;
     doc_DocumentQuery& operator=(const doc_DocumentQuery&) = delete;
 
-    virtual void Execute(prs_PersistentObjectSet& result, const doc_QueryParameters& parameters) = 0;
+    virtual void Execute(prs_PersistentObjectSet& result,
+                         const doc_QueryParameters& parameters) = 0;
 
     const typ_String& GetName() const { return m_name; }
     doc_DocDocument& GetDocument() const { return m_document; }

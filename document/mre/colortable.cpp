@@ -46,8 +46,9 @@ mre_ColorVector BuiltInPalette() {
     mre_ColorVector colors;
     colors.reserve(kPalette.size());
     for (const std::uint32_t rgb : kPalette) {
-        colors.emplace_back(static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
-                            static_cast<std::uint8_t>(rgb), std::uint8_t{255});
+        colors.emplace_back(static_cast<std::uint8_t>(rgb >> 16),
+                            static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb),
+                            std::uint8_t{255});
     }
     colors.front().alpha = 0; // the white that counts as no colour
     return colors;

@@ -27,18 +27,36 @@ std::map<mre_ObjectClass, mre_ClassMaker>& Makers() {
 
 // --- typed default values, unit 1 ---
 
-xtp_Quantity Short(std::int16_t value) { return xtp_Quantity(value); }
-xtp_Quantity Long(std::int32_t value) { return xtp_Quantity(value); }
-xtp_Quantity Int(std::int32_t value) { return xtp_Quantity::MakeInt(value); }
-xtp_Quantity Bool(bool value) { return xtp_Quantity(value); }
-xtp_Quantity Float(float value) { return xtp_Quantity(value); }
-xtp_Quantity Text(typ_String value) { return xtp_Quantity(std::move(value)); }
-xtp_Quantity GuidText(const typ_GUID& guid) { return xtp_Quantity(guid.GetString()); }
+xtp_Quantity Short(std::int16_t value) {
+    return xtp_Quantity(value);
+}
+xtp_Quantity Long(std::int32_t value) {
+    return xtp_Quantity(value);
+}
+xtp_Quantity Int(std::int32_t value) {
+    return xtp_Quantity::MakeInt(value);
+}
+xtp_Quantity Bool(bool value) {
+    return xtp_Quantity(value);
+}
+xtp_Quantity Float(float value) {
+    return xtp_Quantity(value);
+}
+xtp_Quantity Text(typ_String value) {
+    return xtp_Quantity(std::move(value));
+}
+xtp_Quantity GuidText(const typ_GUID& guid) {
+    return xtp_Quantity(guid.GetString());
+}
 xtp_Quantity Rgba(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
     return xtp_Quantity::MakeRGBA(r | (g << 8) | (b << 16) | (static_cast<std::uint32_t>(a) << 24));
 }
-xtp_Quantity EmptyColorList() { return xtp_Quantity(std::vector<std::uint32_t>{}); }
-xtp_Quantity EmptyULongList() { return xtp_Quantity(typ_ULongList{}); }
+xtp_Quantity EmptyColorList() {
+    return xtp_Quantity(std::vector<std::uint32_t>{});
+}
+xtp_Quantity EmptyULongList() {
+    return xtp_Quantity(typ_ULongList{});
+}
 
 struct Default {
     const typ_String& key;
@@ -51,7 +69,9 @@ void AddAll(prs_PersistentObject& object, std::initializer_list<Default> default
         group.AddProperty(xtp_Property(entry.key, entry.value));
 }
 
-xtp_Quantity Universe() { return GuidText(CurrentUniverse()); }
+xtp_Quantity Universe() {
+    return GuidText(CurrentUniverse());
+}
 
 // --- the default groups, each listed in stored (name) order ---
 
@@ -121,7 +141,8 @@ void AddSettingsDefaults(prs_PersistentObject& o) {
 }
 
 void AddContainerDefaults(prs_PersistentObject& o) {
-    AddAll(o, {{pk_subtype, Long(0)}, {pk_tab_list, EmptyULongList()}, {pk_tab_repeat, Long(5000)}});
+    AddAll(o,
+           {{pk_subtype, Long(0)}, {pk_tab_list, EmptyULongList()}, {pk_tab_repeat, Long(5000)}});
 }
 
 void AddCanvasDefaults(prs_PersistentObject& o) {

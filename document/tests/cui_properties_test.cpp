@@ -11,7 +11,9 @@ namespace {
 
 class CuiProperties : public ::testing::Test {
 protected:
-    CuiProperties() : m_world(m_resources) { m_face = m_world.Add(m_world.settings, guid_PageType); }
+    CuiProperties() : m_world(m_resources) {
+        m_face = m_world.Add(m_world.settings, guid_PageType);
+    }
 
     doc_test::ClassMakers m_makers;
     mre_ResourceBroker m_resources;

@@ -46,8 +46,8 @@ protected:
 
     doc_DocDocument& Document() { return m_world.document; }
     const prs_CacheEntry* Entry(const prs_ObjectProxy& handle) {
-        return Document().GetBrokerServer()->GetObjectCache().Peek(
-            handle.GetGUID(), handle.GetBroker()->GetTypeID());
+        return Document().GetBrokerServer()->GetObjectCache().Peek(handle.GetGUID(),
+                                                                   handle.GetBroker()->GetTypeID());
     }
     bool IsCached(const typ_GUID& id) {
         return Document().GetBrokerServer()->GetObjectCache().HoldsObjectID(id);
@@ -100,8 +100,7 @@ TEST_F(DocDocument, EachEditBracketRaisesOneEventAtEachEnd) {
     EXPECT_EQ(Entry(layer)->editCount, 0); // the server is not told
 
     EXPECT_EQ(log.entries, (std::vector<std::string>{"edit " + id, "dirty " + id, "edit " + id,
-                                                     "dirty " + id, "edit " + id,
-                                                     "cancel " + id}));
+                                                     "dirty " + id, "edit " + id, "cancel " + id}));
     Document().Detach(&log);
 }
 
@@ -198,8 +197,7 @@ TEST_F(DocDocument, TraversalQueriesGiveCanvasesFacesAndNumberedFaces) {
     const auto second = AddCanvas({2, -4});
     const auto canvases = Query(guid_TraversalCanvases.GetString());
     ASSERT_EQ(canvases.size(), 2u);
-    EXPECT_EQ(canvases[1].GetGUID(),
-              second[0].GetObject()->GetParents().GetCurrent().GetGUID());
+    EXPECT_EQ(canvases[1].GetGUID(), second[0].GetObject()->GetParents().GetCurrent().GetGUID());
 
     EXPECT_EQ(Query(guid_TraversalFacesByCanvas.GetString()),
               (std::vector<prs_ObjectProxy>{first[0], first[1], first[2], second[0], second[1]}));

@@ -158,10 +158,10 @@ private:
 
 // Every type the document-object resource makes.
 inline const typ_GUID* const kDocumentTypes[] = {
-    &guid_RootObjectId,  &guid_ProjectType, &guid_TabSettingsType,    &guid_DocumentType,
-    &guid_PageType,      &guid_LayerType,   &guid_PlacementType,      &guid_RasterPlacementType,
-    &guid_ItemType,      &guid_GraphicType, &guid_TextType,           &guid_PubTextType,
-    &guid_PubFrameType,  &guid_IndexType,   &guid_RepositoryTextType, &guid_UniverseType,
+    &guid_RootObjectId, &guid_ProjectType, &guid_TabSettingsType,    &guid_DocumentType,
+    &guid_PageType,     &guid_LayerType,   &guid_PlacementType,      &guid_RasterPlacementType,
+    &guid_ItemType,     &guid_GraphicType, &guid_TextType,           &guid_PubTextType,
+    &guid_PubFrameType, &guid_IndexType,   &guid_RepositoryTextType, &guid_UniverseType,
 };
 
 // A document with a broker for each type and the root's three children: the settings object,

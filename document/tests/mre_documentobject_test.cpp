@@ -30,10 +30,14 @@ struct Member {
 };
 
 constexpr Member kRoot[] = {
-    {"characterset", K::Long, "0"},  {"creationdate", K::Short, "0"},
-    {"docinternaldescription", K::String, ""}, {"language", K::Long, "0"},
-    {"majorversion", K::Short, "18"}, {"minorversion", K::Short, "0"},
-    {"modificationdate", K::Short, "0"}, {"userdocument", K::Bool, "true"},
+    {"characterset", K::Long, "0"},
+    {"creationdate", K::Short, "0"},
+    {"docinternaldescription", K::String, ""},
+    {"language", K::Long, "0"},
+    {"majorversion", K::Short, "18"},
+    {"minorversion", K::Short, "0"},
+    {"modificationdate", K::Short, "0"},
+    {"userdocument", K::Bool, "true"},
 };
 
 constexpr Member kSettings[] = {
@@ -94,38 +98,55 @@ constexpr Member kContainer[] = {
     {"subtype", K::Long, "0"}, {"tab_list", K::ULongList, ""}, {"tab_repeat", K::Long, "5000"}};
 
 constexpr Member kCanvas[] = {
-    {"bottommargin", K::Long, "5000"}, {"height", K::Long, "110000"},
-    {"leftmargin", K::Long, "5000"},   {"rightmargin", K::Long, "5000"},
-    {"subtype", K::Long, "0"},         {"topmargin", K::Long, "5000"},
-    {"width", K::Long, "85000"},       {"xpos", K::Long, "0"},
+    {"bottommargin", K::Long, "5000"},
+    {"height", K::Long, "110000"},
+    {"leftmargin", K::Long, "5000"},
+    {"rightmargin", K::Long, "5000"},
+    {"subtype", K::Long, "0"},
+    {"topmargin", K::Long, "5000"},
+    {"width", K::Long, "85000"},
+    {"xpos", K::Long, "0"},
     {"ypos", K::Long, "0"},
 };
 
 constexpr Member kFace[] = {
-    {"backgroundcolor", K::RGBA, "255,255,255,255"}, {"bordercolor", K::RGBA, "0,0,255,255"},
-    {"height", K::Long, "100000"}, {"resourceid", K::Long, "0"},
-    {"rotationangle", K::Float, "0"}, {"subtype", K::Long, "0"},
-    {"travid", K::Long, "0"}, {"width", K::Long, "75000"},
-    {"xpos", K::Long, "0"}, {"ypos", K::Long, "0"},
+    {"backgroundcolor", K::RGBA, "255,255,255,255"},
+    {"bordercolor", K::RGBA, "0,0,255,255"},
+    {"height", K::Long, "100000"},
+    {"resourceid", K::Long, "0"},
+    {"rotationangle", K::Float, "0"},
+    {"subtype", K::Long, "0"},
+    {"travid", K::Long, "0"},
+    {"width", K::Long, "75000"},
+    {"xpos", K::Long, "0"},
+    {"ypos", K::Long, "0"},
 };
 
 constexpr Member kLayer[] = {
-    {"deleteable", K::Bool, "true"}, {"locked", K::Bool, "false"},
-    {"name", K::String, "layer"},    {"printable", K::Bool, "true"},
-    {"subtype", K::Long, "0"},       {"unlockable", K::Bool, "true"},
+    {"deleteable", K::Bool, "true"}, {"locked", K::Bool, "false"}, {"name", K::String, "layer"},
+    {"printable", K::Bool, "true"},  {"subtype", K::Long, "0"},    {"unlockable", K::Bool, "true"},
     {"visible", K::Bool, "true"},
 };
 
 constexpr Member kGroupSite[] = {
-    {"canskew", K::Bool, "false"},         {"copyrightRequired", K::Bool, "false"},
-    {"fliphorz", K::Bool, "false"},        {"height", K::Long, "0"},
-    {"importedGraphic", K::Bool, "false"}, {"org_xpos", K::Long, "0"},
-    {"org_ypos", K::Long, "0"},            {"originalheight", K::Long, "0"},
-    {"originalwidth", K::Long, "0"},       {"placementtype", K::Short, "-16384"},
-    {"rotationangle", K::Float, "0"},      {"skewangle", K::Float, "0"},
-    {"subtype", K::Long, "0"},             {"universe", K::String, "@universe"},
-    {"vertflip", K::Bool, "false"},        {"visible", K::Bool, "true"},
-    {"width", K::Long, "0"},               {"xpos", K::Long, "0"},
+    {"canskew", K::Bool, "false"},
+    {"copyrightRequired", K::Bool, "false"},
+    {"fliphorz", K::Bool, "false"},
+    {"height", K::Long, "0"},
+    {"importedGraphic", K::Bool, "false"},
+    {"org_xpos", K::Long, "0"},
+    {"org_ypos", K::Long, "0"},
+    {"originalheight", K::Long, "0"},
+    {"originalwidth", K::Long, "0"},
+    {"placementtype", K::Short, "-16384"},
+    {"rotationangle", K::Float, "0"},
+    {"skewangle", K::Float, "0"},
+    {"subtype", K::Long, "0"},
+    {"universe", K::String, "@universe"},
+    {"vertflip", K::Bool, "false"},
+    {"visible", K::Bool, "true"},
+    {"width", K::Long, "0"},
+    {"xpos", K::Long, "0"},
     {"ypos", K::Long, "0"},
 };
 
@@ -220,10 +241,14 @@ constexpr Member kSite[] = {
 };
 
 constexpr Member kGraphic[] = {
-    {"bitsperpixel", K::Short, "0"},       {"graphicname", K::String, "graphic name"},
-    {"graphictype", K::Short, "-1"},       {"originalheight", K::Long, "4096"},
-    {"originalwidth", K::Long, "4096"},    {"resolution", K::Short, "0"},
-    {"subtype", K::Long, "0"},             {"xpos", K::Long, "0"},
+    {"bitsperpixel", K::Short, "0"},
+    {"graphicname", K::String, "graphic name"},
+    {"graphictype", K::Short, "-1"},
+    {"originalheight", K::Long, "4096"},
+    {"originalwidth", K::Long, "4096"},
+    {"resolution", K::Short, "0"},
+    {"subtype", K::Long, "0"},
+    {"xpos", K::Long, "0"},
     {"ypos", K::Long, "0"},
 };
 
@@ -265,16 +290,21 @@ constexpr Member kTextObject[] = {
 };
 
 constexpr Member kStory[] = {
-    {"bottommargin", K::Long, "0"},  {"leftmargin", K::Long, "0"},
-    {"line_space", K::Long, "100"},  {"rightmargin", K::Long, "0"},
-    {"tab_list", K::ULongList, ""},  {"tab_repeat", K::Long, "5000"},
-    {"topmargin", K::Long, "0"},     {"verticalalignment", K::Short, "1"},
+    {"bottommargin", K::Long, "0"}, {"leftmargin", K::Long, "0"},
+    {"line_space", K::Long, "100"}, {"rightmargin", K::Long, "0"},
+    {"tab_list", K::ULongList, ""}, {"tab_repeat", K::Long, "5000"},
+    {"topmargin", K::Long, "0"},    {"verticalalignment", K::Short, "1"},
 };
 
 constexpr Member kFrame[] = {
-    {"bottommargin", K::Long, "0"}, {"leftmargin", K::Long, "0"}, {"line_space", K::Long, "100"},
-    {"order_no", K::Short, "0"},    {"owner_id", K::Short, "0"},  {"rightmargin", K::Long, "0"},
-    {"subtype", K::Long, "0"},      {"topmargin", K::Long, "0"},
+    {"bottommargin", K::Long, "0"},
+    {"leftmargin", K::Long, "0"},
+    {"line_space", K::Long, "100"},
+    {"order_no", K::Short, "0"},
+    {"owner_id", K::Short, "0"},
+    {"rightmargin", K::Long, "0"},
+    {"subtype", K::Long, "0"},
+    {"topmargin", K::Long, "0"},
     {"verticalalignment", K::Short, "1"},
 };
 
@@ -418,10 +448,9 @@ TEST_F(MreDocumentObject, UnknownTypesAndUninstalledClassesYieldNoObject) {
 }
 
 TEST_F(MreDocumentObject, AThrowingMakerYieldsNoObject) {
-    const auto maker = mre_SetClassMaker(mre_ObjectClass::GraphicObject,
-                                         [](const typ_GUID&) -> std::unique_ptr<prs_PersistentObject> {
-                                             throw std::bad_alloc();
-                                         });
+    const auto maker = mre_SetClassMaker(
+        mre_ObjectClass::GraphicObject,
+        [](const typ_GUID&) -> std::unique_ptr<prs_PersistentObject> { throw std::bad_alloc(); });
     EXPECT_EQ(m_resource.CreateObject(guid_GraphicType), nullptr);
     mre_SetClassMaker(mre_ObjectClass::GraphicObject, maker);
 }
