@@ -100,30 +100,33 @@ int typ_GUID::Generate() {
     return status;
 }
 
-void typ_GUID::Parse(std::string_view text) {
-    m_guid = GUID{};
+void typ_GUID::Parse(std::string_view text) { typ_ParseGUIDFields(text, m_guid); }
+
+int typ_ParseGUIDFields(std::string_view text, GUID& out) {
+    out = GUID{};
     std::size_t pos = 0;
     if (!text.empty() && text[0] == '{')
         pos = 1;
     std::uint32_t v = 0;
     if (!ReadHex(text, pos, 8, v))
-        return;
-    m_guid.Data1 = v;
+        return 0;
+    out.Data1 = v;
     if (!ReadLiteral(text, pos, '-') || !ReadHex(text, pos, 4, v))
-        return;
-    m_guid.Data2 = static_cast<std::uint16_t>(v);
+        return 1;
+    out.Data2 = static_cast<std::uint16_t>(v);
     if (!ReadLiteral(text, pos, '-') || !ReadHex(text, pos, 4, v))
-        return;
-    m_guid.Data3 = static_cast<std::uint16_t>(v);
+        return 2;
+    out.Data3 = static_cast<std::uint16_t>(v);
     if (!ReadLiteral(text, pos, '-'))
-        return;
+        return 3;
     for (int i = 0; i < 8; ++i) {
         if (i == 2 && !ReadLiteral(text, pos, '-'))
-            return;
+            return 3 + i;
         if (!ReadHex(text, pos, 2, v))
-            return;
-        m_guid.Data4[i] = static_cast<std::uint8_t>(v);
+            return 3 + i;
+        out.Data4[i] = static_cast<std::uint8_t>(v);
     }
+    return kGUIDFieldCount;
 }
 
 bool typ_GUID::IsNull() const { return *this == typ_GUID(); }

@@ -54,6 +54,13 @@ private:
     GUID m_guid;
 };
 
+constexpr int kGUIDFieldCount = 11; // Data1, Data2, Data3 and the eight bytes of Data4
+
+// Reads the plain or braced form in either case into out, stopping silently at the first
+// character that does not fit; answers how many of the eleven fields were read (the rest are
+// zero).
+int typ_ParseGUIDFields(std::string_view text, GUID& out);
+
 // True when text equals the plain form of guid byte for byte (so "11D2" never matches "11d2").
 bool typ_EqualsGUIDText(std::string_view text, const typ_GUID& guid);
 

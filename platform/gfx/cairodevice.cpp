@@ -1,5 +1,7 @@
 #include "platform/gfx/cairodevice.h"
 
+#include "platform/gfx/cairosurface.h"
+
 #include <cairo-pdf.h>
 #include <cairo-ps.h>
 #include <cairo.h>
@@ -355,6 +357,13 @@ int gfx_CairoDevice::GetWidth() const {
 }
 int gfx_CairoDevice::GetHeight() const {
     return m_backend->height;
+}
+
+gfx_CairoSurfaceAccess gfx_CairoDevice::GetSurfaceAccess() const {
+    if (m_backend->finished)
+        return {};
+    return {m_backend->surface.get(), m_backend->image ? 1.0 : 72.0 / m_dpi, m_backend->width,
+            m_backend->height};
 }
 
 gfx_Pixel gfx_CairoDevice::GetPixel(int x, int y) const {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+struct gfx_CairoSurfaceAccess; // platform/gfx/cairosurface.h, for this layer's drawing code
+
 // One drawing surface and its GDI-style state. Image devices are ARGB32, start opaque white and
 // draw without anti-aliasing, so that raster operations act bitwise on their pixels. On PDF and
 // PostScript devices a device pixel is 1/dpi inch; raster operations that read the destination
@@ -39,6 +41,8 @@ public:
     // Image devices only: one pixel (transparent black outside or on other devices), every
     // pixel as RGBA rows of GetWidth() * 4 bytes (empty on other devices), a PNG file.
     gfx_Pixel GetPixel(int x, int y) const;
+    // The surface, for the float context that paints on it too.
+    gfx_CairoSurfaceAccess GetSurfaceAccess() const;
     std::vector<std::uint8_t> ReadRgba() const;
     bool WritePng(const std::string& path) const;
 

@@ -1,0 +1,58 @@
+#include "core/gel/element.h"
+
+#include "core/gel/primitives.h"
+#include "core/gel/visitor.h"
+
+#include <new>
+
+gel_GraphicElement::gel_GraphicElement() = default;
+gel_GraphicElement::~gel_GraphicElement() = default;
+
+std::unique_ptr<gel_GraphicElement> gel_GraphicElement::Clone() const {
+    try {
+        auto copy = std::make_unique<gel_GraphicElement>();
+        if (m_record)
+            copy->m_record = std::make_unique<gel_ElementRecord>(*m_record);
+        if (m_list) {
+            copy->m_list = m_list->Clone();
+            if (!copy->m_list)
+                return nullptr;
+        }
+        copy->m_flags = m_flags;
+        return copy;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+std::unique_ptr<gel_PrimitiveCommand>
+gel_GraphicElement::SetPrimitives(std::unique_ptr<gel_PrimitiveCommand> list) {
+    m_flags = 0;
+    m_list.swap(list);
+    return list;
+}
+
+std::unique_ptr<gel_ElementRecord>
+gel_GraphicElement::SetRecord(std::unique_ptr<gel_ElementRecord> record) {
+    m_record.swap(record);
+    return record;
+}
+
+void gel_GraphicElement::Accept(gel_Visitor& visitor) {
+    visitor.VisitElement(*this);
+    if (m_record)
+        visitor.VisitRecord(*m_record);
+    if (m_list)
+        m_list->Accept(visitor);
+}
+
+bool gel_GraphicElement::GetBounds(doc_RectF& out) {
+    if (!m_list)
+        return false;
+    gel_geBounds bounds;
+    m_list->Accept(bounds);
+    if (!bounds.HasPoints())
+        return false;
+    out = bounds.GetBounds();
+    return true;
+}

@@ -1,0 +1,37 @@
+#include "document/cui/properties.h"
+
+#include "core/xtp/quantity.h"
+
+#include <cstdint>
+
+bool cui_GetRGBAProperty(const prs_PersistentObject& object, std::string_view name, typ_RGBA& out) {
+    xtp_Quantity quantity;
+    if (!object.GetQuantity(name, quantity))
+        return false;
+    // A quantity of another kind holds no colour to copy.
+    if (quantity.GetType() == xtp_QuantityType::RGBA) {
+        std::uint32_t packed = 0; // red in the lowest byte
+        quantity.GetRGBA(packed);
+        out = typ_RGBA(static_cast<std::uint8_t>(packed), static_cast<std::uint8_t>(packed >> 8),
+                       static_cast<std::uint8_t>(packed >> 16),
+                       static_cast<std::uint8_t>(packed >> 24));
+    }
+    return true;
+}
+
+bool cui_GetULongListPropertyByProxy(const prs_ObjectProxy& handle, std::string_view name,
+                                     typ_ULongList& out) {
+    const auto object = handle.GetObject();
+    xtp_Quantity quantity;
+    if (!object || !object->GetQuantity(name, quantity))
+        return false;
+    quantity.GetULongList(out);
+    return true;
+}
+
+bool cui_SetRGBAProperty(prs_PersistentObject& object, std::string_view name,
+                         const typ_RGBA& color) {
+    const std::uint32_t packed = color.red | (color.green << 8) | (color.blue << 16) |
+                                 (static_cast<std::uint32_t>(color.alpha) << 24);
+    return object.SetQuantity(name, xtp_Quantity::MakeRGBA(packed));
+}

@@ -1,0 +1,300 @@
+#include "platform/gfx/floatcontext.h"
+
+#include "platform/gfx/cairodevice.h"
+#include "platform/gfx/cairosurface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace {
+
+struct SurfaceDeleter {
+    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+struct ContextDeleter {
+    void operator()(cairo_t* c) const { cairo_destroy(c); }
+};
+struct PatternDeleter {
+    void operator()(cairo_pattern_t* p) const { cairo_pattern_destroy(p); }
+};
+using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+using ContextPtr = std::unique_ptr<cairo_t, ContextDeleter>;
+using PatternPtr = std::unique_ptr<cairo_pattern_t, PatternDeleter>;
+
+class CairoSave {
+public:
+    explicit CairoSave(cairo_t* cr) : m_cr(cr) { cairo_save(cr); }
+    ~CairoSave() { cairo_restore(m_cr); }
+    CairoSave(const CairoSave&) = delete;
+    CairoSave& operator=(const CairoSave&) = delete;
+
+private:
+    cairo_t* m_cr;
+};
+
+// Point (x, y) is the centre of pixel (x, y), which covers x .. x + 1 on the surface.
+constexpr double kPixelCentre = 0.5;
+constexpr double kMiterLimit = 10.0;
+constexpr double kPixelLimit = 1 << 30; // keeps pixel indices of wild coordinates in range
+
+std::int32_t PixelIndex(double v, double (*round)(double)) {
+    if (std::isnan(v))
+        return 0;
+    return static_cast<std::int32_t>(std::clamp(round(v), -kPixelLimit, kPixelLimit));
+}
+
+gfx_Rect Intersect(const gfx_Rect& a, const gfx_Rect& b) {
+    const gfx_Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                     std::min(a.bottom, b.bottom)};
+    return r.IsEmpty() ? gfx_Rect{} : r;
+}
+
+void SetSource(cairo_t* cr, gfx_Argb color) {
+    cairo_set_source_rgba(cr, (color >> 16 & 0xFF) / 255.0, (color >> 8 & 0xFF) / 255.0,
+                          (color & 0xFF) / 255.0, (color >> 24) / 255.0);
+}
+
+std::vector<double> DashPattern(gfx_PenStyle style) {
+    switch (style) {
+    case gfx_PenStyle::Dash:
+        return {3, 1};
+    case gfx_PenStyle::Dot:
+        return {1, 1};
+    case gfx_PenStyle::DashDot:
+        return {3, 1, 1, 1};
+    case gfx_PenStyle::DashDotDot:
+        return {3, 1, 1, 1, 1, 1};
+    default:
+        return {};
+    }
+}
+
+cairo_line_join_t Join(gfx_LineJoin join) {
+    switch (join) {
+    case gfx_LineJoin::Round:
+        return CAIRO_LINE_JOIN_ROUND;
+    case gfx_LineJoin::Bevel:
+        return CAIRO_LINE_JOIN_BEVEL;
+    default:
+        return CAIRO_LINE_JOIN_MITER;
+    }
+}
+
+void AppendPath(cairo_t* cr, const gfx_PathF& path, double offsetX, double offsetY) {
+    const auto& points = path.GetPoints();
+    const auto& types = path.GetTypes();
+    cairo_new_path(cr);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const double x = points[i].x + offsetX, y = points[i].y + offsetY;
+        switch (types[i] & ~gfx_kPtCloseFigure) {
+        case gfx_kPtMoveTo:
+            cairo_move_to(cr, x, y);
+            continue;
+        case gfx_kPtBezierTo:
+            cairo_curve_to(cr, x, y, points[i + 1].x + offsetX, points[i + 1].y + offsetY,
+                           points[i + 2].x + offsetX, points[i + 2].y + offsetY);
+            i += 2;
+            break;
+        default:
+            cairo_line_to(cr, x, y);
+            break;
+        }
+        if (types[i] & gfx_kPtCloseFigure)
+            cairo_close_path(cr);
+    }
+}
+
+// Fills or strokes the path with the source already set.
+void Shape(cairo_t* cr, const gfx_PathF& path, const gfx_PenF* pen) {
+    AppendPath(cr, path, kPixelCentre, kPixelCentre);
+    if (!pen) {
+        cairo_set_fill_rule(cr, path.GetFillMode() == gfx_FillMode::Winding
+                                    ? CAIRO_FILL_RULE_WINDING
+                                    : CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_fill(cr);
+        return;
+    }
+    const double width = std::max(1.0, double(pen->width));
+    std::vector<double> dashes = DashPattern(pen->style);
+    for (auto& length : dashes)
+        length *= width;
+    cairo_set_line_width(cr, width);
+    cairo_set_dash(cr, dashes.data(), static_cast<int>(dashes.size()), 0);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    cairo_set_line_join(cr, Join(pen->join));
+    cairo_set_miter_limit(cr, kMiterLimit);
+    cairo_stroke(cr);
+}
+
+SurfacePtr MaskOf(const gfx_Region& region) {
+    const gfx_Rect& box = region.GetBox();
+    const int width = box.right - box.left;
+    SurfacePtr mask(cairo_image_surface_create(CAIRO_FORMAT_A8, width, box.bottom - box.top));
+    unsigned char* data = cairo_image_surface_get_data(mask.get());
+    const int stride = cairo_image_surface_get_stride(mask.get());
+    for (int y = box.top; y < box.bottom; ++y)
+        std::copy_n(region.Row(y), width, data + (y - box.top) * stride);
+    cairo_surface_mark_dirty(mask.get());
+    return mask;
+}
+
+} // namespace
+
+struct gfx_FloatContext::Cairo {
+    SurfacePtr surface; // a reference of the device's surface
+    ContextPtr cr;
+    int width = 0; // device pixels
+    int height = 0;
+    SurfacePtr visibleMask; // over the visible box when the visible area is not a rectangle
+};
+
+std::unique_ptr<gfx_FloatContext> gfx_FloatContext::Create(gfx_DeviceContext& device) {
+    auto* cairoDevice = dynamic_cast<gfx_CairoDevice*>(&device);
+    if (!cairoDevice)
+        return nullptr;
+    const gfx_CairoSurfaceAccess access = cairoDevice->GetSurfaceAccess();
+    if (!access.surface)
+        return nullptr;
+    auto cairo = std::make_unique<Cairo>();
+    cairo->surface.reset(cairo_surface_reference(access.surface));
+    cairo->cr.reset(cairo_create(access.surface));
+    cairo_scale(cairo->cr.get(), access.scale, access.scale);
+    cairo->width = access.width;
+    cairo->height = access.height;
+    return std::unique_ptr<gfx_FloatContext>(
+        new gfx_FloatContext(std::move(cairo), device.GetClipRegion()));
+}
+
+gfx_FloatContext::gfx_FloatContext(std::unique_ptr<Cairo> cairo,
+                                   std::optional<gfx_Region> deviceClip)
+    : m_cairo(std::move(cairo)), m_deviceClip(std::move(deviceClip)) {
+    UpdateVisible();
+}
+
+gfx_FloatContext::~gfx_FloatContext() = default;
+
+void gfx_FloatContext::DrawPath(const gfx_PenF& pen, const gfx_PathF& path) {
+    Paint(path, pen.color, &pen);
+}
+
+void gfx_FloatContext::FillPath(gfx_Argb color, const gfx_PathF& path) {
+    Paint(path, color, nullptr);
+}
+
+// Paints the shape's coverage in the colour, limited to the visible area. Where that area is not
+// a rectangle, the coverage is rendered apart and multiplied by the area's mask first, so that
+// SourceCopy replaces pixels only inside both.
+void gfx_FloatContext::Paint(const gfx_PathF& path, gfx_Argb color, const gfx_PenF* pen) {
+    if (path.IsEmpty() || m_visible.IsEmpty())
+        return;
+    cairo_t* cr = m_cairo->cr.get();
+    const CairoSave save(cr);
+    cairo_set_antialias(cr, m_smoothing == gfx_Smoothing::AntiAlias ? CAIRO_ANTIALIAS_DEFAULT
+                                                                    : CAIRO_ANTIALIAS_NONE);
+    const gfx_Rect& box = m_visible.GetBox();
+    cairo_rectangle(cr, box.left, box.top, box.right - box.left, box.bottom - box.top);
+    cairo_clip(cr);
+    const cairo_operator_t op =
+        m_compositing == gfx_Compositing::SourceCopy ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_OVER;
+    if (!m_cairo->visibleMask) {
+        cairo_set_operator(cr, op);
+        SetSource(cr, color);
+        Shape(cr, path, pen);
+        return;
+    }
+    cairo_push_group_with_content(cr, CAIRO_CONTENT_ALPHA);
+    cairo_set_source_rgba(cr, 0, 0, 0, 1);
+    Shape(cr, path, pen);
+    cairo_set_operator(cr, CAIRO_OPERATOR_IN);
+    cairo_set_source_surface(cr, m_cairo->visibleMask.get(), box.left, box.top);
+    cairo_paint(cr);
+    const PatternPtr coverage(cairo_pop_group(cr));
+    cairo_set_operator(cr, op);
+    SetSource(cr, color);
+    cairo_mask(cr, coverage.get());
+}
+
+void gfx_FloatContext::SetClipPath(const gfx_PathF& path, gfx_CombineMode mode) {
+    SetClipRegion(Rasterize(path), mode);
+}
+
+void gfx_FloatContext::SetClipRegion(const std::optional<gfx_Region>& region,
+                                     gfx_CombineMode mode) {
+    if (mode == gfx_CombineMode::Copy)
+        m_clip = region;
+    else if (region || mode != gfx_CombineMode::And)
+        m_clip =
+            gfx_Region::Combine(m_clip.value_or(DeviceArea()), region.value_or(DeviceArea()), mode);
+    UpdateVisible();
+}
+
+bool gfx_FloatContext::IsVisible(gfx_PointF point) const {
+    return m_visible.Contains(PixelIndex(point.x + kPixelCentre, std::floor),
+                              PixelIndex(point.y + kPixelCentre, std::floor));
+}
+
+bool gfx_FloatContext::IsVisible(const gfx_RectF& rect) const {
+    if (!(rect.width > 0) || !(rect.height > 0))
+        return false;
+    const gfx_Rect pixels{PixelIndex(rect.x + kPixelCentre, std::floor),
+                          PixelIndex(rect.y + kPixelCentre, std::floor),
+                          PixelIndex(double(rect.x) + rect.width + kPixelCentre, std::ceil),
+                          PixelIndex(double(rect.y) + rect.height + kPixelCentre, std::ceil)};
+    return m_visible.IntersectsRect(pixels);
+}
+
+void gfx_FloatContext::Flush() {
+    cairo_surface_flush(m_cairo->surface.get());
+}
+
+void gfx_FloatContext::UpdateVisible() {
+    m_visible = DeviceArea();
+    if (m_deviceClip)
+        m_visible = gfx_Region::Combine(m_visible, *m_deviceClip, gfx_CombineMode::And);
+    if (m_clip)
+        m_visible = gfx_Region::Combine(m_visible, *m_clip, gfx_CombineMode::And);
+    m_cairo->visibleMask.reset();
+    if (!m_visible.IsEmpty() && !m_visible.IsRectangle())
+        m_cairo->visibleMask = MaskOf(m_visible);
+}
+
+// The pixels whose centres lie inside the path.
+gfx_Region gfx_FloatContext::Rasterize(const gfx_PathF& path) const {
+    if (path.IsEmpty())
+        return {};
+    double x1 = HUGE_VAL, y1 = HUGE_VAL, x2 = -HUGE_VAL, y2 = -HUGE_VAL;
+    for (const auto& p : path.GetPoints()) {
+        x1 = std::min(x1, double(p.x)), y1 = std::min(y1, double(p.y));
+        x2 = std::max(x2, double(p.x)), y2 = std::max(y2, double(p.y));
+    }
+    const gfx_Rect box = Intersect({PixelIndex(x1, std::floor), PixelIndex(y1, std::floor),
+                                    PixelIndex(x2 + 1, std::ceil), PixelIndex(y2 + 1, std::ceil)},
+                                   DeviceArea().GetBox());
+    if (box.IsEmpty())
+        return {};
+    const int width = box.right - box.left;
+    SurfacePtr cover(cairo_image_surface_create(CAIRO_FORMAT_A8, width, box.bottom - box.top));
+    {
+        ContextPtr c(cairo_create(cover.get()));
+        cairo_set_antialias(c.get(), CAIRO_ANTIALIAS_NONE);
+        AppendPath(c.get(), path, kPixelCentre - box.left, kPixelCentre - box.top);
+        cairo_set_fill_rule(c.get(), path.GetFillMode() == gfx_FillMode::Winding
+                                         ? CAIRO_FILL_RULE_WINDING
+                                         : CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_fill(c.get());
+    }
+    cairo_surface_flush(cover.get());
+    const unsigned char* data = cairo_image_surface_get_data(cover.get());
+    const int stride = cairo_image_surface_get_stride(cover.get());
+    std::vector<std::uint8_t> mask;
+    mask.reserve(std::size_t(width) * (box.bottom - box.top));
+    for (int y = 0; y < box.bottom - box.top; ++y)
+        mask.insert(mask.end(), data + y * stride, data + y * stride + width);
+    return gfx_Region::FromMask(box, std::move(mask));
+}
+
+gfx_Region gfx_FloatContext::DeviceArea() const {
+    return gfx_Region::FromRect({0, 0, m_cairo->width, m_cairo->height});
+}

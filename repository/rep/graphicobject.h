@@ -1,0 +1,48 @@
+// The content repository's graphic and title-text classes as the document model calls them. The
+// repository's rep_GraphicObject and rep_TextObject fulfil these interfaces and install their
+// makers with the document model's object resource (mre_SetClassMaker) when the repository starts.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "core/prs/persistentobject.h"
+#include "core/typ/guid.h"
+
+// The persistent object of a graphic (type 8cdb4956-4772-11d2-a9e0-00104b369074): a list of
+// graphic elements and an optional colour table of its own.
+class rep_GraphicObject : public prs_PersistentObject {
+public:
+    using prs_PersistentObject::prs_PersistentObject;
+    ~rep_GraphicObject() override = default;
+
+    virtual std::int32_t GetElementCount() const = 0;
+    // Replaces the object's own colour table (32-bit colours, red in the lowest byte); an empty
+    // optional leaves the object without one.
+    virtual void SetRasterData(std::optional<std::vector<std::uint32_t>> table) = 0;
+    // The object's own colour table; null when it has none.
+    virtual const std::vector<std::uint32_t>* GetRasterData() const = 0;
+    // The content pack whose broker server owns the object; the null GUID when its broker is not
+    // a content pack's.
+    virtual typ_GUID GetContentPackId() const = 0;
+
+protected:
+    rep_GraphicObject(const rep_GraphicObject& other) = default;
+};
+
+// The persistent object of a title text (type 8cdb4957-4772-11d2-a9e0-00104b369074). It keeps
+// composed glyphs, built again from its text properties when it is marked for composing.
+class rep_TextObject : public rep_GraphicObject {
+public:
+    using rep_GraphicObject::rep_GraphicObject;
+    ~rep_TextObject() override = default;
+
+    // Makes the next Compose (or the next request for the glyphs) compose again.
+    virtual void MarkForCompose() = 0;
+    // Rebuilds the composed glyphs when marked, and clears the mark.
+    virtual void Compose() = 0;
+
+protected:
+    rep_TextObject(const rep_TextObject& other) = default;
+};
