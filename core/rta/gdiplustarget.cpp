@@ -1,17 +1,14 @@
 #include "core/rta/gdiplustarget.h"
 
 #include "core/img/bitmap.h"
+#include "core/rta/devicedraw.h"
 #include "core/xtp/polygon.h"
-#include "platform/gfx/devicecontext.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
 
 namespace {
 
 constexpr double kFlatness = 0.25;
-constexpr float kPercent = 0.01f;
 constexpr gfx_Argb kOpaqueBlack = 0xFF000000;
 
 gfx_Argb ToArgb(const typ_RGBA& c) {
@@ -85,41 +82,6 @@ gfx_PathF FloatPathOf(const rta_IPath& path) {
     return FromData(points, types, gfx_FillMode::Alternate);
 }
 
-std::optional<gfx_CombineMode> ToCombineMode(rta_ClipMode mode) {
-    switch (mode) {
-    case rta_ClipMode::Replace:
-        return gfx_CombineMode::Copy;
-    case rta_ClipMode::Intersect:
-        return gfx_CombineMode::And;
-    case rta_ClipMode::Exclude:
-        return gfx_CombineMode::Diff;
-    case rta_ClipMode::Union:
-        return gfx_CombineMode::Or;
-    case rta_ClipMode::Xor:
-        return gfx_CombineMode::Xor;
-    }
-    return std::nullopt;
-}
-
-gfx_PenStyle ToPenStyle(rta_PenStyle style) {
-    switch (style) {
-    case rta_PenStyle::Dash:
-        return gfx_PenStyle::Dash;
-    case rta_PenStyle::Dot:
-        return gfx_PenStyle::Dot;
-    case rta_PenStyle::DashDot:
-        return gfx_PenStyle::DashDot;
-    case rta_PenStyle::DashDotDot:
-        return gfx_PenStyle::DashDotDot;
-    default:
-        return gfx_PenStyle::Solid;
-    }
-}
-
-std::int32_t Truncate(double value) {
-    return mat_ToCoordinate<std::int32_t>(value);
-}
-
 } // namespace
 
 // ---- path object ----
@@ -161,70 +123,46 @@ rta_rtGdiPlus::~rta_rtGdiPlus() {
 }
 
 void rta_rtGdiPlus::SetRasterBrightness(std::int16_t value) {
-    SetRaster(Raster::Brightness, value);
+    rta_IRasterEffectsImpl::SetRasterBrightness(value);
 }
 void rta_rtGdiPlus::SetRasterContrast(std::int16_t value) {
-    SetRaster(Raster::Contrast, value);
+    rta_IRasterEffectsImpl::SetRasterContrast(value);
 }
 void rta_rtGdiPlus::SetRasterHue(std::int16_t value) {
-    SetRaster(Raster::Hue, value);
+    rta_IRasterEffectsImpl::SetRasterHue(value);
 }
 void rta_rtGdiPlus::SetRasterSaturation(std::int16_t value) {
-    SetRaster(Raster::Saturation, value);
+    rta_IRasterEffectsImpl::SetRasterSaturation(value);
 }
 void rta_rtGdiPlus::SetRasterStretchIntensity(std::int16_t value) {
-    SetRaster(Raster::StretchIntensity, value);
+    rta_IRasterEffectsImpl::SetRasterStretchIntensity(value);
 }
 void rta_rtGdiPlus::SetRasterGammaCorrect(std::int16_t value) {
-    SetRaster(Raster::GammaCorrect, value);
+    rta_IRasterEffectsImpl::SetRasterGammaCorrect(value);
 }
 void rta_rtGdiPlus::SetRasterLowIntensityDetect(std::int16_t value) {
-    SetRaster(Raster::LowIntensityDetect, value);
+    rta_IRasterEffectsImpl::SetRasterLowIntensityDetect(value);
 }
 void rta_rtGdiPlus::SetRasterHighIntensityDetect(std::int16_t value) {
-    SetRaster(Raster::HighIntensityDetect, value);
+    rta_IRasterEffectsImpl::SetRasterHighIntensityDetect(value);
 }
 void rta_rtGdiPlus::SetRasterHistoContrast(std::int16_t value) {
-    SetRaster(Raster::HistoContrast, value);
+    rta_IRasterEffectsImpl::SetRasterHistoContrast(value);
 }
 void rta_rtGdiPlus::SetRasterSolarize(std::int16_t value) {
-    SetRaster(Raster::Solarize, value);
+    rta_IRasterEffectsImpl::SetRasterSolarize(value);
 }
 void rta_rtGdiPlus::SetRasterPosterize(std::int16_t value) {
-    SetRaster(Raster::Posterize, value);
+    rta_IRasterEffectsImpl::SetRasterPosterize(value);
 }
 void rta_rtGdiPlus::SetRasterMosaic(std::int16_t value) {
-    SetRaster(Raster::Mosaic, value);
+    rta_IRasterEffectsImpl::SetRasterMosaic(value);
 }
 void rta_rtGdiPlus::SetRasterUnderlay(std::int16_t value) {
-    SetRaster(Raster::Underlay, value);
+    rta_IRasterEffectsImpl::SetRasterUnderlay(value);
 }
-
-// The filters run in a fixed order, each only for a non-zero setting; their failures leave the
-// bitmap as it was and are not reported. Stretch intensity and underlay are never applied.
 void rta_rtGdiPlus::ApplyRasterEffects(img_Bitmap& bitmap) {
-    if (const auto v = GetRaster(Raster::Brightness))
-        bitmap.Brightness(v * kPercent);
-    if (const auto v = GetRaster(Raster::Contrast))
-        bitmap.Contrast(v * kPercent);
-    if (const auto v = GetRaster(Raster::Hue))
-        bitmap.Hue(v);
-    if (const auto v = GetRaster(Raster::Saturation))
-        bitmap.Saturation(v * kPercent);
-    if (const auto v = GetRaster(Raster::GammaCorrect))
-        bitmap.Gamma(v * kPercent);
-    const auto low = GetRaster(Raster::LowIntensityDetect);
-    const auto high = GetRaster(Raster::HighIntensityDetect);
-    if (low || high)
-        bitmap.IntensityDetect(low / 256.0f, high / 256.0f);
-    if (const auto v = GetRaster(Raster::HistoContrast))
-        bitmap.HistogramContrast(v * kPercent);
-    if (const auto v = GetRaster(Raster::Solarize))
-        bitmap.Solarize(v / 256.0f);
-    if (const auto v = GetRaster(Raster::Posterize))
-        bitmap.Posterize(v);
-    if (const auto v = GetRaster(Raster::Mosaic))
-        bitmap.Mosaic(v);
+    rta_IRasterEffectsImpl::ApplyRasterEffects(bitmap);
 }
 
 void rta_rtGdiPlus::SetCompositingMode(rta_CompositingMode mode) {
@@ -463,68 +401,18 @@ bool rta_rtGdiPlus::IsPolygonVisible(std::span<const Point2<float>> points) cons
 
 // ---- bitmaps ----
 
-// Mirrors for negative scales, resizes unless enlarging, greys (outline mode) or applies the
-// raster effects, keeps the proportions of an enlarged rotated bitmap, rotates, and paints the
-// result into the rectangle that holds it around the centre. The bitmap is changed in place; a
-// failing step ends the drawing.
-void rta_rtGdiPlus::DrawBitmapTransformed(img_Bitmap& bitmap, double& rotation, double&,
+void rta_rtGdiPlus::DrawBitmapTransformed(img_Bitmap& bitmap, double& rotation, double& /*skew*/,
                                           double& scaleX, double& scaleY, Point2<float>& centre) {
-    if (!bitmap.GetHandle())
-        return;
-    const imk_Size size = bitmap.GetSize();
-    std::int32_t w = Truncate(size.width * scaleX);
-    std::int32_t h = Truncate(size.height * scaleY);
-    if (w == 0 || h == 0)
-        return;
-    int mirror = 0;
-    if (w < 0)
-        w = -w, mirror |= 1;
-    if (h < 0)
-        h = -h, mirror |= 2;
-    if (mirror && !bitmap.Mirror(mirror))
-        return;
-    const bool enlarging = std::int64_t{size.width} * size.height < std::int64_t{w} * h;
-    if (!enlarging && !bitmap.Resize(w, h))
-        return;
-    if (m_colorMode == rta_ColorMode::Outline)
-        bitmap.ConvertToGrey();
-    else
-        ApplyRasterEffects(bitmap);
-    if (enlarging && rotation != 0 && std::abs(scaleX) != std::abs(scaleY)) {
-        const double m = std::max(double(w) / size.width, double(h) / size.height);
-        if (!bitmap.Resize(Truncate(w / m), Truncate(h / m)))
-            return;
-    }
-    bitmap.Rotate(static_cast<float>(rotation));
-    const float angle = static_cast<float>(rotation);
-    const float hw = w * 0.5f, hh = h * 0.5f;
-    const std::int32_t ex =
-        std::abs(Truncate(hh * std::sin(angle))) + std::abs(Truncate(hw * std::cos(angle)));
-    const std::int32_t ey =
-        std::abs(Truncate(hh * std::cos(angle))) + std::abs(Truncate(hw * std::sin(angle)));
-    PaintBitmap(bitmap, {Truncate(centre.x - ex), Truncate(centre.y - ey), Truncate(ex + centre.x),
-                         Truncate(ey + centre.y)});
+    rta_DrawBitmapTransformed(m_dc, bitmap, m_colorMode, *this, rotation, scaleX, scaleY, centre);
 }
 
 void rta_rtGdiPlus::DrawBitmapInRect(img_Bitmap& bitmap, const doc_RectI& rect) {
-    PaintBitmap(bitmap, rect);
+    rta_DrawBitmapInRect(m_dc, bitmap, rect);
 }
 
 void rta_rtGdiPlus::DrawBitmap(img_Bitmap& bitmap) {
     const imk_Size size = bitmap.GetSize();
-    PaintBitmap(bitmap, {0, 0, size.width, size.height});
-}
-
-// The whole bitmap stretched into the rectangle on the device context; transparent pixels stay
-// unpainted.
-void rta_rtGdiPlus::PaintBitmap(img_Bitmap& bitmap, const doc_RectI& rect) {
-    const imk_Bitmap* pixels = bitmap.GetHandle();
-    if (!pixels || pixels->IsEmpty() || !m_dc)
-        return;
-    const gfx_PixelView view{pixels->Width(), pixels->Height(), pixels->Width() * 4,
-                             pixels->Pixels().data()};
-    m_dc->StretchBitmap({rect.left, rect.top}, Truncate(double(rect.right) - rect.left),
-                        Truncate(double(rect.bottom) - rect.top), view, gfx_BlitOp::SrcCopy);
+    DrawBitmapInRect(bitmap, {0, 0, size.width, size.height});
 }
 
 // ---- colours and pen ----
@@ -552,7 +440,7 @@ void rta_rtGdiPlus::SetPenWidth(float width) {
 void rta_rtGdiPlus::SetPenStyle(rta_PenStyle style) {
     if (!m_pen)
         m_pen = gfx_PenF{0, 1.0f, gfx_PenStyle::Solid, gfx_LineJoin::Miter};
-    m_pen->style = ToPenStyle(style);
+    m_pen->style = rta_DevicePenStyle(style);
 }
 
 typ_RGBA& rta_rtGdiPlus::GetTableColor(typ_RGBA& out, std::int32_t index) const {
@@ -565,14 +453,14 @@ typ_RGBA& rta_rtGdiPlus::GetTableColor(typ_RGBA& out, std::int32_t index) const 
 void rta_rtGdiPlus::ClipToCurrentPath(rta_ClipMode mode) {
     if (!m_path)
         return;
-    const std::optional<gfx_CombineMode> combine = ToCombineMode(mode);
+    const std::optional<gfx_CombineMode> combine = rta_DeviceCombineMode(mode);
     if (m_graphics && combine)
         m_graphics->SetClipPath(*m_path, *combine);
     DiscardPath();
 }
 
 void rta_rtGdiPlus::ClipToPath(const rta_IPath& path, rta_ClipMode mode) {
-    const std::optional<gfx_CombineMode> combine = ToCombineMode(mode);
+    const std::optional<gfx_CombineMode> combine = rta_DeviceCombineMode(mode);
     if (m_graphics && combine)
         m_graphics->SetClipPath(FloatPathOf(path), *combine);
 }
@@ -591,14 +479,6 @@ void rta_rtGdiPlus::PopClip() {
 }
 
 // ---- helpers ----
-
-void rta_rtGdiPlus::SetRaster(Raster setting, std::int16_t value) {
-    m_raster[static_cast<std::size_t>(setting)] = value;
-}
-
-std::int16_t rta_rtGdiPlus::GetRaster(Raster setting) const {
-    return m_raster[static_cast<std::size_t>(setting)];
-}
 
 void rta_rtGdiPlus::Draw(const gfx_PathF& path) {
     if (m_graphics && m_pen)

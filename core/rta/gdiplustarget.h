@@ -3,13 +3,13 @@
 // can be used.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
 #include <vector>
 
+#include "core/rta/rastereffects.h"
 #include "core/rta/rendertarget.h"
 #include "platform/gfx/floatcontext.h"
 #include "platform/gfx/floatpath.h"
@@ -57,11 +57,12 @@ private:
 // after EndDraw, or on a device context that is not a cairo device. Bitmaps are painted on the
 // device context itself, which its own clip limits. Path objects of other targets are accepted
 // through their data. Regions still on the clip stack are released at destruction.
-class rta_rtGdiPlus : public rta_RenderTarget {
+class rta_rtGdiPlus : public rta_RenderTarget, public rta_IRasterEffectsImpl {
 public:
     explicit rta_rtGdiPlus(gfx_DeviceContext* dc);
     ~rta_rtGdiPlus() override;
 
+    // The raster-effect slots store into and run the second base.
     void SetRasterBrightness(std::int16_t value) override;
     void SetRasterContrast(std::int16_t value) override;
     void SetRasterHue(std::int16_t value) override;
@@ -132,6 +133,8 @@ public:
     bool IsRectVisibleI(const doc_RectI& rect) const override;
     bool IsPolygonVisible(std::span<const Point2<float>> points) const override;
 
+    // Bitmaps as on the integer target: rta_DrawBitmapTransformed with this target's colour mode
+    // and raster effects, on the attached device context. The skew is not used.
     void DrawBitmapTransformed(img_Bitmap& bitmap, double& rotation, double& skew, double& scaleX,
                                double& scaleY, Point2<float>& centre) override;
     void DrawBitmapInRect(img_Bitmap& bitmap, const doc_RectI& rect) override;
@@ -162,31 +165,11 @@ public:
     void PopClip() override;
 
 private:
-    enum class Raster : std::size_t {
-        Brightness,
-        Contrast,
-        Hue,
-        Saturation,
-        StretchIntensity,
-        GammaCorrect,
-        LowIntensityDetect,
-        HighIntensityDetect,
-        HistoContrast,
-        Solarize,
-        Posterize,
-        Mosaic,
-        Underlay,
-        Count
-    };
-
-    void SetRaster(Raster setting, std::int16_t value);
-    std::int16_t GetRaster(Raster setting) const;
     void AddOrDrawRectangle(const gfx_RectF& rect);
     void Draw(const gfx_PathF& path);
     void Fill(const gfx_PathF& path);
     // The open path is used once by what consumes it.
     void DiscardPath() { m_path.reset(); }
-    void PaintBitmap(img_Bitmap& bitmap, const doc_RectI& rect);
 
     std::unique_ptr<gfx_FloatContext> m_graphics;
     std::optional<gfx_PathF> m_path;                    // the open path
@@ -199,5 +182,4 @@ private:
     rta_ColorMode m_colorMode = rta_ColorMode::Normal;
     const std::vector<typ_RGBA>* m_colorTable = nullptr; // not owned
     rta_FillMode m_fillMode = rta_FillMode::Alternate;
-    std::array<std::int16_t, static_cast<std::size_t>(Raster::Count)> m_raster{};
 };

@@ -1,12 +1,11 @@
 #include "core/rta/gditarget.h"
 
 #include "core/img/bitmap.h"
-#include "core/img/pixelview.h"
+#include "core/rta/devicedraw.h"
 #include "core/xtp/polygon.h"
 #include "platform/gfx/devicecontext.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 #include <new>
 #include <utility>
@@ -14,7 +13,6 @@
 namespace {
 
 constexpr std::size_t kReservedPoints = 1024;
-constexpr float kPercent = 0.01f;
 constexpr gfx_Color kBlack{0, 0, 0};
 constexpr gfx_Color kWhite{255, 255, 255};
 
@@ -49,22 +47,6 @@ rta_Rop2 IndexOf(gfx_Rop2 code) {
     return rta_Rop2::None;
 }
 
-std::optional<gfx_CombineMode> CombineMode(rta_ClipMode mode) {
-    switch (mode) {
-    case rta_ClipMode::Replace:
-        return gfx_CombineMode::Copy;
-    case rta_ClipMode::Intersect:
-        return gfx_CombineMode::And;
-    case rta_ClipMode::Exclude:
-        return gfx_CombineMode::Diff;
-    case rta_ClipMode::Union:
-        return gfx_CombineMode::Or;
-    case rta_ClipMode::Xor:
-        return gfx_CombineMode::Xor;
-    }
-    return std::nullopt;
-}
-
 std::int32_t ExtendByOne(std::int32_t edge) {
     return edge == std::numeric_limits<std::int32_t>::max() ? edge : edge + 1;
 }
@@ -84,32 +66,6 @@ std::optional<rta_PathData> rta_ReadDevicePath(const gfx_DeviceContext& dc, rta_
     // The device's point-type bytes are the interface's.
     data.types = path->types;
     return data;
-}
-
-// ---- raster effects ----
-
-void rta_IRasterEffectsImpl::ApplyRasterEffects(img_Bitmap& bitmap) {
-    // The filters' answers are not used: a failing filter leaves the bitmap as it was.
-    if (m_brightness != 0)
-        bitmap.Brightness(m_brightness * kPercent);
-    if (m_contrast != 0)
-        bitmap.Contrast(m_contrast * kPercent);
-    if (m_hue != 0)
-        bitmap.Hue(static_cast<float>(m_hue));
-    if (m_saturation != 0)
-        bitmap.Saturation(m_saturation * kPercent);
-    if (m_gammaCorrect != 0)
-        bitmap.Gamma(m_gammaCorrect * kPercent);
-    if (m_lowIntensity != 0 || m_highIntensity != 0)
-        bitmap.IntensityDetect(m_lowIntensity / 256.0f, m_highIntensity / 256.0f);
-    if (m_histoContrast != 0)
-        bitmap.HistogramContrast(m_histoContrast * kPercent);
-    if (m_solarize != 0)
-        bitmap.Solarize(m_solarize / 256.0f);
-    if (m_posterize != 0)
-        bitmap.Posterize(m_posterize);
-    if (m_mosaic != 0)
-        bitmap.Mosaic(m_mosaic);
 }
 
 // ---- path object ----
@@ -467,61 +423,11 @@ bool rta_rtGDI::IsPolygonVisible(std::span<const Point2<float>> points) const {
 
 void rta_rtGDI::DrawBitmapTransformed(img_Bitmap& bitmap, double& rotation, double& /*skew*/,
                                       double& scaleX, double& scaleY, Point2<float>& centre) {
-    if (!m_dc || !bitmap.GetHandle())
-        return;
-    const imk_Size size = bitmap.GetSize();
-    const double scaledWidth = size.width * scaleX;
-    const double scaledHeight = size.height * scaleY;
-    const std::int32_t w = Trunc(std::abs(scaledWidth));
-    const std::int32_t h = Trunc(std::abs(scaledHeight));
-    if (w == 0 || h == 0)
-        return;
-    // A negative scale mirrors the bitmap on that axis.
-    const int mirror = (scaledWidth < 0 ? 1 : 0) | (scaledHeight < 0 ? 2 : 0);
-    if (mirror != 0 && !bitmap.Mirror(mirror))
-        return;
-    // Transparent pixels and the transparent colour are alpha 0 in the pixels, which the device
-    // leaves unpainted; no region needs to be made for them.
-    const bool enlarging =
-        std::int64_t{size.width} * size.height < std::int64_t{w} * std::int64_t{h};
-    if (!enlarging && !bitmap.Resize(w, h))
-        return;
-    if (m_colorMode == rta_ColorMode::Outline)
-        bitmap.ConvertToGrey();
-    else
-        ApplyRasterEffects(bitmap);
-    if (enlarging && rotation != 0 && std::abs(scaleX) != std::abs(scaleY)) {
-        // The target's proportions at no more than the bitmap's own size; painting enlarges.
-        const double m = std::max(double(w) / size.width, double(h) / size.height);
-        if (!bitmap.Resize(Trunc(w / m), Trunc(h / m)))
-            return;
-    }
-    const auto angle = static_cast<float>(rotation);
-    bitmap.Rotate(angle);
-
-    // The rectangle that holds the turned bitmap, centred on the centre. Its sides are the
-    // truncated projections of the whole sides, so that a bitmap of odd size at scale 1 is painted
-    // pixel for pixel rather than squeezed by one pixel.
-    const float sine = std::abs(std::sin(angle));
-    const float cosine = std::abs(std::cos(angle));
-    const auto side = [](float a, float b) { return Trunc(double{std::trunc(a)} + std::trunc(b)); };
-    const std::int32_t width = side(h * sine, w * cosine);
-    const std::int32_t height = side(h * cosine, w * sine);
-    const std::int32_t left = Trunc(centre.x - width * 0.5f);
-    const std::int32_t top = Trunc(centre.y - height * 0.5f);
-    const gfx_PixelView view = img_GetPixelView(bitmap);
-    if (view.IsEmpty())
-        return;
-    // The device paints exactly the destination rectangle, so the clip needs no change.
-    m_dc->StretchBitmap({left, top}, width, height, view, gfx_BlitOp::SrcCopy);
+    rta_DrawBitmapTransformed(m_dc, bitmap, m_colorMode, *this, rotation, scaleX, scaleY, centre);
 }
 
 void rta_rtGDI::DrawBitmapInRect(img_Bitmap& bitmap, const doc_RectI& rect) {
-    const gfx_PixelView view = img_GetPixelView(bitmap);
-    if (!m_dc || view.IsEmpty())
-        return;
-    m_dc->StretchBitmap({rect.left, rect.top}, rect.right - rect.left, rect.bottom - rect.top, view,
-                        gfx_BlitOp::SrcCopy);
+    rta_DrawBitmapInRect(m_dc, bitmap, rect);
 }
 
 void rta_rtGDI::DrawBitmap(img_Bitmap& bitmap) {
@@ -574,9 +480,7 @@ void rta_rtGDI::SetPenWidth(float width) {
 void rta_rtGDI::SetPenStyle(rta_PenStyle style) {
     if (!m_dc)
         return;
-    const auto code = static_cast<std::int32_t>(style);
-    const gfx_PenStyle deviceStyle =
-        code >= 1 && code <= 4 ? static_cast<gfx_PenStyle>(code) : gfx_PenStyle::Solid;
+    const gfx_PenStyle deviceStyle = rta_DevicePenStyle(style);
     const gfx_Pen& last = m_saver.GetLastPen();
     if (last.style == gfx_PenStyle::Null) {
         // A hidden pen stays hidden; the style waits for a visible colour.
@@ -604,7 +508,7 @@ rta_Rop2 rta_rtGDI::GetROP2() const {
 // ---- clip ----
 
 void rta_rtGDI::ClipToCurrentPath(rta_ClipMode mode) {
-    const std::optional<gfx_CombineMode> combine = CombineMode(mode);
+    const std::optional<gfx_CombineMode> combine = rta_DeviceCombineMode(mode);
     if (m_dc && combine)
         m_dc->SelectClipPath(*combine);
 }

@@ -1,8 +1,9 @@
 // The render target of printing, export and catalogue printing: the render-target interface on an
-// integer GDI-style device context, with the raster-effect settings it shares with the
-// anti-aliasing target, its path object and the reading of a device's path as float points.
+// integer GDI-style device context, with its path object, the keeper of the device's pen and
+// brush, and the reading of a device's path as float points.
 #pragma once
 
+#include "core/rta/rastereffects.h"
 #include "core/rta/rendertarget.h"
 #include "platform/gfx/region.h"
 #include "platform/gfx/types.h"
@@ -29,47 +30,6 @@ struct rta_PathData {
 // pixels; none while no path is defined or its bracket is still open. An empty path gives empty
 // vectors.
 std::optional<rta_PathData> rta_ReadDevicePath(const gfx_DeviceContext& dc, rta_PathSpace space);
-
-// Thirteen raster settings, all 0 (not applied) at first, and their application to a bitmap with
-// the bitmap's filters. Shared by the integer and the anti-aliasing targets.
-class rta_IRasterEffectsImpl : public rta_IRasterEffects {
-public:
-    rta_IRasterEffectsImpl() = default;
-
-    void SetRasterBrightness(std::int16_t value) override { m_brightness = value; }
-    void SetRasterContrast(std::int16_t value) override { m_contrast = value; }
-    void SetRasterHue(std::int16_t value) override { m_hue = value; }
-    void SetRasterSaturation(std::int16_t value) override { m_saturation = value; }
-    void SetRasterStretchIntensity(std::int16_t value) override { m_stretchIntensity = value; }
-    void SetRasterGammaCorrect(std::int16_t value) override { m_gammaCorrect = value; }
-    void SetRasterLowIntensityDetect(std::int16_t value) override { m_lowIntensity = value; }
-    void SetRasterHighIntensityDetect(std::int16_t value) override { m_highIntensity = value; }
-    void SetRasterHistoContrast(std::int16_t value) override { m_histoContrast = value; }
-    void SetRasterSolarize(std::int16_t value) override { m_solarize = value; }
-    void SetRasterPosterize(std::int16_t value) override { m_posterize = value; }
-    void SetRasterMosaic(std::int16_t value) override { m_mosaic = value; }
-    void SetRasterUnderlay(std::int16_t value) override { m_underlay = value; }
-    // Brightness, contrast, hue, saturation, gamma, intensity detect, histogram contrast,
-    // solarize, posterize and mosaic, in that order, each only when its setting is not 0;
-    // percentages are scaled by 0.01, solarize and the intensity bounds by 1/256. A failing
-    // filter leaves the bitmap as it was and the others still run.
-    void ApplyRasterEffects(img_Bitmap& bitmap) override;
-
-private:
-    std::int16_t m_brightness = 0;
-    std::int16_t m_contrast = 0;
-    std::int16_t m_hue = 0;
-    std::int16_t m_saturation = 0;
-    std::int16_t m_stretchIntensity = 0; // stored, never applied
-    std::int16_t m_gammaCorrect = 0;
-    std::int16_t m_lowIntensity = 0;
-    std::int16_t m_highIntensity = 0;
-    std::int16_t m_histoContrast = 0;
-    std::int16_t m_solarize = 0;
-    std::int16_t m_posterize = 0;
-    std::int16_t m_mosaic = 0;
-    std::int16_t m_underlay = 0; // stored, never applied
-};
 
 // The path object of the integer target: a copy of the points and point-type bytes.
 class rta_PathGdi : public rta_IPath {
@@ -127,6 +87,7 @@ public:
     explicit rta_rtGDI(gfx_DeviceContext* dc = nullptr);
     ~rta_rtGDI() override;
 
+    // The raster-effect slots store into and run the second base.
     void SetRasterBrightness(std::int16_t value) override;
     void SetRasterContrast(std::int16_t value) override;
     void SetRasterHue(std::int16_t value) override;
@@ -196,9 +157,8 @@ public:
     bool IsRectVisibleI(const doc_RectI& rect) const override;
     bool IsPolygonVisible(std::span<const Point2<float>> points) const override;
 
-    // Changes the bitmap in place (mirrored, resized, effects applied, rotated) and paints it
-    // into the rectangle that holds it around the centre; nothing when a scaled side truncates
-    // to 0 or a step fails. The skew is not used.
+    // rta_DrawBitmapTransformed with this target's colour mode and raster effects; the bitmap is
+    // changed in place. The skew is not used.
     void DrawBitmapTransformed(img_Bitmap& bitmap, double& rotation, double& skew, double& scaleX,
                                double& scaleY, Point2<float>& centre) override;
     void DrawBitmapInRect(img_Bitmap& bitmap, const doc_RectI& rect) override;
