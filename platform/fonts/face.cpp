@@ -1,6 +1,7 @@
 #include "platform/fonts/face.h"
 
 #include "platform/fonts/catalog.h"
+#include "platform/gfx/pathgeometry.h"
 #include "platform/os/codepage.h"
 
 #include <ft2build.h>
@@ -369,6 +370,35 @@ gfx_Path WithoutRepeats(const gfx_Path& path) {
     return clean;
 }
 
+fnt_Outline Finish(fnt_Face::Figures& figures, gfx_PointD penEnd, fnt_Curves curves,
+                   double tolerance) {
+    figures.Close();
+    fnt_Outline result;
+    result.penEnd = RoundPoint(penEnd);
+    gfx_Path path;
+    std::vector<gfx_PointD> pieces;
+    const auto& points = figures.points;
+    const auto& types = figures.types;
+    for (std::size_t i = 0; i < points.size();) {
+        if (curves == fnt_Curves::Bezier || (types[i] & ~gfx_kPtCloseFigure) != gfx_kPtBezierTo) {
+            path.points.push_back(RoundPoint(points[i]));
+            path.types.push_back(types[i]);
+            ++i;
+            continue;
+        }
+        pieces.clear();
+        gfx_FlattenCubic(points[i - 1], points[i], points[i + 1], points[i + 2], tolerance, pieces);
+        for (const auto& piece : pieces) {
+            path.points.push_back(RoundPoint(piece));
+            path.types.push_back(gfx_kPtLineTo);
+        }
+        path.types.back() |= types[i + 2] & gfx_kPtCloseFigure;
+        i += 3;
+    }
+    result.path = WithoutRepeats(path);
+    return result;
+}
+
 } // namespace
 
 fnt_Face::fnt_Face(const fnt_LogicalFont& font, std::string family, bool substituted,
@@ -561,34 +591,9 @@ void fnt_Face::AddGlyph(Figures& figures, unsigned glyph, const gfx_Transform& t
     figures.Close();
 }
 
-fnt_Outline fnt_Face::Finish(Figures& figures, gfx_PointD penEnd, fnt_Curves curves) const {
-    figures.Close();
-    fnt_Outline result;
-    result.penEnd = RoundPoint(penEnd);
-    gfx_Path path;
-    // Flattening follows the curve to half a unit, or to 1/512 em for large sizes.
-    const double tolerance = std::max(0.5, m_scaleY * m_file->unitsPerEm / 512);
-    std::vector<gfx_PointD> pieces;
-    const auto& points = figures.points;
-    const auto& types = figures.types;
-    for (std::size_t i = 0; i < points.size();) {
-        if (curves == fnt_Curves::Bezier || (types[i] & ~gfx_kPtCloseFigure) != gfx_kPtBezierTo) {
-            path.points.push_back(RoundPoint(points[i]));
-            path.types.push_back(types[i]);
-            ++i;
-            continue;
-        }
-        pieces.clear();
-        gfx_FlattenCubic(points[i - 1], points[i], points[i + 1], points[i + 2], tolerance, pieces);
-        for (const auto& piece : pieces) {
-            path.points.push_back(RoundPoint(piece));
-            path.types.push_back(gfx_kPtLineTo);
-        }
-        path.types.back() |= types[i + 2] & gfx_kPtCloseFigure;
-        i += 3;
-    }
-    result.path = WithoutRepeats(path);
-    return result;
+// Flattening follows the curve to half a unit, or to 1/512 em for large sizes.
+double fnt_Face::FlatteningTolerance() const {
+    return std::max(0.5, m_scaleY * m_file->unitsPerEm / 512);
 }
 
 fnt_Outline fnt_Face::GetCharOutline(char32_t ch, fnt_Curves curves) const {
@@ -602,7 +607,7 @@ fnt_Outline fnt_Face::GetCharOutline(char32_t ch, fnt_Curves curves) const {
         AddGlyph(figures, glyph, GlyphTransform(0, m_metrics.ascent, reference));
     }
     const gfx_Transform turn = Rotation(m_font.escapement, reference);
-    return Finish(figures, Apply(turn, advance, 0), curves);
+    return Finish(figures, Apply(turn, advance, 0), curves, FlatteningTolerance());
 }
 
 fnt_Outline fnt_Face::GetStringOutline(std::u16string_view text, gfx_Point origin,
@@ -633,5 +638,5 @@ fnt_Outline fnt_Face::GetStringOutline(std::u16string_view text, gfx_Point origi
         const double size = std::max(1.0, m_file->strikeoutSize * m_scaleY);
         figures.AddRectangle(turn, origin.x, top, penX, top + size);
     }
-    return Finish(figures, Apply(turn, penX, baseline), curves);
+    return Finish(figures, Apply(turn, penX, baseline), curves, FlatteningTolerance());
 }

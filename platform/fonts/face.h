@@ -4,7 +4,6 @@
 
 #include "platform/fonts/logicalfont.h"
 #include "platform/gfx/path.h"
-#include "platform/gfx/pathgeometry.h"
 #include "platform/gfx/types.h"
 
 #include <cstdint>
@@ -166,7 +165,7 @@ private:
     std::vector<unsigned> GlyphsOf(std::u16string_view text) const; // per UTF-16 unit
     gfx_Transform GlyphTransform(double penX, double baselineY, gfx_Point reference) const;
     void AddGlyph(Figures& figures, unsigned glyph, const gfx_Transform& t) const;
-    fnt_Outline Finish(Figures& figures, gfx_PointD penEnd, fnt_Curves curves) const;
+    double FlatteningTolerance() const;
 
     fnt_LogicalFont m_font;
     std::string m_family;
