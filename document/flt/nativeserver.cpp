@@ -218,9 +218,13 @@ flt_QN6DocBrokerServer::FinishOpening(std::unique_ptr<doc_DocDocument> document,
         }
         if (!templates->ApplyTemplateData(*document, options))
             return nullptr;
-        // Files made before publishing containers existed gain one.
-        if (!document->GetPublishingContainer().GetBroker())
+        // Files made before publishing containers existed gain one, which the next save keeps.
+        if (!document->GetPublishingContainer().GetBroker()) {
+            const prs_ObjectProxy root = document->GetRootObject();
+            document->BeginEditObject(root);
             tpl_CreatePublishingContainer(*document);
+            document->DirtyObject(root);
+        }
         return document;
     } catch (const std::exception& error) {
         Log(std::string("flt_QN6DocBrokerServer::OpenDocument - ") + error.what());
