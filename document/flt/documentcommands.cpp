@@ -108,8 +108,8 @@ flt_cmdDocumentCreateBlank::flt_cmdDocumentCreateBlank(typ_String name, doc_DocD
 
 void flt_cmdDocumentCreateBlank::Build(doc_DocDocument& source, doc_DocDocument& blank) {
     blank.SetTemplate(source.GetTemplate());
-    tpl_Templates* type = blank.GetTemplate().GetFactory() ? blank.GetTemplate().GetObject()
-                                                           : nullptr;
+    tpl_Templates* type =
+        blank.GetTemplate().GetFactory() ? blank.GetTemplate().GetObject() : nullptr;
     if (!type)
         throw std::runtime_error("flt_cmdDocumentCreateBlank: the document type is unknown");
     tpl_CreateRootChildren(blank);
@@ -124,7 +124,8 @@ void flt_cmdDocumentCreateBlank::Build(doc_DocDocument& source, doc_DocDocument&
             to->GetPropertyGroup() = from->GetPropertyGroup();
     }
 
-    const auto sourceHolder = prs_Resolve(tpl_GetRootChild(source, tpl_RootChildKind::PrototypeHolder));
+    const auto sourceHolder =
+        prs_Resolve(tpl_GetRootChild(source, tpl_RootChildKind::PrototypeHolder));
     const auto holder = prs_Resolve(tpl_GetRootChild(blank, tpl_RootChildKind::PrototypeHolder));
     if (sourceHolder && holder) {
         for (auto children = sourceHolder->GetChildren(); !children.IsDone(); children.Next()) {
@@ -235,9 +236,8 @@ flt_cmdDocumentOpen::flt_cmdDocumentOpen(typ_String name, flt_DocumentSlot& slot
       m_linkedGraphics(linkedGraphics), m_changed(std::move(changed)) {}
 
 void flt_cmdDocumentOpen::Do() {
-    auto document = RequireFilter(m_filter).Open(m_fileName, m_mode,
-                                                 m_options ? &*m_options : nullptr,
-                                                 m_linkedGraphics);
+    auto document = RequireFilter(m_filter).Open(
+        m_fileName, m_mode, m_options ? &*m_options : nullptr, m_linkedGraphics);
     if (!document)
         throw std::runtime_error("flt_cmdDocumentOpen: " + m_fileName + " could not be opened");
     m_slot = std::move(document);

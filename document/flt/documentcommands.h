@@ -102,7 +102,7 @@ private:
     flt_FilterProxy m_filter;
     typ_String m_fileName;
     typ_String m_packFolder;
-    typ_String m_packName; // a plain file name: no separators, not "." or ".."
+    typ_String m_packName;      // a plain file name: no separators, not "." or ".."
     vcw_Selection* m_selection; // owned by the view; may be null
 };
 

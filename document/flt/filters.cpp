@@ -21,8 +21,8 @@ constexpr std::int32_t kContextLevel = 5;
 flt_Filters::flt_Filters(const typ_GUID& id, typ_String name, typ_String description)
     : aim_filter(id, std::move(name), std::move(description), "file") {}
 
-std::unique_ptr<doc_DocDocument> flt_Filters::Open(const typ_String&, std::int32_t,
-                                                   const tpl_Data*, bool) {
+std::unique_ptr<doc_DocDocument> flt_Filters::Open(const typ_String&, std::int32_t, const tpl_Data*,
+                                                   bool) {
     return nullptr;
 }
 
@@ -97,9 +97,8 @@ std::unique_ptr<doc_DocDocument> flt_QN6Filter::CreateWithServer(const typ_GUID&
     return MakeDocument(creationTemplate, &headerType);
 }
 
-std::unique_ptr<doc_DocDocument> flt_QN6Filter::Open(const typ_String& fileName,
-                                                     std::int32_t mode, const tpl_Data* options,
-                                                     bool linkedGraphics) {
+std::unique_ptr<doc_DocDocument> flt_QN6Filter::Open(const typ_String& fileName, std::int32_t mode,
+                                                     const tpl_Data* options, bool linkedGraphics) {
     dia_DiagnosticContext context(
         "doc_DocDocument * flt_QN6Filter::Open(const typ_String &FileName)", kContextLevel);
     return flt_QN6DocBrokerServer::OpenDocument(
@@ -121,8 +120,8 @@ std::unique_ptr<doc_DocDocument> flt_QN6Filter::OpenWithHeaderType(const typ_Str
 }
 
 bool flt_QN6Filter::GetDocInfo(const typ_String& fileName, flt_DocInfo& info) {
-    dia_DiagnosticContext context(
-        "bool flt_QN6Filter::GetDocInfo(const typ_String &FileName, ...)", kContextLevel);
+    dia_DiagnosticContext context("bool flt_QN6Filter::GetDocInfo(const typ_String &FileName, ...)",
+                                  kContextLevel);
     return flt_QN6DocBrokerServer::GetDocInfo(std::make_unique<flt_QN6DocBrokerServer>(false),
                                               fileName, info);
 }

@@ -44,11 +44,9 @@ public:
     // The base answers null.
     virtual std::unique_ptr<doc_DocDocument> CreateWithServer(const typ_GUID& creationTemplate,
                                                               const typ_GUID& headerType);
-    virtual std::unique_ptr<doc_DocDocument> OpenWithHeaderType(const typ_String& fileName,
-                                                                std::int32_t mode,
-                                                                const typ_GUID& headerType,
-                                                                const tpl_Data* options,
-                                                                bool linkedGraphics);
+    virtual std::unique_ptr<doc_DocDocument>
+    OpenWithHeaderType(const typ_String& fileName, std::int32_t mode, const typ_GUID& headerType,
+                       const tpl_Data* options, bool linkedGraphics);
 };
 
 // Projects in native project files (7bed4460-4440-11d2-a9df-00104b369074). A new project's root
@@ -74,11 +72,9 @@ public:
     std::unique_ptr<doc_DocDocument> CreateWithServer(const typ_GUID& creationTemplate,
                                                       const typ_GUID& headerType) override;
     // Opens a file whose root is of headerType. Standard exceptions propagate.
-    std::unique_ptr<doc_DocDocument> OpenWithHeaderType(const typ_String& fileName,
-                                                        std::int32_t mode,
-                                                        const typ_GUID& headerType,
-                                                        const tpl_Data* options,
-                                                        bool linkedGraphics) override;
+    std::unique_ptr<doc_DocDocument>
+    OpenWithHeaderType(const typ_String& fileName, std::int32_t mode, const typ_GUID& headerType,
+                       const tpl_Data* options, bool linkedGraphics) override;
 
 private:
     std::unique_ptr<doc_DocDocument> MakeDocument(const typ_GUID& creationTemplate,

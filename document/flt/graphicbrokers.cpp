@@ -68,12 +68,13 @@ void flt_QN6WriteGraphicObjectVisitor::VisitGraphicObject(rep_GraphicObject& obj
     const auto length = static_cast<std::int32_t>(encoded.GetLength());
     if (length > kFltMaxColorTableBytes)
         StoreField("Unable to store color table size info: ", [] { return false; });
-    StoreField("Unable to store object count: ", [&] {
-        return m_store.WriteShort(static_cast<std::int16_t>(kExtendedForm));
-    });
-    StoreField("Unable to store signature GUID: ", [&] { return flt_WriteGUID(m_store, kSignature); });
+    StoreField("Unable to store object count: ",
+               [&] { return m_store.WriteShort(static_cast<std::int16_t>(kExtendedForm)); });
+    StoreField("Unable to store signature GUID: ",
+               [&] { return flt_WriteGUID(m_store, kSignature); });
     StoreField("Unable to store object count: ", [&] { return m_store.WriteShort(storedCount); });
-    StoreField("Unable to store color table size info: ", [&] { return m_store.WriteLong(length); });
+    StoreField("Unable to store color table size info: ",
+               [&] { return m_store.WriteLong(length); });
     if (length > 0)
         StoreField("Unable to store color table info: ",
                    [&] { return m_store.WriteBinary(encoded.GetData(), encoded.GetLength()); });
@@ -89,8 +90,7 @@ void flt_QN6WriteGraphicObjectVisitor::VisitGraphicElement(gel_GraphicElement& e
 
 // --- reading the data block ---
 
-bool flt_QN6ReadGraphicObjectVisitor::ReadHeader(rep_GraphicObject& object,
-                                                 std::uint16_t& count) {
+bool flt_QN6ReadGraphicObjectVisitor::ReadHeader(rep_GraphicObject& object, std::uint16_t& count) {
     std::uint8_t tag = 0;
     std::int16_t stored = 0;
     if (!m_store.ReadBinary(&tag, 1) || !m_store.ReadShort(stored))
@@ -215,8 +215,8 @@ flt_QN6LinkedGraphicObjectBroker::HookMaterializeObject(const typ_GUID& id) {
     if (!source)
         source = prs_Resolve(repository->LocateObject(type, guid_PlaceholderGraphic.GetString()));
     if (!source)
-        throw std::runtime_error("flt_QN6LinkedGraphicObjectBroker: the graphic " +
-                                 id.GetString() + " is in no catalogue and has no placeholder");
+        throw std::runtime_error("flt_QN6LinkedGraphicObjectBroker: the graphic " + id.GetString() +
+                                 " is in no catalogue and has no placeholder");
 
     // The copy takes the wanted GUID before it enters this server; the catalogue's object, which
     // other projects share, keeps its own.

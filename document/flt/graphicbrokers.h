@@ -58,8 +58,8 @@ private:
 
     prs_PersistentStore& m_store;
     bool m_ok = true;
-    std::int32_t m_skip = 0;     // elements of the graphic before the block's
-    std::int32_t m_visited = 0;  // elements visited so far
+    std::int32_t m_skip = 0;    // elements of the graphic before the block's
+    std::int32_t m_visited = 0; // elements visited so far
 };
 
 // The object stream of a graphic; in embedded mode followed by its data block.

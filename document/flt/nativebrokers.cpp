@@ -3,8 +3,8 @@
 #include "document/flt/serializer.h"
 
 #include "repository/rep/graphicobject.h"
-#include "text/pub/pubobject.h"
 #include "text/pub/publishingobject.h"
+#include "text/pub/pubobject.h"
 
 #include "core/aim/addin.h"
 #include "core/dia/context.h"
@@ -75,8 +75,8 @@ std::shared_ptr<prs_PersistentObject> flt_QN6DocBroker::HookMaterializeObject(co
 void flt_QN6DocBroker::DeleteFromStore(const typ_GUID& id) {
     dia_DiagnosticContext context("void flt_QN6DocBroker::DeleteFromStore(const typ_GUID &GUID)",
                                   kContextLevel);
-    auto* storage = GetServer() ? dynamic_cast<flt_StructuredStorage*>(GetServer()->GetStore())
-                                : nullptr;
+    auto* storage =
+        GetServer() ? dynamic_cast<flt_StructuredStorage*>(GetServer()->GetStore()) : nullptr;
     if (storage)
         storage->DeleteObject(id.GetString());
 }
@@ -105,8 +105,7 @@ flt_QN6TextObjectBroker::HookMaterializeObject(const typ_GUID& id) {
 
 bool flt_pubbroker::HookDematerializeObject(prs_PersistentObject& object) {
     dia_DiagnosticContext context(
-        "bool flt_pubbroker::HookDematerializeObject(prs_PersistentObject &Object)",
-        kContextLevel);
+        "bool flt_pubbroker::HookDematerializeObject(prs_PersistentObject &Object)", kContextLevel);
     prs_PersistentStore& store = RequireStore();
     if (!flt_QN6DocBroker::HookDematerializeObject(object))
         return false;

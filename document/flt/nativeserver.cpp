@@ -24,7 +24,7 @@ constexpr std::int32_t kCacheEviction = 5;
 
 // The types whose objects are plain document objects.
 const typ_GUID* const kDocumentObjectTypes[] = {
-    &guid_RootObjectId2, &guid_RootObjectId1,   &guid_RootObjectId, &guid_ProjectType,
+    &guid_RootObjectId2,   &guid_RootObjectId1, &guid_RootObjectId, &guid_ProjectType,
     &guid_TabSettingsType, &guid_DocumentType,  &guid_PageType,     &guid_LayerType,
     &guid_PlacementType,   &guid_ItemType,      &guid_PubFrameType, &guid_RasterPlacementType,
 };

@@ -74,9 +74,9 @@ public:
 
 private:
     bool ReadRoot(const typ_GUID& type, doc_DocDocument& document, flt_DocInfo& info);
-    static std::unique_ptr<doc_DocDocument>
-    FinishOpening(std::unique_ptr<doc_DocDocument> document, const flt_DocInfo& info,
-                  const tpl_Data* options);
+    static std::unique_ptr<doc_DocDocument> FinishOpening(std::unique_ptr<doc_DocDocument> document,
+                                                          const flt_DocInfo& info,
+                                                          const tpl_Data* options);
 
     bool m_linkedGraphics;
 };

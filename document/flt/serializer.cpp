@@ -203,10 +203,9 @@ bool flt_QN6ReadPropertiesVisitor::Finish() {
 bool flt_PersistentObjectSerializer::Write(prs_PersistentObject& object) {
     if (!m_store)
         return false;
-    return flt_WriteGUID(*m_store, object.GetID()) &&
-           flt_WriteGUID(*m_store, object.GetTypeID()) && WriteProperties(object) &&
-           WriteList(*m_store, object.GetChildren()) && WriteList(*m_store, object.GetParents()) &&
-           WriteList(*m_store, object.GetLinks());
+    return flt_WriteGUID(*m_store, object.GetID()) && flt_WriteGUID(*m_store, object.GetTypeID()) &&
+           WriteProperties(object) && WriteList(*m_store, object.GetChildren()) &&
+           WriteList(*m_store, object.GetParents()) && WriteList(*m_store, object.GetLinks());
 }
 
 bool flt_PersistentObjectSerializer::Read(prs_PersistentObject& object) {

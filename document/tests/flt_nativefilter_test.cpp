@@ -185,7 +185,8 @@ TEST_F(FltNativeFilter, AnotherReaderFindsTheRootStreamAndOneStreamPerObject) {
     const std::string command =
         "/usr/bin/python3 -c \"import olefile,sys; f=olefile.OleFileIO(sys.argv[1]); "
         "s=[e[0] for e in f.listdir(streams=True, storages=False)]; "
-        "print(len(s), 'h41h41h41h41h41h41041000' in s)\" '" + path + "'";
+        "print(len(s), 'h41h41h41h41h41h41041000' in s)\" '" +
+        path + "'";
     std::FILE* pipe = ::popen(command.c_str(), "r");
     ASSERT_TRUE(pipe);
     std::array<char, 128> line{};
@@ -270,8 +271,8 @@ TEST_F(FltNativeFilter, RepackRefusesNamesOutsideTheFolderAndTheProjectItself) {
     constexpr const char* kNames[] = {"../escape.tmp", "sub/pack.tmp", "..", "named.qn"};
     for (const char* name : kNames) {
         SCOPED_TRACE(name);
-        flt_cmdDocumentSave save("Save Project", *document, Filter(), path, m_folder.string(),
-                                 name, nullptr);
+        flt_cmdDocumentSave save("Save Project", *document, Filter(), path, m_folder.string(), name,
+                                 nullptr);
         EXPECT_NO_THROW(save.Do());
         EXPECT_FALSE(std::filesystem::exists(m_folder.parent_path() / "escape.tmp"));
     }
@@ -311,12 +312,12 @@ TEST_F(FltNativeFilter, SaveAsStepsWithTheSwitchFlagClearAndSet) {
     std::vector<doc_DocDocument*> switches;
     const flt_SlotChangedHook hook = [&](doc_DocDocument* now) { switches.push_back(now); };
     cmd_MacroCommand macro("Save As");
-    macro.Add(std::make_unique<flt_cmdDocumentDuplicate>("Document Duplicate", *current,
-                                                         duplicate, Filter(), hook));
+    macro.Add(std::make_unique<flt_cmdDocumentDuplicate>("Document Duplicate", *current, duplicate,
+                                                         Filter(), hook));
     macro.Add(std::make_unique<flt_cmdDocumentSave>("Save Project", *duplicate, Filter(),
                                                     PathOf("new.qn"), "", "", nullptr));
-    macro.Add(std::make_unique<flt_cmdDocumentClose>("Close Project", Filter(), current, nullptr,
-                                                     hook));
+    macro.Add(
+        std::make_unique<flt_cmdDocumentClose>("Close Project", Filter(), current, nullptr, hook));
     EXPECT_EQ(macro.GetType(), cmd_CommandType::ctNoUndo);
     macro.Do();
     EXPECT_FALSE(current);
@@ -330,12 +331,11 @@ TEST_F(FltNativeFilter, SaveAsStepsWithTheSwitchFlagClearAndSet) {
     flt_DocumentSlot kept = std::move(duplicate);
     flt_DocumentSlot second;
     cmd_MacroCommand failing("Save As");
-    failing.Add(std::make_unique<flt_cmdDocumentDuplicate>("Document Duplicate", *kept, second,
-                                                           Filter()));
+    failing.Add(
+        std::make_unique<flt_cmdDocumentDuplicate>("Document Duplicate", *kept, second, Filter()));
     failing.Add(std::make_unique<flt_cmdDocumentSave>("Save Project", *second, Filter(),
                                                       PathOf("missing/new.qn"), "", "", nullptr));
-    failing.Add(
-        std::make_unique<flt_cmdDocumentClose>("Close Project", Filter(), kept, nullptr));
+    failing.Add(std::make_unique<flt_cmdDocumentClose>("Close Project", Filter(), kept, nullptr));
     EXPECT_THROW(failing.Do(), std::exception);
     ASSERT_TRUE(kept);
     EXPECT_EQ(children(Tree(*kept)), children(content));

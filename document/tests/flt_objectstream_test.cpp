@@ -316,11 +316,21 @@ TEST_F(FltObjectStream, OldRasterSiteWith27ValuesReadsTheRestAtTheirDefaults) {
             continue;
         xtp_Quantity value = it.GetCurrent()->GetQuantity();
         switch (value.GetType()) {
-        case xtp_QuantityType::Short: value = xtp_Quantity(std::int16_t{11}); break;
-        case xtp_QuantityType::Long: value = xtp_Quantity(std::int32_t{1234}); break;
-        case xtp_QuantityType::Bool: value = xtp_Quantity(true); break;
-        case xtp_QuantityType::Float: value = xtp_Quantity(2.5f); break;
-        default: value = xtp_Quantity("x"); break;
+        case xtp_QuantityType::Short:
+            value = xtp_Quantity(std::int16_t{11});
+            break;
+        case xtp_QuantityType::Long:
+            value = xtp_Quantity(std::int32_t{1234});
+            break;
+        case xtp_QuantityType::Bool:
+            value = xtp_Quantity(true);
+            break;
+        case xtp_QuantityType::Float:
+            value = xtp_Quantity(2.5f);
+            break;
+        default:
+            value = xtp_Quantity("x");
+            break;
         }
         written[name] = value;
         Append(old, EncodeQuantity(value));
@@ -472,7 +482,8 @@ TEST_F(FltObjectStream, LinkedGraphicReadsTheCatalogueCopyOrACopyOfThePlaceholde
     std::vector<typ_GUID> ids;
     for (const bool inCatalogue : {true, false}) {
         const auto graphic = document->CreateObjectWithId(
-            guid_GraphicType, inCatalogue ? catalogued : typ_GUID("99998888-1111-2222-3333-444455556666"));
+            guid_GraphicType,
+            inCatalogue ? catalogued : typ_GUID("99998888-1111-2222-3333-444455556666"));
         prs_SetLongByProxy(graphic, pk_xpos, 77);
         prs_SetStringByProxy(graphic, pk_graphicname, "stored name");
         tpl_CreateSite(*document, layer, graphic, -1);

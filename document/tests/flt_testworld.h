@@ -93,7 +93,8 @@ public:
     prs_ObjectProxy LocateObject(std::string_view, std::string_view idText) override {
         prs_Broker* broker = m_server->FindBroker(guid_GraphicType);
         const prs_ObjectProxy handle(typ_GUID(idText), broker);
-        return broker->FindCachedObject(handle) ? handle : prs_ObjectProxy(typ_GUID(idText), nullptr);
+        return broker->FindCachedObject(handle) ? handle
+                                                : prs_ObjectProxy(typ_GUID(idText), nullptr);
     }
 
 private:
@@ -128,7 +129,8 @@ protected:
         aim_addin::Instance().RegisterFactory(std::make_unique<tpl_TemplateBroker>());
         aim_addin::Instance().RegisterFactory(std::make_unique<TestFilterFactory>());
         mre_SetClassMaker(mre_ObjectClass::PublishingObject, [](const typ_GUID& type) {
-            return std::unique_ptr<prs_PersistentObject>(std::make_unique<TestPubStory>(type, true));
+            return std::unique_ptr<prs_PersistentObject>(
+                std::make_unique<TestPubStory>(type, true));
         });
         std::string pattern = (std::filesystem::temp_directory_path() / "qn-flt-XXXXXX").string();
         m_folder = ::mkdtemp(pattern.data());
@@ -183,9 +185,9 @@ inline void FillElement(gel_GraphicElement& element, bool picture, float offset)
 // children, "templateid" set, and pages canvases of one face each with two layers and sites
 // sites on the first layer (graphics, every third one a picture with a colour table, and one
 // title text per page).
-inline std::unique_ptr<doc_DocDocument> MakeProject(flt_Filters& filter, int pages, int sites,
-                                                    const typ_GUID& creation =
-                                                        guid_EmbeddedGraphicsTemplate) {
+inline std::unique_ptr<doc_DocDocument>
+MakeProject(flt_Filters& filter, int pages, int sites,
+            const typ_GUID& creation = guid_EmbeddedGraphicsTemplate) {
     auto document = filter.Create(creation);
     auto& doc = *document;
     doc.SetTemplate(tpl_TemplateProxy(
