@@ -310,7 +310,7 @@ storage_Status storage_CompoundReader::ReadMiniStream() {
     if (first == kEndOfChain || first == kFreeSector)
         return storage_Status::Ok;
     std::vector<std::uint64_t> sectors;
-    if (first >= m_fat.size() ||
+    if (first >= m_fat.size() || m_chainLength[first] == 0 ||
         !FollowChain(m_fat, m_chainLength, first, m_chainLength[first], sectorOffset, sectors))
         return storage_Status::InvalidHeader;
     const std::uint32_t perSector = m_sectorSize / 4;

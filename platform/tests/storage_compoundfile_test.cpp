@@ -379,10 +379,11 @@ int CheckSiblings(const Bytes& bytes, const std::vector<std::size_t>& directory,
 
 // The streams of a file as another program (Debian's python3-olefile) reads them, by path.
 std::map<std::string, Bytes> ReadWithOlefile(const fs::path& file, const fs::path& script) {
-    std::ofstream(script) << "import olefile, sys\n"
-                             "ole = olefile.OleFileIO(sys.argv[1])\n"
-                             "for entry in ole.listdir():\n"
-                             "    print('/'.join(entry), ole.openstream(entry).read().hex())\n";
+    std::ofstream(script)
+        << "import olefile, sys\n"
+           "ole = olefile.OleFileIO(sys.argv[1], raise_defects=olefile.DEFECT_INCORRECT)\n"
+           "for entry in ole.listdir():\n"
+           "    print('/'.join(entry), ole.openstream(entry).read().hex())\n";
     const std::string command = "/usr/bin/python3 " + script.string() + " " + file.string();
     std::FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe)
