@@ -652,8 +652,10 @@ storage_Result<storage_ReplacementFile> storage_ReplacementFile::Begin(const fs:
     const fs::path target = ResolveTarget(path, error);
     if (error)
         return {nullptr, FromErrno(error.value())};
-    std::string pattern =
-        (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+    std::string name = ".";
+    name += target.filename().string();
+    name += ".XXXXXX";
+    std::string pattern = (target.parent_path() / name).string();
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0)
         return {nullptr, FromErrno(errno)};
