@@ -1,5 +1,6 @@
 #include "core/flt/structuredstorage.h"
 
+#include "core/typ/byteorder.h"
 #include "core/dia/context.h"
 #include "core/dia/logger.h"
 #include "core/prs/broker.h"
@@ -55,22 +56,6 @@ typ_GUID FromBytes(const std::uint8_t* bytes) {
     guid.Data3 = static_cast<std::uint16_t>(bytes[6] | bytes[7] << 8);
     std::memcpy(guid.Data4, bytes + 8, 8);
     return typ_GUID(guid);
-}
-
-template <class T>
-std::array<std::uint8_t, sizeof(T)> ToLittleEndian(T value) {
-    std::array<std::uint8_t, sizeof(T)> bytes{};
-    for (std::size_t i = 0; i < sizeof(T); ++i)
-        bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
-    return bytes;
-}
-
-template <class T>
-T FromLittleEndian(const std::array<std::uint8_t, sizeof(T)>& bytes) {
-    T value = 0;
-    for (std::size_t i = 0; i < sizeof(T); ++i)
-        value |= static_cast<T>(static_cast<T>(bytes[i]) << (8 * i));
-    return value;
 }
 
 void Log(std::string_view text, std::int32_t level) {
@@ -390,25 +375,25 @@ void flt_StructuredStorage::CheckCount(std::int64_t count, std::size_t itemSize,
 }
 
 void flt_StructuredStorage::PutLong(std::int32_t value, const char* operation) {
-    const auto bytes = ToLittleEndian(static_cast<std::uint32_t>(value));
+    const auto bytes = typ_ToLittleEndian(static_cast<std::uint32_t>(value));
     Put(bytes.data(), bytes.size(), operation);
 }
 
 void flt_StructuredStorage::PutShort(std::int16_t value, const char* operation) {
-    const auto bytes = ToLittleEndian(static_cast<std::uint16_t>(value));
+    const auto bytes = typ_ToLittleEndian(static_cast<std::uint16_t>(value));
     Put(bytes.data(), bytes.size(), operation);
 }
 
 std::int32_t flt_StructuredStorage::GetLong(const char* operation) {
     std::array<std::uint8_t, 4> bytes;
     Get(bytes.data(), bytes.size(), operation);
-    return static_cast<std::int32_t>(FromLittleEndian<std::uint32_t>(bytes));
+    return static_cast<std::int32_t>(typ_FromLittleEndian<std::uint32_t>(bytes));
 }
 
 std::int16_t flt_StructuredStorage::GetShort(const char* operation) {
     std::array<std::uint8_t, 2> bytes;
     Get(bytes.data(), bytes.size(), operation);
-    return static_cast<std::int16_t>(FromLittleEndian<std::uint16_t>(bytes));
+    return static_cast<std::int16_t>(typ_FromLittleEndian<std::uint16_t>(bytes));
 }
 
 void flt_StructuredStorage::PutString(const typ_String& value, const char* operation) {
@@ -430,14 +415,14 @@ void flt_StructuredStorage::GetString(typ_String& out, const char* operation) {
 }
 
 void flt_StructuredStorage::PutColor(std::uint32_t color, const char* operation) {
-    const auto bytes = ToLittleEndian(color);
+    const auto bytes = typ_ToLittleEndian(color);
     Put(bytes.data(), bytes.size(), operation, false);
 }
 
 std::uint32_t flt_StructuredStorage::GetColor(const char* operation) {
     std::array<std::uint8_t, kColorSize> bytes;
     Get(bytes.data(), bytes.size(), operation, false);
-    return FromLittleEndian<std::uint32_t>(bytes);
+    return typ_FromLittleEndian<std::uint32_t>(bytes);
 }
 
 void flt_StructuredStorage::PutColorTable(const std::vector<std::uint32_t>& colors,
@@ -486,13 +471,13 @@ void flt_StructuredStorage::GetULongList(typ_ULongList& out, const char* operati
 // --- typed writes ---
 
 bool flt_StructuredStorage::WriteFloat(float value) {
-    const auto bytes = ToLittleEndian(std::bit_cast<std::uint32_t>(value));
+    const auto bytes = typ_ToLittleEndian(std::bit_cast<std::uint32_t>(value));
     Put(bytes.data(), bytes.size(), "flt_StructuredStorage::WriteFloat");
     return true;
 }
 
 bool flt_StructuredStorage::WriteDouble(double value) {
-    const auto bytes = ToLittleEndian(std::bit_cast<std::uint64_t>(value));
+    const auto bytes = typ_ToLittleEndian(std::bit_cast<std::uint64_t>(value));
     Put(bytes.data(), bytes.size(), "flt_StructuredStorage::WriteDouble");
     return true;
 }
@@ -562,7 +547,7 @@ bool flt_StructuredStorage::WriteQuantity(const xtp_Quantity& value) {
     case xtp_QuantityType::Float: {
         float number = 0;
         value.GetFloat(number);
-        const auto bytes = ToLittleEndian(std::bit_cast<std::uint32_t>(number));
+        const auto bytes = typ_ToLittleEndian(std::bit_cast<std::uint32_t>(number));
         Put(bytes.data(), bytes.size(), kOperation);
         return true;
     }
@@ -614,7 +599,7 @@ bool flt_StructuredStorage::WriteVariant(const typ_Variant& value) {
     PutLong(value.GetType(), kOperation);
     switch (value.GetType()) {
     case typ_Variant::kFloat: {
-        const auto bytes = ToLittleEndian(std::bit_cast<std::uint32_t>(value.GetFloat()));
+        const auto bytes = typ_ToLittleEndian(std::bit_cast<std::uint32_t>(value.GetFloat()));
         Put(bytes.data(), bytes.size(), kOperation);
         return true;
     }
@@ -666,14 +651,14 @@ bool flt_StructuredStorage::WriteObjectList(const prs_PersistentObjectIterator& 
 bool flt_StructuredStorage::ReadFloat(float& out) {
     std::array<std::uint8_t, 4> bytes;
     Get(bytes.data(), bytes.size(), "flt_StructuredStorage::ReadFloat");
-    out = std::bit_cast<float>(FromLittleEndian<std::uint32_t>(bytes));
+    out = std::bit_cast<float>(typ_FromLittleEndian<std::uint32_t>(bytes));
     return true;
 }
 
 bool flt_StructuredStorage::ReadDouble(double& out) {
     std::array<std::uint8_t, 8> bytes;
     Get(bytes.data(), bytes.size(), "flt_StructuredStorage::ReadDouble");
-    out = std::bit_cast<double>(FromLittleEndian<std::uint64_t>(bytes));
+    out = std::bit_cast<double>(typ_FromLittleEndian<std::uint64_t>(bytes));
     return true;
 }
 
@@ -794,7 +779,7 @@ bool flt_StructuredStorage::ReadVariant(typ_Variant& out) {
     case typ_Variant::kFloat: {
         std::array<std::uint8_t, 4> bytes;
         Get(bytes.data(), bytes.size(), kOperation);
-        out = typ_Variant(std::bit_cast<float>(FromLittleEndian<std::uint32_t>(bytes)));
+        out = typ_Variant(std::bit_cast<float>(typ_FromLittleEndian<std::uint32_t>(bytes)));
         return true;
     }
     case typ_Variant::kLong:

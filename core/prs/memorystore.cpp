@@ -1,5 +1,6 @@
 #include "core/prs/memorystore.h"
 
+#include "core/typ/byteorder.h"
 #include "core/dia/logger.h"
 #include "core/prs/broker.h"
 #include "core/prs/persistentobject.h"
@@ -25,22 +26,6 @@ constexpr std::int32_t kWriteErrorLevel = 2;
 constexpr std::int32_t kReadErrorLevel = 3;
 constexpr std::string_view kWriteError = "**ERROR** Attempt to write unidentified quantity";
 constexpr std::string_view kReadError = "**ERROR** Attempt to read unidentified quantity";
-
-template <class T>
-std::array<std::uint8_t, sizeof(T)> ToLittleEndian(T value) {
-    std::array<std::uint8_t, sizeof(T)> bytes{};
-    for (std::size_t i = 0; i < sizeof(T); ++i)
-        bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
-    return bytes;
-}
-
-template <class T>
-T FromLittleEndian(const std::array<std::uint8_t, sizeof(T)>& bytes) {
-    T value = 0;
-    for (std::size_t i = 0; i < sizeof(T); ++i)
-        value |= static_cast<T>(static_cast<T>(bytes[i]) << (8 * i));
-    return value;
-}
 
 bool IsStorableKind(xtp_QuantityType kind) {
     switch (kind) {
@@ -138,22 +123,22 @@ bool prs_MemoryStore::ReadCount(std::int32_t& count, std::size_t itemSize) {
 // --- scalars ---
 
 bool prs_MemoryStore::WriteFloat(float value) {
-    const auto bytes = ToLittleEndian(std::bit_cast<std::uint32_t>(value));
+    const auto bytes = typ_ToLittleEndian(std::bit_cast<std::uint32_t>(value));
     return WriteAll(bytes.data(), bytes.size());
 }
 
 bool prs_MemoryStore::WriteDouble(double value) {
-    const auto bytes = ToLittleEndian(std::bit_cast<std::uint64_t>(value));
+    const auto bytes = typ_ToLittleEndian(std::bit_cast<std::uint64_t>(value));
     return WriteAll(bytes.data(), bytes.size());
 }
 
 bool prs_MemoryStore::WriteLong(std::int32_t value) {
-    const auto bytes = ToLittleEndian(static_cast<std::uint32_t>(value));
+    const auto bytes = typ_ToLittleEndian(static_cast<std::uint32_t>(value));
     return WriteAll(bytes.data(), bytes.size());
 }
 
 bool prs_MemoryStore::WriteShort(std::int16_t value) {
-    const auto bytes = ToLittleEndian(static_cast<std::uint16_t>(value));
+    const auto bytes = typ_ToLittleEndian(static_cast<std::uint16_t>(value));
     return WriteAll(bytes.data(), bytes.size());
 }
 
@@ -170,7 +155,7 @@ bool prs_MemoryStore::ReadFloat(float& out) {
     std::array<std::uint8_t, 4> bytes;
     if (!ReadAll(bytes.data(), bytes.size()))
         return false;
-    out = std::bit_cast<float>(FromLittleEndian<std::uint32_t>(bytes));
+    out = std::bit_cast<float>(typ_FromLittleEndian<std::uint32_t>(bytes));
     return true;
 }
 
@@ -178,7 +163,7 @@ bool prs_MemoryStore::ReadDouble(double& out) {
     std::array<std::uint8_t, 8> bytes;
     if (!ReadAll(bytes.data(), bytes.size()))
         return false;
-    out = std::bit_cast<double>(FromLittleEndian<std::uint64_t>(bytes));
+    out = std::bit_cast<double>(typ_FromLittleEndian<std::uint64_t>(bytes));
     return true;
 }
 
@@ -186,7 +171,7 @@ bool prs_MemoryStore::ReadLong(std::int32_t& out) {
     std::array<std::uint8_t, 4> bytes;
     if (!ReadAll(bytes.data(), bytes.size()))
         return false;
-    out = static_cast<std::int32_t>(FromLittleEndian<std::uint32_t>(bytes));
+    out = static_cast<std::int32_t>(typ_FromLittleEndian<std::uint32_t>(bytes));
     return true;
 }
 
@@ -194,7 +179,7 @@ bool prs_MemoryStore::ReadShort(std::int16_t& out) {
     std::array<std::uint8_t, 2> bytes;
     if (!ReadAll(bytes.data(), bytes.size()))
         return false;
-    out = static_cast<std::int16_t>(FromLittleEndian<std::uint16_t>(bytes));
+    out = static_cast<std::int16_t>(typ_FromLittleEndian<std::uint16_t>(bytes));
     return true;
 }
 
@@ -245,7 +230,7 @@ bool prs_MemoryStore::ReadUnit(std::uint8_t& out) {
 }
 
 bool prs_MemoryStore::WriteColor(std::uint32_t color) {
-    const auto bytes = ToLittleEndian(color);
+    const auto bytes = typ_ToLittleEndian(color);
     return WriteAll(bytes.data(), bytes.size());
 }
 
@@ -253,7 +238,7 @@ bool prs_MemoryStore::ReadColor(std::uint32_t& out) {
     std::array<std::uint8_t, kColorSize> bytes;
     if (!ReadAll(bytes.data(), bytes.size()))
         return false;
-    out = FromLittleEndian<std::uint32_t>(bytes);
+    out = typ_FromLittleEndian<std::uint32_t>(bytes);
     return true;
 }
 

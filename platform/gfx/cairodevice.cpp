@@ -14,31 +14,6 @@
 
 namespace {
 
-struct SurfaceDeleter {
-    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
-struct ContextDeleter {
-    void operator()(cairo_t* c) const { cairo_destroy(c); }
-};
-struct PatternDeleter {
-    void operator()(cairo_pattern_t* p) const { cairo_pattern_destroy(p); }
-};
-using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
-using ContextPtr = std::unique_ptr<cairo_t, ContextDeleter>;
-using PatternPtr = std::unique_ptr<cairo_pattern_t, PatternDeleter>;
-
-// Pairs cairo_save with cairo_restore.
-class CairoSave {
-public:
-    explicit CairoSave(cairo_t* cr) : m_cr(cr) { cairo_save(cr); }
-    ~CairoSave() { cairo_restore(m_cr); }
-    CairoSave(const CairoSave&) = delete;
-    CairoSave& operator=(const CairoSave&) = delete;
-
-private:
-    cairo_t* m_cr;
-};
-
 constexpr int kMaxImageSide = 32767;
 constexpr double kKappa = 0.5522847498307936; // Bezier control distance of a quarter ellipse
 
@@ -113,8 +88,8 @@ bool HatchBit(gfx_HatchStyle hatch, int x, int y) {
 }
 
 // An 8 x 8 device-pixel hatch repeated from the device origin; gaps are transparent.
-PatternPtr HatchPattern(gfx_HatchStyle hatch, gfx_Color color) {
-    SurfacePtr tile(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8));
+gfx_CairoPatternPtr HatchPattern(gfx_HatchStyle hatch, gfx_Color color) {
+    gfx_CairoSurfacePtr tile(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8));
     unsigned char* data = cairo_image_surface_get_data(tile.get());
     const int stride = cairo_image_surface_get_stride(tile.get());
     const std::uint32_t ink = ToArgb({color.r, color.g, color.b, 255});
@@ -124,7 +99,7 @@ PatternPtr HatchPattern(gfx_HatchStyle hatch, gfx_Color color) {
             row[x] = HatchBit(hatch, x, y) ? ink : 0;
     }
     cairo_surface_mark_dirty(tile.get());
-    PatternPtr pattern(cairo_pattern_create_for_surface(tile.get()));
+    gfx_CairoPatternPtr pattern(cairo_pattern_create_for_surface(tile.get()));
     cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_REPEAT);
     cairo_pattern_set_filter(pattern.get(), CAIRO_FILTER_NEAREST);
     return pattern;
@@ -187,13 +162,13 @@ void CheckSize(int width, int height) {
 } // namespace
 
 struct gfx_CairoDevice::Backend {
-    SurfacePtr surface;
-    ContextPtr cr;
+    gfx_CairoSurfacePtr surface;
+    gfx_CairoContextPtr cr;
     bool image = false;
     bool finished = false;
     int width = 0; // device pixels
     int height = 0;
-    SurfacePtr clipMask; // A8 mask over the clip box when the clip is not a rectangle
+    gfx_CairoSurfacePtr clipMask; // A8 mask over the clip box when the clip is not a rectangle
 };
 
 struct gfx_CairoDevice::DevicePath {
@@ -701,7 +676,7 @@ void gfx_CairoDevice::SetClip(std::optional<gfx_Region> clip) {
         return;
     const gfx_Rect& box = m_state.clip->GetBox();
     const int width = box.right - box.left;
-    SurfacePtr mask(cairo_image_surface_create(CAIRO_FORMAT_A8, width, box.bottom - box.top));
+    gfx_CairoSurfacePtr mask(cairo_image_surface_create(CAIRO_FORMAT_A8, width, box.bottom - box.top));
     unsigned char* data = cairo_image_surface_get_data(mask.get());
     const int stride = cairo_image_surface_get_stride(mask.get());
     for (int y = box.top; y < box.bottom; ++y)
@@ -896,7 +871,7 @@ void gfx_CairoDevice::DrawPass(const DevicePath& path, Paint pass) {
 
 void gfx_CairoDevice::Composite(const std::function<void()>& draw, int cairoOperator) {
     cairo_t* cr = m_backend->cr.get();
-    const CairoSave save(cr);
+    const gfx_CairoSave save(cr);
     if (m_state.clip) {
         if (m_state.clip->IsEmpty())
             return;
@@ -923,7 +898,7 @@ void gfx_CairoDevice::DrawBitwise(const DevicePath& path, Paint pass, gfx_Color 
     const double penWidth = DevicePenWidth();
     double x1, y1, x2, y2;
     {
-        const CairoSave save(cr);
+        const gfx_CairoSave save(cr);
         path.Prepare(cr, pass, m_state, source, penWidth);
         if (pass == Paint::Fill)
             cairo_fill_extents(cr, &x1, &y1, &x2, &y2);
@@ -936,10 +911,10 @@ void gfx_CairoDevice::DrawBitwise(const DevicePath& path, Paint pass, gfx_Color 
         box = Intersect(box, m_state.clip->GetBox());
     if (box.IsEmpty())
         return;
-    SurfacePtr cover(
+    gfx_CairoSurfacePtr cover(
         cairo_image_surface_create(CAIRO_FORMAT_A8, box.right - box.left, box.bottom - box.top));
     {
-        ContextPtr c(cairo_create(cover.get()));
+        gfx_CairoContextPtr c(cairo_create(cover.get()));
         cairo_set_antialias(c.get(), CAIRO_ANTIALIAS_NONE);
         cairo_translate(c.get(), -box.left, -box.top);
         path.Prepare(c.get(), pass, m_state, source, penWidth);
@@ -976,9 +951,9 @@ gfx_Region gfx_CairoDevice::Rasterize(const DevicePath& path) const {
     if (box.IsEmpty())
         return {};
     const int width = box.right - box.left;
-    SurfacePtr cover(cairo_image_surface_create(CAIRO_FORMAT_A8, width, box.bottom - box.top));
+    gfx_CairoSurfacePtr cover(cairo_image_surface_create(CAIRO_FORMAT_A8, width, box.bottom - box.top));
     {
-        ContextPtr c(cairo_create(cover.get()));
+        gfx_CairoContextPtr c(cairo_create(cover.get()));
         cairo_set_antialias(c.get(), CAIRO_ANTIALIAS_NONE);
         cairo_translate(c.get(), -box.left, -box.top);
         path.AppendTo(c.get());
@@ -999,8 +974,8 @@ gfx_Region gfx_CairoDevice::Rasterize(const DevicePath& path) const {
 
 namespace {
 
-SurfacePtr BitmapSurface(const gfx_PixelView& view) {
-    SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, view.width, view.height));
+gfx_CairoSurfacePtr BitmapSurface(const gfx_PixelView& view) {
+    gfx_CairoSurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, view.width, view.height));
     unsigned char* data = cairo_image_surface_get_data(surface.get());
     const int stride = cairo_image_surface_get_stride(surface.get());
     for (int y = 0; y < view.height; ++y) {
@@ -1017,7 +992,7 @@ SurfacePtr BitmapSurface(const gfx_PixelView& view) {
 // pixel takes the bitmap pixel under its centre; otherwise the bitmap is filtered, with its
 // edges kept sharp.
 void PaintBitmap(cairo_t* cr, cairo_surface_t* bitmap, const cairo_matrix_t& matrix, bool exact) {
-    const CairoSave save(cr);
+    const gfx_CairoSave save(cr);
     cairo_transform(cr, &matrix);
     cairo_set_source_surface(cr, bitmap, 0, 0);
     cairo_pattern_t* pattern = cairo_get_source(cr);
@@ -1055,7 +1030,7 @@ bool gfx_CairoDevice::StretchBitmap(gfx_Point at, std::int32_t width, std::int32
                           double(height) / bitmap.height, at.x, at.y);
         cairo_matrix_multiply(&matrix, &matrix, &world);
     }
-    const SurfacePtr source = BitmapSurface(bitmap);
+    const gfx_CairoSurfacePtr source = BitmapSurface(bitmap);
     cairo_t* cr = m_backend->cr.get();
     if (op == gfx_BlitOp::SrcInvert)
         exact = true; // xor of blended colours would not be the bitmap's; sample whole pixels
@@ -1080,10 +1055,10 @@ bool gfx_CairoDevice::StretchBitmap(gfx_Point at, std::int32_t width, std::int32
         box = Intersect(box, m_state.clip->GetBox());
     if (box.IsEmpty())
         return true;
-    SurfacePtr placed(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, box.right - box.left,
+    gfx_CairoSurfacePtr placed(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, box.right - box.left,
                                                  box.bottom - box.top));
     {
-        ContextPtr c(cairo_create(placed.get()));
+        gfx_CairoContextPtr c(cairo_create(placed.get()));
         cairo_set_antialias(c.get(), CAIRO_ANTIALIAS_NONE);
         cairo_translate(c.get(), -box.left, -box.top);
         PaintBitmap(c.get(), source.get(), matrix, exact);

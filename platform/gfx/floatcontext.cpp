@@ -10,30 +10,6 @@
 
 namespace {
 
-struct SurfaceDeleter {
-    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
-struct ContextDeleter {
-    void operator()(cairo_t* c) const { cairo_destroy(c); }
-};
-struct PatternDeleter {
-    void operator()(cairo_pattern_t* p) const { cairo_pattern_destroy(p); }
-};
-using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
-using ContextPtr = std::unique_ptr<cairo_t, ContextDeleter>;
-using PatternPtr = std::unique_ptr<cairo_pattern_t, PatternDeleter>;
-
-class CairoSave {
-public:
-    explicit CairoSave(cairo_t* cr) : m_cr(cr) { cairo_save(cr); }
-    ~CairoSave() { cairo_restore(m_cr); }
-    CairoSave(const CairoSave&) = delete;
-    CairoSave& operator=(const CairoSave&) = delete;
-
-private:
-    cairo_t* m_cr;
-};
-
 // Point (x, y) is the centre of pixel (x, y), which covers x .. x + 1 on the surface.
 constexpr double kPixelCentre = 0.5;
 constexpr double kMiterLimit = 10.0;
@@ -128,10 +104,10 @@ void Shape(cairo_t* cr, const gfx_PathF& path, const gfx_PenF* pen) {
     cairo_stroke(cr);
 }
 
-SurfacePtr MaskOf(const gfx_Region& region) {
+gfx_CairoSurfacePtr MaskOf(const gfx_Region& region) {
     const gfx_Rect& box = region.GetBox();
     const int width = box.right - box.left;
-    SurfacePtr mask(cairo_image_surface_create(CAIRO_FORMAT_A8, width, box.bottom - box.top));
+    gfx_CairoSurfacePtr mask(cairo_image_surface_create(CAIRO_FORMAT_A8, width, box.bottom - box.top));
     unsigned char* data = cairo_image_surface_get_data(mask.get());
     const int stride = cairo_image_surface_get_stride(mask.get());
     for (int y = box.top; y < box.bottom; ++y)
@@ -143,11 +119,11 @@ SurfacePtr MaskOf(const gfx_Region& region) {
 } // namespace
 
 struct gfx_FloatContext::Cairo {
-    SurfacePtr surface; // a reference of the device's surface
-    ContextPtr cr;
+    gfx_CairoSurfacePtr surface; // a reference of the device's surface
+    gfx_CairoContextPtr cr;
     int width = 0; // device pixels
     int height = 0;
-    SurfacePtr visibleMask; // over the visible box when the visible area is not a rectangle
+    gfx_CairoSurfacePtr visibleMask; // over the visible box when the visible area is not a rectangle
 };
 
 std::unique_ptr<gfx_FloatContext> gfx_FloatContext::Create(gfx_DeviceContext& device) {
@@ -190,7 +166,7 @@ void gfx_FloatContext::Paint(const gfx_PathF& path, gfx_Argb color, const gfx_Pe
     if (path.IsEmpty() || m_visible.IsEmpty())
         return;
     cairo_t* cr = m_cairo->cr.get();
-    const CairoSave save(cr);
+    const gfx_CairoSave save(cr);
     cairo_set_antialias(cr, m_smoothing == gfx_Smoothing::AntiAlias ? CAIRO_ANTIALIAS_DEFAULT
                                                                     : CAIRO_ANTIALIAS_NONE);
     const gfx_Rect& box = m_visible.GetBox();
@@ -210,7 +186,7 @@ void gfx_FloatContext::Paint(const gfx_PathF& path, gfx_Argb color, const gfx_Pe
     cairo_set_operator(cr, CAIRO_OPERATOR_IN);
     cairo_set_source_surface(cr, m_cairo->visibleMask.get(), box.left, box.top);
     cairo_paint(cr);
-    const PatternPtr coverage(cairo_pop_group(cr));
+    const gfx_CairoPatternPtr coverage(cairo_pop_group(cr));
     cairo_set_operator(cr, op);
     SetSource(cr, color);
     cairo_mask(cr, coverage.get());
@@ -275,9 +251,9 @@ gfx_Region gfx_FloatContext::Rasterize(const gfx_PathF& path) const {
     if (box.IsEmpty())
         return {};
     const int width = box.right - box.left;
-    SurfacePtr cover(cairo_image_surface_create(CAIRO_FORMAT_A8, width, box.bottom - box.top));
+    gfx_CairoSurfacePtr cover(cairo_image_surface_create(CAIRO_FORMAT_A8, width, box.bottom - box.top));
     {
-        ContextPtr c(cairo_create(cover.get()));
+        gfx_CairoContextPtr c(cairo_create(cover.get()));
         cairo_set_antialias(c.get(), CAIRO_ANTIALIAS_NONE);
         AppendPath(c.get(), path, kPixelCentre - box.left, kPixelCentre - box.top);
         cairo_set_fill_rule(c.get(), path.GetFillMode() == gfx_FillMode::Winding
