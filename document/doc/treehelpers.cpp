@@ -3,6 +3,7 @@
 #include "document/cui/properties.h"
 #include "document/doc/document.h"
 #include "document/mre/colortable.h"
+#include "document/tpl/templates.h"
 
 #include "repository/rep/graphicobject.h"
 #include "text/pub/publishingobject.h"
@@ -518,4 +519,33 @@ void doc_SyncStoryTabs(doc_DocDocument& document) {
             story.GetObject()->SetQuantity(pk_tab_list, xtp_Quantity(tabs));
         document.DirtyObject(story);
     }
+}
+
+std::int16_t doc_GetChildIndex(const prs_ObjectProxy& parent, const prs_ObjectProxy& child) {
+    return IndexOfChild(parent, child);
+}
+
+// --- scratch documents ---
+
+namespace {
+
+doc_ScratchDocumentMaker& ScratchMaker() {
+    static doc_ScratchDocumentMaker maker;
+    return maker;
+}
+
+} // namespace
+
+void doc_SetScratchDocumentMaker(doc_ScratchDocumentMaker maker) {
+    ScratchMaker() = std::move(maker);
+}
+
+std::unique_ptr<doc_DocDocument> doc_CreateDocument(const tpl_TemplateProxy& type) {
+    const auto& maker = ScratchMaker();
+    auto document = maker ? maker() : nullptr;
+    if (!document)
+        return nullptr;
+    document->SetTemplate(type);
+    tpl_InitDocument(*document);
+    return document;
 }
