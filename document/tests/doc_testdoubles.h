@@ -14,9 +14,35 @@
 #include "repository/rep/graphicobject.h"
 #include "text/pub/publishingobject.h"
 
+#include "core/gel/element.h"
 #include "core/typ/guids.h"
 
 namespace doc_test {
+
+// The element list of a graphic double; copies clone the elements.
+class TestElementList {
+public:
+    TestElementList() = default;
+    TestElementList(const TestElementList& other) {
+        for (const auto& element : other.m_elements)
+            m_elements.push_back(element->Clone());
+    }
+    TestElementList& operator=(const TestElementList&) = delete;
+
+    std::int32_t GetCount() const { return static_cast<std::int32_t>(m_elements.size()); }
+    gel_GraphicElement* Add() {
+        m_elements.push_back(std::make_unique<gel_GraphicElement>());
+        return m_elements.back().get();
+    }
+    void Accept(rep_GraphicObject& object, rep_GraphicObjectVisitor& visitor) {
+        visitor.VisitGraphicObject(object);
+        for (const auto& element : m_elements)
+            visitor.VisitGraphicElement(*element);
+    }
+
+private:
+    std::vector<std::unique_ptr<gel_GraphicElement>> m_elements;
+};
 
 // Counts the requests to rebuild its list of frames.
 class TestStory : public pub_PublishingObject {
@@ -52,7 +78,9 @@ public:
     std::unique_ptr<prs_PersistentObject> Clone() const override {
         return std::unique_ptr<prs_PersistentObject>(new TestGraphic(*this));
     }
-    std::int32_t GetElementCount() const override { return 0; }
+    std::int32_t GetElementCount() const override { return m_elements.GetCount(); }
+    gel_GraphicElement* AddElement() override { return m_elements.Add(); }
+    void Accept(rep_GraphicObjectVisitor& visitor) override { m_elements.Accept(*this, visitor); }
     void SetRasterData(std::optional<std::vector<std::uint32_t>> table) override {
         m_table = std::move(table);
     }
@@ -62,6 +90,7 @@ public:
     typ_GUID GetContentPackId() const override { return {}; }
 
 private:
+    TestElementList m_elements;
     std::optional<std::vector<std::uint32_t>> m_table;
 };
 
@@ -71,7 +100,9 @@ public:
     std::unique_ptr<prs_PersistentObject> Clone() const override {
         return std::unique_ptr<prs_PersistentObject>(new TestTextObject(*this));
     }
-    std::int32_t GetElementCount() const override { return 0; }
+    std::int32_t GetElementCount() const override { return m_elements.GetCount(); }
+    gel_GraphicElement* AddElement() override { return m_elements.Add(); }
+    void Accept(rep_GraphicObjectVisitor& visitor) override { m_elements.Accept(*this, visitor); }
     void SetRasterData(std::optional<std::vector<std::uint32_t>>) override {}
     const std::vector<std::uint32_t>* GetRasterData() const override { return nullptr; }
     typ_GUID GetContentPackId() const override { return {}; }
@@ -79,6 +110,9 @@ public:
     void Compose() override { marked = false; }
 
     bool marked = false;
+
+private:
+    TestElementList m_elements;
 };
 
 template <class Base>

@@ -1,19 +1,10 @@
 #include "platform/storage/compoundfile.h"
 
-#include "platform/os/codepage.h"
+#include "platform/storage/compoundformat.h"
 
 #include <fcntl.h>
-#include <gsf/gsf-infile-msole.h>
-#include <gsf/gsf-infile.h>
-#include <gsf/gsf-input-memory.h>
-#include <gsf/gsf-input-stdio.h>
-#include <gsf/gsf-input.h>
-#include <gsf/gsf-msole-utils.h>
-#include <gsf/gsf-outfile-msole.h>
-#include <gsf/gsf-outfile.h>
-#include <gsf/gsf-output-stdio.h>
-#include <gsf/gsf-output.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,27 +26,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::array<std::uint8_t, 8> kSignature = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
-constexpr std::size_t kMaxNameUnits = 31;
 // The directory entry of this file version holds a 32-bit stream size.
 constexpr std::uint64_t kMaxStreamSize = std::numeric_limits<std::uint32_t>::max();
 // A lock file removed by its last holder while we opened it is re-created; give up after this.
 constexpr int kLockAttempts = 16;
 constexpr std::size_t kCopyChunk = 65536;
-
-struct GObjectDeleter {
-    void operator()(void* object) const {
-        if (object)
-            g_object_unref(object);
-    }
-};
-template <class T>
-using GPtr = std::unique_ptr<T, GObjectDeleter>;
-
-struct SortingKeyDeleter {
-    void operator()(GsfMSOleSortingKey* key) const { gsf_msole_sorting_key_free(key); }
-};
-using SortingKeyPtr = std::unique_ptr<GsfMSOleSortingKey, SortingKeyDeleter>;
 
 storage_Status FromErrno(int error) {
     switch (error) {
@@ -93,27 +68,6 @@ storage_AccessTest& AccessTest() {
     return test;
 }
 
-// Compound files compare names by their simple upper case, unit by unit, shorter names first.
-std::u16string FoldName(std::u16string_view name) {
-    std::u16string folded(name);
-    for (auto& unit : folded) {
-        if (unit >= 0xD800 && unit <= 0xDFFF)
-            continue;
-        const gunichar upper = g_unichar_toupper(unit);
-        if (upper <= 0xFFFF)
-            unit = static_cast<char16_t>(upper);
-    }
-    return folded;
-}
-
-struct NameLess {
-    bool operator()(const std::u16string& a, const std::u16string& b) const {
-        if (a.size() != b.size())
-            return a.size() < b.size();
-        return a < b;
-    }
-};
-
 bool HasUnpairedSurrogate(std::u16string_view name) {
     for (std::size_t i = 0; i < name.size(); ++i) {
         const char16_t unit = name[i];
@@ -129,7 +83,7 @@ bool HasUnpairedSurrogate(std::u16string_view name) {
 }
 
 bool IsValidName(std::u16string_view name) {
-    if (name.empty() || name.size() > kMaxNameUnits || HasUnpairedSurrogate(name))
+    if (name.empty() || name.size() > kStorageMaxNameUnits || HasUnpairedSurrogate(name))
         return false;
     return std::ranges::none_of(name, [](char16_t unit) {
         return unit == 0 || unit == u'/' || unit == u'\\' || unit == u':' || unit == u'!';
@@ -215,55 +169,73 @@ private:
     int m_fd = -1;
 };
 
+// The bytes of a file opened for reading: mapped, or read whole where it cannot be mapped.
+class FileBytes {
+public:
+    FileBytes() = default;
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
+    ~FileBytes() {
+        if (m_map)
+            ::munmap(m_map, m_size);
+    }
+
+    storage_Status Load(const fs::path& path) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return storage_Status::AccessDenied;
+        struct stat status {};
+        storage_Status result = storage_Status::Ok;
+        if (::fstat(fd, &status) == 0 && status.st_size > 0) {
+            m_size = static_cast<std::size_t>(status.st_size);
+            void* map = ::mmap(nullptr, m_size, PROT_READ, MAP_PRIVATE, fd, 0);
+            if (map != MAP_FAILED)
+                m_map = map;
+            else
+                result = ReadWhole(fd);
+        } else {
+            result = ReadWhole(fd);
+        }
+        ::close(fd);
+        return result;
+    }
+    std::span<const std::uint8_t> Get() const {
+        if (m_map)
+            return {static_cast<const std::uint8_t*>(m_map), m_size};
+        return m_copy;
+    }
+
+private:
+    storage_Status ReadWhole(int fd) {
+        std::array<std::uint8_t, kCopyChunk> chunk;
+        try {
+            for (;;) {
+                const ssize_t n = ::read(fd, chunk.data(), chunk.size());
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n < 0)
+                    return storage_Status::ReadFault;
+                if (n == 0)
+                    return storage_Status::Ok;
+                m_copy.insert(m_copy.end(), chunk.begin(), chunk.begin() + n);
+            }
+        } catch (const std::bad_alloc&) {
+            return storage_Status::InsufficientMemory;
+        }
+    }
+
+    void* m_map = nullptr; // the mapping of m_size bytes, or null
+    std::size_t m_size = 0;
+    std::vector<std::uint8_t> m_copy;
+};
+
 // One element of the root storage: on disk as opened, or held in memory once changed.
 struct Entry {
     std::u16string name;
-    int diskIndex = -1;                            // child of the opened file; -1: none
+    std::uint32_t diskIndex = kStorageNoEntry;     // entry of the file as opened
     std::optional<std::vector<std::uint8_t>> data; // the held stream; empty: as on disk
     bool open = false;
 };
-
-bool IsStorage(GsfInput* input) {
-    return GSF_IS_INFILE(input) && gsf_infile_num_children(GSF_INFILE(input)) >= 0;
-}
-
-bool WriteAll(GsfOutput* output, const void* bytes, std::size_t size) {
-    return size == 0 || gsf_output_write(output, size, static_cast<const guint8*>(bytes));
-}
-
-bool CopyInput(GsfInput* input, GsfOutput* output) {
-    std::vector<guint8> buffer(kCopyChunk);
-    if (gsf_input_seek(input, 0, G_SEEK_SET))
-        return false;
-    for (gsf_off_t left = gsf_input_size(input); left > 0;) {
-        const auto size = static_cast<std::size_t>(std::min<gsf_off_t>(left, kCopyChunk));
-        if (!gsf_input_read(input, size, buffer.data()) || !WriteAll(output, buffer.data(), size))
-            return false;
-        left -= static_cast<gsf_off_t>(size);
-    }
-    return true;
-}
-
-// Copies a storage of the opened file with everything below it.
-bool CopyStorage(GsfInfile* source, GsfOutfile* target) {
-    const int count = gsf_infile_num_children(source);
-    for (int i = 0; i < count; ++i) {
-        GPtr<GsfInput> child(gsf_infile_child_by_index(source, i));
-        const char* name = gsf_infile_name_by_index(source, i);
-        if (!child || !name)
-            return false;
-        const bool isStorage = IsStorage(child.get());
-        GPtr<GsfOutput> copy(gsf_outfile_new_child(target, name, isStorage));
-        if (!copy)
-            return false;
-        const bool copied = isStorage
-                                ? CopyStorage(GSF_INFILE(child.get()), GSF_OUTFILE(copy.get()))
-                                : CopyInput(child.get(), copy.get());
-        if (!gsf_output_close(copy.get()) || !copied)
-            return false;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -283,7 +255,7 @@ storage_Status storage_IsStorageFile(const fs::path& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return FromErrno(errno);
-    std::array<std::uint8_t, kSignature.size()> header{};
+    std::array<std::uint8_t, kStorageSignature.size()> header{};
     std::size_t got = 0;
     while (got < header.size()) {
         const ssize_t n = ::read(fd, header.data() + got, header.size() - got);
@@ -294,20 +266,22 @@ storage_Status storage_IsStorageFile(const fs::path& path) {
         got += static_cast<std::size_t>(n);
     }
     ::close(fd);
-    return got == header.size() && header == kSignature ? storage_Status::Ok
-                                                        : storage_Status::False;
+    return got == header.size() && header == kStorageSignature ? storage_Status::Ok
+                                                               : storage_Status::False;
 }
 
 // --- stream ---
 
 struct storage_Stream::Impl {
-    Entry* entry;         // owned by the file, which outlives the stream
-    GPtr<GsfInput> input; // the stream on disk while it is unchanged
+    Entry* entry;                       // owned by the file, which outlives the stream
+    const storage_CompoundReader* disk; // owned by the file; reads the stream while unchanged
+    storage_StreamExtent extent;        // where the unchanged stream lies on disk
     bool writable = false;
     std::uint64_t position = 0;
 
-    Impl(Entry& target, GPtr<GsfInput> disk, bool write)
-        : entry(&target), input(std::move(disk)), writable(write) {
+    Impl(Entry& target, const storage_CompoundReader* reader, storage_StreamExtent where,
+         bool write)
+        : entry(&target), disk(reader), extent(std::move(where)), writable(write) {
         entry->open = true;
     }
     ~Impl() { entry->open = false; }
@@ -326,14 +300,11 @@ storage_Status storage_Stream::Read(void* buffer, std::size_t size, std::size_t&
         return storage_Status::InvalidPointer;
     const auto count =
         static_cast<std::size_t>(std::min<std::uint64_t>(size, total - m_impl->position));
-    if (const auto& data = m_impl->entry->data) {
+    if (const auto& data = m_impl->entry->data)
         std::memcpy(buffer, data->data() + m_impl->position, count);
-    } else {
-        GsfInput* input = m_impl->input.get();
-        if (gsf_input_seek(input, static_cast<gsf_off_t>(m_impl->position), G_SEEK_SET) ||
-            !gsf_input_read(input, count, static_cast<guint8*>(buffer)))
-            return storage_Status::ReadFault;
-    }
+    else
+        m_impl->disk->Copy(m_impl->extent, m_impl->position,
+                           {static_cast<std::uint8_t*>(buffer), count});
     m_impl->position += count;
     read = count;
     return storage_Status::Ok;
@@ -388,7 +359,7 @@ std::uint64_t storage_Stream::Tell() const {
 std::uint64_t storage_Stream::GetSize() const {
     if (const auto& data = m_impl->entry->data)
         return data->size();
-    return static_cast<std::uint64_t>(gsf_input_size(m_impl->input.get()));
+    return m_impl->extent.size;
 }
 
 // --- file ---
@@ -398,80 +369,85 @@ struct storage_File::Impl {
     bool writable = false;
     bool changed = false;
     SharingLock lock;
-    GPtr<GsfInfile> disk; // the file as opened; null for a created file
-    std::map<std::u16string, Entry, NameLess> entries; // by folded name
+    FileBytes bytes;                              // of the file opened from disk
+    std::unique_ptr<storage_CompoundReader> disk; // the file as opened; null for a created file
+    std::map<std::u16string, Entry, storage_NameLess> entries; // by folded name
 
-    storage_Status Load(GPtr<GsfInput> input);
+    storage_Status Load(std::span<const std::uint8_t> file);
     Entry* Find(std::u16string_view name);
-    GPtr<GsfInput> DiskChild(const Entry& entry) const;
-    storage_Status WriteTo(GsfOutfile* output);
+    const storage_DirectoryEntry* DiskEntry(const Entry& entry) const;
+    std::vector<storage_OutputEntry> Tree() const;
 };
 
-storage_Status storage_File::Impl::Load(GPtr<GsfInput> input) {
-    if (!input)
-        return storage_Status::InvalidHeader;
-    GError* error = nullptr;
-    disk.reset(gsf_infile_msole_new(input.get(), &error));
-    if (error)
-        g_error_free(error);
-    if (!disk)
-        return storage_Status::InvalidHeader;
-    const int count = gsf_infile_num_children(disk.get());
-    for (int i = 0; i < count; ++i) {
-        const char* name = gsf_infile_name_by_index(disk.get(), i);
-        if (!name)
-            continue;
-        std::u16string wide = os_Utf8ToUtf16(name);
-        std::u16string key = FoldName(wide);
+storage_Status storage_File::Impl::Load(std::span<const std::uint8_t> file) {
+    auto read = storage_CompoundReader::Read(file);
+    if (!read.object)
+        return read.status;
+    disk = std::move(read.object);
+    const auto& stored = disk->GetEntries();
+    for (const auto index : stored[0].children) {
+        const std::u16string& name = stored[index].name;
         // Of two names that compare equal, the first stays reachable.
-        entries.try_emplace(std::move(key), Entry{std::move(wide), i, std::nullopt, false});
+        entries.try_emplace(storage_FoldName(name), Entry{name, index, std::nullopt, false});
     }
     return storage_Status::Ok;
 }
 
 Entry* storage_File::Impl::Find(std::u16string_view name) {
-    const auto position = entries.find(FoldName(name));
+    const auto position = entries.find(storage_FoldName(name));
     return position == entries.end() ? nullptr : &position->second;
 }
 
-GPtr<GsfInput> storage_File::Impl::DiskChild(const Entry& entry) const {
-    if (!disk || entry.diskIndex < 0)
+const storage_DirectoryEntry* storage_File::Impl::DiskEntry(const Entry& entry) const {
+    if (!disk || entry.diskIndex >= disk->GetEntries().size())
         return nullptr;
-    return GPtr<GsfInput>(gsf_infile_child_by_index(disk.get(), entry.diskIndex));
+    return &disk->GetEntries()[entry.diskIndex];
 }
 
-storage_Status storage_File::Impl::WriteTo(GsfOutfile* output) {
-    // The container keeps its children sorted and inserts each by walking from the smallest, so
-    // adding them largest first keeps a save of thousands of streams linear.
-    std::vector<std::pair<SortingKeyPtr, const Entry*>> order;
-    order.reserve(entries.size());
+// The file to write: the held streams, and the unchanged elements copied from the file as
+// opened, storages with everything below them.
+std::vector<storage_OutputEntry> storage_File::Impl::Tree() const {
+    std::vector<storage_OutputEntry> tree(1);
+    tree[0].type = storage_EntryType::Root;
+    if (disk) {
+        tree[0].classId = disk->GetEntries()[0].classId;
+        tree[0].stateBits = disk->GetEntries()[0].stateBits;
+    }
+    // Stored storages still to copy: the reader's entry and its copy in the tree.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> storages;
+    const auto add = [&](std::uint32_t parent, storage_OutputEntry element) {
+        const auto index = static_cast<std::uint32_t>(tree.size());
+        tree[parent].children.push_back(index);
+        tree.push_back(std::move(element));
+        return index;
+    };
+    const auto addStored = [&](std::uint32_t parent, std::uint32_t source) {
+        const storage_DirectoryEntry& stored = disk->GetEntries()[source];
+        const bool isStorage = stored.type == storage_EntryType::Storage;
+        const auto index = add(parent, {stored.name,
+                                        stored.type,
+                                        stored.classId,
+                                        stored.stateBits,
+                                        {},
+                                        isStorage ? kStorageNoEntry : source,
+                                        {}});
+        if (isStorage)
+            storages.emplace_back(source, index);
+    };
     for (const auto& [key, entry] : entries) {
-        const std::string name = os_Utf16ToUtf8(entry.name);
-        order.emplace_back(SortingKeyPtr(gsf_msole_sorting_key_new(name.c_str())), &entry);
-    }
-    std::ranges::sort(order, [](const auto& a, const auto& b) {
-        return gsf_msole_sorting_key_cmp(a.first.get(), b.first.get()) > 0;
-    });
-    for (const auto& [key, entry] : order) {
-        GPtr<GsfInput> source = entry->data ? nullptr : DiskChild(*entry);
-        if (!entry->data && !source)
-            return storage_Status::ReadFault;
-        const bool isStorage = source && IsStorage(source.get());
-        const std::string name = os_Utf16ToUtf8(entry->name);
-        GPtr<GsfOutput> child(gsf_outfile_new_child(output, name.c_str(), isStorage));
-        if (!child)
-            return storage_Status::WriteFault;
-        bool copied = false;
-        if (entry->data)
-            copied = WriteAll(child.get(), entry->data->data(), entry->data->size());
-        else if (isStorage)
-            copied = CopyStorage(GSF_INFILE(source.get()), GSF_OUTFILE(child.get()));
+        if (entry.data)
+            add(0,
+                {entry.name, storage_EntryType::Stream, {}, 0, *entry.data, kStorageNoEntry, {}});
         else
-            copied = CopyInput(source.get(), child.get());
-        if (!gsf_output_close(child.get()) || !copied)
-            return storage_Status::WriteFault;
+            addStored(0, entry.diskIndex);
     }
-    return storage_Status::Ok;
+    while (!storages.empty()) {
+        const auto [source, index] = storages.back();
+        storages.pop_back();
+        for (const auto child : disk->GetEntries()[source].children)
+            addStored(index, child);
+    }
+    return tree;
 }
 
 storage_File::storage_File(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
@@ -512,19 +488,9 @@ storage_Result<storage_File> storage_File::Open(const fs::path& path, storage_Ac
     auto impl = std::make_unique<Impl>();
     if (const auto status = impl->lock.Acquire(target, access); storage_Failed(status))
         return {nullptr, status};
-    GError* failure = nullptr;
-    GPtr<GsfInput> input(gsf_input_mmap_new(target.c_str(), &failure));
-    if (failure) {
-        g_error_free(failure);
-        failure = nullptr;
-    }
-    if (!input)
-        input.reset(gsf_input_stdio_new(target.c_str(), &failure));
-    if (failure)
-        g_error_free(failure);
-    if (!input)
-        return {nullptr, storage_Status::AccessDenied};
-    if (const auto status = impl->Load(std::move(input)); storage_Failed(status))
+    if (const auto status = impl->bytes.Load(target); storage_Failed(status))
+        return {nullptr, status};
+    if (const auto status = impl->Load(impl->bytes.Get()); storage_Failed(status))
         return {nullptr, status};
     impl->path = target;
     impl->writable = access == storage_Access::ReadWrite;
@@ -532,13 +498,11 @@ storage_Result<storage_File> storage_File::Open(const fs::path& path, storage_Ac
 }
 
 storage_Result<storage_File> storage_File::OpenMemory(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() < kSignature.size() ||
-        !std::equal(kSignature.begin(), kSignature.end(), bytes.begin()))
+    if (bytes.size() < kStorageSignature.size() ||
+        !std::equal(kStorageSignature.begin(), kStorageSignature.end(), bytes.begin()))
         return {nullptr, storage_Status::FileAlreadyExists};
     auto impl = std::make_unique<Impl>();
-    GPtr<GsfInput> input(
-        gsf_input_memory_new(bytes.data(), static_cast<gsf_off_t>(bytes.size()), FALSE));
-    if (const auto status = impl->Load(std::move(input)); storage_Failed(status))
+    if (const auto status = impl->Load(bytes); storage_Failed(status))
         return {nullptr, status};
     return {std::make_unique<storage_File>(std::move(impl)), storage_Status::Ok};
 }
@@ -551,12 +515,11 @@ std::vector<storage_Element> storage_File::Enumerate() const {
             elements.push_back({entry.name, entry.data->size(), true});
             continue;
         }
-        const auto child = m_impl->DiskChild(entry);
-        if (!child)
+        const storage_DirectoryEntry* stored = m_impl->DiskEntry(entry);
+        if (!stored)
             continue;
-        const bool isStorage = IsStorage(child.get());
-        const auto size = isStorage ? 0 : static_cast<std::uint64_t>(gsf_input_size(child.get()));
-        elements.push_back({entry.name, size, !isStorage});
+        const bool isStream = stored->type == storage_EntryType::Stream;
+        elements.push_back({entry.name, isStream ? stored->size : 0, isStream});
     }
     return elements;
 }
@@ -575,31 +538,33 @@ storage_Result<storage_Stream> storage_File::OpenStream(std::u16string_view name
     const bool write = access == storage_Access::ReadWrite;
     if (write && !m_impl->writable)
         return {nullptr, storage_Status::AccessDenied};
-    GPtr<GsfInput> disk;
+    storage_StreamExtent extent;
     if (!entry->data) {
-        disk = m_impl->DiskChild(*entry);
-        if (!disk)
+        const storage_DirectoryEntry* stored = m_impl->DiskEntry(*entry);
+        if (!stored)
             return {nullptr, storage_Status::ReadFault};
-        if (IsStorage(disk.get()))
+        if (stored->type != storage_EntryType::Stream)
             return {nullptr, storage_Status::FileNotFound};
+        if (const auto status = m_impl->disk->Locate(entry->diskIndex, extent);
+            storage_Failed(status))
+            return {nullptr, status};
     }
     if (write && !entry->data) {
         // Copy on first write: the file as opened stays untouched until the commit.
         std::vector<std::uint8_t> bytes;
         try {
-            bytes.resize(static_cast<std::size_t>(gsf_input_size(disk.get())));
+            bytes.resize(static_cast<std::size_t>(extent.size));
         } catch (const std::bad_alloc&) {
             return {nullptr, storage_Status::InsufficientMemory};
         }
-        if (!bytes.empty() && (gsf_input_seek(disk.get(), 0, G_SEEK_SET) ||
-                               !gsf_input_read(disk.get(), bytes.size(), bytes.data())))
-            return {nullptr, storage_Status::ReadFault};
+        m_impl->disk->Copy(extent, 0, bytes);
         entry->data = std::move(bytes);
-        disk.reset();
+        extent = {};
     }
     if (write)
         m_impl->changed = true;
-    auto impl = std::make_unique<storage_Stream::Impl>(*entry, std::move(disk), write);
+    auto impl = std::make_unique<storage_Stream::Impl>(*entry, m_impl->disk.get(),
+                                                       std::move(extent), write);
     return {std::make_unique<storage_Stream>(std::move(impl)), storage_Status::Ok};
 }
 
@@ -608,24 +573,25 @@ storage_Result<storage_Stream> storage_File::CreateStream(std::u16string_view na
         return {nullptr, storage_Status::AccessDenied};
     if (!IsValidName(name))
         return {nullptr, storage_Status::InvalidName};
-    std::u16string key = FoldName(name);
+    std::u16string key = storage_FoldName(name);
     auto position = m_impl->entries.find(key);
     if (position != m_impl->entries.end() && position->second.open)
         return {nullptr, storage_Status::AccessDenied};
-    Entry fresh{std::u16string(name), -1, std::vector<std::uint8_t>{}, false};
+    Entry fresh{std::u16string(name), kStorageNoEntry, std::vector<std::uint8_t>{}, false};
     if (position == m_impl->entries.end())
         position = m_impl->entries.emplace(std::move(key), std::move(fresh)).first;
     else
         position->second = std::move(fresh);
     m_impl->changed = true;
-    auto impl = std::make_unique<storage_Stream::Impl>(position->second, nullptr, true);
+    auto impl = std::make_unique<storage_Stream::Impl>(position->second, nullptr,
+                                                       storage_StreamExtent{}, true);
     return {std::make_unique<storage_Stream>(std::move(impl)), storage_Status::Ok};
 }
 
 storage_Status storage_File::DestroyElement(std::u16string_view name) {
     if (!m_impl->writable)
         return storage_Status::AccessDenied;
-    const auto position = m_impl->entries.find(FoldName(name));
+    const auto position = m_impl->entries.find(storage_FoldName(name));
     if (position == m_impl->entries.end())
         return storage_Status::FileNotFound;
     if (position->second.open)
@@ -645,13 +611,11 @@ storage_Status storage_File::Commit() {
     if (!replacement.object)
         return replacement.status;
     storage_Status status = storage_Status::Ok;
-    {
-        std::FILE* file = replacement.object->GetFile();
-        GPtr<GsfOutput> sink(gsf_output_stdio_new_FILE(impl.path.c_str(), file, TRUE));
-        GPtr<GsfOutfile> output(sink ? gsf_outfile_msole_new(sink.get()) : nullptr);
-        status = output ? impl.WriteTo(output.get()) : storage_Status::WriteFault;
-        if (output && !gsf_output_close(GSF_OUTPUT(output.get())) && !storage_Failed(status))
-            status = storage_Status::WriteFault;
+    try {
+        const std::vector<storage_OutputEntry> tree = impl.Tree();
+        status = storage_WriteCompoundFile(tree, impl.disk.get(), replacement.object->GetFile());
+    } catch (const std::bad_alloc&) {
+        status = storage_Status::InsufficientMemory;
     }
     if (!storage_Failed(status))
         status = replacement.object->Finish();
@@ -688,8 +652,10 @@ storage_Result<storage_ReplacementFile> storage_ReplacementFile::Begin(const fs:
     const fs::path target = ResolveTarget(path, error);
     if (error)
         return {nullptr, FromErrno(error.value())};
-    std::string pattern =
-        (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+    std::string name = ".";
+    name += target.filename().string();
+    name += ".XXXXXX";
+    std::string pattern = (target.parent_path() / name).string();
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0)
         return {nullptr, FromErrno(errno)};

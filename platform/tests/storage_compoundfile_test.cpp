@@ -1,12 +1,18 @@
 #include "platform/storage/compoundfile.h"
 
+#include "platform/storage/compoundformat.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,7 +24,9 @@ using Bytes = std::vector<std::uint8_t>;
 
 Bytes FileBytes(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(file), {});
+    Bytes bytes(fs::file_size(path));
+    file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
 }
 
 Bytes Pattern(std::size_t size, std::uint8_t seed) {
@@ -294,4 +302,329 @@ TEST_F(StorageCompoundFile, ReadsFromMemory) {
     EXPECT_EQ(Get(*opened.object, u"one"), Pattern(300, 1));
     const Bytes text = {'h', 'i'};
     EXPECT_EQ(storage_File::OpenMemory(text).status, storage_Status::FileAlreadyExists);
+}
+
+// --- the stored form ---
+
+namespace {
+
+constexpr std::size_t kSectorSize = 512;
+constexpr std::size_t kEntrySize = 128;
+
+std::uint32_t Le32(const Bytes& bytes, std::size_t at) {
+    return static_cast<std::uint32_t>(bytes.at(at) | bytes.at(at + 1) << 8 |
+                                      bytes.at(at + 2) << 16 | bytes.at(at + 3) << 24);
+}
+void SetLe32(Bytes& bytes, std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        bytes.at(at + i) = static_cast<std::uint8_t>(value >> (8 * i));
+}
+std::size_t SectorOffset(std::uint32_t sector) {
+    return (static_cast<std::size_t>(sector) + 1) * kSectorSize;
+}
+// Where the FAT holds the next sector of sector (one listed by the header's DIFAT).
+std::size_t FatEntryOffset(const Bytes& bytes, std::uint32_t sector) {
+    return SectorOffset(Le32(bytes, 76 + 4 * (sector / 128))) + 4 * (sector % 128);
+}
+// The offsets of the directory's sectors, following its chain.
+std::vector<std::size_t> DirectorySectors(const Bytes& bytes) {
+    std::vector<std::size_t> sectors;
+    for (std::uint32_t sector = Le32(bytes, 48); sector < 0xFFFFFFFA && sectors.size() < 100000;
+         sector = Le32(bytes, FatEntryOffset(bytes, sector)))
+        sectors.push_back(SectorOffset(sector));
+    return sectors;
+}
+std::size_t EntryOffset(const Bytes& bytes, std::uint32_t index) {
+    return DirectorySectors(bytes).at(index / 4) + (index % 4) * kEntrySize;
+}
+std::u16string EntryName(const Bytes& bytes, std::size_t at) {
+    std::u16string name;
+    for (std::size_t i = 0; i + 2 < bytes.at(at + 64); i += 2)
+        name.push_back(static_cast<char16_t>(bytes.at(at + i) | bytes.at(at + i + 1) << 8));
+    return name;
+}
+std::uint32_t FindEntry(const Bytes& bytes, std::u16string_view name) {
+    for (std::uint32_t index = 0;; ++index) {
+        const std::size_t at = EntryOffset(bytes, index);
+        if (bytes.at(at + 66) == 0) {
+            ADD_FAILURE() << "no such entry";
+            return kStorageNoEntry;
+        }
+        if (EntryName(bytes, at) == name)
+            return index;
+    }
+}
+
+// Checks the tree of siblings from index against the red-black rules and collects its names in
+// order. Returns the count of black entries on each path, or -1 where paths differ.
+int CheckSiblings(const Bytes& bytes, const std::vector<std::size_t>& directory,
+                  std::uint32_t index, bool parentRed, int depth,
+                  std::vector<std::u16string>& names) {
+    if (index == kStorageNoEntry)
+        return 0;
+    if (depth > 64) {
+        ADD_FAILURE() << "tree too deep";
+        return -1;
+    }
+    const std::size_t at = directory.at(index / 4) + (index % 4) * kEntrySize;
+    const bool red = bytes.at(at + 67) == 0;
+    EXPECT_FALSE(red && parentRed) << "red entry under a red one";
+    const int left = CheckSiblings(bytes, directory, Le32(bytes, at + 68), red, depth + 1, names);
+    names.push_back(EntryName(bytes, at));
+    const int right = CheckSiblings(bytes, directory, Le32(bytes, at + 72), red, depth + 1, names);
+    if (left < 0 || left != right)
+        return -1;
+    return left + (red ? 0 : 1);
+}
+
+// The streams of a file as another program (Debian's python3-olefile) reads them, by path.
+std::map<std::string, Bytes> ReadWithOlefile(const fs::path& file, const fs::path& script) {
+    std::ofstream(script)
+        << "import olefile, sys\n"
+           "ole = olefile.OleFileIO(sys.argv[1], raise_defects=olefile.DEFECT_INCORRECT)\n"
+           "for entry in ole.listdir():\n"
+           "    print('/'.join(entry), ole.openstream(entry).read().hex())\n";
+    const std::string command = "/usr/bin/python3 " + script.string() + " " + file.string();
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return {};
+    std::string output;
+    char buffer[65536];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        output.append(buffer, n);
+    EXPECT_EQ(::pclose(pipe), 0) << output.substr(0, 2000);
+    std::map<std::string, Bytes> streams;
+    std::istringstream lines(output);
+    for (std::string path, hex; lines >> path;) {
+        std::getline(lines, hex);
+        Bytes& bytes = streams[path];
+        const auto nibble = [](char digit) {
+            return digit <= '9' ? digit - '0' : digit - 'a' + 10;
+        };
+        for (std::size_t i = 1; i + 1 < hex.size(); i += 2)
+            bytes.push_back(static_cast<std::uint8_t>(nibble(hex[i]) << 4 | nibble(hex[i + 1])));
+    }
+    return streams;
+}
+
+} // namespace
+
+// Over 109 FAT sectors' worth of data (7 MB at 512 bytes a sector) needs DIFAT sectors beyond the
+// header; the file reads back, copies through a second commit, and other programs read it.
+TEST_F(StorageCompoundFile, BigFilesListTheirFatInDifatSectors) {
+    const Bytes big = Pattern(8 * 1024 * 1024 + 3, 7);
+    Write({{u"big", big}, {u"small", Pattern(30, 1)}});
+    const Bytes written = FileBytes(m_path);
+    EXPECT_GT(Le32(written, 44), 109u) << "FAT sectors";
+    EXPECT_EQ(Le32(written, 72), 1u) << "DIFAT sectors";
+    {
+        auto opened = storage_File::Open(m_path, storage_Access::ReadWrite);
+        ASSERT_TRUE(opened.object);
+        EXPECT_EQ(Get(*opened.object, u"big"), big);
+        Put(*opened.object, u"small", Pattern(40, 2));
+        ASSERT_EQ(opened.object->Commit(), storage_Status::Ok);
+    }
+    const auto streams = ReadWithOlefile(m_path, m_folder / "read.py");
+    EXPECT_EQ(streams.size(), 2u);
+    EXPECT_TRUE(streams.contains("big") && streams.at("big") == big);
+    auto reopened = storage_File::Open(m_path, storage_Access::Read);
+    ASSERT_TRUE(reopened.object);
+    EXPECT_EQ(Get(*reopened.object, u"big"), big);
+    EXPECT_EQ(Get(*reopened.object, u"small"), Pattern(40, 2));
+
+    // A DIFAT chain that loops back on itself before listing every FAT sector.
+    Bytes looped = FileBytes(m_path);
+    const std::uint32_t difat = Le32(looped, 68);
+    for (std::size_t at = SectorOffset(difat); at < SectorOffset(difat) + kSectorSize - 4; at += 4)
+        SetLe32(looped, at, Le32(looped, at) == 0xFFFFFFFF ? 0 : Le32(looped, at));
+    SetLe32(looped, SectorOffset(difat) + kSectorSize - 4, difat);
+    SetLe32(looped, 44, 109 + 127 + 5);
+    EXPECT_EQ(storage_File::OpenMemory(looped).status, storage_Status::InvalidHeader);
+}
+
+// Streams below 4096 bytes live in 64-byte sectors of the mini stream, the rest in sectors of
+// the file; both sides of each limit read back here and in another program, fresh and copied.
+TEST_F(StorageCompoundFile, StreamsOnBothSidesOfTheMiniStreamLimit) {
+    constexpr std::size_t kSizes[] = {0, 1, 63, 64, 65, 511, 512, 4095, 4096, 4097};
+    std::vector<std::pair<std::u16string, Bytes>> streams;
+    for (const auto size : kSizes)
+        streams.emplace_back(Numbered(static_cast<int>(size)), Pattern(size, size & 0xFF));
+    Write(streams);
+    {
+        auto opened = storage_File::Open(m_path, storage_Access::ReadWrite);
+        ASSERT_TRUE(opened.object);
+        Put(*opened.object, u"extra", Pattern(5, 5));
+        ASSERT_EQ(opened.object->Commit(), storage_Status::Ok);
+    }
+    const auto other = ReadWithOlefile(m_path, m_folder / "read.py");
+    auto reopened = storage_File::Open(m_path, storage_Access::Read);
+    ASSERT_TRUE(reopened.object);
+    for (const auto& [name, bytes] : streams) {
+        const std::string narrow(name.begin(), name.end());
+        SCOPED_TRACE(narrow);
+        EXPECT_EQ(Get(*reopened.object, name), bytes);
+        EXPECT_TRUE(other.contains(narrow) && other.at(narrow) == bytes);
+    }
+}
+
+// A project of 20,000 streams: every name and byte reads back, and the directory holds one
+// balanced red-black tree in the order of the name rule, as programs that search it need.
+TEST_F(StorageCompoundFile, TwentyThousandStreamsReadBackInOneSearchTree) {
+    constexpr int kCount = 20000;
+    {
+        auto created = storage_File::Create(m_path);
+        ASSERT_TRUE(created.object);
+        for (int i = 0; i < kCount; ++i)
+            Put(*created.object, Numbered(i), Pattern(200 + i % 50, static_cast<std::uint8_t>(i)));
+        ASSERT_EQ(created.object->Commit(), storage_Status::Ok);
+    }
+    auto opened = storage_File::Open(m_path, storage_Access::Read);
+    ASSERT_TRUE(opened.object);
+    const auto elements = opened.object->Enumerate();
+    ASSERT_EQ(elements.size(), static_cast<std::size_t>(kCount));
+    int wrong = 0;
+    for (int i = 0; i < kCount; ++i)
+        wrong += Get(*opened.object, Numbered(i)) != Pattern(200 + i % 50, i & 0xFF);
+    EXPECT_EQ(wrong, 0);
+
+    const Bytes bytes = FileBytes(m_path);
+    std::vector<std::u16string> names;
+    const std::uint32_t top = Le32(bytes, EntryOffset(bytes, 0) + 76);
+    EXPECT_EQ(bytes.at(EntryOffset(bytes, top) + 67), 1) << "black top";
+    EXPECT_GT(CheckSiblings(bytes, DirectorySectors(bytes), top, false, 0, names), 0);
+    ASSERT_EQ(names.size(), elements.size());
+    for (std::size_t i = 0; i < names.size(); ++i)
+        EXPECT_EQ(names[i], elements[i].name);
+    EXPECT_TRUE(std::ranges::is_sorted(names, storage_NameLess()));
+}
+
+// Each kind of damage gives a clean status: the whole file for its header, tables and
+// directory, only the stream concerned for a stream's own chain.
+struct DamageCase {
+    const char* name;
+    void (*damage)(Bytes& bytes);
+    storage_Status open;
+    std::u16string_view unreadable; // a stream that then fails to open
+};
+constexpr DamageCase kDamageCases[] = {
+    {"ByteOrder", [](Bytes& b) { b[28] = 0xFF; }, storage_Status::InvalidHeader, {}},
+    {"SectorShift", [](Bytes& b) { b[30] = 10; }, storage_Status::InvalidHeader, {}},
+    {"NoFat", [](Bytes& b) { SetLe32(b, 44, 0); }, storage_Status::InvalidHeader, {}},
+    {"HugeFat", [](Bytes& b) { SetLe32(b, 44, 0xFFFFFFFF); }, storage_Status::InvalidHeader, {}},
+    {"FatSectorOutOfRange",
+     [](Bytes& b) { SetLe32(b, 76, 5000); },
+     storage_Status::InvalidHeader,
+     {}},
+    {"DirectoryOutOfRange",
+     [](Bytes& b) { SetLe32(b, 48, 0xFFFFFFF0); },
+     storage_Status::InvalidHeader,
+     {}},
+    {"DirectoryChainLoops",
+     [](Bytes& b) { SetLe32(b, FatEntryOffset(b, Le32(b, 48)), Le32(b, 48)); },
+     storage_Status::InvalidHeader,
+     {}},
+    {"DirectoryChainFree",
+     [](Bytes& b) { SetLe32(b, FatEntryOffset(b, Le32(b, 48)), 0xFFFFFFFF); },
+     storage_Status::InvalidHeader,
+     {}},
+    {"RootNotRoot",
+     [](Bytes& b) { b[EntryOffset(b, 0) + 66] = 1; },
+     storage_Status::InvalidHeader,
+     {}},
+    {"ChildOutOfRange",
+     [](Bytes& b) { SetLe32(b, EntryOffset(b, 0) + 76, 0x7FFFFFFF); },
+     storage_Status::InvalidHeader,
+     {}},
+    {"SiblingOutOfRange",
+     [](Bytes& b) { SetLe32(b, EntryOffset(b, FindEntry(b, u"big")) + 68, 100); },
+     storage_Status::InvalidHeader,
+     {}},
+    {"SiblingsLoop",
+     [](Bytes& b) { SetLe32(b, EntryOffset(b, FindEntry(b, u"big")) + 72, FindEntry(b, u"big")); },
+     storage_Status::InvalidHeader,
+     {}},
+    {"SiblingIsRoot",
+     [](Bytes& b) { SetLe32(b, EntryOffset(b, FindEntry(b, u"big")) + 68, 0); },
+     storage_Status::InvalidHeader,
+     {}},
+    {"UnusedEntryInTree",
+     [](Bytes& b) { b[EntryOffset(b, FindEntry(b, u"big")) + 66] = 0; },
+     storage_Status::InvalidHeader,
+     {}},
+    {"MiniStreamOutOfRange",
+     [](Bytes& b) { SetLe32(b, EntryOffset(b, 0) + 116, 90000); },
+     storage_Status::InvalidHeader,
+     {}},
+    {"MiniFatOutOfRange",
+     [](Bytes& b) { SetLe32(b, 60, 90000); },
+     storage_Status::InvalidHeader,
+     {}},
+    {"CutToTheHeader", [](Bytes& b) { b.resize(512); }, storage_Status::InvalidHeader, {}},
+    {"StreamChainLoops",
+     [](Bytes& b) {
+         const std::uint32_t start = Le32(b, EntryOffset(b, FindEntry(b, u"big")) + 116);
+         SetLe32(b, FatEntryOffset(b, start + 1), start);
+     },
+     storage_Status::Ok, u"big"},
+    {"StreamTooShortForItsSize",
+     [](Bytes& b) { SetLe32(b, EntryOffset(b, FindEntry(b, u"big")) + 120, 100000); },
+     storage_Status::Ok, u"big"},
+    {"MiniStreamChainOutOfRange",
+     [](Bytes& b) { SetLe32(b, EntryOffset(b, FindEntry(b, u"small")) + 116, 4000); },
+     storage_Status::Ok, u"small"},
+};
+
+void PrintTo(const DamageCase& damage, std::ostream* out) {
+    *out << damage.name;
+}
+
+class StorageCompoundFileDamage : public StorageCompoundFile,
+                                  public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(StorageCompoundFileDamage, FailsCleanly) {
+    Write({{u"big", Pattern(5000, 1)}, {u"small", Pattern(100, 2)}, {u"other", Pattern(70, 3)}});
+    Bytes bytes = FileBytes(m_path);
+    GetParam().damage(bytes);
+    auto opened = storage_File::OpenMemory(bytes);
+    ASSERT_EQ(opened.status, GetParam().open);
+    if (!opened.object)
+        return;
+    EXPECT_EQ(opened.object->OpenStream(GetParam().unreadable, storage_Access::Read).status,
+              storage_Status::ReadFault);
+    EXPECT_EQ(Get(*opened.object, u"other"), Pattern(70, 3));
+}
+INSTANTIATE_TEST_SUITE_P(Kinds, StorageCompoundFileDamage, ::testing::ValuesIn(kDamageCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Storages that another program put in the file are kept, with everything in them, through a
+// commit that changes the streams beside them; they enumerate but do not open as streams.
+TEST_F(StorageCompoundFile, CommitKeepsStoragesWithTheirContents) {
+    const Bytes inner = Pattern(300, 4);
+    std::vector<storage_OutputEntry> tree(4);
+    tree[0] = {u"", storage_EntryType::Root, {}, 0, {}, kStorageNoEntry, {1, 3}};
+    tree[1] = {u"folder", storage_EntryType::Storage, {{0x12, 0x34}}, 0, {}, kStorageNoEntry, {2}};
+    tree[2] = {u"inner", storage_EntryType::Stream, {}, 0, inner, kStorageNoEntry, {}};
+    tree[3] = {u"top", storage_EntryType::Stream, {}, 0, inner, kStorageNoEntry, {}};
+    {
+        std::FILE* file = std::fopen(m_path.c_str(), "wb");
+        ASSERT_TRUE(file);
+        EXPECT_EQ(storage_WriteCompoundFile(tree, nullptr, file), storage_Status::Ok);
+        std::fclose(file);
+    }
+    {
+        auto opened = storage_File::Open(m_path, storage_Access::ReadWrite);
+        ASSERT_TRUE(opened.object);
+        const auto elements = opened.object->Enumerate();
+        ASSERT_EQ(elements.size(), 2u);
+        EXPECT_EQ(elements[1].name, u"folder");
+        EXPECT_FALSE(elements[1].isStream);
+        EXPECT_EQ(opened.object->OpenStream(u"folder", storage_Access::Read).status,
+                  storage_Status::FileNotFound);
+        Put(*opened.object, u"top", Pattern(9, 9));
+        ASSERT_EQ(opened.object->Commit(), storage_Status::Ok);
+    }
+    const auto streams = ReadWithOlefile(m_path, m_folder / "read.py");
+    EXPECT_EQ(streams.size(), 2u);
+    EXPECT_TRUE(streams.contains("folder/inner") && streams.at("folder/inner") == inner);
+    EXPECT_TRUE(streams.contains("top") && streams.at("top") == Pattern(9, 9));
 }

@@ -10,6 +10,19 @@
 #include "core/prs/persistentobject.h"
 #include "core/typ/guid.h"
 
+class gel_GraphicElement;
+class rep_GraphicObject;
+
+// Walks the drawing of a graphic: the graphic object once, then each of its elements in list
+// order. Both visits do nothing unless a visitor overrides them.
+class rep_GraphicObjectVisitor : public prs_PersistentObjectVisitor {
+public:
+    ~rep_GraphicObjectVisitor() override = default;
+
+    virtual void VisitGraphicObject(rep_GraphicObject&) {}
+    virtual void VisitGraphicElement(gel_GraphicElement&) {}
+};
+
 // The persistent object of a graphic (type 8cdb4956-4772-11d2-a9e0-00104b369074): a list of
 // graphic elements and an optional colour table of its own.
 class rep_GraphicObject : public prs_PersistentObject {
@@ -17,7 +30,14 @@ public:
     using prs_PersistentObject::prs_PersistentObject;
     ~rep_GraphicObject() override = default;
 
+    using prs_PersistentObject::Accept;
+
     virtual std::int32_t GetElementCount() const = 0;
+    // Appends a new empty element, which the object owns, and answers it; null when it cannot.
+    virtual gel_GraphicElement* AddElement() = 0;
+    // VisitGraphicObject with this object, then VisitGraphicElement with each element in list
+    // order; the children are not walked.
+    virtual void Accept(rep_GraphicObjectVisitor& visitor) = 0;
     // Replaces the object's own colour table (32-bit colours, red in the lowest byte); an empty
     // optional leaves the object without one.
     virtual void SetRasterData(std::optional<std::vector<std::uint32_t>> table) = 0;

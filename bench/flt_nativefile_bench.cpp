@@ -1,0 +1,98 @@
+// Saving a generated project of 200 pages with 50 sites each into a new project file, and opening
+// it again with every object read; the file's size is reported as a counter.
+#include "document/tests/flt_testworld.h"
+
+#include "core/flt/structuredstorage.h"
+#include "resources/resourcedll.h"
+#include "testdata/tempfolder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <set>
+#include <vector>
+
+namespace {
+
+constexpr int kPages = 200;
+constexpr int kSitesPerPage = 50;
+
+// The add-in factories and classes a project needs, for the whole run.
+struct World {
+    World() {
+        aim_addin::Instance().RegisterFactory(std::make_unique<mre_ResourceBroker>());
+        aim_addin::Instance().RegisterFactory(std::make_unique<tpl_TemplateBroker>());
+        mre_SetClassMaker(mre_ObjectClass::PublishingObject, [](const typ_GUID& type) {
+            return std::unique_ptr<prs_PersistentObject>(
+                std::make_unique<flt_test::TestPubStory>(type, true));
+        });
+    }
+    QN_ResourceDLL resources;
+    doc_test::ClassMakers makers;
+    testdata::TempFolder folder;
+    flt_QN6Filter filter;
+};
+
+// Reads every object reachable from the root; answers how many there are.
+std::size_t ResolveAll(const prs_ObjectProxy& root) {
+    std::set<typ_GUID> seen;
+    std::vector<prs_ObjectProxy> pending{root};
+    while (!pending.empty()) {
+        const auto handle = pending.back();
+        pending.pop_back();
+        const auto object = seen.insert(handle.GetGUID()).second ? prs_Resolve(handle) : nullptr;
+        if (!object)
+            continue;
+        for (auto it = object->GetChildren(); !it.IsDone(); it.Next())
+            pending.push_back(it.GetCurrent());
+    }
+    return seen.size();
+}
+
+World& TheWorld() {
+    static World world;
+    return world;
+}
+
+void SaveProject(benchmark::State& state) {
+    World& world = TheWorld();
+    const std::string path = world.folder.File("save.qn");
+    std::size_t objects = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove(path);
+        auto document = flt_test::MakeProject(world.filter, kPages, kSitesPerPage);
+        state.ResumeTiming();
+        world.filter.Save(path, *document);
+        state.PauseTiming();
+        objects = document->GetBrokerServer()->GetObjectCache().GetSize();
+        document.reset();
+        state.ResumeTiming();
+    }
+    state.counters["file_bytes"] = static_cast<double>(std::filesystem::file_size(path));
+    state.counters["cached_after_commit"] = static_cast<double>(objects);
+}
+
+void OpenProject(benchmark::State& state) {
+    World& world = TheWorld();
+    const std::string path = world.folder.File("open.qn");
+    {
+        auto document = flt_test::MakeProject(world.filter, kPages, kSitesPerPage);
+        world.filter.Save(path, *document);
+    }
+    std::size_t objects = 0;
+    for (auto _ : state) {
+        auto document = world.filter.Open(path, kFltModeRead, nullptr, false);
+        objects = ResolveAll(document->GetRootObject());
+        state.PauseTiming();
+        document.reset();
+        state.ResumeTiming();
+    }
+    state.counters["objects"] = static_cast<double>(objects);
+    state.counters["file_bytes"] = static_cast<double>(std::filesystem::file_size(path));
+}
+
+} // namespace
+
+BENCHMARK(SaveProject)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(OpenProject)->Unit(benchmark::kMillisecond)->Iterations(3);

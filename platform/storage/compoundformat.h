@@ -1,0 +1,115 @@
+// The compound file format inside platform/storage: a reader of the directory and streams of a
+// file held in memory, and a writer of a complete version-3 file from a tree of elements.
+#pragma once
+
+#include "platform/storage/compoundfile.h"
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The first bytes of every compound file.
+constexpr std::array<std::uint8_t, 8> kStorageSignature = {0xD0, 0xCF, 0x11, 0xE0,
+                                                           0xA1, 0xB1, 0x1A, 0xE1};
+// The longest element name a directory entry holds, in UTF-16 units.
+constexpr std::size_t kStorageMaxNameUnits = 31;
+// The directory index that stands for no entry.
+constexpr std::uint32_t kStorageNoEntry = 0xFFFFFFFF;
+
+enum class storage_EntryType : std::uint8_t { Unused = 0, Storage = 1, Stream = 2, Root = 5 };
+
+// The key of a name under the compound-file name rule: the simple upper case of each unit
+// (surrogates as they are). Keys order by length first, then unit by unit (storage_NameLess).
+std::u16string storage_FoldName(std::u16string_view name);
+
+struct storage_NameLess {
+    bool operator()(std::u16string_view a, std::u16string_view b) const {
+        return a.size() != b.size() ? a.size() < b.size() : a < b;
+    }
+};
+
+// One element of a file read: a storage or stream reachable from the root.
+struct storage_DirectoryEntry {
+    std::u16string name;
+    storage_EntryType type = storage_EntryType::Unused;
+    std::array<std::uint8_t, 16> classId{};
+    std::uint32_t stateBits = 0;
+    std::uint32_t start = 0;             // first sector, or mini sector for a small stream
+    std::uint64_t size = 0;              // of a stream; of the root, its mini stream
+    std::vector<std::uint32_t> children; // of a storage: indexes into the reader's entries
+};
+
+// Where the bytes of one stream lie in the file: the offset of each of its sectors, in order.
+struct storage_StreamExtent {
+    std::vector<std::uint64_t> offsets;
+    std::uint32_t unitSize = 0; // bytes per sector: 64 in the mini stream, else the sector size
+    std::uint64_t size = 0;
+};
+
+// A compound file over bytes that the caller keeps alive and unchanged while the reader lives.
+// Reading checks every structure that reaching the directory needs; the chain of a stream is
+// checked when the stream is located. Time and memory are linear in the size of the file.
+class storage_CompoundReader {
+public:
+    // InvalidHeader for bytes that hold no whole compound file (any damage to the header, the
+    // sector tables, the directory or the mini stream).
+    static storage_Result<storage_CompoundReader> Read(std::span<const std::uint8_t> bytes);
+
+    // Entry 0 is the root storage; only entries reachable from it are here.
+    const std::vector<storage_DirectoryEntry>& GetEntries() const { return m_entries; }
+    // The sectors of the stream entries[index]; ReadFault when its chain is broken or short.
+    storage_Status Locate(std::uint32_t index, storage_StreamExtent& extent) const;
+    // Copies out.size() bytes from position, which must lie within the extent. Bytes past the
+    // end of a cut file read as zeros.
+    void Copy(const storage_StreamExtent& extent, std::uint64_t position,
+              std::span<std::uint8_t> out) const;
+
+private:
+    explicit storage_CompoundReader(std::span<const std::uint8_t> bytes) : m_bytes(bytes) {}
+    storage_Status Parse();
+    storage_Status ReadSectorTables();
+    storage_Status ReadDirectory();
+    storage_Status ReadMiniStream();
+    // The offsets of count sectors of the chain from start; false when it has fewer.
+    bool Follow(std::uint32_t start, std::uint64_t count,
+                std::vector<std::uint64_t>& offsets) const;
+    std::uint64_t SectorOffset(std::uint32_t sector) const {
+        return (static_cast<std::uint64_t>(sector) + 1) * m_sectorSize;
+    }
+    // Bytes of the file from offset; zeros past its end.
+    void CopyBytes(std::uint64_t offset, std::span<std::uint8_t> out) const;
+    std::uint32_t Word(std::uint64_t offset) const;
+
+    std::span<const std::uint8_t> m_bytes;
+    std::uint32_t m_sectorSize = 512;
+    std::uint64_t m_sectorCount = 0;          // sectors that the file and its FAT both hold
+    std::vector<std::uint32_t> m_fat;         // next sector of each sector
+    std::vector<std::uint32_t> m_chainLength; // sectors from each one to the chain's end; 0: broken
+    std::vector<std::uint32_t> m_miniFat;     // next mini sector of each mini sector
+    std::vector<std::uint32_t> m_miniLength;  // as m_chainLength, for mini sectors
+    std::vector<std::uint64_t> m_miniSectors; // offsets of the mini stream's sectors
+    std::vector<std::uint64_t> m_directory;   // offsets of the directory's sectors
+    std::vector<storage_DirectoryEntry> m_entries;
+};
+
+// One element of a file to write. A storage lists its elements in any order; a stream has held
+// bytes or names the reader's entry whose bytes it copies.
+struct storage_OutputEntry {
+    std::u16string name;
+    storage_EntryType type = storage_EntryType::Stream;
+    std::array<std::uint8_t, 16> classId{};
+    std::uint32_t stateBits = 0;
+    std::span<const std::uint8_t> bytes;    // held by the caller until the write ends
+    std::uint32_t source = kStorageNoEntry; // else the reader's entry of the stream
+    std::vector<std::uint32_t> children;    // of a storage: indexes into the written entries
+};
+
+// Writes a version-3 compound file of entries (entries[0] the root; every other entry the child
+// of exactly one storage) to file. ReadFault when a stream of reader cannot be read, WriteFault
+// when the file cannot be written, MediumFull when the format cannot hold the data.
+storage_Status storage_WriteCompoundFile(std::span<const storage_OutputEntry> entries,
+                                         const storage_CompoundReader* reader, std::FILE* file);

@@ -1,0 +1,30 @@
+// The content repository's facade as the document model calls it: finding a stored object of the
+// enabled content packs by its GUID. The repository's own rep_Repository fulfils this interface
+// and installs itself when the repository starts.
+#pragma once
+
+#include <string_view>
+
+#include "core/prs/persistentobject.h"
+
+class rep_Repository {
+public:
+    virtual ~rep_Repository() = default;
+
+    // The process-wide repository; null before one is installed. Not owned: whoever installs it
+    // keeps it alive until they install null.
+    static rep_Repository* Instance() { return s_instance; }
+    // Answers the repository installed before.
+    static rep_Repository* SetInstance(rep_Repository* repository) {
+        rep_Repository* previous = s_instance;
+        s_instance = repository;
+        return previous;
+    }
+
+    // The handle of the object of that type and GUID in the first enabled content pack whose
+    // broker knows it; its broker is null when no pack does.
+    virtual prs_ObjectProxy LocateObject(std::string_view typeText, std::string_view idText) = 0;
+
+private:
+    inline static rep_Repository* s_instance = nullptr;
+};
