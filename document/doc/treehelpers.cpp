@@ -2,6 +2,7 @@
 
 #include "document/cui/properties.h"
 #include "document/doc/document.h"
+#include "document/flt/filters.h"
 #include "document/mre/colortable.h"
 #include "document/tpl/templates.h"
 
@@ -527,22 +528,11 @@ std::int16_t doc_GetChildIndex(const prs_ObjectProxy& parent, const prs_ObjectPr
 
 // --- scratch documents ---
 
-namespace {
-
-doc_ScratchDocumentMaker& ScratchMaker() {
-    static doc_ScratchDocumentMaker maker;
-    return maker;
-}
-
-} // namespace
-
-void doc_SetScratchDocumentMaker(doc_ScratchDocumentMaker maker) {
-    ScratchMaker() = std::move(maker);
-}
-
 std::unique_ptr<doc_DocDocument> doc_CreateDocument(const tpl_TemplateProxy& type) {
-    const auto& maker = ScratchMaker();
-    auto document = maker ? maker() : nullptr;
+    const flt_FilterProxy filter(guid_MemoryFilter,
+                                 aim_addin::Instance().FindFactory(guid_FilterBroker.GetString()));
+    flt_Filters* memory = filter.GetFactory() ? filter.GetObject() : nullptr;
+    auto document = memory ? memory->CreateDefault() : nullptr;
     if (!document)
         return nullptr;
     document->SetTemplate(type);

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -147,11 +146,7 @@ std::int16_t doc_GetChildIndex(const prs_ObjectProxy& parent, const prs_ObjectPr
 
 // --- scratch documents ---
 
-// Makes an empty in-memory document with its broker server (the memory filter's default
-// document); null when it cannot. The native filter installs it when it starts.
-using doc_ScratchDocumentMaker = std::function<std::unique_ptr<doc_DocDocument>()>;
-void doc_SetScratchDocumentMaker(doc_ScratchDocumentMaker maker);
-
-// A new in-memory document of the document type with its initial tree, for commands that keep
-// deleted or copied objects; null when no maker is installed or it made none.
+// A new in-memory document of the document type with its initial tree, made by the memory filter
+// of the add-in registry's filter factory, for commands that keep deleted or copied objects; null
+// when the registry has no such filter or it made no document.
 std::unique_ptr<doc_DocDocument> doc_CreateDocument(const tpl_TemplateProxy& type);

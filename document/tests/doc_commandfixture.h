@@ -1,6 +1,6 @@
 // Test doubles and a small project for the editing-command tests: a selection and a view
-// context that record what the commands ask of them, a scratch-document maker over the
-// in-memory test server, and a project of one canvas with two layers and a cursor manager.
+// context that record what the commands ask of them, the add-in factories that make scratch
+// documents, and a project of one canvas with two layers and a cursor manager.
 #pragma once
 
 #include <cstdint>
@@ -13,11 +13,13 @@
 #include "document/doc/treehelpers.h"
 #include "document/tests/doc_prototypes.h"
 #include "document/tests/doc_testdoubles.h"
+#include "document/tests/flt_testworld.h"
 #include "document/tpl/templates.h"
 
 #include "view/vcw/selection.h"
 #include "view/vcw/viewcontext.h"
 
+#include "core/aim/addin.h"
 #include "core/mat/transform.h"
 #include "core/prs/accessors.h"
 #include "core/typ/guids.h"
@@ -125,20 +127,16 @@ public:
     std::vector<prs_ObjectProxy> removed;
 };
 
-// Installs, while it lives, a scratch-document maker over the in-memory test server.
+// Registers, while it lives, the add-in factories that scratch documents come from: the document
+// objects' resources and the file filters.
 class ScratchDocuments {
 public:
-    explicit ScratchDocuments(mre_ResourceBroker& resources) {
-        doc_SetScratchDocumentMaker([&resources] {
-            auto document = std::make_unique<doc_DocDocument>();
-            auto server = std::make_unique<DocServer>(nullptr);
-            for (const auto* type : kDocumentTypes)
-                server->AddBroker(std::make_unique<DocBroker>(*type, resources), *type);
-            document->SetBrokerServer(std::move(server));
-            return document;
-        });
+    ScratchDocuments() {
+        aim_addin::Instance().Reset();
+        aim_addin::Instance().RegisterFactory(std::make_unique<mre_ResourceBroker>());
+        aim_addin::Instance().RegisterFactory(std::make_unique<flt_test::TestFilterFactory>());
     }
-    ~ScratchDocuments() { doc_SetScratchDocumentMaker({}); }
+    ~ScratchDocuments() { aim_addin::Instance().Reset(); }
     ScratchDocuments(const ScratchDocuments&) = delete;
     ScratchDocuments& operator=(const ScratchDocuments&) = delete;
 };
@@ -147,7 +145,7 @@ public:
 // first layer and a view whose selection the commands use.
 class CommandFixture {
 public:
-    CommandFixture() : m_scratch(m_resources), m_world(m_resources) {
+    CommandFixture() : m_world(m_resources) {
         m_page = AddPrototypeCanvas(Document(), m_world.settings, {});
         layer = m_page.layers[0];
         otherLayer = tpl_Templates::AddLayer(Document(), m_page.faces[0]);

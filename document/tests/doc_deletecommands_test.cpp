@@ -86,7 +86,7 @@ TEST_F(DocDeleteCommands, RefusesBeforeChangingAnything) {
     EXPECT_THROW(command->Do(), exc_Exception);
     EXPECT_EQ(Children(layer), (std::vector{kept}));
 
-    doc_SetScratchDocumentMaker({});
+    aim_addin::Instance().Reset(); // no filter makes scratch documents
     auto withoutScratch = Delete({kept});
     EXPECT_THROW(withoutScratch->Do(), exc_Exception);
     EXPECT_EQ(Children(layer), (std::vector{kept}));
