@@ -39,7 +39,7 @@ private:
     vcw_ViewContext* m_view; // the view's; may be null
     std::unique_ptr<doc_DocDocument> m_scratch;
     prs_PersistentObjectSet m_objects;
-    std::vector<std::int16_t> m_childIndexes;      // one per deleted object, in deletion order
+    std::vector<std::int16_t> m_childIndexes;       // one per deleted object, in deletion order
     std::vector<prs_ObjectProxy> m_unlinkedStories; // a stack; empty handles for kept stories
     prs_PersistentObjectSet m_copies;               // in the scratch document
     prs_PersistentObjectSet m_parents;

@@ -70,9 +70,9 @@ void doc_cmdSaveMementos::ClearSelection() {
 
 // --- inserting objects ---
 
-doc_cmdInsertObjects::doc_cmdInsertObjects(typ_String name, bool select,
-                                           doc_DocDocument& document, doc_CursorManager& cursor,
-                                           vcw_Selection& selection, vcw_ViewContext* view)
+doc_cmdInsertObjects::doc_cmdInsertObjects(typ_String name, bool select, doc_DocDocument& document,
+                                           doc_CursorManager& cursor, vcw_Selection& selection,
+                                           vcw_ViewContext* view)
     : doc_cmdSaveMementos(std::move(name), document, cursor, selection,
                           cmd_CommandType::ctUndoable),
       m_view(view), m_select(select) {}
@@ -104,8 +104,7 @@ void doc_cmdInsertObjects::Do() {
     std::size_t index = 0;
     for (auto list = m_sources.GetIterator(); !list.IsDone(); list.Next(), ++index) {
         if (index >= m_placements.size())
-            throw exc_Exception(-1, "An object to insert has no place",
-                                "doc_cmdInsertObjects::Do");
+            throw exc_Exception(-1, "An object to insert has no place", "doc_cmdInsertObjects::Do");
         const auto copy = m_document.AddExternalObject(list.GetCurrent());
         if (!copy.GetBroker())
             throw exc_Exception(-1, "The object cannot be inserted into the document",
@@ -276,8 +275,8 @@ void doc_cmdMoveObjects::AddMoves(prs_PersistentObjectSet& objects,
         const std::int16_t parentPosition = found < 0 ? 0 : found;
         const auto key = static_cast<std::uint32_t>(parentPosition) * 65536u +
                          static_cast<std::uint16_t>(objectPosition);
-        m_moves.emplace(key, MoveRecord{objectPosition, parentPosition, oldParent, newParent,
-                                        object});
+        m_moves.emplace(key,
+                        MoveRecord{objectPosition, parentPosition, oldParent, newParent, object});
     }
 }
 

@@ -138,8 +138,8 @@ void doc_cmdSetProperties::Apply(bool undo) {
             textObject->MarkForCompose();
         }
         if (!attributes.empty() && factory && context)
-            m_textChanges[index] = factory->MakeSetAttributes(std::move(attributes), target,
-                                                              *context);
+            m_textChanges[index] =
+                factory->MakeSetAttributes(std::move(attributes), target, *context);
         if (index < m_textChanges.size() && m_textChanges[index]) {
             if (undo)
                 m_textChanges[index]->Undo();

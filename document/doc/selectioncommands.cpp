@@ -13,8 +13,7 @@
 namespace {
 
 bool IsPlacedType(const typ_GUID& type) {
-    return type == guid_ItemType || type == guid_PlacementType ||
-           type == guid_RasterPlacementType;
+    return type == guid_ItemType || type == guid_PlacementType || type == guid_RasterPlacementType;
 }
 
 // The story of the publishing container at the frame's "owner_id"; empty when there is none.
@@ -40,16 +39,20 @@ doc_cmdSetPropertyForSelection::doc_cmdSetPropertyForSelection(typ_String name,
     m_group.SetName("x");
 }
 
-doc_cmdSetPropertyForSelection::doc_cmdSetPropertyForSelection(
-    typ_String name, doc_DocDocument& document, vcw_Selection& selection,
-    doc_CursorManager& cursor, const xtp_Property& property)
+doc_cmdSetPropertyForSelection::doc_cmdSetPropertyForSelection(typ_String name,
+                                                               doc_DocDocument& document,
+                                                               vcw_Selection& selection,
+                                                               doc_CursorManager& cursor,
+                                                               const xtp_Property& property)
     : doc_cmdSetPropertyForSelection(std::move(name), document, selection, cursor) {
     m_group.AddProperty(property);
 }
 
-doc_cmdSetPropertyForSelection::doc_cmdSetPropertyForSelection(
-    typ_String name, doc_DocDocument& document, vcw_Selection& selection,
-    doc_CursorManager& cursor, const xtp_PropertyGroup& group)
+doc_cmdSetPropertyForSelection::doc_cmdSetPropertyForSelection(typ_String name,
+                                                               doc_DocDocument& document,
+                                                               vcw_Selection& selection,
+                                                               doc_CursorManager& cursor,
+                                                               const xtp_PropertyGroup& group)
     : doc_cmdSetPropertyForSelection(std::move(name), document, selection, cursor) {
     m_group = group;
     m_group.SetName("x");

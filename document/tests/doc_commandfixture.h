@@ -54,7 +54,9 @@ public:
     vcw_ViewContext* GetViewContext() const override { return m_view; }
     void Clear() override { m_objects.GetIterator().RemoveAll(); }
     const prs_ObjectProxy* Find(const prs_ObjectProxy&) const override { return nullptr; }
-    void Add(const prs_ObjectProxy& handle) override { m_objects.GetIterator().InsertAt(handle, 0); }
+    void Add(const prs_ObjectProxy& handle) override {
+        m_objects.GetIterator().InsertAt(handle, 0);
+    }
     void SelectByIdSet(prs_PersistentObjectSet& ids) override { m_objects = ids; }
     std::unique_ptr<vcw_SelectionMemento> CreateMemento() const override {
         return std::make_unique<Memento>(m_objects);

@@ -19,8 +19,8 @@ using doc_test::CommandFixture;
 class DocDeleteCommands : public ::testing::Test, public CommandFixture {
 protected:
     std::unique_ptr<doc_cmdDeleteObjects> Delete(const std::vector<prs_ObjectProxy>& objects) {
-        auto command =
-            std::make_unique<doc_cmdDeleteObjects>("Delete", Document(), cursor, Selection(), &view);
+        auto command = std::make_unique<doc_cmdDeleteObjects>("Delete", Document(), cursor,
+                                                              Selection(), &view);
         for (const auto& object : objects)
             command->AddObject(object);
         return command;

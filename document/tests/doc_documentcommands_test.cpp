@@ -70,7 +70,10 @@ TEST_F(DocDocumentCommands, PutsTheDocumentIntoTheContainerAndTheView) {
          false,
          {"document, destroy previous", "path /home/user/card.qnp, recent", "second name ''",
           "unmodified"}},
-        {"untitled, changed", "", false, true,
+        {"untitled, changed",
+         "",
+         false,
+         true,
          {"document", "clear path", "second name ''", "modified"}},
     };
     doc_DocDocument clean; // a server holding no changed object

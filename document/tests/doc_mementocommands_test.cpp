@@ -161,7 +161,8 @@ TEST_F(DocMementoCommands, ResourcesCascadeFromThePointOrStayWhereTheirSitesPutT
 TEST_F(DocMementoCommands, KeepingTheLayoutMovesTheAverageTopLeftOntoThePoint) {
     view.matrix = std::make_unique<mat_Matrix2d>();
     view.matrix->SetIdentity();
-    prs_SetStringByProxy(m_world.settings, pk_doctraversal, guid_TraversalFacesByCanvas.GetString());
+    prs_SetStringByProxy(m_world.settings, pk_doctraversal,
+                         guid_TraversalFacesByCanvas.GetString());
     prs_PersistentObjectSet objects;
     objects.GetIterator().Append(AddSite(otherLayer, 0, 0));
     objects.GetIterator().Append(AddSite(otherLayer, 2000, 4001));
@@ -191,9 +192,9 @@ TEST_F(DocMementoCommands, MovedObjectsGoBackToTheirPositionsOnUndo) {
         doc_cmdMoveObjects command("Move", Document(), front, objects, otherLayer);
         command.Do();
         EXPECT_EQ(Children(layer), (std::vector{sites[0], sites[2], shared}));
-        EXPECT_EQ(Children(otherLayer),
-                  front ? (std::vector{sites[3], sites[1], resident, shared})
-                        : (std::vector{resident, shared, sites[1], sites[3]}));
+        EXPECT_EQ(Children(otherLayer), front
+                                            ? (std::vector{sites[3], sites[1], resident, shared})
+                                            : (std::vector{resident, shared, sites[1], sites[3]}));
         command.Undo();
         EXPECT_EQ(Children(layer), (std::vector{sites[0], sites[1], sites[2], sites[3], shared}));
         EXPECT_EQ(Children(otherLayer), (std::vector{resident, shared}));

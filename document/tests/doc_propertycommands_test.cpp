@@ -74,8 +74,7 @@ public:
         log.push_back("context");
         return std::make_unique<Context>();
     }
-    std::shared_ptr<pub_SessionToken> OpenSession(pub_PublishingObject&,
-                                                  pub_QNContext&) override {
+    std::shared_ptr<pub_SessionToken> OpenSession(pub_PublishingObject&, pub_QNContext&) override {
         log.push_back("session");
         return std::make_shared<Session>(log);
     }
