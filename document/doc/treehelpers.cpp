@@ -2,7 +2,9 @@
 
 #include "document/cui/properties.h"
 #include "document/doc/document.h"
+#include "document/flt/filters.h"
 #include "document/mre/colortable.h"
+#include "document/tpl/templates.h"
 
 #include "repository/rep/graphicobject.h"
 #include "text/pub/publishingobject.h"
@@ -518,4 +520,22 @@ void doc_SyncStoryTabs(doc_DocDocument& document) {
             story.GetObject()->SetQuantity(pk_tab_list, xtp_Quantity(tabs));
         document.DirtyObject(story);
     }
+}
+
+std::int16_t doc_GetChildIndex(const prs_ObjectProxy& parent, const prs_ObjectProxy& child) {
+    return IndexOfChild(parent, child);
+}
+
+// --- scratch documents ---
+
+std::unique_ptr<doc_DocDocument> doc_CreateDocument(const tpl_TemplateProxy& type) {
+    const flt_FilterProxy filter(guid_MemoryFilter,
+                                 aim_addin::Instance().FindFactory(guid_FilterBroker.GetString()));
+    flt_Filters* memory = filter.GetFactory() ? filter.GetObject() : nullptr;
+    auto document = memory ? memory->CreateDefault() : nullptr;
+    if (!document)
+        return nullptr;
+    document->SetTemplate(type);
+    tpl_InitDocument(*document);
+    return document;
 }

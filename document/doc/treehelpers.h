@@ -11,11 +11,16 @@
 #include "core/prs/persistentobject.h"
 #include "core/typ/guid.h"
 #include "core/typ/string.h"
+#include "core/typ/virtualproxy.h"
 
 class IPubObject;
+class aim_factorybase;
 class doc_DocDocument;
 class pub_PublishingObject;
+class tpl_Templates;
 class vcw_ViewContext;
+
+using tpl_TemplateProxy = chm_virtualproxy<tpl_Templates, aim_factorybase>;
 
 // Handles stand for objects; an empty handle (no broker) is "none". Functions that read a
 // property leave their default when the property is missing.
@@ -134,3 +139,14 @@ void doc_RenumberOwnerIds(doc_DocDocument& document, std::int16_t index);
 void doc_RenumberFrameOrder(doc_DocDocument& document, std::int16_t storyIndex);
 // Copies the container's "tab_repeat" and "tab_list" to every story.
 void doc_SyncStoryTabs(doc_DocDocument& document);
+
+// The child's index among the parent's children, found by its GUID; -1 when it is not a child or
+// the parent does not resolve.
+std::int16_t doc_GetChildIndex(const prs_ObjectProxy& parent, const prs_ObjectProxy& child);
+
+// --- scratch documents ---
+
+// A new in-memory document of the document type with its initial tree, made by the memory filter
+// of the add-in registry's filter factory, for commands that keep deleted or copied objects; null
+// when the registry has no such filter or it made no document.
+std::unique_ptr<doc_DocDocument> doc_CreateDocument(const tpl_TemplateProxy& type);
