@@ -134,7 +134,7 @@ bool doc_cmdSetupCopyrightForOutput::ObjectNeedsNotice(const prs_ObjectProxy& ob
     rotation.SetIdentity();
     rotation.SetRotationAbout(angle, {(box.left + box.right) / 2, (box.top + box.bottom) / 2});
     outline.Transform(rotation);
-    return outline.IntersectsRect(pageRect);
+    return outline.Intersects(xtp_PolygonRgn(pageRect));
 }
 
 bool doc_cmdSetupCopyrightForOutput::PageNeedsNotice(const prs_ObjectProxy& page) {
