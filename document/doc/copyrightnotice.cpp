@@ -66,8 +66,7 @@ doc_cmdSetupCopyrightForOutput::doc_cmdSetupCopyrightForOutput(
       m_cursor(cursor), m_setup(setup), m_kind(kind) {
     if (printable)
         m_printable = {static_cast<float>(printable->left), static_cast<float>(printable->top),
-                       static_cast<float>(printable->right),
-                       static_cast<float>(printable->bottom)};
+                       static_cast<float>(printable->right), static_cast<float>(printable->bottom)};
     if (paper) {
         m_paperWidth = static_cast<float>(paper->x);
         m_paperHeight = static_cast<float>(paper->y);
@@ -121,8 +120,7 @@ bool doc_cmdSetupCopyrightForOutput::ObjectNeedsNotice(const prs_ObjectProxy& ob
         });
     }
     typ_String universe;
-    if (xtp_GetStringProperty(object, pk_universe, universe) &&
-        universe == guid_Null.GetString())
+    if (xtp_GetStringProperty(object, pk_universe, universe) && universe == guid_Null.GetString())
         return false;
     const doc_RectF box = doc_GetObjectBounds(object);
     float angle = 0.0f;

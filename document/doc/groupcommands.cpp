@@ -118,16 +118,16 @@ void doc_cmdGroupObjects::Prepare() {
     const auto page = m_cursor.GetCurrent(guid_PageType);
     if (const auto pageObject = prs_Resolve(page)) {
         for (auto layers = pageObject->GetChildren(); !layers.IsDone(); layers.Next()) {
-            for (auto children = layers.GetCurrent().GetObject()->GetChildren();
-                 !children.IsDone(); children.Next()) {
+            for (auto children = layers.GetCurrent().GetObject()->GetChildren(); !children.IsDone();
+                 children.Next()) {
                 const auto child = children.GetCurrent();
                 if (selected.Find(child.GetGUID().GetString()))
                     m_members.GetIterator().Append(child);
             }
         }
     }
-    m_move = std::make_unique<doc_cmdMoveObjects>("", m_document, false, m_members,
-                                                  m_documentGroup);
+    m_move =
+        std::make_unique<doc_cmdMoveObjects>("", m_document, false, m_members, m_documentGroup);
 
     doc_RectF bounds{0.0f, 0.0f, 600.0f, 600.0f};
     bool first = true;
@@ -229,8 +229,8 @@ void doc_cmdUngroupObjects::Prepare() {
                 const Point2<double> centre = Map(m, {p.x + w / 2, p.y + h / 2});
                 mat_Matrix2d back;
                 back.SetIdentity();
-                back.SetRotationAbout(-theta, {static_cast<float>(centre.x),
-                                               static_cast<float>(centre.y)});
+                back.SetRotationAbout(-theta,
+                                      {static_cast<float>(centre.x), static_cast<float>(centre.y)});
                 const Point2<double> corner = Map(back, mapped);
                 AddLong(entry.newValues, pk_xpos, corner.x);
                 AddLong(entry.newValues, pk_ypos, corner.y);

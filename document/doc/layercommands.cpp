@@ -80,14 +80,13 @@ void doc_cmdMoveLayer::Undo() {
 
 // --- toggle layer property ---
 
-doc_cmdToggleLayerProperty::doc_cmdToggleLayerProperty(typ_String name,
-                                                       doc_DocDocument& document,
+doc_cmdToggleLayerProperty::doc_cmdToggleLayerProperty(typ_String name, doc_DocDocument& document,
                                                        vcw_Selection& selection,
                                                        doc_CursorManager& cursor,
                                                        std::int16_t layerIndex,
                                                        doc_LayerProperty property)
-    : doc_cmdSetProperties(std::move(name), document, selection, cursor),
-      m_layerIndex(layerIndex), m_property(property) {}
+    : doc_cmdSetProperties(std::move(name), document, selection, cursor), m_layerIndex(layerIndex),
+      m_property(property) {}
 
 doc_cmdToggleLayerProperty::~doc_cmdToggleLayerProperty() = default;
 
@@ -160,12 +159,12 @@ bool doc_cmdShowAll::Matches(prs_PersistentObject& child) const {
         } else if (type == guid_GraphicType) {
             std::int16_t graphicType = 0;
             prs_GetShort(*object, pk_graphictype, graphicType);
-            const bool line = content.GetGUID() == s_lineGraphicA ||
-                              content.GetGUID() == s_lineGraphicB;
-            matches = (m_mode == doc_ShowAllMode::Graphics && graphicType == 1) ||
-                      (m_mode == doc_ShowAllMode::Shapes &&
-                       (graphicType == 4 || graphicType == 5)) ||
-                      (m_mode == doc_ShowAllMode::Lines && line);
+            const bool line =
+                content.GetGUID() == s_lineGraphicA || content.GetGUID() == s_lineGraphicB;
+            matches =
+                (m_mode == doc_ShowAllMode::Graphics && graphicType == 1) ||
+                (m_mode == doc_ShowAllMode::Shapes && (graphicType == 4 || graphicType == 5)) ||
+                (m_mode == doc_ShowAllMode::Lines && line);
         } else {
             matches = false;
         }

@@ -40,9 +40,9 @@ enum class doc_LayerProperty : std::int16_t {
 // Hiding or locking a layer clears the selection first. Undoable.
 class doc_cmdToggleLayerProperty : public doc_cmdSetProperties {
 public:
-    doc_cmdToggleLayerProperty(typ_String name, doc_DocDocument& document,
-                               vcw_Selection& selection, doc_CursorManager& cursor,
-                               std::int16_t layerIndex, doc_LayerProperty property);
+    doc_cmdToggleLayerProperty(typ_String name, doc_DocDocument& document, vcw_Selection& selection,
+                               doc_CursorManager& cursor, std::int16_t layerIndex,
+                               doc_LayerProperty property);
     ~doc_cmdToggleLayerProperty() override;
 
     void Do() override;

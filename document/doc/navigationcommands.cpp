@@ -95,8 +95,7 @@ void doc_cmdNavigateToItem::Do() {
         // An object without parents gives the empty handle, which does not resolve.
         while (true) {
             if (!object)
-                throw exc_Exception(-1, "The object lies on no page",
-                                    "doc_cmdNavigateToItem::Do");
+                throw exc_Exception(-1, "The object lies on no page", "doc_cmdNavigateToItem::Do");
             if (object->GetTypeID() == pageType)
                 break;
             handle = object->GetParents().GetCurrent();
@@ -107,9 +106,9 @@ void doc_cmdNavigateToItem::Do() {
         while (!pages.IsDone() && !(pages.GetCurrent() == handle))
             pages.Next();
         if (pages.GetIndex() != current)
-            m_navigate = std::make_unique<doc_cmdNavigate>(
-                "test", m_document, m_cursor, m_selection, doc_NavigateMode::Index,
-                pages.GetIndex());
+            m_navigate =
+                std::make_unique<doc_cmdNavigate>("test", m_document, m_cursor, m_selection,
+                                                  doc_NavigateMode::Index, pages.GetIndex());
     }
     if (m_navigate)
         m_navigate->Do();

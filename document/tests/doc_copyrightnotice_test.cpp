@@ -38,8 +38,8 @@ protected:
         const auto site = AddSite(content, x, y);
         prs_SetLongByProxy(site, pk_width, w);
         prs_SetLongByProxy(site, pk_height, h);
-        prs_SetStringByProxy(site, pk_universe, typ_GUID("8CDB4951-4772-11d2-A9E0-00104B369074")
-                                                    .GetString());
+        prs_SetStringByProxy(site, pk_universe,
+                             typ_GUID("8CDB4951-4772-11d2-A9E0-00104B369074").GetString());
         return site;
     }
     void Run(bool setup, doc_OutputKind kind, const doc_RectI* printable = nullptr,
@@ -84,16 +84,15 @@ TEST_F(DocCopyrightNotice, OnlyCatalogueContentOnAnOutputLayerOfThePageNeedsTheN
         {"rotated corner on the page", true, -2900, 2800, quarter, true, doc_OutputKind::Print,
          true},
         {"layer not printable", true, 1000, 1000, 0.0f, false, doc_OutputKind::Print, false},
-        {"export of a visible layer", true, 1000, 1000, 0.0f, false, doc_OutputKind::Export,
-         true},
+        {"export of a visible layer", true, 1000, 1000, 0.0f, false, doc_OutputKind::Export, true},
         {"export of own object", false, 1000, 1000, 0.0f, false, doc_OutputKind::Export, false},
     }};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         for (const auto& old : Children(content))
             content.GetObject()->RemoveChild(old);
-        const auto object = c.catalogue ? Catalogue(c.x, 50000, c.w, 2000)
-                                        : AddSite(content, c.x, 50000);
+        const auto object =
+            c.catalogue ? Catalogue(c.x, 50000, c.w, 2000) : AddSite(content, c.x, 50000);
         prs_SetFloatByProxy(object, pk_rotationangle, c.angle);
         prs_SetBoolByProxy(content, pk_printable, c.layerPrintable);
         const auto& key = c.kind == doc_OutputKind::Print ? pk_printable : pk_visible;
@@ -141,6 +140,50 @@ TEST_F(DocCopyrightNotice, AFaceTurnedHalfwayGetsTheFrameInTheOppositeCorner) {
         prs_SetFloatByProxy(sheet.faces[0], pk_rotationangle, c.angle);
         Run(true, doc_OutputKind::Print);
         EXPECT_EQ(Box(Frame()), c.frame);
+    }
+}
+
+TEST(DocCopyrightNoticeSheets, FacesOfASheetShareTheFrameOfTheLastFace) {
+    struct Fixture : doc_test::CommandFixture {
+        Fixture() {
+            doc_test::PrototypeCanvas spec;
+            spec.facesAcross = 2;
+            spec.reserved = doc_test::ReservedLayer::Last;
+            sheet = doc_test::AddPrototypeCanvas(Document(), m_world.settings, spec);
+            doc_test::SetSheetLayout(m_world.settings, 2, 1);
+            const typ_GUID traversal("59485748-dc0d-11d2-a555-4a4553555301");
+            prs_SetStringByProxy(m_world.settings, pk_doctraversal, traversal.GetString());
+            cursor.Attach(Document(), traversal);
+        }
+        doc_test::BuiltCanvas sheet;
+    } world;
+    auto& sheet = world.sheet;
+    prs_SetLongByProxy(sheet.canvas, pk_leftmargin, 1000);
+    prs_SetLongByProxy(sheet.canvas, pk_topmargin, 0);
+    prs_SetLongByProxy(sheet.canvas, pk_rightmargin, 3000);
+    prs_SetLongByProxy(sheet.canvas, pk_bottommargin, 0);
+    for (const auto& layer : sheet.layers)
+        prs_SetBoolByProxy(layer, pk_printable, true);
+    std::vector<prs_ObjectProxy> frames;
+    for (const auto& reserved : sheet.reservedLayers) {
+        prs_SetBoolByProxy(reserved, pk_printable, false);
+        frames.push_back(tpl_CreateSite(world.Document(), reserved, prs_ObjectProxy(), -1));
+    }
+    const auto object = world.AddSite(sheet.layers[0], 1000, 1000);
+    prs_SetStringByProxy(object, pk_universe,
+                         typ_GUID("8CDB4951-4772-11d2-A9E0-00104B369074").GetString());
+
+    doc_cmdSetupCopyrightForOutput command("Copyright", world.Document(), world.cursor, true,
+                                           doc_OutputKind::Print, nullptr, nullptr);
+    command.Do();
+    bool shown = false;
+    prs_GetBoolByProxy(sheet.reservedLayers[0], pk_printable, shown);
+    EXPECT_TRUE(shown);
+    // The second face's own frame (inside the right margin) is used for the first face too.
+    for (const auto& frame : frames) {
+        EXPECT_EQ(world.Long(frame, "xpos"), 200);
+        EXPECT_EQ(world.Long(frame, "width"), 72000 - 400);
+        EXPECT_EQ(world.Long(frame, "height"), 100000 - 400);
     }
 }
 

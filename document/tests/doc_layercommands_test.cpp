@@ -110,8 +110,8 @@ TEST_F(DocLayerCommands, ShowAllShowsOnlyTheKindAskedForAndUndoHidesThemAgain) {
     };
     const auto picture = graphicSite(1);
     const auto shape = graphicSite(4);
-    const auto text = tpl_CreateSite(Document(), third,
-                                     Document().CreateObject(guid_PubFrameType), -1);
+    const auto text =
+        tpl_CreateSite(Document(), third, Document().CreateObject(guid_PubFrameType), -1);
     const auto shown = AddSite(layer, 0, 0);
     const std::vector<prs_ObjectProxy> all{picture, shape, text, shown};
     struct Case {
@@ -138,8 +138,8 @@ TEST_F(DocLayerCommands, ShowAllShowsOnlyTheKindAskedForAndUndoHidesThemAgain) {
         doc_cmdShowAll command("Show All", Document(), cursor, Selection(), c.mode);
         command.Do();
         for (const auto& each : all) {
-            const bool expected = each == shown || std::ranges::find(c.showsUp, each) !=
-                                                       c.showsUp.end();
+            const bool expected =
+                each == shown || std::ranges::find(c.showsUp, each) != c.showsUp.end();
             EXPECT_EQ(visible(each), expected);
         }
         command.Undo();
