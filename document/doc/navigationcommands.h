@@ -33,9 +33,6 @@ private:
     std::unique_ptr<vcw_SelectionMemento> m_memento;
 };
 
-class doc_CursorManager;
-class doc_DocDocument;
-
 // Where page navigation goes.
 enum class doc_NavigateMode : std::int16_t {
     First = 0,
