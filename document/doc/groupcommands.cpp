@@ -3,6 +3,7 @@
 #include "document/doc/cursormanager.h"
 #include "document/doc/document.h"
 #include "document/doc/grouptransform.h"
+#include "document/doc/propertycommands.h"
 #include "document/doc/treehelpers.h"
 
 #include "view/vcw/selection.h"
@@ -261,6 +262,7 @@ void doc_cmdUngroupObjects::Apply(bool undo) {
             for (auto members = values.GetIterator(); !members.IsDone(); members.Next())
                 object->SetQuantity(members.GetCurrent()->GetName(),
                                     members.GetCurrent()->GetQuantity());
+            doc_WrapText(*object); // the member's frame has a new size
             if (undo)
                 m_document.UnDirtyObject(entry.member);
             else

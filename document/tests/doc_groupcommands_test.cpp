@@ -4,6 +4,7 @@
 #include "document/doc/groupcommands.h"
 
 #include "document/doc/grouptransform.h"
+#include "document/doc/propertycommands.h"
 
 #include "document/tests/doc_commandfixture.h"
 
@@ -75,6 +76,23 @@ TEST_F(DocGroupCommands, GroupingMakesMembersRelativeAndUngroupingPutsThemBack) 
     group.Do(); // redo makes the same group again
     EXPECT_EQ(Children(layer), std::vector{made});
     EXPECT_EQ(Box(b), (Boxes{190, 290, 50, 50}));
+}
+
+TEST_F(DocGroupCommands, UngroupingReWrapsEveryMemberAtItsNewSize) {
+    const auto a = Rect(10, 10, 100, 50);
+    const auto b = Rect(200, 300, 50, 50);
+    doc_cmdGroupObjects group("Group Objects", Document(), cursor, Selection(), &view);
+    Group(group, {a, b});
+    std::vector<std::int32_t> wrappedWidths;
+    doc_SetTextWrapAction([&](prs_PersistentObject& site) {
+        std::int32_t width = 0;
+        prs_GetLong(site, pk_width, width);
+        wrappedWidths.push_back(width);
+    });
+    doc_cmdUngroupObjects ungroup("Ungroup Objects", Document(), cursor, Selection(), &view);
+    ungroup.Do();
+    doc_SetTextWrapAction(nullptr);
+    EXPECT_EQ(wrappedWidths, (std::vector<std::int32_t>{100, 50}));
 }
 
 TEST_F(DocGroupCommands, GroupingNothingOnThePageMakesTheDefaultBox) {
