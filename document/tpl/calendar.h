@@ -1,12 +1,63 @@
 // The calendar document type, whose pages are generated from a template layout and a date range.
 #pragma once
 
+#include <cstdint>
+#include <map>
+
+#include "core/prs/persistentobject.h"
+#include "document/tpl/calendarbuilders.h"
 #include "document/tpl/templates.h"
 
-// Made by the template factory for the calendar id. It builds a new project's tree as every type
-// does; generating the calendar pages adds its own operations.
+// A site or raster site whose "calendarobjecttype" is 1 to 23: an object a calendar build made.
+bool tpl_IsCalendarObject(const prs_PersistentObject& object);
+// A site or raster site of type 11 or 12: an object the user added, learnt into the template.
+bool tpl_IsFreeTemplateObject(const prs_PersistentObject& object);
+
+// Made by the template factory for the calendar id and shared by every calendar project. The
+// layout designer draws one page in the first prototype canvas (the template layer); a build
+// writes the generated texts, cells and month grids for the project's dates onto a canvas's
+// output layer. Each project keeps its own dates here; everything else is read again by every
+// operation.
 class tpl_Calendar : public tpl_Templates {
 public:
     tpl_Calendar();
     ~tpl_Calendar() override = default;
+
+    // Takes the record's dates for the document's project; false for a record that is not set.
+    bool SetTemplateData(doc_DocDocument& document, const tpl_Data& data) override;
+    // Writes the project's dates into the record; true.
+    bool GetTemplateData(doc_DocDocument& document, tpl_Data& data) override;
+    // Rebuilds the canvas (the first one for an empty handle) inside one edit of it. False when
+    // the document's tree is not a calendar project's.
+    bool UpdateCanvas(doc_DocDocument* document, const prs_ObjectProxy& canvas,
+                      vcw_ViewContext* view) override;
+    // Builds the new canvas from the prototype (the first one for an empty handle), then adds
+    // the page-number frame as every type does.
+    bool AddDefaultTextFrame(doc_DocDocument* document, const prs_ObjectProxy& canvas,
+                             bool addFrame, const prs_ObjectProxy& prototype) override;
+    // Learns the first page into the template: the first generated object of each model type,
+    // every placeholder, and the texts and graphics the user added, in the template's order.
+    void CaptureLayout(doc_DocDocument& document) override;
+
+    // Removes the canvas's generated objects and builds them again from the template. False,
+    // with nothing changed, when the tree is not a calendar project's.
+    bool Build(doc_DocDocument& document, const prs_ObjectProxy& canvas,
+               const prs_ObjectProxy& prototype);
+
+    // The project's dates: the current day for both until they are set.
+    void GetDates(const doc_DocDocument& document, typ_DateTime& start, typ_DateTime& end) const;
+
+    // The point size of characters fitting the box, without a measuring device (96 dpi).
+    static std::int32_t FitPointSize(std::int32_t units, std::int32_t height, std::int32_t width,
+                                     std::int32_t characters);
+
+private:
+    struct Dates {
+        typ_DateTime start;
+        typ_DateTime end;
+    };
+    Dates& DatesOf(const doc_DocDocument& document);
+
+    // By the project's settings object, so that two open projects never share their dates.
+    std::map<typ_String, Dates> m_dates;
 };

@@ -1,0 +1,218 @@
+// The calendar document type on a test template: building a month page onto a new canvas,
+// rebuilding it, learning the user's objects into the template and keeping dates per project.
+#include "document/tpl/calendar.h"
+
+#include "document/doc/treehelpers.h"
+#include "document/tests/doc_prototypes.h"
+
+#include "core/prs/accessors.h"
+#include "core/typ/guids.h"
+#include "core/xtp/keys.h"
+#include "platform/os/locale.h"
+#include "resources/resourcedll.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <vector>
+
+namespace {
+
+const QN_ResourceDLL s_resourceDll;
+
+using namespace std::chrono;
+using doc_test::AddPrototypeCanvas;
+using doc_test::TestProject;
+
+std::vector<prs_ObjectProxy> Children(const prs_ObjectProxy& parent) {
+    std::vector<prs_ObjectProxy> children;
+    for (auto list = parent.GetObject()->GetChildren(); !list.IsDone(); list.Next())
+        children.push_back(list.GetCurrent());
+    return children;
+}
+
+std::int16_t TypeOf(const prs_ObjectProxy& site) {
+    std::int16_t type = -1;
+    prs_GetShortByProxy(site, pk_calendarobjecttype, type);
+    return type;
+}
+
+typ_String TextOf(const prs_ObjectProxy& site) {
+    prs_ObjectProxy content;
+    doc_GetSiteContent(site, content);
+    typ_String text;
+    prs_GetString(*content.GetObject(), pk_text, text);
+    return text;
+}
+
+std::size_t CountOfType(const prs_ObjectProxy& layer, std::int16_t type) {
+    std::size_t count = 0;
+    for (const auto& child : Children(layer))
+        count += TypeOf(child) == type ? 1 : 0;
+    return count;
+}
+
+typ_DateTime Date(int y, unsigned m, unsigned d) {
+    return typ_DateTime(sys_days(year{y} / month{m} / day{d}));
+}
+
+os_LocaleInfo EnglishLocale() {
+    os_LocaleInfo info;
+    info.name = "test_en";
+    info.firstDayOfWeek = 6;
+    info.longDatePicture = "dddd, MMMM d, yyyy";
+    info.shortDatePicture = "M/d/yyyy";
+    info.monthNames = {"January", "February", "March",     "April",   "May",      "June",
+                       "July",    "August",   "September", "October", "November", "December"};
+    info.abbreviatedMonthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    info.dayNames = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
+    info.abbreviatedDayNames = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+    info.amDesignator = "AM";
+    info.pmDesignator = "PM";
+    return info;
+}
+const os_LocaleInfo kEnglish = EnglishLocale();
+
+class TplCalendar : public ::testing::Test {
+protected:
+    void SetUp() override { os_SetLocaleForTests(&kEnglish); }
+    void TearDown() override { os_SetLocaleForTests(nullptr); }
+
+    // A template text of the calendar type in the box.
+    static prs_ObjectProxy AddTemplateText(doc_DocDocument& document, const prs_ObjectProxy& layer,
+                                           std::int16_t type, const typ_String& text,
+                                           std::int32_t x, std::int32_t y, std::int32_t w,
+                                           std::int32_t h) {
+        const auto content = tpl_CreateNamedObject(document, "text");
+        prs_SetStringByProxy(content, pk_text, text);
+        prs_SetShortByProxy(content, pk_pointsize, 24);
+        const auto site = tpl_CreateSite(document, layer, content, -1);
+        prs_SetShortByProxy(site, pk_calendarobjecttype, type);
+        prs_SetLongByProxy(site, pk_xpos, x);
+        prs_SetLongByProxy(site, pk_ypos, y);
+        prs_SetLongByProxy(site, pk_width, w);
+        prs_SetLongByProxy(site, pk_height, h);
+        return site;
+    }
+
+    // A month project: the template has a month name, a year, a day-number model and one grid.
+    struct MonthProject {
+        MonthProject(mre_ResourceBroker& resources, tpl_TemplateBroker& types)
+            : project(resources, types, guid_CalendarDocType) {
+            auto& document = project.document;
+            prs_SetShortByProxy(project.Settings(), pk_templatedata1, 2);
+            const auto prototype = AddPrototypeCanvas(document, project.Holder(), {});
+            templateLayer = prototype.layers[0];
+            AddTemplateText(document, templateLayer, 5, "Month", 0, 0, 40000, 8000);
+            AddTemplateText(document, templateLayer, 6, "Year", 40000, 0, 20000, 8000);
+            AddTemplateText(document, templateLayer, 2, "1", 0, 0, 2000, 2000);
+            AddTemplateText(document, templateLayer, 21, "", 0, 10000, 75000, 90000);
+        }
+        void Open(const typ_DateTime& start) {
+            tpl_Data data;
+            data.SetDates(start, start);
+            EXPECT_TRUE(Type().SetTemplateData(project.document, data));
+            EXPECT_TRUE(Type().AddPrototypeCanvases(project.document, nullptr));
+            canvas = doc_GetFirstChild(project.Settings());
+            output = doc_GetFirstChild(doc_GetFirstChild(canvas));
+        }
+        tpl_Calendar& Type() { return dynamic_cast<tpl_Calendar&>(project.Type()); }
+
+        TestProject project;
+        prs_ObjectProxy templateLayer;
+        prs_ObjectProxy canvas;
+        prs_ObjectProxy output;
+    };
+
+    doc_test::ClassMakers m_makers;
+    mre_ResourceBroker m_resources;
+    tpl_TemplateBroker m_types;
+};
+
+TEST_F(TplCalendar, BuildsTheMonthPageOfANewCanvas) {
+    MonthProject month(m_resources, m_types);
+    month.Open(Date(2024, 2, 1));
+    ASSERT_TRUE(month.output.GetBroker());
+    EXPECT_EQ(CountOfType(month.output, 2), 29u);
+    EXPECT_EQ(CountOfType(month.output, 1), 7u);
+    EXPECT_EQ(CountOfType(month.output, 3), 29u);
+    std::vector<typ_String> titles;
+    for (const auto& child : Children(month.output))
+        if (TypeOf(child) == 5 || TypeOf(child) == 6)
+            titles.push_back(TextOf(child));
+    EXPECT_EQ(titles, (std::vector<typ_String>{"February", "2024"}));
+
+    // Generated numbers copy the model's looks and get the fitted size and their box.
+    for (const auto& child : Children(month.output)) {
+        if (TypeOf(child) != 2)
+            continue;
+        EXPECT_EQ(TextOf(child), "1");
+        std::int32_t width = 0;
+        prs_GetLongByProxy(child, pk_width, width);
+        EXPECT_GT(width, 0);
+        break;
+    }
+}
+
+TEST_F(TplCalendar, RebuildingReplacesGeneratedObjectsAndKeepsTheUsersOnes) {
+    MonthProject month(m_resources, m_types);
+    month.Open(Date(2024, 2, 1));
+    auto& document = month.project.document;
+    const auto note = tpl_CreateNamedObject(document, "text");
+    prs_SetStringByProxy(note, pk_text, "Birthday");
+    const auto user = tpl_CreateSite(document, month.output, note, -1);
+    const std::size_t before = Children(month.output).size();
+
+    ASSERT_TRUE(month.Type().UpdateCanvas(&document, month.canvas, nullptr));
+    EXPECT_EQ(Children(month.output).size(), before);
+    EXPECT_EQ(CountOfType(month.output, 2), 29u);
+    EXPECT_EQ(Children(month.output).front(), user); // generated objects follow it
+
+    // Learnt into the template, the user's text survives a rebuild for another month as a copy.
+    month.Type().CaptureLayout(document);
+    EXPECT_EQ(CountOfType(month.templateLayer, 11), 1u);
+    EXPECT_EQ(CountOfType(month.templateLayer, 21), 1u);
+    EXPECT_EQ(CountOfType(month.templateLayer, 2), 1u);
+    tpl_Data data;
+    data.SetDates(Date(2024, 3, 1), Date(2024, 3, 1));
+    month.Type().SetTemplateData(document, data);
+    ASSERT_TRUE(month.Type().UpdateCanvas(&document, month.canvas, nullptr));
+    EXPECT_EQ(CountOfType(month.output, 2), 31u);
+    std::size_t birthdays = 0;
+    for (const auto& child : Children(month.output))
+        birthdays += TextOf(child) == "Birthday" ? 1 : 0;
+    EXPECT_EQ(birthdays, 1u);
+}
+
+TEST_F(TplCalendar, KeepsTheDatesOfEachProject) {
+    MonthProject first(m_resources, m_types);
+    MonthProject second(m_resources, m_types);
+    ASSERT_EQ(&first.Type(), &second.Type()); // one type object serves both
+    first.Open(Date(2024, 2, 1));
+    second.Open(Date(2025, 7, 4));
+    tpl_Data data;
+    ASSERT_TRUE(first.Type().GetTemplateData(first.project.document, data));
+    typ_DateTime start, end;
+    ASSERT_TRUE(data.GetDates(start, end));
+    EXPECT_EQ(start.GetYear(), 2024);
+    EXPECT_EQ(start.GetMonth(), 2);
+    EXPECT_EQ(CountOfType(first.output, 2), 29u);
+    EXPECT_EQ(CountOfType(second.output, 2), 31u);
+
+    EXPECT_FALSE(first.Type().SetTemplateData(first.project.document, tpl_Data()));
+}
+
+TEST_F(TplCalendar, RefusesATreeThatIsNotACalendarProject) {
+    MonthProject month(m_resources, m_types);
+    month.Open(Date(2024, 2, 1));
+    auto& document = month.project.document;
+    const auto root = document.GetRootObject();
+    root.GetObject()->RemoveChild(Children(root)[2]);
+    const std::size_t before = Children(month.output).size();
+    EXPECT_FALSE(month.Type().UpdateCanvas(&document, month.canvas, nullptr));
+    EXPECT_FALSE(month.Type().Build(document, month.canvas, {}));
+    EXPECT_EQ(Children(month.output).size(), before);
+}
+
+} // namespace
