@@ -70,6 +70,10 @@ public:
     // its output. Answers true.
     virtual bool GetPageNumberSettings(doc_DocDocument& document, std::int16_t& alignment,
                                        std::int16_t& placement);
+    // False when either value lies outside 0 to 3; otherwise whether either differs from the
+    // settings object's.
+    virtual bool CanChangePageNumberSettings(doc_DocDocument& document, std::int16_t alignment,
+                                             std::int16_t placement);
     virtual bool SetTemplateData(doc_DocDocument& document, const tpl_Data& data);
     virtual bool GetTemplateData(doc_DocDocument& document, tpl_Data& data);
     // The hook run when a project is opened: SetTemplateData with a set record, else true.
@@ -197,6 +201,15 @@ public:
     // Moves the page's reserved text out of the way of a number at the bottom right.
     static void AlignReservedText(doc_DocDocument& document, const prs_ObjectProxy& page,
                                   std::int16_t placement, std::int16_t alignment);
+    // The page-number frames (sites of "subtype" 1) of the settings object's canvases, in
+    // order; without all, those of the first canvas that has any. Answers whether any was found.
+    static bool FindPageNumberSites(doc_DocDocument& document, prs_PersistentObjectSet& out,
+                                    bool all);
+    // Gives a new project its page numbers when they are on and no frame exists yet. No command
+    // is involved.
+    void FinalizePageNumbers(doc_DocDocument& document);
+    // The title text of the page's reserved first layer (its first site's content); else empty.
+    static prs_ObjectProxy GetReservedText(const prs_ObjectProxy& page);
 
 protected:
     // How CreatePageNumbers numbers the collected pages.
