@@ -142,6 +142,39 @@ TEST_F(DocPageCommands, DuplicatingGivesEachChainOfFramesANewStory) {
     }
 }
 
+TEST_F(DocPageCommands, PageNumbersFollowAddedAndDeletedSheets) {
+    prs_SetShortByProxy(Settings(), pk_pagenumplacement, 2);
+    const auto text = [](const prs_ObjectProxy& site) {
+        typ_String value;
+        xtp_GetStringProperty(doc_GetFirstChild(site), pk_text, value);
+        return value;
+    };
+    AddSheet();
+    AddSheet();
+    doc_test::AddPrototypeCanvas(Document(), project.Holder(), {});
+    project.Type().FinalizePageNumbers(Document());
+    AttachCursor();
+
+    tpl_cmdAddPage add("Add Page", Document(), cursor, view.selection, &view);
+    add.Do();
+    auto frames = Frames();
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_EQ(text(frames[2]), tpl_Templates::FormatPageNumber(3));
+    add.Undo();
+    ASSERT_EQ(Frames().size(), 2u);
+
+    tpl_cmdDelPage remove("Delete Page", Document(), cursor, view.selection, &view);
+    remove.Do(); // the first sheet: the second becomes page 1
+    frames = Frames();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(text(frames[0]), tpl_Templates::FormatPageNumber(1));
+    remove.Undo();
+    frames = Frames();
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(text(frames[0]), tpl_Templates::FormatPageNumber(1));
+    EXPECT_EQ(text(frames[1]), tpl_Templates::FormatPageNumber(2));
+}
+
 TEST_F(DocPageCommands, AFailingRunLeavesRedrawUnlocked) {
     AddSheet();
     // The cursor manager is not attached: there is no current sheet.
