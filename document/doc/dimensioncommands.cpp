@@ -71,6 +71,18 @@ void tpl_cmdEditDimensions::Undo() {
     m_owner.Refresh();
 }
 
+// --- finalize document ---
+
+tpl_cmdFinalizeDocument::tpl_cmdFinalizeDocument(typ_String name, doc_DocDocument& document,
+                                                 vcw_ViewContext* view)
+    : cmd_AbstractCommand(std::move(name), cmd_CommandType::ctNoChange), m_document(document),
+      m_view(view) {}
+
+void tpl_cmdFinalizeDocument::Do() {
+    const doc_RedrawLock lock(m_view);
+    TypeOf(m_document).FinalizeDocument(&m_document, m_view);
+}
+
 // --- update page numbers ---
 
 tpl_cmdUpdatePageNumbers::tpl_cmdUpdatePageNumbers(typ_String name, doc_DocDocument& document,

@@ -57,6 +57,20 @@ private:
     std::unique_ptr<tpl_cmdRenumberPages> m_renumber;
 };
 
+// Finishes a new project through its document type under a redraw lock. Not filed for undo.
+class tpl_cmdFinalizeDocument : public cmd_AbstractCommand {
+public:
+    // view may be null.
+    tpl_cmdFinalizeDocument(typ_String name, doc_DocDocument& document, vcw_ViewContext* view);
+
+    void Undo() override {}
+    void Do() override;
+
+private:
+    doc_DocDocument& m_document;
+    vcw_ViewContext* m_view; // the view's; may be null
+};
+
 // Writes new page-number settings and adds, deletes or renumbers the page-number frames to
 // match. Undoable.
 class tpl_cmdUpdatePageNumbers : public doc_cmdSetProperties {

@@ -114,6 +114,18 @@ TEST_F(DocDimensionCommands, EditingDimensionsIsUndoneWithTheOldLayout) {
     EXPECT_EQ(owner.refreshes, 4);
 }
 
+TEST_F(DocDimensionCommands, FinalizingANewProjectAddsItsPageNumbersOnce) {
+    AddSheet();
+    AttachCursor();
+    tpl_cmdFinalizeDocument command("Finalize Document", Document(), &view);
+    EXPECT_EQ(command.GetType(), cmd_CommandType::ctNoChange);
+    command.Do();
+    command.Do();
+    EXPECT_EQ(Frames().size(), 1u);
+    EXPECT_EQ(view.locks, 0);
+    EXPECT_EQ(view.repaints, 2);
+}
+
 TEST_F(DocDimensionCommands, AFailingRunLeavesRedrawUnlocked) {
     AddSheet();
     AttachCursor();

@@ -80,3 +80,10 @@ void tpl_Templates::FinalizePageNumbers(doc_DocDocument& document) {
 prs_ObjectProxy tpl_Templates::GetReservedText(const prs_ObjectProxy& page) {
     return doc_GetFirstChild(doc_GetFirstChild(doc_GetReservedFirstChild200(page)));
 }
+
+bool tpl_Templates::FinalizeDocument(doc_DocDocument* document, vcw_ViewContext*) {
+    if (!document)
+        return false;
+    FinalizePageNumbers(*document);
+    return true;
+}

@@ -100,6 +100,10 @@ public:
                                       prs_PersistentObjectSet& pages, std::int16_t& alignment,
                                       std::int16_t& placement);
 
+    // Finishes a new project: its page numbers (FinalizePageNumbers). Answers whether a document
+    // was given.
+    virtual bool FinalizeDocument(doc_DocDocument* document, vcw_ViewContext* view);
+
     // --- face layout and canvas dimensions ---
 
     // Fields 1 to 10 from the settings object, the canvas from GetCanvasDimensions and the face
