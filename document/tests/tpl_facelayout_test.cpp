@@ -171,6 +171,10 @@ TEST_F(TplFaceLayout, ATwoByTwoGridBecomesOneByTwoInThePrototypesToo) {
     std::int16_t across = 0;
     prs_GetShortByProxy(project.Holder(), pk_numfaceacross, across);
     EXPECT_EQ(across, 1);
+
+    layout.facesAcross = 0; // refused: it would delete every face
+    EXPECT_FALSE(project.Type().SetFaceLayout(document(), layout, false, false, false));
+    EXPECT_EQ(Children(sheet.canvas).size(), 2u);
 }
 
 TEST_F(TplFaceLayout, AddedFacesCopyTheReferenceFace) {

@@ -267,6 +267,9 @@ std::int16_t tpl_Templates::GetFaceLayoutKind(const prs_ObjectProxy& owner, bool
 
 bool tpl_Templates::SetFaceLayout(doc_DocDocument& document, const tpl_LayoutInfo& layout,
                                   bool scale, bool secondFace, bool keepClean) {
+    // A grid without a face across or down would delete every face; refused, changing nothing.
+    if (layout.facesAcross < 1 || layout.facesDown < 1)
+        return false;
     tpl_LayoutInfo old;
     GetLayoutInfo(document, old, false);
     const bool gridChanged =

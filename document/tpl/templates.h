@@ -114,7 +114,8 @@ public:
     virtual bool GetCanvasDimensions(doc_DocDocument& document, tpl_CanvasDimensions& out);
     // Applies a changed layout to every canvas of the settings object and the prototype holder:
     // rebuilds the faces when the grid changed, resizes them (scaling their objects with scale)
-    // and positions them. keepClean ends each edit with UnDirtyObject. Answers true.
+    // and positions them. keepClean ends each edit with UnDirtyObject. Answers true; false,
+    // changing nothing, for a layout without a face across or down.
     virtual bool SetFaceLayout(doc_DocDocument& document, const tpl_LayoutInfo& layout, bool scale,
                                bool secondFace, bool keepClean);
     // Applies changed canvas dimensions to every canvas of the settings object and the prototype
