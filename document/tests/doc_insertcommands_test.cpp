@@ -113,6 +113,22 @@ TEST_F(DocInsertCommands, ATitleSiteMaySkewAndCarriesTheTitleBits) {
     EXPECT_EQ(view.selection.Objects(), sites);
 }
 
+TEST_F(DocInsertCommands, ADropPointPlacesOnlyWhileTheViewIsLaidOut) {
+    const auto inserted = [&](std::optional<Point2<float>> point) {
+        doc_cmdInsertText command("Insert Title", true, Document(), cursor, Selection(), &view,
+                                  layerType, point, "Hello", "Serif", false, std::int16_t{36});
+        command.Do();
+        const auto site = Inserted(command).at(0);
+        return Point2<std::int32_t>{Long(site, pk_xpos), Long(site, pk_ypos)};
+    };
+    const auto made = inserted(std::nullopt);
+    EXPECT_EQ(inserted(Point2<float>{5000.0f, 7000.0f}), made);
+
+    view.matrix = std::make_unique<mat_Matrix2d>();
+    view.matrix->SetIdentity();
+    EXPECT_NE(inserted(Point2<float>{5000.0f, 7000.0f}), made);
+}
+
 TEST_F(DocInsertCommands, DoubleArcTitlesAreTwoArcsOfTheSameText) {
     ArcText command("Insert Title", true, Document(), cursor, Selection(), &view, layerType,
                     std::nullopt, "Round", "Serif", false, std::int16_t{24});
