@@ -34,8 +34,6 @@ public:
     // Throws exc_Exception when the object is no longer a child of the parent.
     void Undo() override;
 
-    std::int16_t GetTargetIndex() const { return m_targetIndex; }
-
 private:
     // Restores cursor and selection and begins the parent's edit. The object's index among the
     // parent's children, or -1 when it is not found.
