@@ -27,20 +27,9 @@ xtp_Property ColorProperty(const typ_String& name, std::uint32_t color) {
 // The built-in palette packed red-lowest; empty when the resource has none.
 std::vector<std::uint32_t> BuiltInColors() {
     std::vector<std::uint32_t> colors;
-    aim_factorybase* factory = aim_addin::Instance().FindFactory(guid_ResourceFactory.GetString());
-    auto* tables =
-        factory
-            ? dynamic_cast<mre_ColorTable*>(factory->Create(guid_ColorTableResource.GetString()))
-            : nullptr;
-    const mre_ColorVector* table =
-        tables ? tables->GetTable(guid_BuiltInPalette.GetString()) : nullptr;
-    if (!table)
-        return colors;
-    for (const auto& color : *table)
-        colors.push_back(static_cast<std::uint32_t>(color.red) |
-                         static_cast<std::uint32_t>(color.green) << 8 |
-                         static_cast<std::uint32_t>(color.blue) << 16 |
-                         static_cast<std::uint32_t>(color.alpha) << 24);
+    if (const mre_ColorVector* table = mre_GetBuiltInPalette())
+        for (const auto& color : *table)
+            colors.push_back(color.ToPacked());
     return colors;
 }
 
