@@ -9,7 +9,6 @@
 
 #include "view/vcw/selection.h"
 
-#include "core/aim/addin.h"
 #include "core/typ/guids.h"
 #include "core/xtp/keys.h"
 
