@@ -193,13 +193,31 @@ std::u16string flt_StructuredStorage::GetStreamName(std::string_view guidText) {
 bool flt_StructuredStorage::Create(const typ_String& path) {
     m_path = path;
     m_mode = kFltModeWrite;
+    m_replacing = false;
     Close();
+    std::error_code error;
+    const bool replacing = std::filesystem::exists(path, error);
     auto created = storage_File::Create(path);
     if (!created.object)
         Fail(kFltCreateFailed, created.status, "flt_StructuredStorage::Create");
-    // The file exists from now on, as an empty compound file.
-    if (const auto status = created.object->Commit(); storage_Failed(status))
-        Fail(kFltCreateFailed, status, "flt_StructuredStorage::Create");
+    // A new file exists from now on, as an empty compound file, for the opens that follow. A file
+    // already there is replaced only by the first successful commit.
+    if (!replacing) {
+        if (const auto status = created.object->Commit(); storage_Failed(status))
+            Fail(kFltCreateFailed, status, "flt_StructuredStorage::Create");
+    }
+    m_pStorage = std::move(created.object);
+    m_replacing = replacing;
+    return true;
+}
+
+bool flt_StructuredStorage::Reopen(std::int32_t mode) {
+    if (!m_replacing)
+        return OpenStorage(m_path, mode);
+    Close();
+    auto created = storage_File::Create(m_path);
+    if (!created.object)
+        Fail(kFltOpenFailed, created.status, "flt_StructuredStorage::OpenStorage");
     m_pStorage = std::move(created.object);
     return true;
 }
@@ -221,6 +239,7 @@ bool flt_StructuredStorage::OpenStorage(const typ_String& path, std::int32_t mod
 bool flt_StructuredStorage::OpenDocument(const typ_String& path, std::int32_t mode) {
     m_path = path;
     m_mode = mode;
+    m_replacing = false;
     const bool requested = OpenStorage(path, mode);
     Close();
     const bool readOnly = OpenStorage(path, kFltModeRead);
@@ -233,8 +252,10 @@ void flt_StructuredStorage::Close() {
 }
 
 void flt_StructuredStorage::BeginTransaction() {
+    if (m_replacing && m_pStorage)
+        return; // the new file of Create, still to be committed
     Close();
-    if (!OpenStorage(m_path, kFltModeWrite))
+    if (!Reopen(kFltModeWrite))
         Fail(kFltOpenFailed, storage_Status::AccessDenied,
              "flt_StructuredStorage::BeginTransaction");
 }
@@ -245,6 +266,7 @@ void flt_StructuredStorage::EndTransaction() {
              "flt_StructuredStorage::EndTransaction");
     if (const auto status = m_pStorage->Commit(); storage_Failed(status))
         Fail(kFltWriteFailed, status, "flt_StructuredStorage::EndTransaction");
+    m_replacing = false;
     Close();
 }
 
@@ -268,7 +290,7 @@ bool flt_StructuredStorage::DeleteObject(std::string_view guidText) {
 bool flt_StructuredStorage::HasObjectStream(const typ_GUID& id) {
     if (!m_pStorage) {
         try {
-            OpenStorage(m_path, kFltModeRead);
+            Reopen(kFltModeRead);
         } catch (const flt_FileException&) {
             return false; // a file that cannot be opened holds no names to avoid
         }
@@ -322,7 +344,7 @@ bool flt_StructuredStorage::WriteObject(prs_PersistentObject& object, prs_Broker
 std::shared_ptr<prs_PersistentObject> flt_StructuredStorage::ReadObject(std::string_view guidText,
                                                                         prs_Broker& broker) {
     constexpr const char* kOperation = "flt_StructuredStorage::ReadObject";
-    if (!m_pStorage && !OpenStorage(m_path, kFltModeRead))
+    if (!m_pStorage && !Reopen(kFltModeRead))
         Fail(kFltReadFailed, storage_Status::AccessDenied, kOperation, false);
     auto opened = m_pStorage->OpenStream(GetStreamName(guidText), storage_Access::Read);
     if (!opened.object)

@@ -94,7 +94,8 @@ public:
     // Empties list first. Handles whose type has no broker on broker's server are dropped.
     bool ReadObjectList(prs_PersistentObjectIterator& list, prs_Broker* broker) override;
 
-    // Reopens the file for writing; throws code 5 when it cannot be opened so.
+    // Reopens the file for writing; throws code 5 when it cannot be opened so. After Create over
+    // an existing file and until the first successful commit, continues with the new file instead.
     void BeginTransaction() override;
     // Commits and closes; a failed commit throws code 4 and changes nothing on disk.
     void EndTransaction() override;
@@ -108,8 +109,10 @@ public:
     virtual bool ReadColorTable(std::vector<std::uint32_t>& out);
     virtual bool ReadColor(std::uint32_t& out);
 
-    // Creates the file (replacing any file at path) as an empty compound file and keeps it open
-    // for writing. Throws code 7.
+    // Opens a new, empty compound file at path for writing. Without a file at path it exists on
+    // disk at once; a file already there stays as it is until the first successful commit
+    // replaces it whole, and every transaction until then starts from the empty new file again.
+    // Throws code 7.
     bool Create(const typ_String& path);
     // False, without throwing, when the user may not read (mode 0) or read and write (mode 1)
     // the file; every other failure throws code 5.
@@ -138,6 +141,11 @@ public:
 private:
     class StreamScope;
 
+    // Opens the file closed after a commit or revert, as OpenStorage does; while an existing file
+    // waits to be replaced, opens a new empty one for writing instead and throws code 5 when that
+    // fails.
+    bool Reopen(std::int32_t mode);
+
     storage_Stream& Stream(std::int32_t code, const char* operation);
     void Put(const void* bytes, std::size_t size, const char* operation, bool log = true);
     void Get(void* buffer, std::size_t size, const char* operation, bool log = true);
@@ -161,5 +169,6 @@ private:
     typ_String m_path;
     std::int32_t m_mode = kFltModeRead;
     std::unique_ptr<storage_File> m_pStorage;
+    bool m_replacing = false;            // Create's new file is still to replace the file at m_path
     storage_Stream* m_pStream = nullptr; // owned by the WriteObject or ReadObject that opened it
 };

@@ -523,6 +523,43 @@ TEST_F(FltStructuredStorage, AKindNineQuantityFailsTheCommitAndLeavesTheFile) {
               lines.end());
 }
 
+// Create over an existing project replaces it only by a whole successful commit: a failed commit
+// leaves the old file byte for byte, holds the write lock meanwhile, and the next commit starts
+// from the empty new file again instead of writing into the old one.
+TEST_F(FltStructuredStorage, CreateOverAFileKeepsItUntilACommitSucceeds) {
+    ASSERT_TRUE(m_server.Create(m_path));
+    WriteScripted(kObject, [](flt_StructuredStorage& s) { return s.WriteLong(1); });
+    m_server.Close();
+    const Bytes before = FileBytes(m_path);
+
+    TestFactory factory;
+    StoreServer replacing(factory);
+    ASSERT_TRUE(replacing.Create(m_path));
+    EXPECT_EQ(FileBytes(m_path), before);
+    EXPECT_FALSE(replacing.IsObjectIDTaken(kObject)); // the old file's names are not the new one's
+    flt_StructuredStorage other;
+    try {
+        other.OpenDocument(m_path, kFltModeRead);
+        ADD_FAILURE() << "no exception";
+    } catch (const flt_FileException& e) {
+        EXPECT_EQ(e.GetCode(), kFltOpenFailed);
+        EXPECT_STREQ(e.GetMessage(), "STG_E_SHAREVIOLATION:  Access denied because another "
+                                     "caller has the file open and locked.");
+    }
+
+    auto root = replacing.FindBroker(kPageType)->CreateObjectWithID(kRoot);
+    root->SetQuantity("width", xtp_Quantity::MakeDouble(2.5));
+    EXPECT_THROW(replacing.Commit(), flt_FileException);
+    EXPECT_EQ(FileBytes(m_path), before);
+    EXPECT_FALSE(replacing.IsObjectIDTaken(kObject));
+
+    root->SetQuantity("width", xtp_Quantity(std::int32_t{3}));
+    ASSERT_TRUE(replacing.Commit());
+    EXPECT_NE(FileBytes(m_path), before);
+    EXPECT_TRUE(StreamBytes(kObject).empty());
+    EXPECT_FALSE(StreamBytes(kRoot).empty());
+}
+
 // Deny-write sharing: while one program has the project open, another cannot commit into it.
 TEST_F(FltStructuredStorage, ASecondWriterFailsWithTheSharingText) {
     ASSERT_TRUE(m_server.Create(m_path));

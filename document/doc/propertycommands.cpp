@@ -44,6 +44,11 @@ void doc_SetTextWrapAction(doc_TextWrapAction action) {
     WrapAction() = std::move(action);
 }
 
+void doc_WrapText(prs_PersistentObject& site) {
+    if (const auto& wrap = WrapAction())
+        wrap(site);
+}
+
 doc_cmdSetProperties::doc_cmdSetProperties(typ_String name, doc_DocDocument& document,
                                            vcw_Selection& selection, doc_CursorManager& cursor)
     : doc_cmdSaveMementos(std::move(name), document, cursor, selection,
@@ -132,8 +137,7 @@ void doc_cmdSetProperties::Apply(bool undo) {
 
         const typ_GUID& type = object->GetTypeID();
         if (sized && (type == guid_ItemType || type == guid_PlacementType)) {
-            if (const auto& wrap = WrapAction())
-                wrap(*object);
+            doc_WrapText(*object);
         } else if (auto* textObject = dynamic_cast<rep_TextObject*>(object.get())) {
             textObject->MarkForCompose();
         }

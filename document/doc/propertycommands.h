@@ -19,6 +19,8 @@ class prs_PersistentObject;
 // starts. Without one, sites are not re-wrapped.
 using doc_TextWrapAction = std::function<void(prs_PersistentObject& site)>;
 void doc_SetTextWrapAction(doc_TextWrapAction action);
+// Re-wraps the text of a site after its size changed; nothing while no action is installed.
+void doc_WrapText(prs_PersistentObject& site);
 
 // One group of new values per target. Running it swaps each target's values with its group's,
 // so one operation serves for do, undo and redo. Undoable.

@@ -129,20 +129,6 @@ prs_ObjectProxy StoryAtOwnerId(const doc_DocDocument& document, const prs_Object
     return story;
 }
 
-const mre_ColorVector* BuiltInPalette() {
-    aim_factorybase* factory = aim_addin::Instance().FindFactory(guid_ResourceFactory.GetString());
-    auto* colors =
-        factory
-            ? dynamic_cast<mre_ColorTable*>(factory->Create(guid_ColorTableResource.GetString()))
-            : nullptr;
-    return colors ? colors->GetTable(guid_BuiltInPalette.GetString()) : nullptr;
-}
-
-std::uint32_t PackColor(const typ_RGBA& color) {
-    return static_cast<std::uint32_t>(color.red) | static_cast<std::uint32_t>(color.green) << 8 |
-           static_cast<std::uint32_t>(color.blue) << 16 |
-           static_cast<std::uint32_t>(color.alpha) << 24;
-}
 
 } // namespace
 
@@ -287,14 +273,14 @@ void doc_SetupImportedGraphicColors(prs_PersistentObject& content, prs_Persisten
         return;
     if (colors.empty() && graphic->GetRasterData())
         colors = *graphic->GetRasterData();
-    const auto* palette = BuiltInPalette();
+    const auto* palette = mre_GetBuiltInPalette();
     if (!palette) {
         Log("doc_SetupImportedGraphicColors - the built-in palette is not available");
         return;
     }
     const auto count = std::min(palette->size(), kImportedOwnColors);
     for (std::size_t i = 0; i < count; ++i)
-        colors.push_back(PackColor((*palette)[i]));
+        colors.push_back((*palette)[i].ToPacked());
     site.SetQuantity(pk_customcolortable, xtp_Quantity(std::move(colors)));
     prs_SetString(site, pk_coloreffectid, guid_ColorEffect.GetString());
 }

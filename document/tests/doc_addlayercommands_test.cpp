@@ -16,7 +16,7 @@ namespace {
 
 const QN_ResourceDLL s_resourceDll;
 
-class DocLayerCommands : public ::testing::Test, public doc_test::CommandFixture {
+class DocAddLayerCommands : public ::testing::Test, public doc_test::CommandFixture {
 protected:
     prs_ObjectProxy Face() { return m_page.faces[0]; }
     typ_String Name(const prs_ObjectProxy& object) {
@@ -26,7 +26,7 @@ protected:
     }
 };
 
-TEST_F(DocLayerCommands, AddsBeforeAReservedLastLayerOrAtTheEnd) {
+TEST_F(DocAddLayerCommands, AddsBeforeAReservedLastLayerOrAtTheEnd) {
     for (const bool reserved : {false, true}) {
         SCOPED_TRACE(reserved ? "reserved last layer" : "plain layers");
         prs_ObjectProxy notice;
@@ -55,7 +55,7 @@ TEST_F(DocLayerCommands, AddsBeforeAReservedLastLayerOrAtTheEnd) {
     }
 }
 
-TEST_F(DocLayerCommands, RemovingALayerBelowTheCurrentOneKeepsTheSameLayerCurrent) {
+TEST_F(DocAddLayerCommands, RemovingALayerBelowTheCurrentOneKeepsTheSameLayerCurrent) {
     const auto third = tpl_Templates::AddLayer(Document(), Face());
     prs_SetBoolByProxy(third, pk_locked, false);
     struct Case {
@@ -82,7 +82,7 @@ TEST_F(DocLayerCommands, RemovingALayerBelowTheCurrentOneKeepsTheSameLayerCurren
     }
 }
 
-TEST_F(DocLayerCommands, UndoingARemovalBringsTheLayerBackWithItsObjects) {
+TEST_F(DocAddLayerCommands, UndoingARemovalBringsTheLayerBackWithItsObjects) {
     const auto site = AddSite(otherLayer, 100, 200);
     tpl_cmdRemoveLayer command("Remove Layer", 1, Document(), cursor, Selection());
     command.Do();

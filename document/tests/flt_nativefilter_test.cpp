@@ -341,6 +341,41 @@ TEST_F(FltNativeFilter, SaveAsStepsWithTheSwitchFlagClearAndSet) {
     EXPECT_EQ(children(Tree(*kept)), children(content));
 }
 
+// Save As onto an existing project that is not open: a save that fails on the way leaves that
+// project as it was, and the same save once the fault is gone replaces it whole.
+TEST_F(FltNativeFilter, FailedSaveAsOntoAnExistingProjectLeavesItIntact) {
+    const typ_String path = PathOf("existing.qn");
+    ASSERT_TRUE(NativeFilter().Save(path, *flt_test::MakeProject(NativeFilter(), 2, 2)));
+    const auto bytes = FileBytes(path);
+    const auto content = Tree(*Open(path));
+
+    auto current = flt_test::MakeProject(NativeFilter(), 1, 1);
+    flt_DocumentSlot duplicate;
+    flt_cmdDocumentDuplicate copy("Document Duplicate", *current, duplicate, Filter());
+    ASSERT_TRUE(duplicate);
+    auto settings = duplicate->GetSettingsObject().GetObject();
+    ASSERT_TRUE(settings);
+    settings->SetQuantity(pk_author, xtp_Quantity::MakeDouble(2.5)); // a kind no file can hold
+    flt_cmdDocumentSave save("Save Project", *duplicate, Filter(), path, "", "", nullptr);
+    EXPECT_THROW(save.Do(), flt_FileException);
+    EXPECT_EQ(FileBytes(path), bytes);
+    {
+        const auto reopened = Open(path);
+        ASSERT_TRUE(reopened);
+        EXPECT_EQ(Tree(*reopened), content);
+    }
+
+    settings->SetQuantity(pk_author, xtp_Quantity("fixed"));
+    const auto saved = Tree(*duplicate);
+    save.Do();
+    settings.reset();
+    duplicate.reset();
+    const auto reopened = Open(path);
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(Tree(*reopened), saved);
+    EXPECT_NE(Tree(*reopened), content);
+}
+
 TEST_F(FltNativeFilter, RevertWhoseOpenFailsLeavesTheDuplicateAsItWas) {
     auto document = flt_test::MakeProject(NativeFilter(), 2, 2);
     const typ_String path = PathOf("revert.qn");
