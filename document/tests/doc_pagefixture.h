@@ -40,8 +40,8 @@ public:
     doc_DocDocument& Document() { return project.document; }
     prs_ObjectProxy Settings() { return project.Settings(); }
     // A sheet of one 75000 x 100000 face (the numbered one) with an unlocked layer.
-    BuiltCanvas AddSheet(const PrototypeCanvas& spec = {}) {
-        auto built = AddPrototypeCanvas(Document(), Settings(), spec);
+    BuiltCanvas AddSheet(const PrototypeCanvas& layout = {}) {
+        auto built = AddPrototypeCanvas(Document(), Settings(), layout);
         for (const auto& layer : built.layers)
             prs_SetBoolByProxy(layer, pk_locked, false);
         return built;

@@ -55,11 +55,11 @@ void SetBox(const prs_ObjectProxy& object, const Box& box) {
 // A simple project whose settings object and prototype holder each hold one canvas of the grid.
 class TplFaceLayout : public ::testing::Test {
 protected:
-    void Build(const PrototypeCanvas& spec) {
-        sheet = AddPrototypeCanvas(document(), project.Settings(), spec);
-        prototype = AddPrototypeCanvas(document(), project.Holder(), spec);
-        doc_test::SetSheetLayout(project.Settings(), spec.facesAcross, spec.facesDown);
-        doc_test::SetSheetLayout(project.Holder(), spec.facesAcross, spec.facesDown);
+    void Build(const PrototypeCanvas& layout) {
+        sheet = AddPrototypeCanvas(document(), project.Settings(), layout);
+        prototype = AddPrototypeCanvas(document(), project.Holder(), layout);
+        doc_test::SetSheetLayout(project.Settings(), layout.facesAcross, layout.facesDown);
+        doc_test::SetSheetLayout(project.Holder(), layout.facesAcross, layout.facesDown);
         for (const auto& canvas : {sheet.canvas, prototype.canvas})
             for (const auto& key : {pk_topmargin, pk_bottommargin, pk_leftmargin, pk_rightmargin})
                 prs_SetLongByProxy(canvas, key, 0);
