@@ -281,3 +281,24 @@ bool prs_PersistentObject::RemoveLink(prs_PersistentObject& other) {
     other.m_links.erase(mirror);
     return true;
 }
+
+prs_HandleList prs_GetHandles(prs_PersistentObjectIterator list) {
+    prs_HandleList handles;
+    handles.reserve(static_cast<std::size_t>(std::max<std::int16_t>(list.GetCount(), 0)));
+    for (list.First(); !list.IsDone(); list.Next())
+        handles.push_back(list.GetCurrent());
+    return handles;
+}
+
+prs_HandleList prs_GetChildHandles(const prs_ObjectProxy& parent) {
+    const auto object = prs_Resolve(parent);
+    return object ? prs_GetHandles(object->GetChildren()) : prs_HandleList();
+}
+
+prs_ObjectProxy prs_GetChildAt(const prs_ObjectProxy& parent, std::int16_t index) {
+    const auto object = prs_Resolve(parent);
+    if (!object)
+        return {};
+    auto children = object->GetChildren();
+    return children.MoveTo(index) ? children.GetCurrent() : prs_ObjectProxy();
+}

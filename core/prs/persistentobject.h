@@ -197,3 +197,11 @@ private:
 
 // Resolves a handle without throwing: null for an empty broker as for a missing object.
 std::shared_ptr<prs_PersistentObject> prs_Resolve(const prs_ObjectProxy& handle);
+
+// Copies of the handles an iterator walks, from its first.
+prs_HandleList prs_GetHandles(prs_PersistentObjectIterator list);
+// The children of the object parent names; empty when it does not resolve.
+prs_HandleList prs_GetChildHandles(const prs_ObjectProxy& parent);
+// The child at index of the object parent names; an empty handle when parent does not resolve
+// or has no child there.
+prs_ObjectProxy prs_GetChildAt(const prs_ObjectProxy& parent, std::int16_t index);

@@ -12,9 +12,7 @@ bool cui_GetRGBAProperty(const prs_PersistentObject& object, std::string_view na
     if (quantity.GetType() == xtp_QuantityType::RGBA) {
         std::uint32_t packed = 0; // red in the lowest byte
         quantity.GetRGBA(packed);
-        out = typ_RGBA(static_cast<std::uint8_t>(packed), static_cast<std::uint8_t>(packed >> 8),
-                       static_cast<std::uint8_t>(packed >> 16),
-                       static_cast<std::uint8_t>(packed >> 24));
+        out = typ_RGBA::FromPacked(packed);
     }
     return true;
 }
@@ -31,7 +29,5 @@ bool cui_GetULongListPropertyByProxy(const prs_ObjectProxy& handle, std::string_
 
 bool cui_SetRGBAProperty(prs_PersistentObject& object, std::string_view name,
                          const typ_RGBA& color) {
-    const std::uint32_t packed = color.red | (color.green << 8) | (color.blue << 16) |
-                                 (static_cast<std::uint32_t>(color.alpha) << 24);
-    return object.SetQuantity(name, xtp_Quantity::MakeRGBA(packed));
+    return object.SetQuantity(name, xtp_Quantity::MakeRGBA(color.ToPacked()));
 }

@@ -49,14 +49,6 @@ prs_ObjectProxy CanvasOf(const prs_ObjectProxy& entry) {
     return IsCanvas(entry) ? entry : doc_GetFirstParent(entry);
 }
 
-std::vector<prs_ObjectProxy> Children(const prs_ObjectProxy& parent) {
-    std::vector<prs_ObjectProxy> children;
-    if (const auto object = prs_Resolve(parent))
-        for (auto list = object->GetChildren(); !list.IsDone(); list.Next())
-            children.push_back(list.GetCurrent());
-    return children;
-}
-
 } // namespace
 
 doc_cmdSetupCopyrightForOutput::doc_cmdSetupCopyrightForOutput(
@@ -105,7 +97,7 @@ void doc_cmdSetupCopyrightForOutput::ApplyLayerRule(const prs_ObjectProxy& layer
 
 void doc_cmdSetupCopyrightForOutput::Teardown() {
     for (auto pages = m_cursor.GetPageIterator(); !pages.IsDone(); pages.Next())
-        for (const auto& layer : Children(PageOf(pages.GetCurrent())))
+        for (const auto& layer : prs_GetChildHandles(PageOf(pages.GetCurrent())))
             ApplyLayerRule(layer, false);
 }
 
@@ -115,7 +107,7 @@ bool doc_cmdSetupCopyrightForOutput::ObjectNeedsNotice(const prs_ObjectProxy& ob
     if (!resolved)
         return false;
     if (resolved->GetTypeID() == guid_PlacementType) {
-        return std::ranges::any_of(Children(object), [&](const prs_ObjectProxy& child) {
+        return std::ranges::any_of(prs_GetChildHandles(object), [&](const prs_ObjectProxy& child) {
             return ObjectNeedsNotice(child, pageRect);
         });
     }
@@ -138,10 +130,10 @@ bool doc_cmdSetupCopyrightForOutput::ObjectNeedsNotice(const prs_ObjectProxy& ob
 bool doc_cmdSetupCopyrightForOutput::PageNeedsNotice(const prs_ObjectProxy& page) {
     const doc_RectF pageRect{0.0f, 0.0f, static_cast<float>(LongOf(page, pk_width)),
                              static_cast<float>(LongOf(page, pk_height))};
-    for (const auto& layer : Children(page)) {
+    for (const auto& layer : prs_GetChildHandles(page)) {
         if (doc_HasReservedSubtype(layer) || !BoolOf(layer, FlagKey()))
             continue;
-        for (const auto& object : Children(layer))
+        for (const auto& object : prs_GetChildHandles(layer))
             if (ObjectNeedsNotice(object, pageRect))
                 return true;
     }
@@ -195,13 +187,13 @@ doc_cmdSetupCopyrightForOutput::ApplyPageRule(const prs_ObjectProxy& entry, bool
     const auto page = PageOf(entry);
     const auto canvas = CanvasOf(entry);
     std::optional<doc_RectF> placed;
-    for (const auto& layer : Children(page)) {
+    for (const auto& layer : prs_GetChildHandles(page)) {
         if (!doc_HasReservedSubtype(layer))
             continue;
         ApplyLayerRule(layer, needed);
         if (!needed || !doc_IsReservedSubtype200(layer))
             continue;
-        for (const auto& site : Children(layer))
+        for (const auto& site : prs_GetChildHandles(layer))
             placed = PlaceFrame(canvas, page, site, shared);
     }
     return placed;

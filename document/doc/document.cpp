@@ -25,14 +25,6 @@ void Log(const std::string& text) {
     dia_DiagnosticLogger::Instance().Log(text, 5);
 }
 
-prs_HandleList Handles(prs_PersistentObjectIterator list) {
-    prs_HandleList handles;
-    handles.reserve(static_cast<std::size_t>(list.GetCount()));
-    for (; !list.IsDone(); list.Next())
-        handles.push_back(list.GetCurrent());
-    return handles;
-}
-
 // The first child of the object behind handle; an empty handle when it has none or handle does
 // not resolve.
 prs_ObjectProxy FirstChild(const prs_ObjectProxy& handle) {
@@ -165,7 +157,7 @@ void doc_DocDocument::DeleteObject(prs_ObjectProxy& handle) {
 
 void doc_DocDocument::DeleteChildren(const prs_ObjectProxy& handle) {
     const auto object = Resolve(handle);
-    for (auto child : Handles(object->GetChildren())) {
+    for (auto child : prs_GetHandles(object->GetChildren())) {
         object->RemoveChild(child);
         DeleteObject(child);
     }
@@ -175,7 +167,7 @@ bool doc_DocDocument::AssignFrom(doc_DocDocument& other) {
     const auto root = Resolve(m_root);
     DeleteChildren(m_root);
     const auto otherRoot = Resolve(other.m_root);
-    for (const auto& child : Handles(otherRoot->GetChildren())) {
+    for (const auto& child : prs_GetHandles(otherRoot->GetChildren())) {
         const auto copy = prs_Resolve(CopyObject(child));
         if (!copy || !root->AddChild(*copy))
             Log("doc_DocDocument::AssignFrom - a root child could not be copied");
@@ -194,7 +186,7 @@ void doc_DocDocument::RelinkTextFrames(const prs_ObjectProxy& subtree) {
     Resolve(subtree)->Accept(finder);
 
     const auto container = prs_Resolve(GetPublishingContainer());
-    prs_HandleList stories = container ? Handles(container->GetChildren()) : prs_HandleList();
+    prs_HandleList stories = container ? prs_GetHandles(container->GetChildren()) : prs_HandleList();
     for (const auto& story : stories) {
         if (const auto object = prs_Resolve(story))
             object->GetLinks().RemoveAll();
@@ -296,7 +288,7 @@ void doc_DocDocument::CollectFaces(prs_PersistentObjectSet& result) const {
     const auto settings = prs_Resolve(GetSettingsObject());
     if (!settings)
         return;
-    for (const auto& canvas : Handles(settings->GetChildren())) {
+    for (const auto& canvas : prs_GetHandles(settings->GetChildren())) {
         if (const auto object = prs_Resolve(canvas))
             result.AppendAll(object->GetChildren());
     }

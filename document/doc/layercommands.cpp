@@ -16,12 +16,6 @@ namespace {
 const typ_GUID s_lineGraphicA("7A4D71E7-0FA4-11d3-BA4E-00104BC9B67E");
 const typ_GUID s_lineGraphicB("6a18f851-d0f7-11d2-a547-00105aaa114d");
 
-prs_ObjectProxy ChildAt(const prs_ObjectProxy& parent, std::int16_t index) {
-    auto children = parent.GetObject()->GetChildren();
-    children.MoveTo(index);
-    return children.GetCurrent();
-}
-
 const typ_String& FlagKey(doc_LayerProperty property) {
     switch (property) {
     case doc_LayerProperty::Printable:
@@ -51,7 +45,7 @@ void doc_cmdMoveLayer::MoveLayer(const prs_ObjectProxy& page) {
     if (m_source == m_target)
         return;
     auto object = page.GetObject();
-    const auto layer = ChildAt(page, m_source);
+    const auto layer = prs_GetChildAt(page, m_source);
     // With the layer taken out, its target index is where it lands in both directions.
     object->RemoveChild(layer);
     object->InsertChild(layer, m_target);
@@ -92,7 +86,7 @@ doc_cmdToggleLayerProperty::~doc_cmdToggleLayerProperty() = default;
 
 void doc_cmdToggleLayerProperty::Do() {
     if (!HasMementos()) {
-        const auto layer = ChildAt(m_cursor.GetCurrent(guid_PageType), m_layerIndex);
+        const auto layer = prs_GetChildAt(m_cursor.GetCurrent(guid_PageType), m_layerIndex);
         bool value = false;
         prs_GetBoolByProxy(layer, FlagKey(m_property), value);
         const bool newValue = !value;

@@ -43,21 +43,6 @@ std::int32_t LongOr(const prs_ObjectProxy& handle, std::string_view name, std::i
     return value;
 }
 
-prs_HandleList Handles(prs_PersistentObjectIterator list) {
-    prs_HandleList handles;
-    for (list.First(); !list.IsDone(); list.Next())
-        handles.push_back(list.GetCurrent());
-    return handles;
-}
-
-prs_ObjectProxy ChildAt(const prs_ObjectProxy& parent, std::int16_t index) {
-    const auto object = prs_Resolve(parent);
-    if (!object)
-        return {};
-    auto children = object->GetChildren();
-    return children.MoveTo(index) ? children.GetCurrent() : prs_ObjectProxy();
-}
-
 // The position of child among the parent's children; -1 when it is not one of them.
 std::int16_t IndexOfChild(const prs_ObjectProxy& parent, const prs_ObjectProxy& child) {
     const auto object = prs_Resolve(parent);
@@ -122,27 +107,13 @@ void NotifyStory(vcw_ViewContext* view, const prs_ObjectProxy& story) {
 // The story at the frame's "owner_id" in the container; empty when the index names none.
 prs_ObjectProxy StoryAtOwnerId(const doc_DocDocument& document, const prs_ObjectProxy& frame) {
     const std::int16_t ownerId = ShortOr(frame, pk_owner_id, -1);
-    const auto story = ChildAt(document.GetPublishingContainer(), ownerId);
+    const auto story = prs_GetChildAt(document.GetPublishingContainer(), ownerId);
     if (!story.GetBroker())
         Log("doc tree - owner_id " + std::to_string(ownerId) +
             " names no story; the frame gets a new story");
     return story;
 }
 
-const mre_ColorVector* BuiltInPalette() {
-    aim_factorybase* factory = aim_addin::Instance().FindFactory(guid_ResourceFactory.GetString());
-    auto* colors =
-        factory
-            ? dynamic_cast<mre_ColorTable*>(factory->Create(guid_ColorTableResource.GetString()))
-            : nullptr;
-    return colors ? colors->GetTable(guid_BuiltInPalette.GetString()) : nullptr;
-}
-
-std::uint32_t PackColor(const typ_RGBA& color) {
-    return static_cast<std::uint32_t>(color.red) | static_cast<std::uint32_t>(color.green) << 8 |
-           static_cast<std::uint32_t>(color.blue) << 16 |
-           static_cast<std::uint32_t>(color.alpha) << 24;
-}
 
 } // namespace
 
@@ -287,14 +258,14 @@ void doc_SetupImportedGraphicColors(prs_PersistentObject& content, prs_Persisten
         return;
     if (colors.empty() && graphic->GetRasterData())
         colors = *graphic->GetRasterData();
-    const auto* palette = BuiltInPalette();
+    const auto* palette = mre_GetBuiltInPalette();
     if (!palette) {
         Log("doc_SetupImportedGraphicColors - the built-in palette is not available");
         return;
     }
     const auto count = std::min(palette->size(), kImportedOwnColors);
     for (std::size_t i = 0; i < count; ++i)
-        colors.push_back(PackColor((*palette)[i]));
+        colors.push_back((*palette)[i].ToPacked());
     site.SetQuantity(pk_customcolortable, xtp_Quantity(std::move(colors)));
     prs_SetString(site, pk_coloreffectid, guid_ColorEffect.GetString());
 }
@@ -481,23 +452,23 @@ void doc_RenumberOwnerIds(doc_DocDocument& document, std::int16_t index) {
     const auto container = prs_Resolve(document.GetPublishingContainer());
     if (!container)
         return;
-    const auto stories = Handles(container->GetChildren());
+    const auto stories = prs_GetHandles(container->GetChildren());
     for (std::size_t position = static_cast<std::size_t>(std::max<std::int16_t>(index, -1) + 1);
          position < stories.size(); ++position) {
         const auto story = prs_Resolve(stories[position]);
         if (!story)
             continue;
-        for (const auto& frame : Handles(story->GetLinks()))
+        for (const auto& frame : prs_GetHandles(story->GetLinks()))
             SetShortInEdit(document, frame, pk_owner_id, static_cast<std::int16_t>(position - 1));
     }
 }
 
 void doc_RenumberFrameOrder(doc_DocDocument& document, std::int16_t storyIndex) {
-    const auto story = prs_Resolve(ChildAt(document.GetPublishingContainer(), storyIndex));
+    const auto story = prs_Resolve(prs_GetChildAt(document.GetPublishingContainer(), storyIndex));
     if (!story)
         return;
     std::int16_t position = 0;
-    for (const auto& frame : Handles(story->GetLinks()))
+    for (const auto& frame : prs_GetHandles(story->GetLinks()))
         SetShortInEdit(document, frame, pk_order_no, position++);
 }
 
@@ -510,7 +481,7 @@ void doc_SyncStoryTabs(doc_DocDocument& document) {
     const bool hasRepeat = prs_GetLong(*containerObject, pk_tab_repeat, repeat);
     typ_ULongList tabs;
     const bool hasTabs = cui_GetULongListPropertyByProxy(container, pk_tab_list, tabs);
-    for (const auto& story : Handles(containerObject->GetChildren())) {
+    for (const auto& story : prs_GetHandles(containerObject->GetChildren())) {
         if (!prs_Resolve(story))
             continue;
         document.BeginEditObject(story);

@@ -1,5 +1,7 @@
 #include "document/mre/colortable.h"
 
+#include "core/aim/addin.h"
+#include "core/aim/factorybase.h"
 #include "core/typ/guid.h"
 #include "core/typ/guids.h"
 
@@ -74,4 +76,13 @@ const mre_ColorVector* mre_ColorTable::AddTable(std::string_view name,
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
+}
+
+const mre_ColorVector* mre_GetBuiltInPalette() {
+    aim_factorybase* factory = aim_addin::Instance().FindFactory(guid_ResourceFactory.GetString());
+    auto* colors =
+        factory
+            ? dynamic_cast<mre_ColorTable*>(factory->Create(guid_ColorTableResource.GetString()))
+            : nullptr;
+    return colors ? colors->GetTable(guid_BuiltInPalette.GetString()) : nullptr;
 }

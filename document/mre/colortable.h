@@ -29,3 +29,7 @@ public:
 private:
     std::map<typ_String, mre_ColorVector, std::less<>> m_tables;
 };
+
+// The built-in palette of the colour-table resource registered with the add-in registry; null
+// when no resource factory or colour table is registered.
+const mre_ColorVector* mre_GetBuiltInPalette();

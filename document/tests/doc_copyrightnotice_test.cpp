@@ -18,10 +18,10 @@ const QN_ResourceDLL s_resourceDll;
 class DocCopyrightNotice : public ::testing::Test, public doc_test::CommandFixture {
 protected:
     DocCopyrightNotice() {
-        doc_test::PrototypeCanvas spec;
-        spec.reserved = doc_test::ReservedLayer::Last;
-        spec.reservedText = true;
-        sheet = doc_test::AddPrototypeCanvas(Document(), m_world.settings, spec);
+        doc_test::PrototypeCanvas layout;
+        layout.reserved = doc_test::ReservedLayer::Last;
+        layout.reservedText = true;
+        sheet = doc_test::AddPrototypeCanvas(Document(), m_world.settings, layout);
         for (const auto* key : {&pk_leftmargin, &pk_topmargin, &pk_rightmargin, &pk_bottommargin})
             prs_SetLongByProxy(sheet.canvas, *key, 0);
         content = sheet.layers[0];
@@ -146,10 +146,10 @@ TEST_F(DocCopyrightNotice, AFaceTurnedHalfwayGetsTheFrameInTheOppositeCorner) {
 TEST(DocCopyrightNoticeSheets, FacesOfASheetShareTheFrameOfTheLastFace) {
     struct Fixture : doc_test::CommandFixture {
         Fixture() {
-            doc_test::PrototypeCanvas spec;
-            spec.facesAcross = 2;
-            spec.reserved = doc_test::ReservedLayer::Last;
-            sheet = doc_test::AddPrototypeCanvas(Document(), m_world.settings, spec);
+            doc_test::PrototypeCanvas layout;
+            layout.facesAcross = 2;
+            layout.reserved = doc_test::ReservedLayer::Last;
+            sheet = doc_test::AddPrototypeCanvas(Document(), m_world.settings, layout);
             doc_test::SetSheetLayout(m_world.settings, 2, 1);
             const typ_GUID traversal("59485748-dc0d-11d2-a555-4a4553555301");
             prs_SetStringByProxy(m_world.settings, pk_doctraversal, traversal.GetString());

@@ -72,35 +72,35 @@ inline std::int32_t ValueAt(const std::vector<std::int32_t>& values, std::size_t
 // Builds the canvas under parent: the prototype holder for prototypes, the settings object for
 // sheets of the project itself.
 inline BuiltCanvas AddPrototypeCanvas(doc_DocDocument& document, const prs_ObjectProxy& parent,
-                                      const PrototypeCanvas& spec) {
+                                      const PrototypeCanvas& layout) {
     BuiltCanvas built;
     prs_ObjectProxy face;
     prs_ObjectProxy layer;
     built.canvas = tpl_Templates::AddCanvas(document, parent, &face, &layer);
-    prs_SetLongByProxy(built.canvas, pk_width, spec.facesAcross * spec.faceWidth);
-    prs_SetLongByProxy(built.canvas, pk_height, spec.facesDown * spec.faceHeight);
-    const auto count = static_cast<std::size_t>(spec.facesAcross * spec.facesDown);
+    prs_SetLongByProxy(built.canvas, pk_width, layout.facesAcross * layout.faceWidth);
+    prs_SetLongByProxy(built.canvas, pk_height, layout.facesDown * layout.faceHeight);
+    const auto count = static_cast<std::size_t>(layout.facesAcross * layout.facesDown);
     for (std::size_t i = 0; i < count; ++i) {
         if (i > 0)
             face = tpl_Templates::AddFace(document, built.canvas, &layer);
         const auto column =
-            static_cast<std::int32_t>(i % static_cast<std::size_t>(spec.facesAcross));
-        const auto row = static_cast<std::int32_t>(i / static_cast<std::size_t>(spec.facesAcross));
-        prs_SetLongByProxy(face, pk_xpos, column * spec.faceWidth);
-        prs_SetLongByProxy(face, pk_ypos, row * spec.faceHeight);
-        prs_SetLongByProxy(face, pk_width, spec.faceWidth);
-        prs_SetLongByProxy(face, pk_height, spec.faceHeight);
-        prs_SetLongByProxy(face, pk_resourceid, ValueAt(spec.resourceIds, i));
-        prs_SetLongByProxy(face, pk_travid, ValueAt(spec.travIds, i));
+            static_cast<std::int32_t>(i % static_cast<std::size_t>(layout.facesAcross));
+        const auto row = static_cast<std::int32_t>(i / static_cast<std::size_t>(layout.facesAcross));
+        prs_SetLongByProxy(face, pk_xpos, column * layout.faceWidth);
+        prs_SetLongByProxy(face, pk_ypos, row * layout.faceHeight);
+        prs_SetLongByProxy(face, pk_width, layout.faceWidth);
+        prs_SetLongByProxy(face, pk_height, layout.faceHeight);
+        prs_SetLongByProxy(face, pk_resourceid, ValueAt(layout.resourceIds, i));
+        prs_SetLongByProxy(face, pk_travid, ValueAt(layout.travIds, i));
         built.faces.push_back(face);
         built.layers.push_back(layer);
-        if (spec.reserved == ReservedLayer::None)
+        if (layout.reserved == ReservedLayer::None)
             continue;
         const auto reserved = document.CreateObject(guid_LayerType);
-        prs_SetLongByProxy(reserved, pk_subtype, spec.reservedSubtype);
-        face.GetObject()->InsertChild(reserved, spec.reserved == ReservedLayer::First ? 0 : 1);
+        prs_SetLongByProxy(reserved, pk_subtype, layout.reservedSubtype);
+        face.GetObject()->InsertChild(reserved, layout.reserved == ReservedLayer::First ? 0 : 1);
         built.reservedLayers.push_back(reserved);
-        if (spec.reservedText) {
+        if (layout.reservedText) {
             const auto text = tpl_CreateNamedObject(document, "text");
             tpl_CreateSite(document, reserved, text, -1);
             built.reservedTexts.push_back(text);

@@ -39,21 +39,6 @@ const NamedObject kNamedObjects[] = {
     {"triangle", nullptr},
 };
 
-prs_HandleList Handles(prs_PersistentObjectIterator list) {
-    prs_HandleList handles;
-    for (list.First(); !list.IsDone(); list.Next())
-        handles.push_back(list.GetCurrent());
-    return handles;
-}
-
-prs_ObjectProxy ChildAt(const prs_ObjectProxy& parent, std::int16_t index) {
-    const auto object = prs_Resolve(parent);
-    if (!object)
-        return {};
-    auto children = object->GetChildren();
-    return children.MoveTo(index) ? children.GetCurrent() : prs_ObjectProxy();
-}
-
 std::int16_t ChildCount(const prs_ObjectProxy& parent) {
     const auto object = prs_Resolve(parent);
     return object ? object->GetChildren().GetCount() : 0;
@@ -76,7 +61,7 @@ bool IsFreeFace(doc_DocDocument& document, const prs_ObjectProxy& face) {
     if (!object)
         throw std::runtime_error("tpl_Templates::FindFreeFace: the face does not resolve");
     bool hasLayer = false;
-    for (const auto& layer : Handles(object->GetChildren())) {
+    for (const auto& layer : prs_GetHandles(object->GetChildren())) {
         if (doc_HasReservedSubtype(layer))
             continue;
         hasLayer = true;
@@ -185,13 +170,13 @@ bool tpl_Templates::OnCanvasesAdded(doc_DocDocument&) {
 prs_ObjectProxy tpl_Templates::FindFreeFace(doc_DocDocument& document, std::int16_t& canvasIndex,
                                             std::int16_t& faceIndex) {
     const auto settings = tpl_GetRootChild(document, tpl_RootChildKind::Settings);
-    auto canvas = ChildAt(settings, canvasIndex);
-    auto face = ChildAt(canvas, faceIndex);
+    auto canvas = prs_GetChildAt(settings, canvasIndex);
+    auto face = prs_GetChildAt(canvas, faceIndex);
     bool added = false;
     while (!IsFreeFace(document, face)) {
         ++faceIndex;
         if (faceIndex < ChildCount(canvas)) {
-            face = ChildAt(canvas, faceIndex);
+            face = prs_GetChildAt(canvas, faceIndex);
             continue;
         }
         ++canvasIndex;
@@ -204,7 +189,7 @@ prs_ObjectProxy tpl_Templates::FindFreeFace(doc_DocDocument& document, std::int1
             AddPrototypeCanvases(document, nullptr);
             added = true;
         }
-        canvas = ChildAt(settings, canvasIndex);
+        canvas = prs_GetChildAt(settings, canvasIndex);
         canvas.GetObject(); // throws when no canvas is there
         faceIndex = 0;
         face = doc_GetFirstChild(canvas);
@@ -227,7 +212,7 @@ bool tpl_Templates::CollectNumberedPages(doc_DocDocument& document, const prs_Ob
     if (!object)
         return false;
     auto out = pages.GetIterator();
-    for (const auto& canvas : Handles(object->GetChildren())) {
+    for (const auto& canvas : prs_GetHandles(object->GetChildren())) {
         if (const auto face = FindNumberedFace(canvas); face.GetBroker())
             out.Append(face);
     }
@@ -247,7 +232,7 @@ bool tpl_Templates::AddPrototypeCanvases(doc_DocDocument& document, prs_HandleLi
     const auto settings = tpl_GetRootChild(document, tpl_RootChildKind::Settings);
     const auto holder = tpl_GetRootChild(document, tpl_RootChildKind::PrototypeHolder);
     document.BeginEditObject(settings);
-    for (const auto& prototype : Handles(holder.GetObject()->GetChildren())) {
+    for (const auto& prototype : prs_GetHandles(holder.GetObject()->GetChildren())) {
         const auto copy = document.CopyObject(prototype);
         if (!copy.GetBroker()) {
             dia_DiagnosticLogger::Instance().Log(
@@ -296,7 +281,7 @@ void tpl_Templates::PruneChildren(
     const std::function<bool(const prs_PersistentObject&)>& predicate) {
     const auto parent = object.GetObject();
     document.BeginEditObject(object);
-    for (auto child : Handles(parent->GetChildren())) {
+    for (auto child : prs_GetHandles(parent->GetChildren())) {
         const auto resolved = prs_Resolve(child);
         if (!resolved)
             continue;
@@ -316,7 +301,7 @@ prs_ObjectProxy tpl_Templates::FindNumberedFace(const prs_ObjectProxy& canvas) {
     const auto object = prs_Resolve(canvas);
     if (!object)
         return {};
-    for (const auto& child : Handles(object->GetChildren())) {
+    for (const auto& child : prs_GetHandles(object->GetChildren())) {
         const auto resolved = prs_Resolve(child);
         std::int32_t resourceId = -1;
         if (!resolved || !prs_GetLong(*resolved, pk_resourceid, resourceId) || resourceId != 0)
@@ -429,7 +414,7 @@ bool tpl_Templates::NumberPages(doc_DocDocument& document, doc_DocDocument& targ
     if (numbering == Numbering::TravId && alignment == kAlternate)
         currentAlignment = kLeft; // so that the first page gets its number on the right
     std::int32_t number = 0;
-    for (const auto& page : Handles(pages.GetIterator())) {
+    for (const auto& page : prs_GetHandles(pages.GetIterator())) {
         if (numbering == Numbering::TravId)
             number = LongOf(page, pk_travid);
         else
@@ -490,7 +475,7 @@ void tpl_CreateRootChildren(doc_DocDocument& document) {
 }
 
 prs_ObjectProxy tpl_GetRootChild(const doc_DocDocument& document, tpl_RootChildKind kind) {
-    return ChildAt(document.GetRootObject(), static_cast<std::int16_t>(kind) - 1);
+    return prs_GetChildAt(document.GetRootObject(), static_cast<std::int16_t>(kind) - 1);
 }
 
 prs_ObjectProxy tpl_CreatePublishingContainer(doc_DocDocument& document) {
@@ -570,7 +555,7 @@ bool tpl_FindChildByLong(std::string_view key, std::int32_t value, const prs_Obj
     const auto object = prs_Resolve(parent);
     if (!object)
         return false;
-    for (const auto& handle : Handles(object->GetChildren())) {
+    for (const auto& handle : prs_GetHandles(object->GetChildren())) {
         const auto resolved = prs_Resolve(handle);
         std::int32_t found = 0;
         if (resolved && prs_GetLong(*resolved, key, found) && found == value) {

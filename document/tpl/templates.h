@@ -3,10 +3,13 @@
 // project's object tree, its canvases, faces, layers, sites and named content objects.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string_view>
 #include <vector>
+
+#include "document/tpl/facelayout.h"
 
 #include "core/aim/base.h"
 #include "core/prs/objectset.h"
@@ -67,6 +70,10 @@ public:
     // its output. Answers true.
     virtual bool GetPageNumberSettings(doc_DocDocument& document, std::int16_t& alignment,
                                        std::int16_t& placement);
+    // False when either value lies outside 0 to 3; otherwise whether either differs from the
+    // settings object's.
+    virtual bool CanChangePageNumberSettings(doc_DocDocument& document, std::int16_t alignment,
+                                             std::int16_t placement);
     virtual bool SetTemplateData(doc_DocDocument& document, const tpl_Data& data);
     virtual bool GetTemplateData(doc_DocDocument& document, tpl_Data& data);
     // The hook run when a project is opened: SetTemplateData with a set record, else true.
@@ -92,6 +99,61 @@ public:
     virtual bool CollectNumberedPages(doc_DocDocument& document, const prs_ObjectProxy& settings,
                                       prs_PersistentObjectSet& pages, std::int16_t& alignment,
                                       std::int16_t& placement);
+
+    // Finishes a new project: its page numbers (FinalizePageNumbers). Answers whether a document
+    // was given.
+    virtual bool FinalizeDocument(doc_DocDocument* document, vcw_ViewContext* view);
+
+    // --- face layout and canvas dimensions ---
+
+    // Fields 1 to 10 from the settings object, the canvas from GetCanvasDimensions and the face
+    // size from the reference face (the first face of the first canvas, its second with
+    // secondFace when there is one). A missing property leaves its field. Answers true.
+    virtual bool GetLayoutInfo(doc_DocDocument& document, tpl_LayoutInfo& layout, bool secondFace);
+    // The first canvas's dimensions; a missing property leaves its field. Answers true.
+    virtual bool GetCanvasDimensions(doc_DocDocument& document, tpl_CanvasDimensions& out);
+    // Applies a changed layout to every canvas of the settings object and the prototype holder:
+    // rebuilds the faces when the grid changed, resizes them (scaling their objects with scale)
+    // and positions them. keepClean ends each edit with UnDirtyObject. Answers true; false,
+    // changing nothing, for a layout without a face across or down.
+    virtual bool SetFaceLayout(doc_DocDocument& document, const tpl_LayoutInfo& layout, bool scale,
+                               bool secondFace, bool keepClean);
+    // Applies changed canvas dimensions to every canvas of the settings object and the prototype
+    // holder, moving the faces with the top and left margins and growing them with the inner
+    // size (only the first with firstFaceOnly, none with keepFaces). Answers true.
+    virtual bool SetCanvasDimensions(doc_DocDocument& document,
+                                     const tpl_CanvasDimensions& dimensions, bool scale,
+                                     bool firstFaceOnly, bool keepFaces, bool keepClean);
+
+    // The layout kind (0 to 19) of the owner's canvases from the reference face's "resourceid";
+    // 19 without canvases.
+    static std::int16_t GetFaceLayoutKind(const prs_ObjectProxy& owner, bool secondFace);
+    // Scales every object on the face's layers by sx and sy, inside edits of both.
+    static void ScaleFaceContents(doc_DocDocument& document, const prs_ObjectProxy& face, double sx,
+                                  double sy, bool keepClean);
+    // Scales a site's position and size; a rotated site keeps its centre, and at a quarter turn
+    // its size takes the other factors.
+    static void ScaleSite(const prs_ObjectProxy& site, double sx, double sy);
+    // Adds or deletes faces until the canvas holds the layout's grid; new faces copy the
+    // reference face's properties and reserved first child.
+    static void RebuildFaces(doc_DocDocument& document, const prs_ObjectProxy& owner,
+                             const prs_ObjectProxy& canvas, const tpl_LayoutInfo& layout,
+                             bool secondFace, std::int16_t canvasIndex);
+    // Gives faces of the resource ids 45 to 48 their travel ids: on the canvas at index 1 row by
+    // row from 2 x across x row downwards by 2, elsewhere 1, 3, 5 ...
+    static void NumberFaces(const prs_HandleList& faces, std::int16_t canvasIndex,
+                            std::int16_t across, std::int16_t down);
+    static void SetFaceNumbers(const prs_ObjectProxy& face, std::int32_t resourceId,
+                               std::int32_t travId);
+    // Lays the canvas's faces out in blocks of the layout kind, from the right or the bottom edge
+    // on a mirrored canvas.
+    static void PositionFaces(const prs_ObjectProxy& canvas, const tpl_LayoutInfo& layout,
+                              bool secondFace, bool mirrored, std::int16_t kind);
+    // Places rows x columns faces from faces[next] on at (x, y), advancing next.
+    static void PlaceFaceBlock(const prs_HandleList& faces, std::size_t& next,
+                               const tpl_LayoutInfo& layout, bool fromRight, bool fromBottom,
+                               std::int32_t x, std::int32_t y, std::int16_t rows,
+                               std::int16_t columns);
 
     // --- tree building, the same for every type ---
 
@@ -144,6 +206,15 @@ public:
     // Moves the page's reserved text out of the way of a number at the bottom right.
     static void AlignReservedText(doc_DocDocument& document, const prs_ObjectProxy& page,
                                   std::int16_t placement, std::int16_t alignment);
+    // The page-number frames (sites of "subtype" 1) of the settings object's canvases, in
+    // order; without all, those of the first canvas that has any. Answers whether any was found.
+    static bool FindPageNumberSites(doc_DocDocument& document, prs_PersistentObjectSet& out,
+                                    bool all);
+    // Gives a new project its page numbers when they are on and no frame exists yet. No command
+    // is involved.
+    void FinalizePageNumbers(doc_DocDocument& document);
+    // The title text of the page's reserved first layer (its first site's content); else empty.
+    static prs_ObjectProxy GetReservedText(const prs_ObjectProxy& page);
 
 protected:
     // How CreatePageNumbers numbers the collected pages.

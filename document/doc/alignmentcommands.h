@@ -1,0 +1,74 @@
+// The property commands with rules of their own for lining up and sizing: aligning the selected
+// objects on one centre line, text justification and vertical position, the tab stops of every
+// story, and the natural size of photographs.
+#pragma once
+
+#include <cstdint>
+
+#include "document/doc/propertycommands.h"
+
+#include "core/typ/ulonglist.h"
+
+// Gives the selected objects the centre line of the first one: mode 0 one horizontal line
+// ("ypos" changes), mode 1 one vertical line ("xpos" changes). Undoable.
+class doc_cmdAlignObject : public doc_cmdSetProperties {
+public:
+    enum Mode : std::int32_t { Horizontally = 0, Vertically = 1 };
+
+    doc_cmdAlignObject(typ_String name, doc_DocDocument& document, doc_CursorManager& cursor,
+                       vcw_Selection& selection, std::int32_t mode);
+
+    void Do() override;
+
+private:
+    void Prepare();
+
+    std::int32_t m_mode;
+};
+
+// Sets the justification (codes 0 to 4) or the vertical position (codes 5 to 8) of the text
+// within the selection; other codes set nothing. Undoable.
+class doc_cmdSetJustify : public doc_cmdSetProperties {
+public:
+    doc_cmdSetJustify(typ_String name, doc_DocDocument& document, doc_CursorManager& cursor,
+                      vcw_Selection& selection, std::int32_t justification);
+
+    void Do() override;
+
+private:
+    void Prepare();
+
+    std::int32_t m_justification;
+};
+
+// Sets the tab stops of the story container and of every story of the project, whatever is
+// selected. Undoable.
+class doc_cmdSetTabStops : public doc_cmdSetProperties {
+public:
+    // view may be null (nothing is repainted).
+    doc_cmdSetTabStops(typ_String name, vcw_ViewContext* view, doc_DocDocument& document,
+                       vcw_Selection& selection, doc_CursorManager& cursor, std::int32_t tabRepeat,
+                       typ_ULongList tabList);
+
+    void Do() override;
+
+private:
+    void Prepare();
+
+    vcw_ViewContext* m_view; // the view's; may be null
+    std::int32_t m_tabRepeat;
+    typ_ULongList m_tabList;
+};
+
+// Gives the selected sites of raster graphics the size of their pixels at their resolution.
+// Graphics without a positive resolution are left as they are. Undoable.
+class doc_cmdMakeOriginalSize : public doc_cmdSetProperties {
+public:
+    doc_cmdMakeOriginalSize(typ_String name, doc_DocDocument& document, doc_CursorManager& cursor,
+                            vcw_Selection& selection);
+
+    void Do() override;
+
+private:
+    void Prepare();
+};
