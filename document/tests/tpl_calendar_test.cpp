@@ -8,6 +8,7 @@
 #include "core/prs/accessors.h"
 #include "core/typ/guids.h"
 #include "core/xtp/keys.h"
+#include "platform/fonts/face.h"
 #include "platform/os/locale.h"
 #include "resources/resourcedll.h"
 
@@ -213,6 +214,45 @@ TEST_F(TplCalendar, RefusesATreeThatIsNotACalendarProject) {
     EXPECT_FALSE(month.Type().UpdateCanvas(&document, month.canvas, nullptr));
     EXPECT_FALSE(month.Type().Build(document, month.canvas, {}));
     EXPECT_EQ(Children(month.output).size(), before);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TplCalendar, FinalizingBuildsAnEmptyFirstCanvas) {
+    MonthProject month(m_resources, m_types);
+    auto& document = month.project.document;
+    tpl_Data data;
+    data.SetDates(Date(2024, 2, 1), Date(2024, 2, 1));
+    month.Type().SetTemplateData(document, data);
+    prs_ObjectProxy layer;
+    tpl_Templates::AddCanvas(document, month.project.Settings(), nullptr, &layer);
+    ASSERT_TRUE(Children(layer).empty());
+    EXPECT_TRUE(month.Type().FinalizeDocument(&document, nullptr));
+    EXPECT_EQ(CountOfType(layer, 2), 29u);
+    // A page that has objects already is left as it is.
+    const std::size_t built = Children(layer).size();
+    EXPECT_TRUE(month.Type().FinalizeDocument(&document, nullptr));
+    EXPECT_EQ(Children(layer).size(), built);
+}
+
+TEST(TplCalendarMeasuring, FitsByTheMeasuredFaceAndFallsBackWithoutADevice) {
+    constexpr std::int32_t units = 10000;
+    // Without a device the estimate answers.
+    EXPECT_EQ(tpl_Calendar::FitPointSize(units, 1667, 1000, 2, 0, "Arial"),
+              tpl_FitPointSizeWithoutDevice(units, 1667, 1000, 2));
+    fnt_LogicalFont probe;
+    probe.height = -16;
+    if (!fnt_Face::Create(probe))
+        GTEST_SKIP() << "no installed face to measure with";
+    // A box that holds the text at its full height: one below the height in points.
+    EXPECT_EQ(tpl_Calendar::FitPointSize(units, 1667, 1000000, 2, 96, {}), 11);
+    // Narrower boxes give smaller sizes, down to 1 for a box that holds nothing.
+    const std::int32_t wide = tpl_Calendar::FitPointSize(units, 5000, 20000, 10, 96, {});
+    const std::int32_t narrow = tpl_Calendar::FitPointSize(units, 5000, 5000, 10, 96, {});
+    EXPECT_LT(narrow, wide);
+    EXPECT_EQ(tpl_Calendar::FitPointSize(units, 5000, 0, 10, 96, {}), 1);
 }
 
 } // namespace

@@ -15,6 +15,9 @@
 #include "document/doc/document.h"
 #include "document/doc/propertycommands.h"
 #include "document/doc/treehelpers.h"
+#include "platform/fonts/face.h"
+#include "platform/gfx/devicecontext.h"
+#include "view/vcw/viewcontext.h"
 
 namespace {
 
@@ -74,6 +77,7 @@ struct Attachment {
     std::array<prs_ObjectProxy, 16> models; // by calendar type
     std::int16_t kind = -1;
     std::int32_t units = kDefaultUnits;
+    std::int32_t dpi = 0; // of the measuring device; 0 without one
 
     prs_ObjectProxy Model(std::int16_t type) const {
         return type > 0 && type < static_cast<std::int16_t>(models.size()) ? models[type]
@@ -157,6 +161,18 @@ void CopyProperties(const prs_ObjectProxy& model, const prs_ObjectProxy& site,
         text.GetObject()->GetPropertyGroup() = modelContent->GetPropertyGroup();
 }
 
+// The font a model's texts are measured in: the model content's, else the document's default.
+typ_String FontOf(const Attachment& a, const prs_ObjectProxy& model) {
+    typ_String font;
+    prs_ObjectProxy content;
+    if (model.GetBroker())
+        doc_GetSiteContent(model, content);
+    if (const auto object = prs_Resolve(content);
+        !object || !prs_GetString(*object, pk_fontname, font))
+        a.document->GetDefaultFontName(font);
+    return font;
+}
+
 // A text picks its own size when it is no title text or has no point size of its own.
 bool IsAutoSized(const prs_ObjectProxy& text) {
     const auto object = prs_Resolve(text);
@@ -225,18 +241,19 @@ prs_ObjectProxy CopyTemplateObject(doc_DocDocument& document, const prs_ObjectPr
     return site;
 }
 
-prs_ObjectProxy PlaceTemplateText(doc_DocDocument& document, std::int32_t units,
-                                  const prs_ObjectProxy& model, const prs_ObjectProxy& layer,
-                                  const typ_String& value, std::int16_t index, bool shrink) {
+prs_ObjectProxy PlaceTemplateText(const Attachment& a, const prs_ObjectProxy& model,
+                                  const prs_ObjectProxy& layer, const typ_String& value,
+                                  std::int16_t index, bool shrink) {
+    doc_DocDocument& document = *a.document;
     const auto text = tpl_CreateNamedObject(document, "text");
     const auto site = InsertSiteFor(document, model, layer, text, index);
     CopyProperties(model, site, text);
     typ_String shown = value;
     if (shown.empty())
         prs_GetString(*text.GetObject(), pk_text, shown);
-    const std::int32_t fitted =
-        tpl_Calendar::FitPointSize(units, LongOf(site, pk_height), LongOf(site, pk_width),
-                                   static_cast<std::int32_t>(shown.size()));
+    const std::int32_t fitted = tpl_Calendar::FitPointSize(
+        a.units, LongOf(site, pk_height), LongOf(site, pk_width),
+        static_cast<std::int32_t>(shown.size()), a.dpi, FontOf(a, model));
     if (IsAutoSized(text)) {
         prs_SetShortByProxy(text, pk_pointsize, static_cast<std::int16_t>(fitted));
     } else if (shrink) {
@@ -293,8 +310,7 @@ public:
         doc_WrapText(*site.GetObject());
     }
     void PlaceTemplateText(std::size_t index, const typ_String& text, bool shrink) override {
-        ::PlaceTemplateText(*m_a.document, m_a.units, m_objects.at(index), m_a.output, text, -1,
-                            shrink);
+        ::PlaceTemplateText(m_a, m_objects.at(index), m_a.output, text, -1, shrink);
     }
     void CopyTemplateObject(std::size_t index) override {
         ::CopyTemplateObject(*m_a.document, m_objects.at(index), m_a.output, -1);
@@ -322,9 +338,10 @@ public:
         prs_SetShortByProxy(site, pk_calendarobjecttype,
                             static_cast<std::int16_t>(Type::CellPicture));
     }
-    std::int32_t FitPointSize(std::int16_t, std::int32_t height, std::int32_t width,
+    std::int32_t FitPointSize(std::int16_t model, std::int32_t height, std::int32_t width,
                               std::int32_t characters) override {
-        return tpl_Calendar::FitPointSize(m_a.units, height, width, characters);
+        return tpl_Calendar::FitPointSize(m_a.units, height, width, characters, m_a.dpi,
+                                          FontOf(m_a, m_a.Model(model)));
     }
 
 private:
@@ -398,7 +415,7 @@ void AddToTemplate(Attachment& a, std::int16_t type, const prs_ObjectProxy& obje
     if (type == 4 || type == 12)
         CopyTemplateObject(document, object, a.templateLayer, -1);
     else
-        PlaceTemplateText(document, a.units, object, a.templateLayer, {}, -1, false);
+        PlaceTemplateText(a, object, a.templateLayer, {}, -1, false);
 }
 
 } // namespace
@@ -420,8 +437,29 @@ bool tpl_IsFreeTemplateObject(const prs_PersistentObject& object) {
 tpl_Calendar::tpl_Calendar() : tpl_Templates(guid_CalendarDocType, "tpl_Calendar", "Calendar") {}
 
 std::int32_t tpl_Calendar::FitPointSize(std::int32_t units, std::int32_t height, std::int32_t width,
-                                        std::int32_t characters) {
-    return tpl_FitPointSizeWithoutDevice(units, height, width, characters);
+                                        std::int32_t characters, std::int32_t dpi,
+                                        const typ_String& fontName) {
+    if (dpi <= 0 || units <= 0)
+        return tpl_FitPointSizeWithoutDevice(units, height, width, characters);
+    const auto faceAt = [&](std::int32_t points) {
+        fnt_LogicalFont font;
+        font.height = -static_cast<std::int32_t>(static_cast<std::int64_t>(points) * dpi / 72);
+        font.faceName = fontName;
+        return fnt_Face::Create(font);
+    };
+    std::int32_t n = static_cast<std::int32_t>(static_cast<double>(height) / units * 72.0);
+    auto face = faceAt(n);
+    if (!face)
+        return tpl_FitPointSizeWithoutDevice(units, height, width, characters);
+    while (n > 1 && face) {
+        const auto& metrics = face->GetTextMetrics();
+        if (width >= tpl_EstimateTextWidth(units, metrics.aveCharWidth, metrics.maxCharWidth, dpi,
+                                           characters))
+            break;
+        --n;
+        face = faceAt(n);
+    }
+    return n >= 2 ? n - 1 : 1;
 }
 
 tpl_Calendar::Dates& tpl_Calendar::DatesOf(const doc_DocDocument& document) {
@@ -459,10 +497,11 @@ bool tpl_Calendar::GetTemplateData(doc_DocDocument& document, tpl_Data& data) {
 }
 
 bool tpl_Calendar::Build(doc_DocDocument& document, const prs_ObjectProxy& canvas,
-                         const prs_ObjectProxy& prototype) {
+                         const prs_ObjectProxy& prototype, std::int32_t dpi) {
     Attachment a;
     if (!AttachDocument(document, a, false))
         return false;
+    a.dpi = dpi;
     a.canvas = canvas;
     if (!AttachCanvas(a) || !a.output.GetBroker())
         return false;
@@ -506,17 +545,40 @@ bool tpl_Calendar::Build(doc_DocDocument& document, const prs_ObjectProxy& canva
 }
 
 bool tpl_Calendar::UpdateCanvas(doc_DocDocument* document, const prs_ObjectProxy& canvas,
-                                vcw_ViewContext*) {
+                                vcw_ViewContext* view) {
     if (!document)
         return false;
     Attachment a;
     if (!AttachDocument(*document, a, !canvas.GetBroker()))
         return false;
     const auto target = canvas.GetBroker() ? canvas : a.canvas;
+    gfx_DeviceContext* dc = view ? view->GetWindowDC() : nullptr;
+    const std::int32_t dpi = dc ? dc->GetDpiX() : 0;
     document->BeginEditObject(target);
-    const bool built = Build(*document, target, {});
+    bool built = false;
+    try {
+        built = Build(*document, target, {}, dpi);
+    } catch (...) {
+        document->DirtyObject(target);
+        if (dc)
+            view->ReleaseWindowDC(dc);
+        throw;
+    }
     document->DirtyObject(target);
+    if (dc)
+        view->ReleaseWindowDC(dc);
     return built;
+}
+
+bool tpl_Calendar::FinalizeDocument(doc_DocDocument* document, vcw_ViewContext* view) {
+    if (!tpl_Templates::FinalizeDocument(document, view))
+        return false;
+    Attachment a;
+    if (!AttachDocument(*document, a, true) || !AttachCanvas(a))
+        return false;
+    if (a.output.GetBroker() && Children(a.output).empty())
+        return UpdateCanvas(document, {}, view);
+    return true;
 }
 
 bool tpl_Calendar::AddDefaultTextFrame(doc_DocDocument* document, const prs_ObjectProxy& canvas,

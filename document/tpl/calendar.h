@@ -27,8 +27,12 @@ public:
     bool SetTemplateData(doc_DocDocument& document, const tpl_Data& data) override;
     // Writes the project's dates into the record; true.
     bool GetTemplateData(doc_DocDocument& document, tpl_Data& data) override;
-    // Rebuilds the canvas (the first one for an empty handle) inside one edit of it. False when
-    // the document's tree is not a calendar project's.
+    // Finishes a new project as every type does, then builds its first canvas when that has no
+    // objects yet. False when the base fails or the tree is not a calendar project's.
+    bool FinalizeDocument(doc_DocDocument* document, vcw_ViewContext* view) override;
+    // Rebuilds the canvas (the first one for an empty handle) inside one edit of it, measuring
+    // texts on the view's window when a view is given. False when the document's tree is not a
+    // calendar project's.
     bool UpdateCanvas(doc_DocDocument* document, const prs_ObjectProxy& canvas,
                       vcw_ViewContext* view) override;
     // Builds the new canvas from the prototype (the first one for an empty handle), then adds
@@ -41,15 +45,19 @@ public:
 
     // Removes the canvas's generated objects and builds them again from the template. False,
     // with nothing changed, when the tree is not a calendar project's.
+    // dpi is the measuring device's horizontal resolution; 0 fits without a device.
     bool Build(doc_DocDocument& document, const prs_ObjectProxy& canvas,
-               const prs_ObjectProxy& prototype);
+               const prs_ObjectProxy& prototype, std::int32_t dpi = 0);
 
     // The project's dates: the current day for both until they are set.
     void GetDates(const doc_DocDocument& document, typ_DateTime& start, typ_DateTime& end) const;
 
-    // The point size of characters fitting the box, without a measuring device (96 dpi).
+    // The point size at which characters fit the box: measured with the installed face of the
+    // font at dpi, trying smaller sizes from the box height down; without a device (dpi 0) or a
+    // face, by the estimate at 96 dpi.
     static std::int32_t FitPointSize(std::int32_t units, std::int32_t height, std::int32_t width,
-                                     std::int32_t characters);
+                                     std::int32_t characters, std::int32_t dpi = 0,
+                                     const typ_String& fontName = {});
 
 private:
     struct Dates {
