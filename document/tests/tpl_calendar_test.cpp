@@ -256,3 +256,33 @@ TEST(TplCalendarMeasuring, FitsByTheMeasuredFaceAndFallsBackWithoutADevice) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TplCalendar, BuildsTheHourPlannerWithFilledNoteBoxes) {
+    MonthProject day(m_resources, m_types);
+    auto& document = day.project.document;
+    prs_SetShortByProxy(day.project.Settings(), pk_templatedata1, 0);
+    AddTemplateText(document, day.templateLayer, 22, "", 0, 10000, 60000, 65000);
+    day.Open(Date(2024, 2, 29));
+    std::vector<typ_String> hours;
+    std::size_t notes = 0;
+    for (const auto& child : Children(day.output)) {
+        if (TypeOf(child) == 9)
+            hours.push_back(TextOf(child));
+        if (TypeOf(child) != 3)
+            continue;
+        ++notes;
+        bool filled = false;
+        prs_GetBoolByProxy(child, pk_fillbackground, filled);
+        EXPECT_TRUE(filled);
+        typ_String effect;
+        xtp_GetStringProperty(child, pk_coloreffectid, effect);
+        EXPECT_EQ(effect, guid_ColorEffect.GetString());
+    }
+    EXPECT_EQ(hours, (std::vector<typ_String>{"8", "9", "10", "11", "12", "1", "2", "3", "4", "5",
+                                              "6", "7", "8"}));
+    EXPECT_EQ(notes, 13u);
+}
+
+} // namespace

@@ -15,6 +15,7 @@
 #include "document/doc/document.h"
 #include "document/doc/propertycommands.h"
 #include "document/doc/treehelpers.h"
+#include "document/mre/colortable.h"
 #include "platform/fonts/face.h"
 #include "platform/gfx/devicecontext.h"
 #include "view/vcw/viewcontext.h"
@@ -207,15 +208,39 @@ void SetPointSize(const prs_ObjectProxy& text, std::int32_t size) {
     }
 }
 
-// A note box's white background behind a border.
+// The site's colours in the entry layout of the plain colour effect: its own table, or the
+// built-in one when it has none. The layouts of other colour effects are taken as they are.
+std::vector<std::uint32_t> GetColorList(const prs_PersistentObject& site) {
+    std::vector<std::uint32_t> colors;
+    prs_GetColorList(site, pk_customcolortable, colors);
+    if (colors.empty())
+        if (const auto* palette = mre_GetBuiltInPalette())
+            for (const auto& color : *palette)
+                colors.push_back(color.ToPacked());
+    return colors;
+}
+
+void SetPlainColors(prs_PersistentObject& site, std::vector<std::uint32_t> colors) {
+    site.SetQuantity(pk_customcolortable, xtp_Quantity(std::move(colors)));
+    prs_SetString(site, pk_coloreffectid, guid_ColorEffect.GetString());
+}
+
+// A note box's white background behind a border of the site's own outline colour.
 void FillBackground(const prs_ObjectProxy& site) {
     bool filled = false;
     prs_GetBoolByProxy(site, pk_fillbackground, filled);
     if (filled)
         return;
     auto& object = *site.GetObject();
+    auto colors = GetColorList(object);
+    typ_RGBA border(0, 0, 0, 255);
+    if (colors.size() >= 3) {
+        border = typ_RGBA::FromPacked(colors[2]);
+        colors[1] = colors[2];
+    }
+    SetPlainColors(object, std::move(colors));
     cui_SetRGBAProperty(object, pk_backgroundcolor, typ_RGBA(255, 255, 255, 0));
-    cui_SetRGBAProperty(object, pk_bordercolor, typ_RGBA(0, 0, 0, 255));
+    cui_SetRGBAProperty(object, pk_bordercolor, border);
     prs_SetBool(object, pk_fillbackground, true);
 }
 
@@ -334,6 +359,14 @@ public:
             prs_SetStringByProxy(graphic, pk_graphicname, name);
         const auto site = tpl_CreateSite(*m_a.document, m_a.output, graphic, -1);
         SetPlacementBits(site, 0xB000);
+        if (const auto model = m_a.Model(static_cast<std::int16_t>(Type::DayNumber));
+            model.GetBroker()) {
+            const auto modelColors = GetColorList(*model.GetObject());
+            auto colors = GetColorList(*site.GetObject());
+            if (modelColors.size() >= 4 && colors.size() >= 4)
+                colors[3] = modelColors[2];
+            SetPlainColors(*site.GetObject(), std::move(colors));
+        }
         SetBox(site, box);
         prs_SetShortByProxy(site, pk_calendarobjecttype,
                             static_cast<std::int16_t>(Type::CellPicture));
