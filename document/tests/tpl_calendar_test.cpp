@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -283,6 +284,32 @@ TEST_F(TplCalendar, BuildsTheHourPlannerWithFilledNoteBoxes) {
     EXPECT_EQ(hours, (std::vector<typ_String>{"8", "9", "10", "11", "12", "1", "2", "3", "4", "5",
                                               "6", "7", "8"}));
     EXPECT_EQ(notes, 13u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TplCalendar, LearningOrdersTheMonthGridsByTheirLabels) {
+    MonthProject year(m_resources, m_types);
+    auto& document = year.project.document;
+    for (const char* label : {"3", "1", "2"})
+        AddTemplateText(document, year.templateLayer, 21, label, 0, 0, 20000, 20000);
+    year.Open(Date(2024, 2, 1));
+    year.Type().CaptureLayout(document);
+    std::vector<typ_String> grids;
+    std::vector<std::int16_t> types;
+    for (const auto& child : Children(year.templateLayer)) {
+        types.push_back(TypeOf(child));
+        if (TypeOf(child) == 21)
+            grids.push_back(TextOf(child));
+    }
+    EXPECT_EQ(grids, (std::vector<typ_String>{"", "1", "2", "3"}));
+    // The grids stand together, after the models and before the titles.
+    const auto first = std::ranges::find(types, 21) - types.begin();
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(types[static_cast<std::size_t>(first) + i], 21);
+    EXPECT_LT(std::ranges::find(types, 2) - types.begin(), first);
 }
 
 } // namespace
