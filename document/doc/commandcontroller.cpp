@@ -1,16 +1,26 @@
 #include "document/doc/commandcontroller.h"
 
 #include "document/doc/document.h"
+#include "document/doc/alignmentcommands.h"
+#include "document/doc/cursormanager.h"
+#include "document/doc/arrangecommands.h"
 #include "document/doc/documentcommands.h"
+#include "document/doc/formatcommands.h"
+#include "document/doc/groupcommands.h"
+#include "document/doc/navigationcommands.h"
+#include "document/doc/titlecommands.h"
 #include "document/doc/selectioncommands.h"
 #include "document/doc/treehelpers.h"
 
+#include "view/vcw/commands.h"
 #include "view/vcw/selection.h"
 #include "view/vcw/viewcontext.h"
 
+#include "core/typ/guids.h"
 #include "core/typ/loadstring.h"
 
 #include <cassert>
+#include <iterator>
 
 namespace {
 
@@ -30,6 +40,47 @@ constexpr std::uint32_t kOpenDocumentName = 20161;
 constexpr std::uint32_t kExportAsHtmlName = 20163;
 constexpr std::uint32_t kExportAsGifName = 20165;
 constexpr std::uint32_t kCreateBlankDocumentName = 20173;
+
+constexpr std::uint32_t kMoveObjectsName = 20007;
+constexpr std::uint32_t kWordWrapName = 20015;
+constexpr std::uint32_t kHorizontalStretchingName = 20016;
+constexpr std::uint32_t kEditTextName = 20033;
+constexpr std::uint32_t kSelectAfterName = 20034;
+constexpr std::uint32_t kClearSelectionName = 20036;
+constexpr std::uint32_t kSelectBeforeName = 20039;
+constexpr std::uint32_t kAlignVerticallyName = 20040;
+constexpr std::uint32_t kMakeOriginalSizeName = 20043;
+constexpr std::uint32_t kMaximizeObjectsName = 20046;
+constexpr std::uint32_t kAlignHorizontallyName = 20047;
+constexpr std::uint32_t kGroupObjectsName = 20048;
+constexpr std::uint32_t kUngroupObjectsName = 20049;
+constexpr std::uint32_t kObjectCenterBothName = 20050;
+constexpr std::uint32_t kResizeObjectName = 20052;
+constexpr std::uint32_t kRotateObjectsName = 20053;
+constexpr std::uint32_t kSkewObjectsName = 20054;
+constexpr std::uint32_t kColorEffectName = 20056;
+constexpr std::uint32_t kDuplicateObjectsName = 20059;
+constexpr std::uint32_t kSendToBackName = 20061;
+constexpr std::uint32_t kBringToFrontName = 20062;
+constexpr std::uint32_t kBringForwardName = 20063;
+constexpr std::uint32_t kSendBackwardName = 20064;
+constexpr std::uint32_t kObjectCenterHorizontallyName = 20066;
+constexpr std::uint32_t kObjectCenterVerticallyName = 20067;
+constexpr std::uint32_t kHideSelectionName = 20070;
+constexpr std::uint32_t kShowAllObjectsName = 20071;
+constexpr std::uint32_t kShowAllGraphicsName = 20072;
+constexpr std::uint32_t kShowAllLinesName = 20073;
+constexpr std::uint32_t kShowAllShapesName = 20074;
+constexpr std::uint32_t kShowAllTextName = 20075;
+constexpr std::uint32_t kSpecialEffectName = 20076;
+constexpr std::uint32_t kCustomColorEffectName = 20084;
+constexpr std::uint32_t kResetRasterSettingsName = 20089;
+constexpr std::uint32_t kSetFrameToTextName = 20116;
+constexpr std::uint32_t kFitTextToFrameName = 20117;
+constexpr std::uint32_t kFontPointSizeName = 20119;
+constexpr std::uint32_t kStrataEffectName = 20126;
+constexpr std::uint32_t kChangePlacementTypeName = 20129;
+constexpr std::uint32_t kSetTextFormatName = 20164;
 
 } // namespace
 
@@ -363,5 +414,447 @@ bool doc_CommandController::ExportAsGif(doc_DocDocument& document, const typ_Str
     return SubmitBuilt([&] {
         return factory->MakeExportDocumentAsGif(doc_LoadCommandName(kExportAsGifName), path,
                                                 document);
+    });
+}
+
+// --- object properties ---
+
+bool doc_CommandController::SetPropertyForSelection(std::uint32_t nameId,
+                                                    const xtp_Property& property) {
+    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+        return false;
+    return SubmitBuilt([&] {
+        return std::make_unique<doc_cmdSetPropertyForSelection>(
+            doc_LoadCommandName(nameId), *m_pDocument, *m_pSelection, *m_pCursorManager, property);
+    });
+}
+
+bool doc_CommandController::SetProperties(std::uint32_t nameId, const prs_ObjectProxy& object,
+                                          const xtp_Property& property) {
+    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+        return false;
+    return SubmitBuilt([&] {
+        return std::make_unique<doc_cmdSetProperties>(doc_LoadCommandName(nameId), *m_pDocument,
+                                                      *m_pSelection, *m_pCursorManager, object,
+                                                      property);
+    });
+}
+
+bool doc_CommandController::SetSelectionValue(std::uint32_t nameId, const char* key,
+                                              xtp_Quantity value) {
+    return SetPropertyForSelection(nameId, xtp_Property(key, std::move(value)));
+}
+
+// clang-format off
+bool doc_CommandController::SetShapeEffect(const typ_String& v) { return SetSelectionValue(20110, "shapeeffectid", xtp_Quantity(v)); }
+bool doc_CommandController::SetCutout(bool v) { return SetSelectionValue(20103, "cutout", xtp_Quantity(v)); }
+bool doc_CommandController::SetSkewAngle(float v) { return SetSelectionValue(20104, "skewangle", xtp_Quantity(v)); }
+bool doc_CommandController::SetRotationAngle(float v) { return SetSelectionValue(20105, "rotationangle", xtp_Quantity(v)); }
+bool doc_CommandController::SetFlipHorz(bool v) { return SetSelectionValue(20106, "fliphorz", xtp_Quantity(v)); }
+bool doc_CommandController::SetVertFlip(bool v) { return SetSelectionValue(20107, "vertflip", xtp_Quantity(v)); }
+bool doc_CommandController::SetKeepInFrame(bool v) { return SetSelectionValue(20108, "keepinframe", xtp_Quantity(v)); }
+bool doc_CommandController::SetOutlineThickness(std::int16_t v) { return SetSelectionValue(20109, "outlinethickness", xtp_Quantity(v)); }
+bool doc_CommandController::SetReverseColors(bool v) { return SetSelectionValue(20086, "reversecolors", xtp_Quantity(v)); }
+bool doc_CommandController::SetFillBackground(bool v) { return SetSelectionValue(20087, "fillbackground", xtp_Quantity(v)); }
+bool doc_CommandController::SetColorLightness(std::int16_t v) { return SetSelectionValue(20088, "colorlightness", xtp_Quantity(v)); }
+bool doc_CommandController::SetRasterEffect(const typ_String& v) { return SetSelectionValue(20090, "rastereffectid", xtp_Quantity(v)); }
+bool doc_CommandController::SetRasterBrightness(std::int16_t v) { return SetSelectionValue(20091, "rasterbrightness", xtp_Quantity(v)); }
+bool doc_CommandController::SetRasterContrast(std::int16_t v) { return SetSelectionValue(20092, "rastercontrast", xtp_Quantity(v)); }
+bool doc_CommandController::SetRasterHistoContrast(std::int16_t v) { return SetSelectionValue(20093, "rasterhistocontrast", xtp_Quantity(v)); }
+bool doc_CommandController::SetRasterHue(std::int16_t v) { return SetSelectionValue(20094, "rasterhue", xtp_Quantity(v)); }
+bool doc_CommandController::SetRasterSaturation(std::int16_t v) { return SetSelectionValue(20095, "rastersaturation", xtp_Quantity(v)); }
+bool doc_CommandController::SetRasterGamma(std::int16_t v) { return SetSelectionValue(20096, "rastergammacorrect", xtp_Quantity(v)); }
+bool doc_CommandController::SetRasterSolarize(std::int16_t v) { return SetSelectionValue(20097, "rastersolarize", xtp_Quantity(v)); }
+bool doc_CommandController::SetRasterPosterize(std::int16_t v) { return SetSelectionValue(20098, "rasterposterize", xtp_Quantity(v)); }
+bool doc_CommandController::SetRasterMosaic(std::int16_t v) { return SetSelectionValue(20099, "rastermosaic", xtp_Quantity(v)); }
+bool doc_CommandController::SetRasterLowIntensity(std::int16_t v) { return SetSelectionValue(20100, "rasterlowintensitydetect", xtp_Quantity(v)); }
+bool doc_CommandController::SetRasterHighIntensity(std::int16_t v) { return SetSelectionValue(20101, "rasterhighintensitydetect", xtp_Quantity(v)); }
+bool doc_CommandController::SetRasterStretchIntensity(std::int16_t v) { return SetSelectionValue(20102, "rasterstretchintensity", xtp_Quantity(v)); }
+bool doc_CommandController::SetRasterUnderlay(std::int16_t v) { return SetSelectionValue(20085, "rasterunderlay", xtp_Quantity(v)); }
+bool doc_CommandController::SetFont(const typ_String& v) { return SetSelectionValue(20111, "fontname", xtp_Quantity(v)); }
+bool doc_CommandController::SetVertical(bool v) { return SetSelectionValue(20112, "verticalorientation", xtp_Quantity(v)); }
+bool doc_CommandController::SetTilted(bool v) { return SetSelectionValue(20113, "tilted", xtp_Quantity(v)); }
+bool doc_CommandController::SetWacky(bool v) { return SetSelectionValue(20114, "wacky", xtp_Quantity(v)); }
+bool doc_CommandController::SetStaggered(bool v) { return SetSelectionValue(20115, "staggered", xtp_Quantity(v)); }
+bool doc_CommandController::SetFontWidth(std::int16_t v) { return SetSelectionValue(20118, "fontwidth", xtp_Quantity(v)); }
+bool doc_CommandController::SetPointSize(std::int16_t v) { return SetSelectionValue(kFontPointSizeName, "pointsize", xtp_Quantity(v)); }
+bool doc_CommandController::SetWordWrap(bool v) { return SetSelectionValue(kWordWrapName, "wordwrap", xtp_Quantity(v)); }
+bool doc_CommandController::SetBold(bool v) { return SetSelectionValue(20120, "bold", xtp_Quantity(v)); }
+bool doc_CommandController::SetItalic(bool v) { return SetSelectionValue(20121, "italic", xtp_Quantity(v)); }
+bool doc_CommandController::SetUnderline(bool v) { return SetSelectionValue(20122, "underline", xtp_Quantity(v)); }
+bool doc_CommandController::SetCharacterSpacing(std::int16_t v) { return SetSelectionValue(20123, "extraletterspacing", xtp_Quantity(v)); }
+bool doc_CommandController::SetLineSpacing(std::int16_t v) { return SetSelectionValue(20124, "extralinespacing", xtp_Quantity(v)); }
+bool doc_CommandController::SetLeftMargin(std::int32_t v) { return SetSelectionValue(20167, "leftmargin", xtp_Quantity(v)); }
+bool doc_CommandController::SetRightMargin(std::int32_t v) { return SetSelectionValue(20168, "rightmargin", xtp_Quantity(v)); }
+bool doc_CommandController::SetTopMargin(std::int32_t v) { return SetSelectionValue(20169, "topmargin", xtp_Quantity(v)); }
+bool doc_CommandController::SetBottomMargin(std::int32_t v) { return SetSelectionValue(20170, "bottommargin", xtp_Quantity(v)); }
+bool doc_CommandController::SetHorizontalStretching(bool v) { return SetSelectionValue(kHorizontalStretchingName, "horizontalstretching", xtp_Quantity(v)); }
+// clang-format on
+
+bool doc_CommandController::SetFitLetterToFrame(bool value) {
+    return SetSelectionValue(value ? kFitTextToFrameName : kSetFrameToTextName, "fitlettertoframe",
+                             xtp_Quantity(value));
+}
+
+bool doc_CommandController::ResetRasterSettings() {
+    return RunMacro(kResetRasterSettingsName, {
+                                                  [&] { return SetRasterBrightness(0); },
+                                                  [&] { return SetRasterContrast(0); },
+                                                  [&] { return SetRasterHistoContrast(0); },
+                                                  [&] { return SetRasterHue(0); },
+                                                  [&] { return SetRasterSaturation(0); },
+                                                  [&] { return SetRasterGamma(100); },
+                                                  [&] { return SetRasterSolarize(0); },
+                                                  [&] { return SetRasterPosterize(0); },
+                                                  [&] { return SetRasterMosaic(0); },
+                                                  [&] { return SetRasterLowIntensity(0); },
+                                                  [&] { return SetRasterHighIntensity(0); },
+                                                  [&] { return SetRasterStretchIntensity(0); },
+                                                  [&] { return SetRasterUnderlay(0); },
+                                              });
+}
+
+bool doc_CommandController::SetPointSizeUnfitted(std::int16_t value) {
+    // The point size's own result is not looked at: the macro ends once the fitting is off.
+    return RunMacro(kFontPointSizeName, {[&] { return SetFitLetterToFrame(false); },
+                                         [&] {
+                                             SetPointSize(value);
+                                             return true;
+                                         }});
+}
+
+bool doc_CommandController::HideSelection() {
+    return RunMacro(kHideSelectionName,
+                    {[&] {
+                         return SetSelectionValue(kHideSelectionName, "visible",
+                                                  xtp_Quantity(false));
+                     },
+                     [&] { return ClearSelection(); }});
+}
+
+// --- effects ---
+
+bool doc_CommandController::MakeOriginalSize() {
+    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+        return false;
+    return SubmitBuilt([&] {
+        return std::make_unique<doc_cmdMakeOriginalSize>(doc_LoadCommandName(kMakeOriginalSizeName),
+                                                         *m_pDocument, *m_pCursorManager,
+                                                         *m_pSelection);
+    });
+}
+
+bool doc_CommandController::ApplyStrataEffect() {
+    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+        return false;
+    return SubmitBuilt([&] {
+        return std::make_unique<doc_cmdStrataEffect>(doc_LoadCommandName(kStrataEffectName),
+                                                     *m_pDocument, *m_pSelection,
+                                                     *m_pCursorManager);
+    });
+}
+
+bool doc_CommandController::SetColorEffect(const typ_String& colorEffectId) {
+    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+        return false;
+    return SubmitBuilt([&] {
+        return std::make_unique<doc_cmdSetColorEffect>(doc_LoadCommandName(kColorEffectName),
+                                                       *m_pDocument, *m_pSelection,
+                                                       *m_pCursorManager, colorEffectId);
+    });
+}
+
+bool doc_CommandController::SetCustomColorEffect(std::vector<std::uint32_t> colorTable,
+                                                 std::uint32_t background, std::uint32_t border) {
+    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+        return false;
+    return SubmitBuilt([&] {
+        return std::make_unique<doc_cmdCustomColorEffect>(
+            doc_LoadCommandName(kCustomColorEffectName), *m_pDocument, *m_pSelection,
+            *m_pCursorManager, std::move(colorTable), background, border);
+    });
+}
+
+bool doc_CommandController::SetCustomPubColorEffect(std::vector<std::uint32_t> colorTable,
+                                                    std::uint32_t background,
+                                                    std::uint32_t textColor, std::uint32_t border) {
+    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+        return false;
+    return SubmitBuilt([&] {
+        return std::make_unique<doc_cmdCustomPubColorEffect>(
+            doc_LoadCommandName(kCustomColorEffectName), *m_pDocument, *m_pSelection,
+            *m_pCursorManager, std::move(colorTable), textColor, background, border);
+    });
+}
+
+bool doc_CommandController::SetSpecialEffect(const typ_String& effectId,
+                                             const eff_Variations& variations) {
+    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+        return false;
+    return SubmitBuilt([&] {
+        return std::make_unique<doc_cmdSpecialEffect>(doc_LoadCommandName(kSpecialEffectName),
+                                                      *m_pDocument, *m_pSelection,
+                                                      *m_pCursorManager, effectId, variations);
+    });
+}
+
+bool doc_CommandController::SetTextFormat(const typ_String& fontName, std::int16_t pointSize,
+                                          bool bold, bool italic, bool underline,
+                                          std::uint32_t color, bool setColor, bool setSize,
+                                          bool setFont, bool setUnderline, bool setItalic,
+                                          bool setBold) {
+    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+        return false;
+    return SubmitBuilt([&] {
+        return std::make_unique<doc_cmdSetTextFormat>(
+            doc_LoadCommandName(kSetTextFormatName), *m_pDocument, *m_pSelection,
+            *m_pCursorManager, fontName, pointSize, bold, italic, underline, color, setColor,
+            setSize, setFont, setUnderline, setItalic, setBold);
+    });
+}
+
+bool doc_CommandController::EditText(const typ_String& text) {
+    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+        return false;
+    return SubmitBuilt([&] {
+        return std::make_unique<doc_cmdEditText>(doc_LoadCommandName(kEditTextName), *m_pDocument,
+                                                 *m_pCursorManager, *m_pSelection, text);
+    });
+}
+
+// --- arrangement ---
+
+bool doc_CommandController::GroupObjects() {
+    if (!m_pDocument || !m_pCursorManager || !m_pSelection || m_pSelection->GetCount() < 1)
+        return false;
+    return SubmitBuilt([&] {
+        return std::make_unique<doc_cmdGroupObjects>(doc_LoadCommandName(kGroupObjectsName),
+                                                     *m_pDocument, *m_pCursorManager,
+                                                     *m_pSelection, m_pViewContext);
+    });
+}
+
+bool doc_CommandController::UngroupObjects() {
+    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+        return false;
+    return SubmitBuilt([&] {
+        return std::make_unique<doc_cmdUngroupObjects>(doc_LoadCommandName(kUngroupObjectsName),
+                                                       *m_pDocument, *m_pCursorManager,
+                                                       *m_pSelection, m_pViewContext);
+    });
+}
+
+bool doc_CommandController::AlignHorizontally() {
+    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+        return false;
+    return SubmitBuilt([&] {
+        return std::make_unique<doc_cmdAlignObject>(doc_LoadCommandName(kAlignHorizontallyName),
+                                                    *m_pDocument, *m_pCursorManager,
+                                                    *m_pSelection, 0);
+    });
+}
+
+bool doc_CommandController::AlignVertically() {
+    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+        return false;
+    return SubmitBuilt([&] {
+        return std::make_unique<doc_cmdAlignObject>(doc_LoadCommandName(kAlignVerticallyName),
+                                                    *m_pDocument, *m_pCursorManager,
+                                                    *m_pSelection, 1);
+    });
+}
+
+bool doc_CommandController::SubmitCenter(std::uint32_t nameId, std::int32_t mode) {
+    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+        return false;
+    return SubmitBuilt([&] {
+        return std::make_unique<doc_cmdObjectCenter>(doc_LoadCommandName(nameId), *m_pDocument,
+                                                     *m_pCursorManager, *m_pSelection,
+                                                     m_pViewContext, mode);
+    });
+}
+
+bool doc_CommandController::CenterObjectsHorizontally() {
+    return SubmitCenter(kObjectCenterHorizontallyName, 0);
+}
+bool doc_CommandController::CenterObjectsVertically() {
+    return SubmitCenter(kObjectCenterVerticallyName, 1);
+}
+bool doc_CommandController::CenterObjectsBoth() { return SubmitCenter(kObjectCenterBothName, 2); }
+
+bool doc_CommandController::MaximizeObjects() {
+    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+        return false;
+    return SubmitBuilt([&] {
+        return std::make_unique<doc_cmdObjectMaximize>(doc_LoadCommandName(kMaximizeObjectsName),
+                                                       *m_pDocument, *m_pSelection,
+                                                       *m_pCursorManager);
+    });
+}
+
+bool doc_CommandController::SubmitZOrder(std::uint32_t nameId, const typ_String& parentTypeText,
+                                         std::int32_t mode) {
+    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+        return false;
+    try {
+        const prs_ObjectProxy parent = m_pCursorManager->GetCurrent(typ_GUID(parentTypeText));
+        if (!parent.GetObject() || parent.GetObject()->GetChildren().IsDone())
+            return true; // nothing to rearrange
+    } catch (...) {
+        return false;
+    }
+    return SubmitBuilt([&] {
+        return std::make_unique<doc_cmdChangeObjectZOrder>(doc_LoadCommandName(nameId),
+                                                           *m_pDocument, *m_pCursorManager,
+                                                           parentTypeText, *m_pSelection, mode, -1);
+    });
+}
+
+bool doc_CommandController::SendToBack(const typ_String& parentTypeText) {
+    return SubmitZOrder(kSendToBackName, parentTypeText, doc_cmdChangeObjectZOrder::ToBack);
+}
+bool doc_CommandController::BringToFront(const typ_String& parentTypeText) {
+    return SubmitZOrder(kBringToFrontName, parentTypeText, doc_cmdChangeObjectZOrder::ToFront);
+}
+bool doc_CommandController::SendBackward(const typ_String& parentTypeText) {
+    return SubmitZOrder(kSendBackwardName, parentTypeText, doc_cmdChangeObjectZOrder::OneBack);
+}
+bool doc_CommandController::BringForward(const typ_String& parentTypeText) {
+    return SubmitZOrder(kBringForwardName, parentTypeText, doc_cmdChangeObjectZOrder::OneForward);
+}
+
+bool doc_CommandController::DuplicateObjects(const typ_String& parentTypeText) {
+    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+        return false;
+    return SubmitBuilt([&] {
+        return std::make_unique<doc_cmdDuplicateObjects>(
+            doc_LoadCommandName(kDuplicateObjectsName), true, *m_pDocument, *m_pCursorManager,
+            *m_pSelection, m_pViewContext, parentTypeText);
+    });
+}
+
+bool doc_CommandController::SubmitTrackerUpdate(std::uint32_t nameId,
+                                                std::vector<xtp_PropertyGroup> edits) {
+    auto* factory = vcw_CommandFactory::Get();
+    if (!factory || !m_pDocument || !m_pCursorManager || !m_pSelection)
+        return false;
+    return SubmitBuilt([&] {
+        return factory->MakeTrackerUpdate(doc_LoadCommandName(nameId), *m_pDocument,
+                                          *m_pCursorManager, *m_pSelection, std::move(edits));
+    });
+}
+
+bool doc_CommandController::TrackerMove(std::vector<xtp_PropertyGroup> edits) {
+    return SubmitTrackerUpdate(kMoveObjectsName, std::move(edits));
+}
+bool doc_CommandController::TrackerResize(std::vector<xtp_PropertyGroup> edits) {
+    return SubmitTrackerUpdate(kResizeObjectName, std::move(edits));
+}
+bool doc_CommandController::TrackerSkew(std::vector<xtp_PropertyGroup> edits) {
+    return SubmitTrackerUpdate(kSkewObjectsName, std::move(edits));
+}
+bool doc_CommandController::TrackerRotate(std::vector<xtp_PropertyGroup> edits) {
+    return SubmitTrackerUpdate(kRotateObjectsName, std::move(edits));
+}
+
+bool doc_CommandController::ChangePlacementType(std::int16_t placementKind) {
+    auto* factory = vcw_CommandFactory::Get();
+    if (!factory || !m_pDocument || !m_pCursorManager || !m_pSelection)
+        return false;
+    return SubmitBuilt([&] {
+        return factory->MakeChangePlacementType(doc_LoadCommandName(kChangePlacementTypeName),
+                                                *m_pDocument, *m_pCursorManager, *m_pSelection,
+                                                placementKind);
+    });
+}
+
+// --- selecting ---
+
+bool doc_CommandController::ClearSelection() {
+    if (!m_pSelection)
+        return false;
+    return SubmitBuilt([&] {
+        return std::make_unique<doc_cmdClearSelection>(doc_LoadCommandName(kClearSelectionName),
+                                                       *m_pSelection, cmd_CommandType::ctUndoable);
+    });
+}
+
+bool doc_CommandController::SubmitShowAll(std::uint32_t nameId, doc_ShowAllMode mode) {
+    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+        return false;
+    return SubmitBuilt([&] {
+        return std::make_unique<doc_cmdShowAll>(doc_LoadCommandName(nameId), *m_pDocument,
+                                                *m_pCursorManager, *m_pSelection, mode);
+    });
+}
+
+bool doc_CommandController::ShowAllObjects() {
+    return SubmitShowAll(kShowAllObjectsName, doc_ShowAllMode::All);
+}
+bool doc_CommandController::ShowAllText() {
+    return SubmitShowAll(kShowAllTextName, doc_ShowAllMode::TextFrames);
+}
+bool doc_CommandController::ShowAllTitles() {
+    return SubmitShowAll(kShowAllTextName, doc_ShowAllMode::TitleTexts);
+}
+bool doc_CommandController::ShowAllGraphics() {
+    return SubmitShowAll(kShowAllGraphicsName, doc_ShowAllMode::Graphics);
+}
+bool doc_CommandController::ShowAllLines() {
+    return SubmitShowAll(kShowAllLinesName, doc_ShowAllMode::Lines);
+}
+bool doc_CommandController::ShowAllShapes() {
+    return SubmitShowAll(kShowAllShapesName, doc_ShowAllMode::Shapes);
+}
+
+bool doc_CommandController::SelectObject(const typ_String& objectIdText) {
+    auto* factory = vcw_CommandFactory::Get();
+    if (!factory || !m_pDocument || !m_pCursorManager || !m_pSelection)
+        return false;
+    return SubmitBuilt([&] {
+        return factory->MakeSelectObject(doc_LoadCommandName(kSelectAfterName), *m_pDocument,
+                                         *m_pCursorManager, *m_pSelection, objectIdText);
+    });
+}
+
+bool doc_CommandController::SelectBefore(const typ_String& firstTypeText,
+                                         const typ_String& secondTypeText) {
+    auto* factory = vcw_CommandFactory::Get();
+    if (!factory || !m_pCursorManager || !m_pSelection)
+        return false;
+    return SubmitBuilt([&] {
+        return factory->MakeSelectByZOrder(doc_LoadCommandName(kSelectBeforeName), secondTypeText,
+                                           firstTypeText, *m_pCursorManager, *m_pSelection, 0);
+    });
+}
+
+bool doc_CommandController::SelectAfter(const typ_String& firstTypeText,
+                                        const typ_String& secondTypeText) {
+    auto* factory = vcw_CommandFactory::Get();
+    if (!factory || !m_pCursorManager || !m_pSelection)
+        return false;
+    return SubmitBuilt([&] {
+        return factory->MakeSelectByZOrder(doc_LoadCommandName(kSelectAfterName), secondTypeText,
+                                           firstTypeText, *m_pCursorManager, *m_pSelection, 1);
+    });
+}
+
+bool doc_CommandController::SelectAllObjectTypes(std::int16_t kind, bool flag) {
+    struct Choice {
+        std::uint32_t nameId;
+        std::int16_t code;
+    };
+    static constexpr Choice kChoices[] = {{20135, 0}, {20136, 3}, {20140, 1}, {20174, 2},
+                                          {20139, 4}, {20137, 5}, {20138, 6}, {20141, 7}};
+    if (kind < 0 || kind >= static_cast<std::int16_t>(std::size(kChoices)))
+        return false;
+    auto* factory = vcw_CommandFactory::Get();
+    if (!factory || !m_pDocument || !m_pCursorManager || !m_pSelection)
+        return false;
+    const Choice& choice = kChoices[kind];
+    return SubmitBuilt([&] {
+        return factory->MakeSelectAllObjectTypes(doc_LoadCommandName(choice.nameId), *m_pDocument,
+                                                 *m_pCursorManager, *m_pSelection, choice.code,
+                                                 flag);
     });
 }

@@ -8,18 +8,23 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "document/flt/documentcommands.h"
+
+#include "document/doc/layercommands.h"
 
 #include "interchange/clp/commands.h"
 
 #include "core/cmd/controller.h"
 #include "core/mat/point.h"
 #include "core/typ/string.h"
+#include "core/xtp/property.h"
 
 class doc_CursorManager;
 class doc_DocDocument;
 class doc_IRuntimeDocContainer;
+class eff_Variations;
 class tpl_Data;
 class vcw_Selection;
 class vcw_ViewContext;
@@ -110,6 +115,125 @@ public:
                                 doc_DocDocument* const* documentAddress, const typ_String& path,
                                 bool destroyPrevious);
 
+    // --- object properties ---
+    // Each setter writes its one property to every object of the selection, or below it, that
+    // carries the key.
+
+    // Writes the property to the selection under the name of that string id.
+    virtual bool SetPropertyForSelection(std::uint32_t nameId, const xtp_Property& property);
+    // Writes the property to that one object.
+    virtual bool SetProperties(std::uint32_t nameId, const prs_ObjectProxy& object,
+                               const xtp_Property& property);
+
+    virtual bool SetShapeEffect(const typ_String& effectId);
+    virtual bool SetCutout(bool value);
+    virtual bool SetSkewAngle(float value);
+    virtual bool SetRotationAngle(float value);
+    virtual bool SetFlipHorz(bool value);
+    virtual bool SetVertFlip(bool value);
+    virtual bool SetKeepInFrame(bool value);
+    virtual bool SetOutlineThickness(std::int16_t value);
+    virtual bool SetReverseColors(bool value);
+    virtual bool SetFillBackground(bool value);
+    virtual bool SetColorLightness(std::int16_t value);
+    virtual bool SetRasterEffect(const typ_String& effectId);
+    virtual bool SetRasterBrightness(std::int16_t value);
+    virtual bool SetRasterContrast(std::int16_t value);
+    virtual bool SetRasterHistoContrast(std::int16_t value);
+    virtual bool SetRasterHue(std::int16_t value);
+    virtual bool SetRasterSaturation(std::int16_t value);
+    virtual bool SetRasterGamma(std::int16_t value);
+    virtual bool SetRasterSolarize(std::int16_t value);
+    virtual bool SetRasterPosterize(std::int16_t value);
+    virtual bool SetRasterMosaic(std::int16_t value);
+    virtual bool SetRasterLowIntensity(std::int16_t value);
+    virtual bool SetRasterHighIntensity(std::int16_t value);
+    virtual bool SetRasterStretchIntensity(std::int16_t value);
+    virtual bool SetRasterUnderlay(std::int16_t value);
+    // One undo step: every raster adjustment back to 0, the gamma to 100.
+    virtual bool ResetRasterSettings();
+    virtual bool SetFont(const typ_String& fontName);
+    virtual bool SetVertical(bool value);
+    virtual bool SetTilted(bool value);
+    virtual bool SetWacky(bool value);
+    virtual bool SetStaggered(bool value);
+    // Listed as "Fit Text to Frame" when value is true, "Set Frame to Text" when false.
+    virtual bool SetFitLetterToFrame(bool value);
+    virtual bool SetFontWidth(std::int16_t value);
+    virtual bool SetPointSize(std::int16_t value);
+    // One undo step: stop fitting the text to its frame, then set the point size.
+    virtual bool SetPointSizeUnfitted(std::int16_t value);
+    virtual bool SetWordWrap(bool value);
+    virtual bool SetBold(bool value);
+    virtual bool SetItalic(bool value);
+    virtual bool SetUnderline(bool value);
+    virtual bool SetCharacterSpacing(std::int16_t value);
+    virtual bool SetLineSpacing(std::int16_t value);
+    virtual bool SetLeftMargin(std::int32_t value);
+    virtual bool SetRightMargin(std::int32_t value);
+    virtual bool SetTopMargin(std::int32_t value);
+    virtual bool SetBottomMargin(std::int32_t value);
+    bool SetHorizontalStretching(bool value);
+    // One undo step: the selected objects become invisible and the selection is cleared.
+    virtual bool HideSelection();
+
+    // --- effects ---
+
+    virtual bool MakeOriginalSize();
+    virtual bool ApplyStrataEffect();
+    virtual bool SetColorEffect(const typ_String& colorEffectId);
+    virtual bool SetCustomColorEffect(std::vector<std::uint32_t> colorTable,
+                                      std::uint32_t background, std::uint32_t border);
+    virtual bool SetCustomPubColorEffect(std::vector<std::uint32_t> colorTable,
+                                         std::uint32_t background, std::uint32_t textColor,
+                                         std::uint32_t border);
+    virtual bool SetSpecialEffect(const typ_String& effectId, const eff_Variations& variations);
+    virtual bool SetTextFormat(const typ_String& fontName, std::int16_t pointSize, bool bold,
+                               bool italic, bool underline, std::uint32_t color, bool setColor,
+                               bool setSize, bool setFont, bool setUnderline, bool setItalic,
+                               bool setBold);
+    virtual bool EditText(const typ_String& text);
+
+    // --- arrangement ---
+
+    // False, without submitting, when nothing is selected.
+    virtual bool GroupObjects();
+    virtual bool UngroupObjects();
+    virtual bool AlignHorizontally();
+    virtual bool AlignVertically();
+    virtual bool CenterObjectsHorizontally();
+    virtual bool CenterObjectsVertically();
+    virtual bool CenterObjectsBoth();
+    virtual bool MaximizeObjects();
+    // parentTypeText is a type's GUID text. The z-order entry points do nothing, and succeed,
+    // when the cursor's current object of that type has no children.
+    virtual bool SendToBack(const typ_String& parentTypeText);
+    virtual bool BringToFront(const typ_String& parentTypeText);
+    virtual bool SendBackward(const typ_String& parentTypeText);
+    virtual bool BringForward(const typ_String& parentTypeText);
+    // A single selected text frame leaves text editing first.
+    virtual bool DuplicateObjects(const typ_String& parentTypeText);
+    virtual bool TrackerMove(std::vector<xtp_PropertyGroup> edits);
+    virtual bool TrackerResize(std::vector<xtp_PropertyGroup> edits);
+    virtual bool TrackerSkew(std::vector<xtp_PropertyGroup> edits);
+    virtual bool TrackerRotate(std::vector<xtp_PropertyGroup> edits);
+    virtual bool ChangePlacementType(std::int16_t placementKind);
+
+    // --- selecting ---
+
+    virtual bool ClearSelection();
+    virtual bool ShowAllObjects();
+    virtual bool ShowAllText();
+    virtual bool ShowAllTitles();
+    virtual bool ShowAllGraphics();
+    virtual bool ShowAllLines();
+    virtual bool ShowAllShapes();
+    virtual bool SelectObject(const typ_String& objectIdText);
+    virtual bool SelectBefore(const typ_String& firstTypeText, const typ_String& secondTypeText);
+    virtual bool SelectAfter(const typ_String& firstTypeText, const typ_String& secondTypeText);
+    // kind 0 to 7; any other kind submits nothing and answers false.
+    virtual bool SelectAllObjectTypes(std::int16_t kind, bool flag);
+
     // textMode: the first selected object is a site showing a text frame in text-editing
     // placement. Answers whether the selection holds a text frame at all.
     bool IsTextModeSelection(bool& textMode) const;
@@ -126,6 +250,12 @@ private:
     bool SubmitOpen(flt_DocumentSlot& out, const flt_FilterProxy& filter, const typ_String& path,
                     std::int32_t mode, const tpl_Data* options, bool linkedGraphics,
                     flt_SlotChangedHook changed);
+    // Builds the property from the key and the value and writes it to the selection.
+    bool SetSelectionValue(std::uint32_t nameId, const char* key, xtp_Quantity value);
+    bool SubmitCenter(std::uint32_t nameId, std::int32_t mode);
+    bool SubmitZOrder(std::uint32_t nameId, const typ_String& parentTypeText, std::int32_t mode);
+    bool SubmitTrackerUpdate(std::uint32_t nameId, std::vector<xtp_PropertyGroup> edits);
+    bool SubmitShowAll(std::uint32_t nameId, doc_ShowAllMode mode);
     bool SubmitPaste(std::uint32_t nameId, clp_DataTransfer& transfer, std::int32_t option1,
                      std::int32_t option2, clp_DataObject* data,
                      std::optional<Point2<float>> dropPoint);

@@ -1,0 +1,391 @@
+// The command controller's editing entry points: one table walks every entry point with a
+// recording submit and checks the command each one builds, its name, and the property key and
+// kind or the view's maker; then the macros and the entry points that decide before submitting.
+
+#include "document/doc/commandcontroller.h"
+
+#include "document/doc/alignmentcommands.h"
+#include "document/doc/arrangecommands.h"
+#include "document/doc/formatcommands.h"
+#include "document/doc/groupcommands.h"
+#include "document/doc/layercommands.h"
+#include "document/doc/navigationcommands.h"
+#include "document/doc/selectioncommands.h"
+#include "document/doc/titlecommands.h"
+#include "document/tests/doc_commandfixture.h"
+
+#include "view/vcw/commands.h"
+
+#include "core/typ/guids.h"
+#include "resources/resourcedll.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+namespace {
+
+const QN_ResourceDLL s_resourceDll;
+
+// A command of the view, made by the recording factory; it only knows which maker made it.
+class ViewCommand : public cmd_AbstractCommand {
+public:
+    ViewCommand(const typ_String& name, std::string maker)
+        : cmd_AbstractCommand(name, cmd_CommandType::ctNoChange), maker(std::move(maker)) {}
+    void Do() override {}
+    std::string maker;
+};
+
+// Makes a ViewCommand for every maker and keeps the last values it was given.
+class RecordingViewFactory : public vcw_CommandFactory {
+public:
+    RecordingViewFactory() { Install(this); }
+    ~RecordingViewFactory() override { Install(nullptr); }
+
+    vcw_CommandPtr MakeTrackerUpdate(const typ_String& name, doc_DocDocument&, doc_CursorManager&,
+                                     vcw_Selection&, std::vector<xtp_PropertyGroup>) override {
+        return Make(name, "TrackerUpdate");
+    }
+    vcw_CommandPtr MakeChangePlacementType(const typ_String& name, doc_DocDocument&,
+                                           doc_CursorManager&, vcw_Selection&,
+                                           std::int16_t kind) override {
+        value = kind;
+        return Make(name, "ChangePlacementType");
+    }
+    vcw_CommandPtr MakeSelectByZOrder(const typ_String& name, const typ_String& second,
+                                      const typ_String& first, doc_CursorManager&, vcw_Selection&,
+                                      std::int16_t direction) override {
+        texts = {std::string(second), std::string(first)};
+        value = direction;
+        return Make(name, "SelectByZOrder");
+    }
+    vcw_CommandPtr MakeSelectObject(const typ_String& name, doc_DocDocument&, doc_CursorManager&,
+                                    vcw_Selection&, const typ_String& id) override {
+        texts = {std::string(id)};
+        return Make(name, "SelectObject");
+    }
+    vcw_CommandPtr MakeSelectAllObjectTypes(const typ_String& name, doc_DocDocument&,
+                                            doc_CursorManager&, vcw_Selection&, std::int16_t code,
+                                            bool flag) override {
+        value = code;
+        this->flag = flag;
+        return Make(name, "SelectAllObjectTypes");
+    }
+    vcw_CommandPtr MakeSetSelection(vcw_ViewContext&, const vcw_Selection&,
+                                    cmd_CommandType) override {
+        return Make("", "SetSelection");
+    }
+    vcw_CommandPtr MakeViewAllLayers(const typ_String& name, vcw_ViewContext&, doc_CursorManager&,
+                                     bool flag) override {
+        this->flag = flag;
+        return Make(name, "ViewAllLayers");
+    }
+    vcw_CommandPtr MakeSizeViewport(const typ_String& name, vcw_ViewContext&,
+                                    Point2<float> size) override {
+        point = size;
+        return Make(name, "SizeViewport");
+    }
+    vcw_CommandPtr MakeScrollViewport(const typ_String& name, vcw_ViewContext&,
+                                      Point2<float> position) override {
+        point = position;
+        return Make(name, "ScrollViewport");
+    }
+    vcw_CommandPtr MakeZoom(const typ_String& name, vcw_ViewContext&, std::int32_t zoom) override {
+        value = zoom;
+        return Make(name, "Zoom");
+    }
+    vcw_CommandPtr MakeZoomOnSelection(const typ_String& name, vcw_ViewContext&) override {
+        return Make(name, "ZoomOnSelection");
+    }
+    vcw_CommandPtr MakeFitInWindow(const typ_String& name, vcw_ViewContext&) override {
+        return Make(name, "FitInWindow");
+    }
+    vcw_CommandPtr MakeDraw(const typ_String& name, vcw_ViewContext&) override {
+        return Make(name, "Draw");
+    }
+    vcw_CommandPtr MakeRefresh(const typ_String& name, vcw_ViewContext&, bool flag) override {
+        this->flag = flag;
+        return Make(name, "Refresh");
+    }
+
+    std::int32_t value = -99;
+    bool flag = false;
+    Point2<float> point{};
+    std::vector<std::string> texts;
+
+private:
+    static vcw_CommandPtr Make(const typ_String& name, std::string maker) {
+        return std::make_unique<ViewCommand>(name, std::move(maker));
+    }
+};
+
+// What one submit was given.
+struct Submitted {
+    std::type_index type;
+    std::string name;
+    std::string maker; // the view command's maker, or empty
+};
+
+// Records what is submitted instead of running it, and the properties written to the selection.
+class RecordingController : public doc_CommandController {
+public:
+    bool Submit(std::unique_ptr<cmd_AbstractCommand> command) override {
+        const auto* view = dynamic_cast<const ViewCommand*>(command.get());
+        submitted.push_back(
+            {std::type_index(typeid(*command)), command->GetName(), view ? view->maker : ""});
+        return true;
+    }
+    void BeginMacro(typ_String name) override { log.push_back("begin " + std::string(name)); }
+    bool EndMacro() override {
+        log.push_back("end");
+        return true;
+    }
+    void CancelMacro() override { log.push_back("cancel"); }
+
+    bool SetPropertyForSelection(std::uint32_t nameId, const xtp_Property& property) override {
+        properties.push_back(property);
+        return doc_CommandController::SetPropertyForSelection(nameId, property);
+    }
+
+    std::vector<Submitted> submitted;
+    std::vector<std::string> log;
+    std::vector<xtp_Property> properties;
+};
+
+class DocEntryPoints : public ::testing::Test, public doc_test::CommandFixture {
+protected:
+    DocEntryPoints() {
+        view.documents.push_back(&Document());
+        controller.Attach(view);
+    }
+
+    RecordingViewFactory viewFactory;
+    RecordingController controller;
+};
+
+using Call = std::function<bool(doc_CommandController&)>;
+
+// One entry point: what it builds, under which name, with which key (or view maker) and kind.
+struct EntryPoint {
+    const char* label;
+    Call call;
+    std::type_index type;
+    std::uint32_t nameId;
+    const char* key; // the property key, the view command's maker, or empty
+    xtp_QuantityType kind = xtp_QuantityType::Invalid;
+};
+
+template <class T>
+std::type_index Type() {
+    return std::type_index(typeid(T));
+}
+
+const typ_String kLayerTypeText = guid_LayerType.GetString();
+
+std::vector<EntryPoint> EntryPoints() {
+    using Q = xtp_QuantityType;
+    using C = doc_CommandController;
+    const auto property = Type<doc_cmdSetPropertyForSelection>();
+    const auto viewCommand = Type<ViewCommand>();
+    // clang-format off
+    return {
+        {"SetShapeEffect", [](C& c) { return c.SetShapeEffect("id"); }, property, 20110, "shapeeffectid", Q::String},
+        {"SetCutout", [](C& c) { return c.SetCutout(true); }, property, 20103, "cutout", Q::Bool},
+        {"SetSkewAngle", [](C& c) { return c.SetSkewAngle(1.5f); }, property, 20104, "skewangle", Q::Float},
+        {"SetRotationAngle", [](C& c) { return c.SetRotationAngle(2.5f); }, property, 20105, "rotationangle", Q::Float},
+        {"SetFlipHorz", [](C& c) { return c.SetFlipHorz(true); }, property, 20106, "fliphorz", Q::Bool},
+        {"SetVertFlip", [](C& c) { return c.SetVertFlip(true); }, property, 20107, "vertflip", Q::Bool},
+        {"SetKeepInFrame", [](C& c) { return c.SetKeepInFrame(true); }, property, 20108, "keepinframe", Q::Bool},
+        {"SetOutlineThickness", [](C& c) { return c.SetOutlineThickness(3); }, property, 20109, "outlinethickness", Q::Short},
+        {"SetReverseColors", [](C& c) { return c.SetReverseColors(true); }, property, 20086, "reversecolors", Q::Bool},
+        {"SetFillBackground", [](C& c) { return c.SetFillBackground(true); }, property, 20087, "fillbackground", Q::Bool},
+        {"SetColorLightness", [](C& c) { return c.SetColorLightness(4); }, property, 20088, "colorlightness", Q::Short},
+        {"SetRasterEffect", [](C& c) { return c.SetRasterEffect("id"); }, property, 20090, "rastereffectid", Q::String},
+        {"SetRasterBrightness", [](C& c) { return c.SetRasterBrightness(5); }, property, 20091, "rasterbrightness", Q::Short},
+        {"SetRasterContrast", [](C& c) { return c.SetRasterContrast(5); }, property, 20092, "rastercontrast", Q::Short},
+        {"SetRasterHistoContrast", [](C& c) { return c.SetRasterHistoContrast(5); }, property, 20093, "rasterhistocontrast", Q::Short},
+        {"SetRasterHue", [](C& c) { return c.SetRasterHue(5); }, property, 20094, "rasterhue", Q::Short},
+        {"SetRasterSaturation", [](C& c) { return c.SetRasterSaturation(5); }, property, 20095, "rastersaturation", Q::Short},
+        {"SetRasterGamma", [](C& c) { return c.SetRasterGamma(5); }, property, 20096, "rastergammacorrect", Q::Short},
+        {"SetRasterSolarize", [](C& c) { return c.SetRasterSolarize(5); }, property, 20097, "rastersolarize", Q::Short},
+        {"SetRasterPosterize", [](C& c) { return c.SetRasterPosterize(5); }, property, 20098, "rasterposterize", Q::Short},
+        {"SetRasterMosaic", [](C& c) { return c.SetRasterMosaic(5); }, property, 20099, "rastermosaic", Q::Short},
+        {"SetRasterLowIntensity", [](C& c) { return c.SetRasterLowIntensity(5); }, property, 20100, "rasterlowintensitydetect", Q::Short},
+        {"SetRasterHighIntensity", [](C& c) { return c.SetRasterHighIntensity(5); }, property, 20101, "rasterhighintensitydetect", Q::Short},
+        {"SetRasterStretchIntensity", [](C& c) { return c.SetRasterStretchIntensity(5); }, property, 20102, "rasterstretchintensity", Q::Short},
+        {"SetRasterUnderlay", [](C& c) { return c.SetRasterUnderlay(5); }, property, 20085, "rasterunderlay", Q::Short},
+        {"SetFont", [](C& c) { return c.SetFont("Arial"); }, property, 20111, "fontname", Q::String},
+        {"SetVertical", [](C& c) { return c.SetVertical(true); }, property, 20112, "verticalorientation", Q::Bool},
+        {"SetTilted", [](C& c) { return c.SetTilted(true); }, property, 20113, "tilted", Q::Bool},
+        {"SetWacky", [](C& c) { return c.SetWacky(true); }, property, 20114, "wacky", Q::Bool},
+        {"SetStaggered", [](C& c) { return c.SetStaggered(true); }, property, 20115, "staggered", Q::Bool},
+        {"SetFitLetterToFrame true", [](C& c) { return c.SetFitLetterToFrame(true); }, property, 20117, "fitlettertoframe", Q::Bool},
+        {"SetFitLetterToFrame false", [](C& c) { return c.SetFitLetterToFrame(false); }, property, 20116, "fitlettertoframe", Q::Bool},
+        {"SetFontWidth", [](C& c) { return c.SetFontWidth(90); }, property, 20118, "fontwidth", Q::Short},
+        {"SetPointSize", [](C& c) { return c.SetPointSize(12); }, property, 20119, "pointsize", Q::Short},
+        {"SetWordWrap", [](C& c) { return c.SetWordWrap(true); }, property, 20015, "wordwrap", Q::Bool},
+        {"SetBold", [](C& c) { return c.SetBold(true); }, property, 20120, "bold", Q::Bool},
+        {"SetItalic", [](C& c) { return c.SetItalic(true); }, property, 20121, "italic", Q::Bool},
+        {"SetUnderline", [](C& c) { return c.SetUnderline(true); }, property, 20122, "underline", Q::Bool},
+        {"SetCharacterSpacing", [](C& c) { return c.SetCharacterSpacing(2); }, property, 20123, "extraletterspacing", Q::Short},
+        {"SetLineSpacing", [](C& c) { return c.SetLineSpacing(2); }, property, 20124, "extralinespacing", Q::Short},
+        {"SetLeftMargin", [](C& c) { return c.SetLeftMargin(100); }, property, 20167, "leftmargin", Q::Long},
+        {"SetRightMargin", [](C& c) { return c.SetRightMargin(100); }, property, 20168, "rightmargin", Q::Long},
+        {"SetTopMargin", [](C& c) { return c.SetTopMargin(100); }, property, 20169, "topmargin", Q::Long},
+        {"SetBottomMargin", [](C& c) { return c.SetBottomMargin(100); }, property, 20170, "bottommargin", Q::Long},
+        {"SetHorizontalStretching", [](C& c) { return c.SetHorizontalStretching(true); }, property, 20016, "horizontalstretching", Q::Bool},
+        // effects
+        {"MakeOriginalSize", [](C& c) { return c.MakeOriginalSize(); }, Type<doc_cmdMakeOriginalSize>(), 20043, ""},
+        {"ApplyStrataEffect", [](C& c) { return c.ApplyStrataEffect(); }, Type<doc_cmdStrataEffect>(), 20126, ""},
+        {"SetColorEffect", [](C& c) { return c.SetColorEffect("6571ff26-c1a5-11d2-b40d-00105a272d2a"); }, Type<doc_cmdSetColorEffect>(), 20056, ""},
+        {"SetCustomColorEffect", [](C& c) { return c.SetCustomColorEffect({1, 2}, 3, 4); }, Type<doc_cmdCustomColorEffect>(), 20084, ""},
+        {"SetCustomPubColorEffect", [](C& c) { return c.SetCustomPubColorEffect({1, 2}, 3, 4, 5); }, Type<doc_cmdCustomPubColorEffect>(), 20084, ""},
+        {"SetSpecialEffect", [](C& c) { return c.SetSpecialEffect("id", eff_Variations()); }, Type<doc_cmdSpecialEffect>(), 20076, ""},
+        {"SetTextFormat", [](C& c) { return c.SetTextFormat("Arial", 12, true, false, false, 0, true, true, true, true, true, true); }, Type<doc_cmdSetTextFormat>(), 20164, ""},
+        {"EditText", [](C& c) { return c.EditText("new"); }, Type<doc_cmdEditText>(), 20033, ""},
+        // arrangement
+        {"UngroupObjects", [](C& c) { return c.UngroupObjects(); }, Type<doc_cmdUngroupObjects>(), 20049, ""},
+        {"AlignHorizontally", [](C& c) { return c.AlignHorizontally(); }, Type<doc_cmdAlignObject>(), 20047, ""},
+        {"AlignVertically", [](C& c) { return c.AlignVertically(); }, Type<doc_cmdAlignObject>(), 20040, ""},
+        {"CenterObjectsHorizontally", [](C& c) { return c.CenterObjectsHorizontally(); }, Type<doc_cmdObjectCenter>(), 20066, ""},
+        {"CenterObjectsVertically", [](C& c) { return c.CenterObjectsVertically(); }, Type<doc_cmdObjectCenter>(), 20067, ""},
+        {"CenterObjectsBoth", [](C& c) { return c.CenterObjectsBoth(); }, Type<doc_cmdObjectCenter>(), 20050, ""},
+        {"MaximizeObjects", [](C& c) { return c.MaximizeObjects(); }, Type<doc_cmdObjectMaximize>(), 20046, ""},
+        {"DuplicateObjects", [](C& c) { return c.DuplicateObjects(kLayerTypeText); }, Type<doc_cmdDuplicateObjects>(), 20059, ""},
+        {"TrackerMove", [](C& c) { return c.TrackerMove({}); }, viewCommand, 20007, "TrackerUpdate"},
+        {"TrackerResize", [](C& c) { return c.TrackerResize({}); }, viewCommand, 20052, "TrackerUpdate"},
+        {"TrackerSkew", [](C& c) { return c.TrackerSkew({}); }, viewCommand, 20054, "TrackerUpdate"},
+        {"TrackerRotate", [](C& c) { return c.TrackerRotate({}); }, viewCommand, 20053, "TrackerUpdate"},
+        {"ChangePlacementType", [](C& c) { return c.ChangePlacementType(2); }, viewCommand, 20129, "ChangePlacementType"},
+        // selecting
+        {"ClearSelection", [](C& c) { return c.ClearSelection(); }, Type<doc_cmdClearSelection>(), 20036, ""},
+        {"ShowAllObjects", [](C& c) { return c.ShowAllObjects(); }, Type<doc_cmdShowAll>(), 20071, ""},
+        {"ShowAllText", [](C& c) { return c.ShowAllText(); }, Type<doc_cmdShowAll>(), 20075, ""},
+        {"ShowAllTitles", [](C& c) { return c.ShowAllTitles(); }, Type<doc_cmdShowAll>(), 20075, ""},
+        {"ShowAllGraphics", [](C& c) { return c.ShowAllGraphics(); }, Type<doc_cmdShowAll>(), 20072, ""},
+        {"ShowAllLines", [](C& c) { return c.ShowAllLines(); }, Type<doc_cmdShowAll>(), 20073, ""},
+        {"ShowAllShapes", [](C& c) { return c.ShowAllShapes(); }, Type<doc_cmdShowAll>(), 20074, ""},
+        {"SelectObject", [](C& c) { return c.SelectObject("id"); }, viewCommand, 20034, "SelectObject"},
+        {"SelectBefore", [](C& c) { return c.SelectBefore("a", "b"); }, viewCommand, 20039, "SelectByZOrder"},
+        {"SelectAfter", [](C& c) { return c.SelectAfter("a", "b"); }, viewCommand, 20034, "SelectByZOrder"},
+        {"SelectAllObjectTypes 0", [](C& c) { return c.SelectAllObjectTypes(0, true); }, viewCommand, 20135, "SelectAllObjectTypes"},
+        {"SelectAllObjectTypes 7", [](C& c) { return c.SelectAllObjectTypes(7, true); }, viewCommand, 20141, "SelectAllObjectTypes"},
+    };
+    // clang-format on
+}
+
+TEST_F(DocEntryPoints, EveryEntryPointSubmitsItsCommandUnderItsName) {
+    for (const auto& entry : EntryPoints()) {
+        SCOPED_TRACE(entry.label);
+        controller.submitted.clear();
+        controller.properties.clear();
+        ASSERT_TRUE(entry.call(controller));
+        ASSERT_EQ(controller.submitted.size(), 1u);
+        const auto& submitted = controller.submitted[0];
+        EXPECT_EQ(submitted.type, entry.type);
+        EXPECT_EQ(submitted.name, std::string(doc_LoadCommandName(entry.nameId)));
+        EXPECT_FALSE(submitted.name.empty());
+        if (entry.kind != xtp_QuantityType::Invalid) {
+            ASSERT_EQ(controller.properties.size(), 1u);
+            EXPECT_EQ(std::string(controller.properties[0].GetName()), entry.key);
+            EXPECT_EQ(controller.properties[0].GetQuantity().GetType(), entry.kind);
+        } else {
+            EXPECT_EQ(submitted.maker, entry.key);
+        }
+    }
+    EXPECT_TRUE(controller.log.empty()) << "no entry point of the table opens a macro";
+}
+
+TEST_F(DocEntryPoints, SelectingPassesTheViewsArguments) {
+    // The type texts go to the view swapped; the kind maps to the view's select code.
+    ASSERT_TRUE(controller.SelectBefore("first", "second"));
+    EXPECT_EQ(viewFactory.texts, (std::vector<std::string>{"second", "first"}));
+    EXPECT_EQ(viewFactory.value, 0);
+    ASSERT_TRUE(controller.SelectAfter("first", "second"));
+    EXPECT_EQ(viewFactory.value, 1);
+
+    constexpr std::int16_t kCodes[] = {0, 3, 1, 2, 4, 5, 6, 7};
+    for (std::int16_t kind = 0; kind < 8; ++kind) {
+        SCOPED_TRACE(kind);
+        ASSERT_TRUE(controller.SelectAllObjectTypes(kind, kind % 2 == 0));
+        EXPECT_EQ(viewFactory.value, kCodes[kind]);
+        EXPECT_EQ(viewFactory.flag, kind % 2 == 0);
+    }
+    controller.submitted.clear();
+    EXPECT_FALSE(controller.SelectAllObjectTypes(8, true));
+    EXPECT_FALSE(controller.SelectAllObjectTypes(-1, true));
+    EXPECT_TRUE(controller.submitted.empty());
+}
+
+TEST_F(DocEntryPoints, ResetRasterSettingsIsOneMacroWithGammaAtHundred) {
+    ASSERT_TRUE(controller.ResetRasterSettings());
+    EXPECT_EQ(controller.log, (std::vector<std::string>{"begin Reset Raster Settings", "end"}));
+    constexpr const char* kKeys[] = {
+        "rasterbrightness",         "rastercontrast",          "rasterhistocontrast",
+        "rasterhue",                "rastersaturation",        "rastergammacorrect",
+        "rastersolarize",           "rasterposterize",         "rastermosaic",
+        "rasterlowintensitydetect", "rasterhighintensitydetect", "rasterstretchintensity",
+        "rasterunderlay"};
+    ASSERT_EQ(controller.properties.size(), std::size(kKeys));
+    for (std::size_t i = 0; i < std::size(kKeys); ++i) {
+        SCOPED_TRACE(kKeys[i]);
+        EXPECT_EQ(std::string(controller.properties[i].GetName()), kKeys[i]);
+        std::int16_t value = -1;
+        controller.properties[i].GetQuantity().GetShort(value);
+        EXPECT_EQ(value, i == 5 ? 100 : 0);
+    }
+}
+
+TEST_F(DocEntryPoints, PointSizeUnfittedAndHideSelectionAreMacros) {
+    ASSERT_TRUE(controller.SetPointSizeUnfitted(24));
+    ASSERT_EQ(controller.properties.size(), 2u);
+    EXPECT_EQ(std::string(controller.properties[0].GetName()), "fitlettertoframe");
+    EXPECT_EQ(std::string(controller.properties[1].GetName()), "pointsize");
+    EXPECT_EQ(controller.log, (std::vector<std::string>{"begin Font Point Size", "end"}));
+
+    controller.log.clear();
+    controller.submitted.clear();
+    ASSERT_TRUE(controller.HideSelection());
+    EXPECT_EQ(controller.log, (std::vector<std::string>{"begin Hide Selection", "end"}));
+    ASSERT_EQ(controller.submitted.size(), 2u);
+    EXPECT_EQ(controller.submitted[0].name, "Hide Selection");
+    EXPECT_EQ(controller.submitted[1].type, Type<doc_cmdClearSelection>());
+}
+
+TEST_F(DocEntryPoints, ZOrderAndGroupingDecideBeforeSubmitting) {
+    // The current layer is empty: nothing to rearrange, and that is no failure.
+    for (const Call& call : std::vector<Call>{
+             [](auto& c) { return c.SendToBack(kLayerTypeText); },
+             [](auto& c) { return c.BringToFront(kLayerTypeText); },
+             [](auto& c) { return c.SendBackward(kLayerTypeText); },
+             [](auto& c) { return c.BringForward(kLayerTypeText); }})
+        EXPECT_TRUE(call(controller));
+    EXPECT_TRUE(controller.submitted.empty());
+    // Grouping nothing fails without submitting.
+    EXPECT_FALSE(controller.GroupObjects());
+    EXPECT_TRUE(controller.submitted.empty());
+
+    const auto site = AddSite(layer, 0, 0);
+    view.selection.Select({site});
+    ASSERT_TRUE(controller.SendToBack(kLayerTypeText));
+    ASSERT_TRUE(controller.BringForward(kLayerTypeText));
+    ASSERT_TRUE(controller.GroupObjects());
+    ASSERT_EQ(controller.submitted.size(), 3u);
+    EXPECT_EQ(controller.submitted[0].name, "Send to Back");
+    EXPECT_EQ(controller.submitted[0].type, Type<doc_cmdChangeObjectZOrder>());
+    EXPECT_EQ(controller.submitted[1].name, "Bring Forward");
+    EXPECT_EQ(controller.submitted[2].type, Type<doc_cmdGroupObjects>());
+}
+
+TEST_F(DocEntryPoints, EntryPointsAnswerFalseBeforeAttach) {
+    RecordingController detached;
+    EXPECT_FALSE(detached.SetBold(true));
+    EXPECT_FALSE(detached.SendToBack(kLayerTypeText));
+    EXPECT_FALSE(detached.SelectAllObjectTypes(0, true));
+    EXPECT_TRUE(detached.submitted.empty());
+}
+
+} // namespace
