@@ -8,11 +8,14 @@
 #include "document/doc/formatcommands.h"
 #include "document/doc/groupcommands.h"
 #include "document/doc/navigationcommands.h"
+#include "document/doc/addlayercommands.h"
+#include "document/doc/pagecommands.h"
 #include "document/doc/titlecommands.h"
 #include "document/doc/selectioncommands.h"
 #include "document/doc/treehelpers.h"
 
 #include "view/vcw/commands.h"
+#include "view/vcw/framemanager.h"
 #include "view/vcw/selection.h"
 #include "view/vcw/viewcontext.h"
 
@@ -81,6 +84,43 @@ constexpr std::uint32_t kFontPointSizeName = 20119;
 constexpr std::uint32_t kStrataEffectName = 20126;
 constexpr std::uint32_t kChangePlacementTypeName = 20129;
 constexpr std::uint32_t kSetTextFormatName = 20164;
+
+constexpr std::uint32_t kLetterJustifyName = 20008;
+constexpr std::uint32_t kEditDimensionsName = 20009;
+constexpr std::uint32_t kAddPageName = 20010;
+constexpr std::uint32_t kDeletePageName = 20011;
+constexpr std::uint32_t kDuplicatePageName = 20012;
+constexpr std::uint32_t kRightJustifyName = 20021;
+constexpr std::uint32_t kCenterJustifyName = 20022;
+constexpr std::uint32_t kLeftJustifyName = 20023;
+constexpr std::uint32_t kWordJustifyName = 20038;
+constexpr std::uint32_t kAddLayerName = 20041;
+constexpr std::uint32_t kRemoveLayerName = 20042;
+constexpr std::uint32_t kUpdatePageNumbersName = 20065;
+constexpr std::uint32_t kTopPositionName = 20077;
+constexpr std::uint32_t kMiddlePositionName = 20078;
+constexpr std::uint32_t kBottomPositionName = 20079;
+constexpr std::uint32_t kToggleLayerVisibleName = 20080;
+constexpr std::uint32_t kToggleLayerPrintableName = 20081;
+constexpr std::uint32_t kToggleLayerLockedName = 20082;
+constexpr std::uint32_t kChangeMouseCursorName = 20128;
+constexpr std::uint32_t kMoveAllToCurrentLayerName = 20134;
+constexpr std::uint32_t kSizeViewportName = 20142;
+constexpr std::uint32_t kScrollViewportName = 20143;
+constexpr std::uint32_t kZoomName = 20146;
+constexpr std::uint32_t kZoomOnSelectionName = 20148;
+constexpr std::uint32_t kZoomToFitName = 20149;
+constexpr std::uint32_t kDrawViewName = 20150;
+constexpr std::uint32_t kRefreshViewName = 20151;
+constexpr std::uint32_t kToggleEditAllLayersName = 20152;
+constexpr std::uint32_t kViewAllLayersName = 20153;
+constexpr std::uint32_t kGotoPageName = 20154;
+constexpr std::uint32_t kPreviousName = 20155;
+constexpr std::uint32_t kNextName = 20156;
+constexpr std::uint32_t kLastName = 20157;
+constexpr std::uint32_t kFirstName = 20158;
+constexpr std::uint32_t kTabStopsName = 20166;
+constexpr std::uint32_t kFinalizeDocumentName = 20175;
 
 } // namespace
 
@@ -856,5 +896,308 @@ bool doc_CommandController::SelectAllObjectTypes(std::int16_t kind, bool flag) {
         return factory->MakeSelectAllObjectTypes(doc_LoadCommandName(choice.nameId), *m_pDocument,
                                                  *m_pCursorManager, *m_pSelection, choice.code,
                                                  flag);
+    });
+}
+
+// --- pages, project type and layers ---
+
+bool doc_CommandController::AddPage() {
+    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+        return false;
+    return SubmitBuilt([&] {
+        return std::make_unique<tpl_cmdAddPage>(doc_LoadCommandName(kAddPageName), *m_pDocument,
+                                                *m_pCursorManager, *m_pSelection, m_pViewContext);
+    });
+}
+
+bool doc_CommandController::DeletePage() {
+    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+        return false;
+    return SubmitBuilt([&] {
+        return std::make_unique<tpl_cmdDelPage>(doc_LoadCommandName(kDeletePageName), *m_pDocument,
+                                                *m_pCursorManager, *m_pSelection, m_pViewContext);
+    });
+}
+
+bool doc_CommandController::DuplicatePage() {
+    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+        return false;
+    return SubmitBuilt([&] {
+        return std::make_unique<tpl_cmdDuplicatePage>(doc_LoadCommandName(kDuplicatePageName),
+                                                      *m_pDocument, *m_pCursorManager,
+                                                      *m_pSelection, m_pViewContext);
+    });
+}
+
+bool doc_CommandController::EditDimensions(tpl_DocumentOwner& owner, prs_ObjectProxy bracketed,
+                                           bool scale, const typ_GUID& traversal,
+                                           const tpl_LayoutInfo& layout,
+                                           const tpl_CanvasDimensions& dimensions) {
+    if (!m_pCursorManager || !m_pSelection)
+        return false;
+    return SubmitBuilt([&] {
+        return std::make_unique<tpl_cmdEditDimensions>(
+            doc_LoadCommandName(kEditDimensionsName), owner, bracketed, scale, traversal, layout,
+            dimensions, *m_pCursorManager, *m_pSelection, m_pViewContext);
+    });
+}
+
+bool doc_CommandController::AddLayer(const typ_String& layerName) {
+    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+        return false;
+    return SubmitBuilt([&] {
+        return std::make_unique<tpl_cmdAddLayer>(doc_LoadCommandName(kAddLayerName), *m_pDocument,
+                                                 *m_pCursorManager, *m_pSelection, layerName);
+    });
+}
+
+bool doc_CommandController::RemoveLayer(std::int16_t layerIndex) {
+    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+        return false;
+    return SubmitBuilt([&] {
+        return std::make_unique<tpl_cmdRemoveLayer>(doc_LoadCommandName(kRemoveLayerName),
+                                                    layerIndex, *m_pDocument, *m_pCursorManager,
+                                                    *m_pSelection);
+    });
+}
+
+bool doc_CommandController::MoveLayer(std::int16_t source, std::int16_t target) {
+    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+        return false;
+    return SubmitBuilt([&] {
+        return std::make_unique<doc_cmdMoveLayer>(doc_LoadCommandName(kMoveAllToCurrentLayerName),
+                                                  source, target, *m_pDocument,
+                                                  *m_pCursorManager, *m_pSelection);
+    });
+}
+
+bool doc_CommandController::ToggleEditAllLayers() {
+    if (!m_pSelection)
+        return false;
+    return SubmitBuilt([&] {
+        return std::make_unique<doc_cmdToggleEditAllLayers>(
+            doc_LoadCommandName(kToggleEditAllLayersName), *m_pSelection);
+    });
+}
+
+bool doc_CommandController::SubmitToggleLayer(std::uint32_t nameId, std::int16_t layerIndex,
+                                              doc_LayerProperty property) {
+    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+        return false;
+    return SubmitBuilt([&] {
+        return std::make_unique<doc_cmdToggleLayerProperty>(doc_LoadCommandName(nameId),
+                                                            *m_pDocument, *m_pSelection,
+                                                            *m_pCursorManager, layerIndex,
+                                                            property);
+    });
+}
+
+bool doc_CommandController::ToggleLayerPrintable(std::int16_t layerIndex) {
+    return SubmitToggleLayer(kToggleLayerPrintableName, layerIndex, doc_LayerProperty::Printable);
+}
+bool doc_CommandController::ToggleLayerLocked(std::int16_t layerIndex) {
+    return SubmitToggleLayer(kToggleLayerLockedName, layerIndex, doc_LayerProperty::Locked);
+}
+bool doc_CommandController::ToggleLayerVisible(std::int16_t layerIndex) {
+    return SubmitToggleLayer(kToggleLayerVisibleName, layerIndex, doc_LayerProperty::Visible);
+}
+
+bool doc_CommandController::FinalizeDocument() {
+    if (!m_pDocument)
+        return false;
+    return SubmitBuilt([&] {
+        return std::make_unique<tpl_cmdFinalizeDocument>(doc_LoadCommandName(kFinalizeDocumentName),
+                                                         *m_pDocument, m_pViewContext);
+    });
+}
+
+bool doc_CommandController::UpdatePageNumbers(std::int16_t alignment, std::int16_t placement) {
+    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+        return false;
+    return SubmitBuilt([&] {
+        return std::make_unique<tpl_cmdUpdatePageNumbers>(
+            doc_LoadCommandName(kUpdatePageNumbersName), *m_pDocument, *m_pCursorManager,
+            *m_pSelection, m_pViewContext, alignment, placement);
+    });
+}
+
+bool doc_CommandController::SetupCopyrightForOutput(bool setup, doc_DocDocument& document,
+                                                    doc_OutputKind kind,
+                                                    const doc_RectI* printable,
+                                                    const Point2<std::int32_t>* paperSize) {
+    try {
+        doc_CursorManager cursor;
+        cursor.AttachDocument(document);
+        return SubmitBuilt([&] {
+            return std::make_unique<doc_cmdSetupCopyrightForOutput>(
+                doc_LoadCommandName(kMakeOriginalSizeName), document, cursor, setup, kind,
+                printable, paperSize);
+        });
+    } catch (...) {
+        return false;
+    }
+}
+
+bool doc_CommandController::ViewAllLayers(bool flag) {
+    auto* factory = vcw_CommandFactory::Get();
+    if (!factory || !m_pViewContext || !m_pCursorManager)
+        return false;
+    return SubmitBuilt([&] {
+        return factory->MakeViewAllLayers(doc_LoadCommandName(kViewAllLayersName), *m_pViewContext,
+                                          *m_pCursorManager, !flag);
+    });
+}
+
+// --- moving between pages ---
+
+bool doc_CommandController::SubmitNavigate(std::uint32_t nameId, doc_NavigateMode mode,
+                                           std::int16_t index) {
+    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+        return false;
+    return SubmitBuilt([&] {
+        return std::make_unique<doc_cmdNavigate>(doc_LoadCommandName(nameId), *m_pDocument,
+                                                 *m_pCursorManager, *m_pSelection, mode, index);
+    });
+}
+
+bool doc_CommandController::GotoFirstPage() {
+    return SubmitNavigate(kFirstName, doc_NavigateMode::First, -1);
+}
+bool doc_CommandController::GotoLastPage() {
+    return SubmitNavigate(kLastName, doc_NavigateMode::Last, -1);
+}
+bool doc_CommandController::GotoNextPage() {
+    return SubmitNavigate(kNextName, doc_NavigateMode::Next, -1);
+}
+bool doc_CommandController::GotoPreviousPage() {
+    return SubmitNavigate(kPreviousName, doc_NavigateMode::Previous, -1);
+}
+bool doc_CommandController::GotoPage(std::int16_t pageIndex) {
+    return SubmitNavigate(kGotoPageName, doc_NavigateMode::Index, pageIndex);
+}
+
+bool doc_CommandController::NavigateToItem(const prs_ObjectProxy& object) {
+    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+        return false;
+    return SubmitBuilt([&] {
+        return std::make_unique<doc_cmdNavigateToItem>(doc_LoadCommandName(kGotoPageName),
+                                                       *m_pDocument, *m_pCursorManager,
+                                                       *m_pSelection, object);
+    });
+}
+
+// --- the view ---
+
+bool doc_CommandController::SizeViewport(std::int32_t width, std::int32_t height) {
+    auto* factory = vcw_CommandFactory::Get();
+    if (!factory || !m_pViewContext)
+        return false;
+    return SubmitBuilt([&] {
+        return factory->MakeSizeViewport(
+            doc_LoadCommandName(kSizeViewportName), *m_pViewContext,
+            Point2<float>(static_cast<float>(width), static_cast<float>(height)));
+    });
+}
+
+bool doc_CommandController::ScrollViewport(std::int32_t x, std::int32_t y) {
+    auto* factory = vcw_CommandFactory::Get();
+    if (!factory || !m_pViewContext)
+        return false;
+    return SubmitBuilt([&] {
+        return factory->MakeScrollViewport(
+            doc_LoadCommandName(kScrollViewportName), *m_pViewContext,
+            Point2<float>(static_cast<float>(x), static_cast<float>(y)));
+    });
+}
+
+bool doc_CommandController::Zoom(std::int32_t zoom) {
+    auto* factory = vcw_CommandFactory::Get();
+    if (!factory || !m_pViewContext)
+        return false;
+    return SubmitBuilt(
+        [&] { return factory->MakeZoom(doc_LoadCommandName(kZoomName), *m_pViewContext, zoom); });
+}
+
+bool doc_CommandController::ZoomOnSelection() {
+    auto* factory = vcw_CommandFactory::Get();
+    if (!factory || !m_pViewContext)
+        return false;
+    return SubmitBuilt([&] {
+        return factory->MakeZoomOnSelection(doc_LoadCommandName(kZoomOnSelectionName),
+                                            *m_pViewContext);
+    });
+}
+
+bool doc_CommandController::ZoomToFit() {
+    auto* factory = vcw_CommandFactory::Get();
+    if (!factory || !m_pViewContext)
+        return false;
+    return SubmitBuilt([&] {
+        return factory->MakeFitInWindow(doc_LoadCommandName(kZoomToFitName), *m_pViewContext);
+    });
+}
+
+bool doc_CommandController::DrawView() {
+    auto* factory = vcw_CommandFactory::Get();
+    if (!factory || !m_pViewContext)
+        return false;
+    return SubmitBuilt(
+        [&] { return factory->MakeDraw(doc_LoadCommandName(kDrawViewName), *m_pViewContext); });
+}
+
+bool doc_CommandController::RefreshView(bool flag) {
+    auto* factory = vcw_CommandFactory::Get();
+    if (!factory || !m_pViewContext)
+        return false;
+    return SubmitBuilt([&] {
+        return factory->MakeRefresh(doc_LoadCommandName(kRefreshViewName), *m_pViewContext, flag);
+    });
+}
+
+bool doc_CommandController::ChangeMouseCursor(std::int16_t cursorKind) {
+    return SubmitBuilt([&] {
+        return std::make_unique<doc_cmdMouseCursorChange>(
+            doc_LoadCommandName(kChangeMouseCursorName), m_pViewContext, cursorKind);
+    });
+}
+
+bool doc_CommandController::PlaceInView(vcw_FrameManager& frames, bool hidden, bool temporary) {
+    try {
+        frames.SetHidden(hidden, temporary);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+// --- text frames ---
+
+bool doc_CommandController::SubmitJustify(std::uint32_t nameId, std::int32_t justification) {
+    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+        return false;
+    return SubmitBuilt([&] {
+        return std::make_unique<doc_cmdSetJustify>(doc_LoadCommandName(nameId), *m_pDocument,
+                                                   *m_pCursorManager, *m_pSelection,
+                                                   justification);
+    });
+}
+
+bool doc_CommandController::LeftJustify() { return SubmitJustify(kLeftJustifyName, 0); }
+bool doc_CommandController::RightJustify() { return SubmitJustify(kRightJustifyName, 1); }
+bool doc_CommandController::CenterJustify() { return SubmitJustify(kCenterJustifyName, 2); }
+bool doc_CommandController::LetterJustify() { return SubmitJustify(kLetterJustifyName, 3); }
+bool doc_CommandController::WordJustify() { return SubmitJustify(kWordJustifyName, 4); }
+bool doc_CommandController::TopPosition() { return SubmitJustify(kTopPositionName, 5); }
+bool doc_CommandController::BottomPosition() { return SubmitJustify(kBottomPositionName, 6); }
+bool doc_CommandController::MiddlePosition() { return SubmitJustify(kMiddlePositionName, 7); }
+
+bool doc_CommandController::SetTabStops(std::int32_t tabRepeat, typ_ULongList tabList) {
+    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+        return false;
+    return SubmitBuilt([&] {
+        return std::make_unique<doc_cmdSetTabStops>(doc_LoadCommandName(kTabStopsName),
+                                                    m_pViewContext, *m_pDocument, *m_pSelection,
+                                                    *m_pCursorManager, tabRepeat,
+                                                    std::move(tabList));
     });
 }

@@ -12,13 +12,17 @@
 
 #include "document/flt/documentcommands.h"
 
+#include "document/doc/copyrightnotice.h"
+#include "document/doc/dimensioncommands.h"
 #include "document/doc/layercommands.h"
+#include "document/doc/navigationcommands.h"
 
 #include "interchange/clp/commands.h"
 
 #include "core/cmd/controller.h"
 #include "core/mat/point.h"
 #include "core/typ/string.h"
+#include "core/typ/ulonglist.h"
 #include "core/xtp/property.h"
 
 class doc_CursorManager;
@@ -26,6 +30,7 @@ class doc_DocDocument;
 class doc_IRuntimeDocContainer;
 class eff_Variations;
 class tpl_Data;
+class vcw_FrameManager;
 class vcw_Selection;
 class vcw_ViewContext;
 
@@ -234,6 +239,67 @@ public:
     // kind 0 to 7; any other kind submits nothing and answers false.
     virtual bool SelectAllObjectTypes(std::int16_t kind, bool flag);
 
+    // --- pages, project type and layers ---
+
+    virtual bool AddPage();
+    virtual bool DeletePage();
+    virtual bool DuplicatePage();
+    virtual bool EditDimensions(tpl_DocumentOwner& owner, prs_ObjectProxy bracketed, bool scale,
+                                const typ_GUID& traversal, const tpl_LayoutInfo& layout,
+                                const tpl_CanvasDimensions& dimensions);
+    virtual bool AddLayer(const typ_String& layerName);
+    virtual bool RemoveLayer(std::int16_t layerIndex);
+    // Listed under the same name as MoveAllToCurrentLayer.
+    virtual bool MoveLayer(std::int16_t source, std::int16_t target);
+    virtual bool ToggleEditAllLayers();
+    virtual bool ToggleLayerPrintable(std::int16_t layerIndex);
+    virtual bool ToggleLayerLocked(std::int16_t layerIndex);
+    virtual bool ToggleLayerVisible(std::int16_t layerIndex);
+    virtual bool FinalizeDocument();
+    virtual bool UpdatePageNumbers(std::int16_t alignment, std::int16_t placement);
+    // Runs with a cursor manager of its own on document, made for the call.
+    virtual bool SetupCopyrightForOutput(bool setup, doc_DocDocument& document,
+                                         doc_OutputKind kind, const doc_RectI* printable,
+                                         const Point2<std::int32_t>* paperSize);
+    // The view's command is built with the flag inverted.
+    virtual bool ViewAllLayers(bool flag);
+
+    // --- moving between pages; none is filed for undo ---
+
+    virtual bool GotoFirstPage();
+    virtual bool GotoLastPage();
+    virtual bool GotoNextPage();
+    virtual bool GotoPreviousPage();
+    // An index past the last page is the navigate command's to handle.
+    virtual bool GotoPage(std::int16_t pageIndex);
+    virtual bool NavigateToItem(const prs_ObjectProxy& object);
+
+    // --- the view ---
+
+    virtual bool SizeViewport(std::int32_t width, std::int32_t height);
+    virtual bool ScrollViewport(std::int32_t x, std::int32_t y);
+    virtual bool Zoom(std::int32_t zoom);
+    virtual bool ZoomOnSelection();
+    virtual bool ZoomToFit();
+    // Submitted by the view on every paint.
+    virtual bool DrawView();
+    virtual bool RefreshView(bool flag);
+    virtual bool ChangeMouseCursor(std::int16_t cursorKind);
+    // No command: sets the hidden state of every tracker frame; false only when that throws.
+    virtual bool PlaceInView(vcw_FrameManager& frames, bool hidden, bool temporary);
+
+    // --- text frames ---
+
+    virtual bool LeftJustify();
+    virtual bool RightJustify();
+    virtual bool CenterJustify();
+    virtual bool LetterJustify();
+    virtual bool WordJustify();
+    virtual bool TopPosition();
+    virtual bool BottomPosition();
+    virtual bool MiddlePosition();
+    virtual bool SetTabStops(std::int32_t tabRepeat, typ_ULongList tabList);
+
     // textMode: the first selected object is a site showing a text frame in text-editing
     // placement. Answers whether the selection holds a text frame at all.
     bool IsTextModeSelection(bool& textMode) const;
@@ -252,6 +318,10 @@ private:
                     flt_SlotChangedHook changed);
     // Builds the property from the key and the value and writes it to the selection.
     bool SetSelectionValue(std::uint32_t nameId, const char* key, xtp_Quantity value);
+    bool SubmitToggleLayer(std::uint32_t nameId, std::int16_t layerIndex,
+                           doc_LayerProperty property);
+    bool SubmitNavigate(std::uint32_t nameId, doc_NavigateMode mode, std::int16_t index);
+    bool SubmitJustify(std::uint32_t nameId, std::int32_t justification);
     bool SubmitCenter(std::uint32_t nameId, std::int32_t mode);
     bool SubmitZOrder(std::uint32_t nameId, const typ_String& parentTypeText, std::int32_t mode);
     bool SubmitTrackerUpdate(std::uint32_t nameId, std::vector<xtp_PropertyGroup> edits);

@@ -4,12 +4,14 @@
 
 #include "document/doc/commandcontroller.h"
 
+#include "document/doc/addlayercommands.h"
 #include "document/doc/alignmentcommands.h"
 #include "document/doc/arrangecommands.h"
 #include "document/doc/formatcommands.h"
 #include "document/doc/groupcommands.h"
 #include "document/doc/layercommands.h"
 #include "document/doc/navigationcommands.h"
+#include "document/doc/pagecommands.h"
 #include "document/doc/selectioncommands.h"
 #include "document/doc/titlecommands.h"
 #include "document/tests/doc_commandfixture.h"
@@ -273,6 +275,47 @@ std::vector<EntryPoint> EntryPoints() {
         {"SelectAfter", [](C& c) { return c.SelectAfter("a", "b"); }, viewCommand, 20034, "SelectByZOrder"},
         {"SelectAllObjectTypes 0", [](C& c) { return c.SelectAllObjectTypes(0, true); }, viewCommand, 20135, "SelectAllObjectTypes"},
         {"SelectAllObjectTypes 7", [](C& c) { return c.SelectAllObjectTypes(7, true); }, viewCommand, 20141, "SelectAllObjectTypes"},
+        // pages and layers
+        {"AddPage", [](C& c) { return c.AddPage(); }, Type<tpl_cmdAddPage>(), 20010, ""},
+        {"DeletePage", [](C& c) { return c.DeletePage(); }, Type<tpl_cmdDelPage>(), 20011, ""},
+        {"DuplicatePage", [](C& c) { return c.DuplicatePage(); }, Type<tpl_cmdDuplicatePage>(), 20012, ""},
+        {"AddLayer", [](C& c) { return c.AddLayer("Notes"); }, Type<tpl_cmdAddLayer>(), 20041, ""},
+        {"RemoveLayer", [](C& c) { return c.RemoveLayer(1); }, Type<tpl_cmdRemoveLayer>(), 20042, ""},
+        {"MoveLayer", [](C& c) { return c.MoveLayer(0, 1); }, Type<doc_cmdMoveLayer>(), 20134, ""},
+        {"ToggleEditAllLayers", [](C& c) { return c.ToggleEditAllLayers(); }, Type<doc_cmdToggleEditAllLayers>(), 20152, ""},
+        {"ToggleLayerPrintable", [](C& c) { return c.ToggleLayerPrintable(0); }, Type<doc_cmdToggleLayerProperty>(), 20081, ""},
+        {"ToggleLayerLocked", [](C& c) { return c.ToggleLayerLocked(0); }, Type<doc_cmdToggleLayerProperty>(), 20082, ""},
+        {"ToggleLayerVisible", [](C& c) { return c.ToggleLayerVisible(0); }, Type<doc_cmdToggleLayerProperty>(), 20080, ""},
+        {"FinalizeDocument", [](C& c) { return c.FinalizeDocument(); }, Type<tpl_cmdFinalizeDocument>(), 20175, ""},
+        {"UpdatePageNumbers", [](C& c) { return c.UpdatePageNumbers(1, 2); }, Type<tpl_cmdUpdatePageNumbers>(), 20065, ""},
+        {"SetupCopyrightForOutput", [](C& c) { return c.SetupCopyrightForOutput(true, *c.GetDocument(), doc_OutputKind::Print, nullptr, nullptr); }, Type<doc_cmdSetupCopyrightForOutput>(), 20043, ""},
+        {"ViewAllLayers", [](C& c) { return c.ViewAllLayers(true); }, viewCommand, 20153, "ViewAllLayers"},
+        // moving between pages
+        {"GotoFirstPage", [](C& c) { return c.GotoFirstPage(); }, Type<doc_cmdNavigate>(), 20158, ""},
+        {"GotoLastPage", [](C& c) { return c.GotoLastPage(); }, Type<doc_cmdNavigate>(), 20157, ""},
+        {"GotoNextPage", [](C& c) { return c.GotoNextPage(); }, Type<doc_cmdNavigate>(), 20156, ""},
+        {"GotoPreviousPage", [](C& c) { return c.GotoPreviousPage(); }, Type<doc_cmdNavigate>(), 20155, ""},
+        {"GotoPage", [](C& c) { return c.GotoPage(40); }, Type<doc_cmdNavigate>(), 20154, ""},
+        {"NavigateToItem", [](C& c) { return c.NavigateToItem(prs_ObjectProxy()); }, Type<doc_cmdNavigateToItem>(), 20154, ""},
+        // the view
+        {"SizeViewport", [](C& c) { return c.SizeViewport(640, 480); }, viewCommand, 20142, "SizeViewport"},
+        {"ScrollViewport", [](C& c) { return c.ScrollViewport(10, 20); }, viewCommand, 20143, "ScrollViewport"},
+        {"Zoom", [](C& c) { return c.Zoom(150); }, viewCommand, 20146, "Zoom"},
+        {"ZoomOnSelection", [](C& c) { return c.ZoomOnSelection(); }, viewCommand, 20148, "ZoomOnSelection"},
+        {"ZoomToFit", [](C& c) { return c.ZoomToFit(); }, viewCommand, 20149, "FitInWindow"},
+        {"DrawView", [](C& c) { return c.DrawView(); }, viewCommand, 20150, "Draw"},
+        {"RefreshView", [](C& c) { return c.RefreshView(true); }, viewCommand, 20151, "Refresh"},
+        {"ChangeMouseCursor", [](C& c) { return c.ChangeMouseCursor(3); }, Type<doc_cmdMouseCursorChange>(), 20128, ""},
+        // text frames
+        {"LeftJustify", [](C& c) { return c.LeftJustify(); }, Type<doc_cmdSetJustify>(), 20023, ""},
+        {"RightJustify", [](C& c) { return c.RightJustify(); }, Type<doc_cmdSetJustify>(), 20021, ""},
+        {"CenterJustify", [](C& c) { return c.CenterJustify(); }, Type<doc_cmdSetJustify>(), 20022, ""},
+        {"LetterJustify", [](C& c) { return c.LetterJustify(); }, Type<doc_cmdSetJustify>(), 20008, ""},
+        {"WordJustify", [](C& c) { return c.WordJustify(); }, Type<doc_cmdSetJustify>(), 20038, ""},
+        {"TopPosition", [](C& c) { return c.TopPosition(); }, Type<doc_cmdSetJustify>(), 20077, ""},
+        {"BottomPosition", [](C& c) { return c.BottomPosition(); }, Type<doc_cmdSetJustify>(), 20079, ""},
+        {"MiddlePosition", [](C& c) { return c.MiddlePosition(); }, Type<doc_cmdSetJustify>(), 20078, ""},
+        {"SetTabStops", [](C& c) { return c.SetTabStops(720, {}); }, Type<doc_cmdSetTabStops>(), 20166, ""},
     };
     // clang-format on
 }
@@ -318,6 +361,19 @@ TEST_F(DocEntryPoints, SelectingPassesTheViewsArguments) {
     EXPECT_FALSE(controller.SelectAllObjectTypes(8, true));
     EXPECT_FALSE(controller.SelectAllObjectTypes(-1, true));
     EXPECT_TRUE(controller.submitted.empty());
+}
+
+TEST_F(DocEntryPoints, ViewEntryPointsPassTheirValues) {
+    ASSERT_TRUE(controller.ViewAllLayers(true));
+    EXPECT_FALSE(viewFactory.flag);
+    ASSERT_TRUE(controller.ViewAllLayers(false));
+    EXPECT_TRUE(viewFactory.flag);
+    ASSERT_TRUE(controller.SizeViewport(640, 480));
+    EXPECT_EQ(viewFactory.point, Point2<float>(640.0f, 480.0f));
+    ASSERT_TRUE(controller.ScrollViewport(-10, 20));
+    EXPECT_EQ(viewFactory.point, Point2<float>(-10.0f, 20.0f));
+    // The mouse cursor's command keeps the name the command trace leaves out.
+    EXPECT_EQ(doc_LoadCommandName(20128), "Change Mouse Cusor");
 }
 
 TEST_F(DocEntryPoints, ResetRasterSettingsIsOneMacroWithGammaAtHundred) {
