@@ -14,6 +14,8 @@
 #include "document/doc/selectioncommands.h"
 #include "document/doc/treehelpers.h"
 
+#include "text/pub/textcommands.h"
+
 #include "view/vcw/commands.h"
 #include "view/vcw/framemanager.h"
 #include "view/vcw/selection.h"
@@ -121,6 +123,13 @@ constexpr std::uint32_t kLastName = 20157;
 constexpr std::uint32_t kFirstName = 20158;
 constexpr std::uint32_t kTabStopsName = 20166;
 constexpr std::uint32_t kFinalizeDocumentName = 20175;
+
+constexpr std::uint32_t kCorrectSpellingName = 20083;
+constexpr std::uint32_t kLinkObjectsName = 20171;
+constexpr std::uint32_t kBreakLinkName = 20172;
+constexpr std::uint32_t kDeleteTextName = 20176;
+constexpr std::uint32_t kTypingName = 20177;
+constexpr std::uint32_t kFillSiteName = 20178;
 
 } // namespace
 
@@ -261,6 +270,17 @@ bool doc_CommandController::CopyText(clp_DataTransfer& transfer) {
         return factory->MakeCopyPubText(doc_LoadCommandName(kCopyObjectsName), *m_pViewContext,
                                         transfer);
     });
+}
+
+bool doc_CommandController::CutText(clp_DataTransfer& transfer) {
+    return RunMacro(kCutObjectsName,
+                    {[&] { return CopyText(transfer); }, [&] { return DeleteText(); }});
+}
+
+bool doc_CommandController::Cut(clp_DataTransfer& transfer) {
+    bool textMode = false;
+    IsTextModeSelection(textMode);
+    return textMode ? CutText(transfer) : CutObjects(transfer);
 }
 
 bool doc_CommandController::Copy(clp_DataTransfer& transfer) {
@@ -1200,4 +1220,137 @@ bool doc_CommandController::SetTabStops(std::int32_t tabRepeat, typ_ULongList ta
                                                     *m_pCursorManager, tabRepeat,
                                                     std::move(tabList));
     });
+}
+
+bool doc_CommandController::TypeText(const typ_String& text) {
+    auto* factory = pub_TextCommandFactory::Get();
+    if (!factory || !m_pViewContext)
+        return false;
+    return SubmitBuilt([&] {
+        return factory->MakeInsertText(doc_LoadCommandName(kTypingName), text, *m_pViewContext);
+    });
+}
+
+bool doc_CommandController::DeleteText() {
+    auto* factory = pub_TextCommandFactory::Get();
+    if (!factory || !m_pViewContext)
+        return false;
+    return SubmitBuilt([&] {
+        return factory->MakeDeleteText(doc_LoadCommandName(kDeleteTextName), *m_pViewContext);
+    });
+}
+
+bool doc_CommandController::InvalidateTextRegion(std::int32_t value1, std::int32_t value2) {
+    auto* factory = pub_TextCommandFactory::Get();
+    if (!factory || !m_pViewContext)
+        return false;
+    return SubmitBuilt(
+        [&] { return factory->MakeInvalidateRegion(*m_pViewContext, value1, value2); });
+}
+
+bool doc_CommandController::SetPubMode(std::int16_t mode) {
+    auto* factory = pub_TextCommandFactory::Get();
+    if (!factory || !m_pViewContext)
+        return false;
+    return SubmitBuilt([&] { return factory->MakeSetMode(*m_pViewContext, mode); });
+}
+
+bool doc_CommandController::BackfillToSite(std::int32_t value) {
+    auto* factory = pub_TextCommandFactory::Get();
+    if (!factory || !m_pViewContext)
+        return false;
+    return SubmitBuilt([&] {
+        return factory->MakeBackfillToSite(doc_LoadCommandName(kFillSiteName), *m_pViewContext,
+                                           value);
+    });
+}
+
+bool doc_CommandController::BreakPreviousLink(const prs_ObjectProxy& frame) {
+    auto* factory = pub_TextCommandFactory::Get();
+    if (!factory || !m_pDocument || !m_pViewContext)
+        return false;
+    return SubmitBuilt([&] {
+        return factory->MakeBreakPrevLink(doc_LoadCommandName(kBreakLinkName), *m_pDocument,
+                                          *m_pViewContext, frame);
+    });
+}
+
+bool doc_CommandController::BreakNextLink(const prs_ObjectProxy& frame) {
+    auto* factory = pub_TextCommandFactory::Get();
+    if (!factory || !m_pDocument || !m_pViewContext)
+        return false;
+    return SubmitBuilt([&] {
+        return factory->MakeBreakNextLink(doc_LoadCommandName(kBreakLinkName), *m_pDocument,
+                                          *m_pViewContext, frame);
+    });
+}
+
+bool doc_CommandController::LinkObjects(const prs_ObjectProxy& first,
+                                        const prs_ObjectProxy& second, bool breakFirstNext,
+                                        bool breakSecondPrevious, bool breakFirstPrevious) {
+    auto* factory = pub_TextCommandFactory::Get();
+    if (!factory || !m_pDocument || !m_pViewContext)
+        return false;
+    const bool macro = breakFirstNext || breakSecondPrevious || breakFirstPrevious;
+    if (macro)
+        BeginMacro(doc_LoadCommandName(kLinkObjectsName));
+    try {
+        if (breakFirstNext)
+            BreakNextLink(first);
+        if (breakSecondPrevious)
+            BreakPreviousLink(second);
+        if (breakFirstPrevious)
+            BreakPreviousLink(first);
+        SubmitBuilt([&] {
+            return factory->MakeLinkObjects(doc_LoadCommandName(kLinkObjectsName), *m_pDocument,
+                                            *m_pViewContext, first, second);
+        });
+    } catch (...) {
+        if (macro)
+            CancelMacro();
+        return false;
+    }
+    if (macro)
+        EndMacro();
+    return true;
+}
+
+bool doc_CommandController::SetRichText(std::uint32_t nameId, const prs_ObjectProxy& object,
+                                        const typ_String& richText) {
+    auto* factory = pub_TextCommandFactory::Get();
+    if (!factory || !m_pDocument || !m_pViewContext)
+        return false;
+    return SubmitBuilt([&] {
+        return factory->MakeSetRichText(doc_LoadCommandName(nameId), *m_pViewContext,
+                                        *m_pDocument, object, richText);
+    });
+}
+
+bool doc_CommandController::SetText(const prs_ObjectProxy& object, const typ_String& text) {
+    try {
+        const auto resolved = object.GetObject();
+        if (!resolved)
+            return false;
+        if (resolved->GetTypeID() == guid_TextType) {
+            if (!SetProperties(kCorrectSpellingName, object,
+                               xtp_Property("text", xtp_Quantity(text))))
+                return false;
+            // A group keeps its own picture of its members: it must be drawn and stored anew.
+            const prs_ObjectProxy site = doc_GetFirstParent(object);
+            const auto siteObject = site.GetObject();
+            if (m_pDocument && siteObject && siteObject->GetTypeID() == guid_ItemType) {
+                const prs_ObjectProxy group = doc_GetFirstParent(site);
+                const auto groupObject = group.GetObject();
+                if (groupObject && groupObject->GetTypeID() == guid_PlacementType) {
+                    m_pDocument->BeginEditObject(group);
+                    m_pDocument->DirtyObject(group);
+                }
+            }
+            return true;
+        }
+        if (resolved->GetTypeID() == guid_PubTextType)
+            return SetRichText(kCorrectSpellingName, object, text);
+    } catch (...) {
+    }
+    return false;
 }

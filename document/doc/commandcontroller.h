@@ -300,6 +300,30 @@ public:
     virtual bool MiddlePosition();
     virtual bool SetTabStops(std::int32_t tabRepeat, typ_ULongList tabList);
 
+    virtual bool TypeText(const typ_String& text);
+    virtual bool DeleteText();
+    virtual bool InvalidateTextRegion(std::int32_t value1, std::int32_t value2);
+    virtual bool SetPubMode(std::int16_t mode);
+    virtual bool BackfillToSite(std::int32_t value);
+    virtual bool BreakPreviousLink(const prs_ObjectProxy& frame);
+    virtual bool BreakNextLink(const prs_ObjectProxy& frame);
+    // With any break flag set the breaks and the link are one undo step; the results of the
+    // steps are not looked at.
+    virtual bool LinkObjects(const prs_ObjectProxy& first, const prs_ObjectProxy& second,
+                             bool breakFirstNext, bool breakSecondPrevious,
+                             bool breakFirstPrevious);
+    virtual bool SetRichText(std::uint32_t nameId, const prs_ObjectProxy& object,
+                             const typ_String& richText);
+    // The spelling check's correction: a title text gets the text (and a group holding its site
+    // is marked changed), a publishing object the rich text; false for any other object.
+    virtual bool SetText(const prs_ObjectProxy& object, const typ_String& text);
+
+    // A macro: copy the selected text, then delete it.
+    virtual bool CutText(clp_DataTransfer& transfer);
+    // The text variant when a text frame in text-editing placement is the first selected object,
+    // the object variant otherwise.
+    virtual bool Cut(clp_DataTransfer& transfer);
+
     // textMode: the first selected object is a site showing a text frame in text-editing
     // placement. Answers whether the selection holds a text frame at all.
     bool IsTextModeSelection(bool& textMode) const;

@@ -10,6 +10,7 @@
 #include "document/tests/flt_testworld.h"
 
 #include "interchange/clp/commands.h"
+#include "text/pub/textcommands.h"
 
 #include "core/flt/structuredstorage.h"
 #include "resources/resourcedll.h"
@@ -443,6 +444,52 @@ TEST_F(DocCommandControllerClipboard, CutCopiesThenDeletesAsOneUndoableStep) {
     EXPECT_EQ(Names(controller.GetRedoNames()), std::vector<std::string>{"Cut Objects"});
 }
 
+// The text engine's delete command, logged like the clipboard's commands.
+class TestDeleteText : public pub_TextCommandFactory {
+public:
+    explicit TestDeleteText(std::vector<std::string>& log) : m_log(log) { Install(this); }
+    ~TestDeleteText() override { Install(nullptr); }
+    std::unique_ptr<pub_QNContext> MakeContext(vcw_Selection&) override { return nullptr; }
+    std::shared_ptr<pub_SessionToken> OpenSession(pub_PublishingObject&,
+                                                  pub_QNContext&) override {
+        return nullptr;
+    }
+    std::unique_ptr<pub_SetAttributes> MakeSetAttributes(std::vector<xtp_Property>,
+                                                         const prs_ObjectProxy&,
+                                                         pub_QNContext&) override {
+        return nullptr;
+    }
+    CommandPtr MakeDeleteText(const typ_String& name, vcw_ViewContext&) override {
+        m_log.push_back("make delete text");
+        return std::make_unique<LoggedCommand>(name, cmd_CommandType::ctUndoable, m_log);
+    }
+
+private:
+    std::vector<std::string>& m_log;
+};
+
+TEST_F(DocCommandControllerClipboard, CutChoosesTextOnlyForAFrameBeingEdited) {
+    TestDeleteText deleteText(log);
+    prs_ObjectProxy story;
+    const auto frame = AddFrameSite(story, 0);
+    prs_SetShortByProxy(frame, pk_placementtype, 0x13);
+    view.selection.Select({frame});
+
+    EXPECT_TRUE(controller.Cut(transfer));
+    // Both steps are built while the macro is open and run when it ends.
+    EXPECT_EQ(log, (std::vector<std::string>{"make copy text", "make delete text",
+                                             "run Copy Objects", "run Delete Text"}));
+    EXPECT_EQ(Names(controller.GetUndoNames()), std::vector<std::string>{"Cut Objects"});
+    EXPECT_EQ(Children(layer), std::vector<prs_ObjectProxy>{frame}); // the frame stays
+
+    // Outside text editing the frame itself is cut.
+    prs_SetShortByProxy(frame, pk_placementtype, 0x12);
+    log.clear();
+    EXPECT_TRUE(controller.Cut(transfer));
+    EXPECT_EQ(log, (std::vector<std::string>{"make copy objects", "run Copy Objects"}));
+    EXPECT_TRUE(Children(layer).empty());
+}
+
 TEST_F(DocCommandControllerClipboard, ExportsThroughTheInstalledCommands) {
     EXPECT_TRUE(controller.ExportGraphic("Export Picture", "/tmp/a.png", 1, 2, 3));
     EXPECT_TRUE(controller.ExportAsHtml(Document(), flt_FilterProxy(), "/tmp/a.htm", ""));
@@ -463,6 +510,7 @@ TEST(DocCommandControllerUnattached, EntryPointsNeedTheViewOrTheFactory) {
     EXPECT_FALSE(controller.CopyObjects(transfer));
     EXPECT_FALSE(controller.Paste(transfer, 0, 0, nullptr));
     EXPECT_FALSE(controller.CutObjects(transfer));
+    EXPECT_FALSE(controller.CutText(transfer));
     EXPECT_FALSE(controller.ExportGraphic("Export", "/tmp/a.png", 0, 0, 0));
     bool textMode = true;
     EXPECT_FALSE(controller.IsTextModeSelection(textMode));

@@ -16,7 +16,10 @@
 #include "document/doc/titlecommands.h"
 #include "document/tests/doc_commandfixture.h"
 
+#include "text/pub/textcommands.h"
 #include "view/vcw/commands.h"
+
+#include "interchange/clp/commands.h"
 
 #include "core/typ/guids.h"
 #include "resources/resourcedll.h"
@@ -124,6 +127,75 @@ private:
     }
 };
 
+// Makes a ViewCommand for every text command; the text engine's other services are not used.
+class RecordingTextFactory : public pub_TextCommandFactory {
+public:
+    RecordingTextFactory() { Install(this); }
+    ~RecordingTextFactory() override { Install(nullptr); }
+
+    std::unique_ptr<pub_QNContext> MakeContext(vcw_Selection&) override { return nullptr; }
+    std::shared_ptr<pub_SessionToken> OpenSession(pub_PublishingObject&,
+                                                  pub_QNContext&) override {
+        return nullptr;
+    }
+    std::unique_ptr<pub_SetAttributes> MakeSetAttributes(std::vector<xtp_Property>,
+                                                         const prs_ObjectProxy&,
+                                                         pub_QNContext&) override {
+        return nullptr;
+    }
+
+    CommandPtr MakeInsertText(const typ_String& name, const typ_String& text,
+                              vcw_ViewContext&) override {
+        texts.push_back(std::string(text));
+        return Make(name, "InsertText");
+    }
+    CommandPtr MakeDeleteText(const typ_String& name, vcw_ViewContext&) override {
+        return Make(name, "DeleteText");
+    }
+    CommandPtr MakeInvalidateRegion(vcw_ViewContext&, std::int32_t, std::int32_t) override {
+        return Make("Invalidate Region", "InvalidateRegion");
+    }
+    CommandPtr MakeSetMode(vcw_ViewContext&, std::int16_t mode) override {
+        modes.push_back(mode);
+        return Make("Edit Pub Object", "SetMode");
+    }
+    CommandPtr MakeBackfillToSite(const typ_String& name, vcw_ViewContext&,
+                                  std::int32_t) override {
+        return Make(name, "BackfillToSite");
+    }
+    CommandPtr MakeBreakPrevLink(const typ_String& name, doc_DocDocument&, vcw_ViewContext&,
+                                 const prs_ObjectProxy& frame) override {
+        frames.push_back(frame);
+        return Make(name, "BreakPrevLink");
+    }
+    CommandPtr MakeBreakNextLink(const typ_String& name, doc_DocDocument&, vcw_ViewContext&,
+                                 const prs_ObjectProxy& frame) override {
+        frames.push_back(frame);
+        return Make(name, "BreakNextLink");
+    }
+    CommandPtr MakeLinkObjects(const typ_String& name, doc_DocDocument&, vcw_ViewContext&,
+                               const prs_ObjectProxy& first,
+                               const prs_ObjectProxy& second) override {
+        frames.push_back(first);
+        frames.push_back(second);
+        return Make(name, "LinkObjects");
+    }
+    CommandPtr MakeSetRichText(const typ_String& name, vcw_ViewContext&, doc_DocDocument&,
+                               const prs_ObjectProxy&, const typ_String& text) override {
+        texts.push_back(std::string(text));
+        return Make(name, "SetRichText");
+    }
+
+    std::vector<std::string> texts;
+    std::vector<std::int16_t> modes;
+    std::vector<prs_ObjectProxy> frames;
+
+private:
+    static CommandPtr Make(const typ_String& name, std::string maker) {
+        return std::make_unique<ViewCommand>(name, std::move(maker));
+    }
+};
+
 // What one submit was given.
 struct Submitted {
     std::type_index type;
@@ -165,6 +237,7 @@ protected:
     }
 
     RecordingViewFactory viewFactory;
+    RecordingTextFactory textFactory;
     RecordingController controller;
 };
 
@@ -316,6 +389,12 @@ std::vector<EntryPoint> EntryPoints() {
         {"BottomPosition", [](C& c) { return c.BottomPosition(); }, Type<doc_cmdSetJustify>(), 20079, ""},
         {"MiddlePosition", [](C& c) { return c.MiddlePosition(); }, Type<doc_cmdSetJustify>(), 20078, ""},
         {"SetTabStops", [](C& c) { return c.SetTabStops(720, {}); }, Type<doc_cmdSetTabStops>(), 20166, ""},
+        {"TypeText", [](C& c) { return c.TypeText("abc"); }, viewCommand, 20177, "InsertText"},
+        {"DeleteText", [](C& c) { return c.DeleteText(); }, viewCommand, 20176, "DeleteText"},
+        {"BackfillToSite", [](C& c) { return c.BackfillToSite(1); }, viewCommand, 20178, "BackfillToSite"},
+        {"BreakPreviousLink", [](C& c) { return c.BreakPreviousLink(prs_ObjectProxy()); }, viewCommand, 20172, "BreakPrevLink"},
+        {"BreakNextLink", [](C& c) { return c.BreakNextLink(prs_ObjectProxy()); }, viewCommand, 20172, "BreakNextLink"},
+        {"SetRichText", [](C& c) { return c.SetRichText(20083, prs_ObjectProxy(), "rich"); }, viewCommand, 20083, "SetRichText"},
     };
     // clang-format on
 }
@@ -374,6 +453,76 @@ TEST_F(DocEntryPoints, ViewEntryPointsPassTheirValues) {
     EXPECT_EQ(viewFactory.point, Point2<float>(-10.0f, 20.0f));
     // The mouse cursor's command keeps the name the command trace leaves out.
     EXPECT_EQ(doc_LoadCommandName(20128), "Change Mouse Cusor");
+}
+
+TEST_F(DocEntryPoints, TextCommandsWithTheirOwnNames) {
+    ASSERT_TRUE(controller.InvalidateTextRegion(1, 2));
+    ASSERT_TRUE(controller.SetPubMode(0));
+    ASSERT_EQ(controller.submitted.size(), 2u);
+    EXPECT_EQ(controller.submitted[0].maker, "InvalidateRegion");
+    EXPECT_EQ(controller.submitted[1].name, "Edit Pub Object");
+
+    // Without a text engine the text entry points fail instead of submitting.
+    pub_TextCommandFactory::Install(nullptr);
+    EXPECT_FALSE(controller.TypeText("x"));
+    pub_TextCommandFactory::Install(&textFactory);
+}
+
+TEST_F(DocEntryPoints, LinkingBreaksTheOldLinksInOneUndoStep) {
+    prs_ObjectProxy story;
+    const auto first = ContentOf(AddFrameSite(story, 0));
+    const auto second = Document().CreateObject(guid_PubFrameType);
+
+    ASSERT_TRUE(controller.LinkObjects(first, second, false, false, false));
+    EXPECT_TRUE(controller.log.empty());
+    ASSERT_EQ(controller.submitted.size(), 1u);
+    EXPECT_EQ(controller.submitted[0].maker, "LinkObjects");
+    EXPECT_EQ(controller.submitted[0].name, "Link Objects");
+
+    controller.submitted.clear();
+    textFactory.frames.clear();
+    ASSERT_TRUE(controller.LinkObjects(first, second, true, true, true));
+    EXPECT_EQ(controller.log, (std::vector<std::string>{"begin Link Objects", "end"}));
+    std::vector<std::string> makers;
+    for (const auto& each : controller.submitted)
+        makers.push_back(each.maker);
+    EXPECT_EQ(makers, (std::vector<std::string>{"BreakNextLink", "BreakPrevLink", "BreakPrevLink",
+                                                "LinkObjects"}));
+    EXPECT_EQ(textFactory.frames,
+              (std::vector<prs_ObjectProxy>{first, second, first, first, second}));
+}
+
+TEST_F(DocEntryPoints, CorrectingTheSpellingOfAGroupedTitleDirtiesTheGroup) {
+    const auto group = tpl_CreateObject(Document(), guid_PlacementType);
+    layer.GetObject()->AddChild(*group.GetObject());
+    const auto text = Document().CreateObject(guid_TextType);
+    tpl_CreateSite(Document(), group, text, -1);
+    const std::int16_t before = EditCount(group);
+
+    ASSERT_TRUE(controller.SetText(text, "corrected"));
+    ASSERT_EQ(controller.submitted.size(), 1u);
+    EXPECT_EQ(controller.submitted[0].type, Type<doc_cmdSetProperties>());
+    EXPECT_EQ(controller.submitted[0].name, "Correct Spelling");
+    EXPECT_GT(EditCount(group), before);
+
+    // A title outside a group changes alone; a publishing object gets the rich text; any other
+    // object nothing.
+    const auto loose = Document().CreateObject(guid_TextType);
+    tpl_CreateSite(Document(), layer, loose, -1);
+    const std::int16_t groupCount = EditCount(group);
+    ASSERT_TRUE(controller.SetText(loose, "loose"));
+    EXPECT_EQ(EditCount(group), groupCount);
+
+    controller.submitted.clear();
+    ASSERT_TRUE(controller.SetText(Document().CreateObject(guid_PubTextType), "rich"));
+    ASSERT_EQ(controller.submitted.size(), 1u);
+    EXPECT_EQ(controller.submitted[0].maker, "SetRichText");
+    EXPECT_EQ(textFactory.texts.back(), "rich");
+
+    controller.submitted.clear();
+    EXPECT_FALSE(controller.SetText(AddSite(layer, 0, 0), "none"));
+    EXPECT_FALSE(controller.SetText(prs_ObjectProxy(), "none"));
+    EXPECT_TRUE(controller.submitted.empty());
 }
 
 TEST_F(DocEntryPoints, ResetRasterSettingsIsOneMacroWithGammaAtHundred) {
