@@ -6,7 +6,10 @@
 #include "document/doc/arrangecommands.h"
 #include "document/doc/documentcommands.h"
 #include "document/doc/formatcommands.h"
+#include "document/doc/deletecommands.h"
 #include "document/doc/groupcommands.h"
+#include "document/doc/insertcommands.h"
+#include "document/doc/selectionbuildcommands.h"
 #include "document/doc/navigationcommands.h"
 #include "document/doc/addlayercommands.h"
 #include "document/doc/pagecommands.h"
@@ -130,6 +133,16 @@ constexpr std::uint32_t kBreakLinkName = 20172;
 constexpr std::uint32_t kDeleteTextName = 20176;
 constexpr std::uint32_t kTypingName = 20177;
 constexpr std::uint32_t kFillSiteName = 20178;
+
+constexpr std::uint32_t kPasteObjectIntoName = 20029;
+constexpr std::uint32_t kReplaceGraphicName = 20032;
+constexpr std::uint32_t kInsertResourceName = 20060;
+constexpr std::uint32_t kInsertDoubleArcTextName = 20068;
+constexpr std::uint32_t kInsertTitleTextName = 20125;
+constexpr std::uint32_t kInsertBodyTextName = 20131;
+
+// The colour preset an inserted resource gets when asked for its colour effect.
+constexpr const char* kInsertColorPreset = "6571ff26-c1a5-11d2-b40d-00105a272d2a";
 
 } // namespace
 
@@ -786,6 +799,15 @@ bool doc_CommandController::BringForward(const typ_String& parentTypeText) {
 bool doc_CommandController::DuplicateObjects(const typ_String& parentTypeText) {
     if (!m_pDocument || !m_pCursorManager || !m_pSelection)
         return false;
+    if (m_pSelection->GetCount() == 1) {
+        prs_PersistentObjectIterator list;
+        m_pSelection->GetIterator(list);
+        list.First();
+        const prs_ObjectProxy content = doc_GetFirstChild(list.GetCurrent());
+        const auto object = content.GetObject();
+        if (object && object->GetTypeID() == guid_PubFrameType)
+            SetPubMode(0); // the copy is made of the frame, not of its text being edited
+    }
     return SubmitBuilt([&] {
         return std::make_unique<doc_cmdDuplicateObjects>(
             doc_LoadCommandName(kDuplicateObjectsName), true, *m_pDocument, *m_pCursorManager,
@@ -1353,4 +1375,283 @@ bool doc_CommandController::SetText(const prs_ObjectProxy& object, const typ_Str
     } catch (...) {
     }
     return false;
+}
+
+// --- insertion and replacement ---
+
+bool doc_CommandController::InsertGraphic(const typ_String& name,
+                                          const typ_String& parentTypeText,
+                                          const typ_String& graphicId,
+                                          const typ_String& graphicName, std::int16_t graphicType,
+                                          std::optional<Point2<float>> dropPoint, bool frame) {
+    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+        return false;
+    return SubmitBuilt([&] {
+        return std::make_unique<doc_cmdInsertGraphic>(
+            name, true, *m_pDocument, *m_pCursorManager, *m_pSelection, m_pViewContext,
+            parentTypeText, dropPoint, graphicId, graphicName, graphicType, frame);
+    });
+}
+
+bool doc_CommandController::InsertResource(const typ_String& parentTypeText,
+                                           const typ_String& graphicId,
+                                           const typ_String& graphicName, std::int16_t graphicType,
+                                           bool maximize, bool sendToBack, bool applyColorEffect,
+                                           bool applyStrataEffect,
+                                           std::optional<Point2<float>> dropPoint, bool frame) {
+    const typ_String pattern = doc_LoadCommandName(kInsertResourceName);
+    typ_String name;
+    const auto at = std::string_view(pattern).find("%s");
+    if (at == std::string_view::npos)
+        name = pattern;
+    else
+        name = std::string(pattern).replace(at, 2, std::string(graphicName));
+    BeginMacro(name);
+    try {
+        const bool inserted =
+            InsertGraphic(name, parentTypeText, graphicId, graphicName, graphicType, dropPoint,
+                          frame) &&
+            (!applyColorEffect || SetColorEffect(kInsertColorPreset)) &&
+            (!applyStrataEffect || ApplyStrataEffect()) && (!maximize || MaximizeObjects()) &&
+            (!sendToBack || SendToBack(parentTypeText));
+        if (!inserted) {
+            CancelMacro();
+            return false;
+        }
+    } catch (...) {
+        CancelMacro();
+        return false;
+    }
+    return EndMacro();
+}
+
+bool doc_CommandController::InsertTitleText(const typ_String& parentTypeText,
+                                            const typ_String& text, const bool* title,
+                                            const typ_String& fontName, bool fit,
+                                            std::int16_t pointSize,
+                                            std::optional<Point2<float>> dropPoint) {
+    if (!title || !*title)
+        return InsertBodyText(text, fontName, pointSize, dropPoint, false, false);
+    return InsertTitleText2(parentTypeText, text, fontName, fit, pointSize, dropPoint);
+}
+
+bool doc_CommandController::InsertTitleText2(const typ_String& parentTypeText,
+                                             const typ_String& text, const typ_String& fontName,
+                                             bool fit, std::int16_t pointSize,
+                                             std::optional<Point2<float>> dropPoint) {
+    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+        return false;
+    return SubmitBuilt([&] {
+        return std::make_unique<doc_cmdInsertText>(
+            doc_LoadCommandName(kInsertTitleTextName), true, *m_pDocument, *m_pCursorManager,
+            *m_pSelection, m_pViewContext, parentTypeText, dropPoint, text, fontName, fit,
+            pointSize);
+    });
+}
+
+bool doc_CommandController::InsertDoubleArcText(const typ_String& parentTypeText,
+                                                const typ_String& text,
+                                                const typ_String& fontName, bool fit,
+                                                std::int16_t pointSize,
+                                                std::optional<Point2<float>> dropPoint) {
+    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+        return false;
+    return SubmitBuilt([&] {
+        return std::make_unique<doc_cmdInsertDoubleArcText>(
+            doc_LoadCommandName(kInsertDoubleArcTextName), true, *m_pDocument, *m_pCursorManager,
+            *m_pSelection, m_pViewContext, parentTypeText, dropPoint, text, fontName, fit,
+            pointSize);
+    });
+}
+
+bool doc_CommandController::InsertBodyText(const typ_String& text, const typ_String& fontName,
+                                           std::int16_t pointSize,
+                                           std::optional<Point2<float>> dropPoint, bool maximize,
+                                           bool sendToBack) {
+    auto* factory = pub_TextCommandFactory::Get();
+    if (!factory || !m_pDocument || !m_pCursorManager || !m_pSelection || !m_pViewContext)
+        return false;
+    const typ_String layerType = guid_LayerType.GetString();
+    return RunMacro(kInsertBodyTextName,
+                    {[&] {
+                         return SubmitBuilt([&] {
+                             return factory->MakeInsert(
+                                 doc_LoadCommandName(kInsertBodyTextName), true, *m_pDocument,
+                                 *m_pCursorManager, *m_pSelection, *m_pViewContext, layerType,
+                                 dropPoint, text, fontName, pointSize);
+                         });
+                     },
+                     [&] { return !maximize || MaximizeObjects(); },
+                     [&] { return !sendToBack || SendToBack(layerType); }});
+}
+
+std::int32_t doc_CommandController::ImportGraphic(const typ_String& name, std::int32_t /*ignored*/,
+                                                  const typ_String& path, std::int32_t option1,
+                                                  std::int32_t option2) {
+    auto* factory = clp_CommandFactory::Get();
+    if (!factory || !m_pDocument || !m_pCursorManager || !m_pSelection || !m_pViewContext)
+        return -1;
+    std::int32_t result = -1; // the import writes its code when it runs
+    bool submitted = false;
+    try {
+        auto command = factory->MakeImportGraphic(name, true, *m_pDocument, *m_pCursorManager,
+                                                  *m_pSelection, *m_pViewContext, path, option1,
+                                                  option2, true, &result);
+        if (!command)
+            return -1;
+        submitted = Submit(std::move(command));
+    } catch (...) {
+        submitted = false; // a failed import throws after writing its code
+    }
+    if (result != -1)
+        return result;
+    return submitted ? 0 : -1;
+}
+
+bool doc_CommandController::ReplaceEach(std::uint32_t nameId,
+                                        const std::function<bool()>& insert) {
+    if (!m_pDocument || !m_pCursorManager || !m_pSelection || !m_pViewContext)
+        return false;
+    BeginMacro(doc_LoadCommandName(nameId));
+    try {
+        vcw_Selection* collected = nullptr;
+        vcw_Selection* step = nullptr;
+        if (!CreateSelection(collected) || !CreateSelection(step) || !collected || !step) {
+            CancelMacro();
+            return false;
+        }
+        const std::unique_ptr<vcw_Selection> old = m_pSelection->Clone();
+        prs_PersistentObjectIterator list;
+        old->GetIterator(list);
+        for (list.First(); !list.IsDone(); list.Next()) {
+            const prs_ObjectProxy site = list.GetCurrent();
+            const prs_ObjectProxy layer = doc_GetFirstParent(site);
+            const auto layerObject = layer.GetObject();
+            const auto siteObject = site.GetObject();
+            if (!layerObject || !siteObject)
+                continue;
+            std::int16_t position = -1;
+            std::int16_t index = 0;
+            for (auto children = layerObject->GetChildren(); !children.IsDone();
+                 children.Next(), ++index) {
+                if (children.GetCurrent().GetGUID() == site.GetGUID()) {
+                    position = index;
+                    break;
+                }
+            }
+            if (position < 0)
+                continue;
+            const xtp_PropertyGroup placement = siteObject->GetPropertyGroup();
+            // The steps' own results are not looked at: a step that fails while the macro runs
+            // makes the framework undo the steps that ran.
+            insert();
+            GetSelection(*step);
+            AppendSelection(*step, *collected);
+            MoveObjectsInSelection("", layer, nullptr);
+            SetSelectionLayerZOrder(*step, position);
+            CopyCompatibleProperties(*step, placement);
+            DeleteObjects(site);
+        }
+        SetSelection(*collected);
+    } catch (...) {
+        CancelMacro();
+        return false;
+    }
+    EndMacro();
+    return true;
+}
+
+bool doc_CommandController::ReplaceGraphic(const typ_String& graphicId,
+                                           const typ_String& graphicName,
+                                           std::int16_t graphicType) {
+    const typ_String layerType = guid_LayerType.GetString();
+    const typ_String name = doc_LoadCommandName(kReplaceGraphicName);
+    return ReplaceEach(kReplaceGraphicName, [&] {
+        return InsertGraphic(name, layerType, graphicId, graphicName, graphicType, std::nullopt,
+                             false);
+    });
+}
+
+bool doc_CommandController::PasteObjectInto(clp_DataTransfer& transfer, std::int32_t option1,
+                                            std::int32_t option2) {
+    return ReplaceEach(kPasteObjectIntoName,
+                       [&] { return PasteObjects(transfer, option1, option2, nullptr); });
+}
+
+// --- selection building ---
+
+bool doc_CommandController::SubmitStep(const Maker& make) {
+    try {
+        auto command = make();
+        if (!command)
+            return false;
+        Submit(std::move(command));
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool doc_CommandController::CreateSelection(vcw_Selection*& out) {
+    return SubmitStep([&] { return std::make_unique<doc_cmdCreateSelection>(out); });
+}
+
+bool doc_CommandController::GetSelection(vcw_Selection& target) {
+    if (!m_pViewContext)
+        return false;
+    return SubmitStep(
+        [&] { return std::make_unique<doc_cmdGetSelection>(*m_pViewContext, target); });
+}
+
+bool doc_CommandController::AppendSelection(vcw_Selection& source, vcw_Selection& target) {
+    return SubmitStep(
+        [&] { return std::make_unique<doc_cmdAppendSelectionToSelection>(source, target); });
+}
+
+bool doc_CommandController::SetSelection(vcw_Selection& selection) {
+    auto* factory = vcw_CommandFactory::Get();
+    if (!factory || !m_pViewContext)
+        return false;
+    return SubmitStep([&] {
+        return factory->MakeSetSelection(*m_pViewContext, selection, cmd_CommandType::ctUndoable);
+    });
+}
+
+bool doc_CommandController::SetSelectionLayerZOrder(vcw_Selection& selection, std::int16_t index) {
+    if (!m_pDocument)
+        return false;
+    return SubmitStep([&] {
+        return std::make_unique<doc_cmdSetSelectionLayerZOrder>(*m_pDocument, selection, 4, index);
+    });
+}
+
+bool doc_CommandController::MoveObjectsInSelection(const typ_String& /*ignoredName*/,
+                                                   const prs_ObjectProxy& target,
+                                                   vcw_Selection* /*ignoredSelection*/) {
+    if (!m_pDocument || !m_pSelection)
+        return false;
+    return SubmitStep([&] {
+        return std::make_unique<doc_cmdMoveObjectsInSelection>("", *m_pDocument, true,
+                                                               *m_pSelection, target);
+    });
+}
+
+bool doc_CommandController::DeleteObjects(const prs_ObjectProxy& object) {
+    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+        return false;
+    return SubmitStep([&] {
+        auto command = std::make_unique<doc_cmdDeleteObjects>("", *m_pDocument, *m_pCursorManager,
+                                                              *m_pSelection, m_pViewContext);
+        command->AddObject(object);
+        return command;
+    });
+}
+
+bool doc_CommandController::CopyCompatibleProperties(vcw_Selection& selection,
+                                                     const xtp_PropertyGroup& group) {
+    if (!m_pDocument)
+        return false;
+    return SubmitStep([&] {
+        return std::make_unique<doc_cmdCopyCompatibleProperties>(*m_pDocument, selection, group);
+    });
 }

@@ -324,6 +324,66 @@ public:
     // the object variant otherwise.
     virtual bool Cut(clp_DataTransfer& transfer);
 
+    // --- insertion and replacement ---
+    // The graphic arguments name a repository graphic: its id as GUID text, its display name and
+    // its graphic type. A drop point (view coordinates) places the new objects there. Inserted
+    // objects become the selection.
+
+    virtual bool InsertGraphic(const typ_String& name, const typ_String& parentTypeText,
+                               const typ_String& graphicId, const typ_String& graphicName,
+                               std::int16_t graphicType, std::optional<Point2<float>> dropPoint,
+                               bool frame);
+    // One undo step: the graphic, then each effect asked for.
+    virtual bool InsertResource(const typ_String& parentTypeText, const typ_String& graphicId,
+                                const typ_String& graphicName, std::int16_t graphicType,
+                                bool maximize, bool sendToBack, bool applyColorEffect,
+                                bool applyStrataEffect, std::optional<Point2<float>> dropPoint,
+                                bool frame);
+    // With *title clear (or title null) the text goes into a new text frame instead.
+    virtual bool InsertTitleText(const typ_String& parentTypeText, const typ_String& text,
+                                 const bool* title, const typ_String& fontName, bool fit,
+                                 std::int16_t pointSize, std::optional<Point2<float>> dropPoint);
+    virtual bool InsertTitleText2(const typ_String& parentTypeText, const typ_String& text,
+                                  const typ_String& fontName, bool fit, std::int16_t pointSize,
+                                  std::optional<Point2<float>> dropPoint);
+    virtual bool InsertDoubleArcText(const typ_String& parentTypeText, const typ_String& text,
+                                     const typ_String& fontName, bool fit, std::int16_t pointSize,
+                                     std::optional<Point2<float>> dropPoint);
+    // One undo step: a text frame on the current layer, maximized and sent back when asked.
+    virtual bool InsertBodyText(const typ_String& text, const typ_String& fontName,
+                                std::int16_t pointSize, std::optional<Point2<float>> dropPoint,
+                                bool maximize, bool sendToBack);
+    // The import's result code: 0 success, -1 when nothing could be submitted, otherwise the
+    // import command's code.
+    virtual std::int32_t ImportGraphic(const typ_String& name, std::int32_t ignored,
+                                       const typ_String& path, std::int32_t option1,
+                                       std::int32_t option2);
+    // Each selected graphic is replaced by the repository graphic, which takes the old one's
+    // layer, stacking place and placement; all new graphics end selected. One undo step.
+    virtual bool ReplaceGraphic(const typ_String& graphicId, const typ_String& graphicName,
+                                std::int16_t graphicType);
+    // As ReplaceGraphic, with the data object's objects (the clipboard's) in place of each.
+    virtual bool PasteObjectInto(clp_DataTransfer& transfer, std::int32_t option1,
+                                 std::int32_t option2);
+
+    // --- selection building, for the steps of macros ---
+    // Each answers true whenever Submit returned, whatever it answered; false only when
+    // something was thrown.
+
+    // out receives the new empty selection, owned by the command, at once.
+    bool CreateSelection(vcw_Selection*& out);
+    // When it runs, target becomes a copy of the view's selection.
+    bool GetSelection(vcw_Selection& target);
+    bool AppendSelection(vcw_Selection& source, vcw_Selection& target);
+    // Makes the selection the view's.
+    bool SetSelection(vcw_Selection& selection);
+    bool SetSelectionLayerZOrder(vcw_Selection& selection, std::int16_t index);
+    // Moves the controller's selection under target, to the front.
+    bool MoveObjectsInSelection(const typ_String& ignoredName, const prs_ObjectProxy& target,
+                                vcw_Selection* ignoredSelection);
+    bool DeleteObjects(const prs_ObjectProxy& object);
+    bool CopyCompatibleProperties(vcw_Selection& selection, const xtp_PropertyGroup& group);
+
     // textMode: the first selected object is a site showing a text frame in text-editing
     // placement. Answers whether the selection holds a text frame at all.
     bool IsTextModeSelection(bool& textMode) const;
@@ -346,6 +406,11 @@ private:
                            doc_LayerProperty property);
     bool SubmitNavigate(std::uint32_t nameId, doc_NavigateMode mode, std::int16_t index);
     bool SubmitJustify(std::uint32_t nameId, std::int32_t justification);
+    // Submits the command; true whenever Submit returned.
+    bool SubmitStep(const Maker& make);
+    // The loop shared by ReplaceGraphic and PasteObjectInto; insert adds the new objects for one
+    // old site and selects them.
+    bool ReplaceEach(std::uint32_t nameId, const std::function<bool()>& insert);
     bool SubmitCenter(std::uint32_t nameId, std::int32_t mode);
     bool SubmitZOrder(std::uint32_t nameId, const typ_String& parentTypeText, std::int32_t mode);
     bool SubmitTrackerUpdate(std::uint32_t nameId, std::vector<xtp_PropertyGroup> edits);

@@ -8,7 +8,10 @@
 #include "document/doc/alignmentcommands.h"
 #include "document/doc/arrangecommands.h"
 #include "document/doc/formatcommands.h"
+#include "document/doc/deletecommands.h"
 #include "document/doc/groupcommands.h"
+#include "document/doc/insertcommands.h"
+#include "document/doc/selectionbuildcommands.h"
 #include "document/doc/layercommands.h"
 #include "document/doc/navigationcommands.h"
 #include "document/doc/pagecommands.h"
@@ -179,6 +182,13 @@ public:
         frames.push_back(first);
         frames.push_back(second);
         return Make(name, "LinkObjects");
+    }
+    CommandPtr MakeInsert(const typ_String& name, bool, doc_DocDocument&, doc_CursorManager&,
+                          vcw_Selection&, vcw_ViewContext&, const typ_String&,
+                          std::optional<Point2<float>>, const typ_String& text,
+                          const typ_String&, std::int16_t) override {
+        texts.push_back(std::string(text));
+        return Make(name, "Insert");
     }
     CommandPtr MakeSetRichText(const typ_String& name, vcw_ViewContext&, doc_DocDocument&,
                                const prs_ObjectProxy&, const typ_String& text) override {
@@ -395,6 +405,11 @@ std::vector<EntryPoint> EntryPoints() {
         {"BreakPreviousLink", [](C& c) { return c.BreakPreviousLink(prs_ObjectProxy()); }, viewCommand, 20172, "BreakPrevLink"},
         {"BreakNextLink", [](C& c) { return c.BreakNextLink(prs_ObjectProxy()); }, viewCommand, 20172, "BreakNextLink"},
         {"SetRichText", [](C& c) { return c.SetRichText(20083, prs_ObjectProxy(), "rich"); }, viewCommand, 20083, "SetRichText"},
+        // insertion
+        {"InsertGraphic", [](C& c) { return c.InsertGraphic("Place Picture", kLayerTypeText, "id", "Rose", 1, std::nullopt, false); }, Type<doc_cmdInsertGraphic>(), 0, ""},
+        {"InsertTitleText2", [](C& c) { return c.InsertTitleText2(kLayerTypeText, "Hi", "Arial", true, 24, std::nullopt); }, Type<doc_cmdInsertText>(), 20125, ""},
+        {"InsertTitleText title", [](C& c) { const bool title = true; return c.InsertTitleText(kLayerTypeText, "Hi", &title, "Arial", true, 24, std::nullopt); }, Type<doc_cmdInsertText>(), 20125, ""},
+        {"InsertDoubleArcText", [](C& c) { return c.InsertDoubleArcText(kLayerTypeText, "Hi", "Arial", true, 24, std::nullopt); }, Type<doc_cmdInsertDoubleArcText>(), 20068, ""},
     };
     // clang-format on
 }
@@ -408,8 +423,12 @@ TEST_F(DocEntryPoints, EveryEntryPointSubmitsItsCommandUnderItsName) {
         ASSERT_EQ(controller.submitted.size(), 1u);
         const auto& submitted = controller.submitted[0];
         EXPECT_EQ(submitted.type, entry.type);
-        EXPECT_EQ(submitted.name, std::string(doc_LoadCommandName(entry.nameId)));
-        EXPECT_FALSE(submitted.name.empty());
+        if (entry.nameId != 0) {
+            EXPECT_EQ(submitted.name, std::string(doc_LoadCommandName(entry.nameId)));
+            EXPECT_FALSE(submitted.name.empty());
+        } else {
+            EXPECT_EQ(submitted.name, "Place Picture"); // the caller's name
+        }
         if (entry.kind != xtp_QuantityType::Invalid) {
             ASSERT_EQ(controller.properties.size(), 1u);
             EXPECT_EQ(std::string(controller.properties[0].GetName()), entry.key);
@@ -523,6 +542,77 @@ TEST_F(DocEntryPoints, CorrectingTheSpellingOfAGroupedTitleDirtiesTheGroup) {
     EXPECT_FALSE(controller.SetText(AddSite(layer, 0, 0), "none"));
     EXPECT_FALSE(controller.SetText(prs_ObjectProxy(), "none"));
     EXPECT_TRUE(controller.submitted.empty());
+}
+
+std::vector<std::string> Makers(const std::vector<Submitted>& submitted) {
+    std::vector<std::string> makers;
+    for (const auto& each : submitted)
+        makers.push_back(each.maker.empty() ? each.name : each.maker);
+    return makers;
+}
+
+TEST_F(DocEntryPoints, InsertionMacrosAddTheStepsAskedFor) {
+    AddSite(layer, 0, 0); // SendToBack has something to rearrange
+    ASSERT_TRUE(controller.InsertResource(kLayerTypeText, "id", "Rose", 1, true, true, true, true,
+                                          Point2<float>(5.0f, 6.0f), false));
+    EXPECT_EQ(controller.log, (std::vector<std::string>{"begin Insert Rose", "end"}));
+    EXPECT_EQ(Makers(controller.submitted),
+              (std::vector<std::string>{"Insert Rose", "Color Effect", "Strata Effect",
+                                        "Maximize Objects", "Send to Back"}));
+
+    controller.log.clear();
+    controller.submitted.clear();
+    ASSERT_TRUE(controller.InsertResource(kLayerTypeText, "id", "Rose", 1, false, false, false,
+                                          false, std::nullopt, false));
+    EXPECT_EQ(Makers(controller.submitted), std::vector<std::string>{"Insert Rose"});
+
+    // A title insert without the title flag goes into a text frame.
+    controller.log.clear();
+    controller.submitted.clear();
+    const bool title = false;
+    ASSERT_TRUE(controller.InsertTitleText(kLayerTypeText, "Body", &title, "Arial", true, 12,
+                                           std::nullopt));
+    EXPECT_EQ(controller.log, (std::vector<std::string>{"begin Insert Body Text", "end"}));
+    EXPECT_EQ(Makers(controller.submitted), std::vector<std::string>{"Insert"});
+    EXPECT_EQ(textFactory.texts.back(), "Body");
+
+    controller.log.clear();
+    controller.submitted.clear();
+    ASSERT_TRUE(controller.InsertBodyText("Body", "Arial", 12, std::nullopt, true, true));
+    EXPECT_EQ(Makers(controller.submitted),
+              (std::vector<std::string>{"Insert", "Maximize Objects", "Send to Back"}));
+}
+
+TEST_F(DocEntryPoints, ReplacingBuildsTheStepsForEachSelectedGraphic) {
+    const auto first = AddSite(layer, 0, 0);
+    AddSite(layer, 0, 0);
+    const auto third = AddSite(layer, 0, 0);
+    view.selection.Select({first, third});
+    vcw_Selection* made = nullptr;
+    doc_SetSelectionMaker([&] {
+        auto selection = std::make_unique<doc_test::TestSelection>(&view);
+        made = selection.get();
+        return selection;
+    });
+
+    ASSERT_TRUE(controller.ReplaceGraphic("id", "Rose", 1));
+    doc_SetSelectionMaker({});
+    EXPECT_EQ(controller.log, (std::vector<std::string>{"begin Replace Graphic", "end"}));
+    std::vector<std::type_index> types;
+    for (const auto& each : controller.submitted)
+        types.push_back(each.type);
+    const std::vector<std::type_index> perSite = {
+        Type<doc_cmdInsertGraphic>(),           Type<doc_cmdGetSelection>(),
+        Type<doc_cmdAppendSelectionToSelection>(), Type<doc_cmdMoveObjectsInSelection>(),
+        Type<doc_cmdSetSelectionLayerZOrder>(), Type<doc_cmdCopyCompatibleProperties>(),
+        Type<doc_cmdDeleteObjects>()};
+    std::vector<std::type_index> expected = {Type<doc_cmdCreateSelection>(),
+                                             Type<doc_cmdCreateSelection>()};
+    expected.insert(expected.end(), perSite.begin(), perSite.end());
+    expected.insert(expected.end(), perSite.begin(), perSite.end());
+    expected.push_back(Type<ViewCommand>()); // the collected graphics become the selection
+    EXPECT_EQ(types, expected);
+    EXPECT_NE(made, nullptr);
 }
 
 TEST_F(DocEntryPoints, ResetRasterSettingsIsOneMacroWithGammaAtHundred) {

@@ -110,6 +110,19 @@ public:
         return nullptr;
     }
 
+    // pub_cmdInsert: inserts a site holding a new text frame with the text under the current
+    // object of the parent type (GUID text), at point (view coordinates) when one is given; with
+    // select the new site becomes the selection.
+    virtual CommandPtr MakeInsert(const typ_String& /*name*/, bool /*select*/,
+                                  doc_DocDocument& /*document*/, doc_CursorManager& /*cursor*/,
+                                  vcw_Selection& /*selection*/, vcw_ViewContext& /*view*/,
+                                  const typ_String& /*parentTypeText*/,
+                                  std::optional<Point2<float>> /*point*/,
+                                  const typ_String& /*text*/, const typ_String& /*fontName*/,
+                                  std::int16_t /*pointSize*/) {
+        return nullptr;
+    }
+
     // The installed factory, or null before the text engine installs one. Not owned: whoever
     // installs it keeps it alive until they install null.
     static pub_TextCommandFactory* Get() { return Slot(); }
