@@ -24,11 +24,17 @@
 #include "view/vcw/selection.h"
 #include "view/vcw/viewcontext.h"
 
+#include "platform/imaging/codec.h"
+
+#include "core/prs/accessors.h"
 #include "core/typ/guids.h"
 #include "core/typ/loadstring.h"
 
 #include <cassert>
+#include <cmath>
 #include <iterator>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -150,6 +156,28 @@ typ_String doc_LoadCommandName(std::uint32_t id) {
     typ_String name;
     typ_LoadString(name, id);
     return name;
+}
+
+doc_RectI doc_FitPictureIntoFrame(std::int32_t pictureWidth, std::int32_t pictureHeight,
+                                  const doc_RectI& frame) {
+    const std::int64_t frameWidth = std::int64_t(frame.right) - frame.left;
+    const std::int64_t frameHeight = std::int64_t(frame.bottom) - frame.top;
+    if (pictureWidth <= 0 || pictureHeight <= 0 || frameWidth <= 0 || frameHeight <= 0)
+        return frame;
+    const float aspect = static_cast<float>(pictureWidth) / static_cast<float>(pictureHeight);
+    const float frameAspect = static_cast<float>(frameWidth) / static_cast<float>(frameHeight);
+    if (std::fabs(aspect - frameAspect) <= 0.0001f)
+        return frame;
+    std::int64_t height = static_cast<std::int64_t>(static_cast<float>(frameWidth) / aspect);
+    std::int64_t width = frameWidth;
+    if (height > frameHeight) {
+        height = frameHeight;
+        width = static_cast<std::int64_t>(static_cast<float>(frameHeight) * aspect);
+    }
+    const std::int64_t dx = (std::int64_t(frame.left) + frame.right) / 2 - width / 2;
+    const std::int64_t dy = (std::int64_t(frame.top) + frame.bottom) / 2 - height / 2;
+    return {static_cast<std::int32_t>(dx), static_cast<std::int32_t>(dy),
+            static_cast<std::int32_t>(dx + width), static_cast<std::int32_t>(dy + height)};
 }
 
 void doc_CommandController::Attach(vcw_ViewContext& view) {
@@ -1654,4 +1682,104 @@ bool doc_CommandController::CopyCompatibleProperties(vcw_Selection& selection,
     return SubmitStep([&] {
         return std::make_unique<doc_cmdCopyCompatibleProperties>(*m_pDocument, selection, group);
     });
+}
+
+// --- importing in place of the selected object ---
+
+bool doc_CommandController::ImportInPlace(const typ_String& name, const typ_String& path,
+                                          bool checkExtension, std::int32_t* result, bool fit) {
+    auto* factory = clp_CommandFactory::Get();
+    if (!factory || !m_pDocument || !m_pCursorManager || !m_pSelection || !m_pViewContext)
+        return false;
+    std::int32_t code = -1;
+    bool done = false;
+    BeginMacro(name);
+    try {
+        prs_PersistentObjectIterator list;
+        m_pSelection->GetIterator(list);
+        list.First();
+        if (list.IsDone())
+            throw std::runtime_error("nothing selected");
+        const prs_ObjectProxy site = list.GetCurrent();
+        const prs_ObjectProxy layer = doc_GetFirstParent(site);
+        std::int16_t position = 0;
+        if (const auto layerObject = layer.GetObject()) {
+            std::int16_t index = 0;
+            for (auto children = layerObject->GetChildren(); !children.IsDone();
+                 children.Next(), ++index) {
+                if (children.GetCurrent().GetGUID() == site.GetGUID()) {
+                    position = index;
+                    break;
+                }
+            }
+        }
+        const auto siteObject = site.GetObject();
+        if (!siteObject)
+            throw std::runtime_error("the selected object does not resolve");
+        xtp_PropertyGroup group;
+        for (const char* key : {"xpos", "ypos", "width", "height", "rotationangle"}) {
+            xtp_Property property;
+            if (siteObject->GetPropertyGroup().GetProperty(key, property))
+                group.AddProperty(property);
+        }
+
+        if (!DeleteSelection())
+            throw std::runtime_error("the old object cannot be deleted");
+        auto import = factory->MakeImportGraphic(name, true, *m_pDocument, *m_pCursorManager,
+                                                 *m_pSelection, *m_pViewContext, path, 1, 1,
+                                                 checkExtension, &code);
+        if (!import)
+            throw std::runtime_error("no import command");
+        Submit(std::move(import));
+
+        if (fit) {
+            imk_FileInfo info;
+            bool known = false;
+            try {
+                info = imk_ReadFileInfo(std::string(path));
+                known = true;
+            } catch (...) {
+                // an unreadable file keeps the frame as it is
+            }
+            std::int32_t x = 0, y = 0, width = 0, height = 0;
+            xtp_Property value;
+            auto read = [&](const char* key, std::int32_t& out) {
+                return group.GetProperty(key, value) && (value.GetQuantity().GetLong(out), true);
+            };
+            if (known && read("xpos", x) && read("ypos", y) && read("width", width) &&
+                read("height", height)) {
+                const doc_RectI fitted = doc_FitPictureIntoFrame(
+                    info.width, info.height, {x, y, x + width, y + height});
+                group.SetQuantity("xpos", xtp_Quantity(fitted.left));
+                group.SetQuantity("ypos", xtp_Quantity(fitted.top));
+                group.SetQuantity("width", xtp_Quantity(fitted.right - fitted.left));
+                group.SetQuantity("height", xtp_Quantity(fitted.bottom - fitted.top));
+            }
+        }
+
+        auto place = std::make_unique<doc_cmdSetPropertyForSelection>(
+            name, *m_pDocument, *m_pSelection, *m_pCursorManager, group);
+        place->SetSearch(false); // the group goes straight to the new, selected graphic
+        Submit(std::move(place));
+        Submit(std::make_unique<doc_cmdChangeObjectZOrder>(
+            name, *m_pDocument, *m_pCursorManager, guid_LayerType.GetString(), *m_pSelection,
+            doc_cmdChangeObjectZOrder::ToIndex, position));
+        done = EndMacro();
+    } catch (...) {
+        CancelMacro();
+        done = false;
+    }
+    if (result)
+        *result = code;
+    return done;
+}
+
+bool doc_CommandController::ImportGraphicAt(const typ_String& name, const typ_String& path,
+                                            bool checkExtension, std::int32_t* result) {
+    return ImportInPlace(name, path, checkExtension, result, false);
+}
+
+bool doc_CommandController::ImportGraphicInto(const typ_String& name, const typ_String& path,
+                                              bool checkExtension, std::int32_t* result) {
+    return ImportInPlace(name, path, checkExtension, result, true);
 }

@@ -37,6 +37,12 @@ class vcw_ViewContext;
 // The command name of that string id from the resource library; empty when the id is missing.
 typ_String doc_LoadCommandName(std::uint32_t id);
 
+// The rectangle of a picture of that size fitted into frame and centred on it, keeping the
+// picture's aspect; the frame itself when the aspects agree within 0.0001 or a size is not
+// positive.
+doc_RectI doc_FitPictureIntoFrame(std::int32_t pictureWidth, std::int32_t pictureHeight,
+                                  const doc_RectI& frame);
+
 // Owned by the application document and made together with it; the view attaches it once it has
 // its view context. The context pointers are the view's: not owned and never cleared here, except
 // that closing the controller's own document forgets it.
@@ -358,6 +364,14 @@ public:
     virtual std::int32_t ImportGraphic(const typ_String& name, std::int32_t ignored,
                                        const typ_String& path, std::int32_t option1,
                                        std::int32_t option2);
+    // The imported graphic takes the first selected object's place: its layer position, position,
+    // size and rotation; the old object is deleted. One undo step. *result (when given) receives
+    // the import's code.
+    virtual bool ImportGraphicAt(const typ_String& name, const typ_String& path,
+                                 bool checkExtension, std::int32_t* result);
+    // As ImportGraphicAt, with the picture fitted into the old frame keeping its aspect.
+    virtual bool ImportGraphicInto(const typ_String& name, const typ_String& path,
+                                   bool checkExtension, std::int32_t* result);
     // Each selected graphic is replaced by the repository graphic, which takes the old one's
     // layer, stacking place and placement; all new graphics end selected. One undo step.
     virtual bool ReplaceGraphic(const typ_String& graphicId, const typ_String& graphicName,
@@ -411,6 +425,8 @@ private:
     // The loop shared by ReplaceGraphic and PasteObjectInto; insert adds the new objects for one
     // old site and selects them.
     bool ReplaceEach(std::uint32_t nameId, const std::function<bool()>& insert);
+    bool ImportInPlace(const typ_String& name, const typ_String& path, bool checkExtension,
+                       std::int32_t* result, bool fit);
     bool SubmitCenter(std::uint32_t nameId, std::int32_t mode);
     bool SubmitZOrder(std::uint32_t nameId, const typ_String& parentTypeText, std::int32_t mode);
     bool SubmitTrackerUpdate(std::uint32_t nameId, std::vector<xtp_PropertyGroup> edits);

@@ -615,6 +615,25 @@ TEST_F(DocEntryPoints, ReplacingBuildsTheStepsForEachSelectedGraphic) {
     EXPECT_NE(made, nullptr);
 }
 
+TEST(DocFitPictureIntoFrame, KeepsThePicturesAspectCentredInTheFrame) {
+    struct Case {
+        const char* name;
+        std::int32_t width, height;
+        doc_RectI frame, fitted;
+    };
+    constexpr Case kCases[] = {
+        {"wide picture, square frame", 200, 100, {1000, 1000, 5000, 5000}, {1000, 2000, 5000, 4000}},
+        {"wide picture, wider frame", 200, 100, {1000, 1000, 5000, 2000}, {2000, 1000, 4000, 2000}},
+        {"same aspect", 400, 100, {1000, 1000, 5000, 2000}, {1000, 1000, 5000, 2000}},
+        {"no picture size", 0, 100, {1000, 1000, 5000, 2000}, {1000, 1000, 5000, 2000}},
+        {"empty frame", 200, 100, {1000, 1000, 1000, 2000}, {1000, 1000, 1000, 2000}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(doc_FitPictureIntoFrame(c.width, c.height, c.frame), c.fitted);
+    }
+}
+
 TEST_F(DocEntryPoints, ResetRasterSettingsIsOneMacroWithGammaAtHundred) {
     ASSERT_TRUE(controller.ResetRasterSettings());
     EXPECT_EQ(controller.log, (std::vector<std::string>{"begin Reset Raster Settings", "end"}));
