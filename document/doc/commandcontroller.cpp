@@ -1,20 +1,20 @@
 #include "document/doc/commandcontroller.h"
 
-#include "document/doc/document.h"
+#include "document/doc/addlayercommands.h"
 #include "document/doc/alignmentcommands.h"
-#include "document/doc/cursormanager.h"
 #include "document/doc/arrangecommands.h"
+#include "document/doc/cursormanager.h"
+#include "document/doc/deletecommands.h"
+#include "document/doc/document.h"
 #include "document/doc/documentcommands.h"
 #include "document/doc/formatcommands.h"
-#include "document/doc/deletecommands.h"
 #include "document/doc/groupcommands.h"
 #include "document/doc/insertcommands.h"
-#include "document/doc/selectionbuildcommands.h"
 #include "document/doc/navigationcommands.h"
-#include "document/doc/addlayercommands.h"
 #include "document/doc/pagecommands.h"
-#include "document/doc/titlecommands.h"
+#include "document/doc/selectionbuildcommands.h"
 #include "document/doc/selectioncommands.h"
+#include "document/doc/titlecommands.h"
 #include "document/doc/treehelpers.h"
 
 #include "text/pub/textcommands.h"
@@ -625,12 +625,10 @@ bool doc_CommandController::SetPointSizeUnfitted(std::int16_t value) {
 }
 
 bool doc_CommandController::HideSelection() {
-    return RunMacro(kHideSelectionName,
-                    {[&] {
-                         return SetSelectionValue(kHideSelectionName, "visible",
-                                                  xtp_Quantity(false));
-                     },
-                     [&] { return ClearSelection(); }});
+    return RunMacro(
+        kHideSelectionName,
+        {[&] { return SetSelectionValue(kHideSelectionName, "visible", xtp_Quantity(false)); },
+         [&] { return ClearSelection(); }});
 }
 
 // --- effects ---
@@ -649,9 +647,8 @@ bool doc_CommandController::ApplyStrataEffect() {
     if (!m_pDocument || !m_pCursorManager || !m_pSelection)
         return false;
     return SubmitBuilt([&] {
-        return std::make_unique<doc_cmdStrataEffect>(doc_LoadCommandName(kStrataEffectName),
-                                                     *m_pDocument, *m_pSelection,
-                                                     *m_pCursorManager);
+        return std::make_unique<doc_cmdStrataEffect>(
+            doc_LoadCommandName(kStrataEffectName), *m_pDocument, *m_pSelection, *m_pCursorManager);
     });
 }
 
@@ -708,9 +705,9 @@ bool doc_CommandController::SetTextFormat(const typ_String& fontName, std::int16
         return false;
     return SubmitBuilt([&] {
         return std::make_unique<doc_cmdSetTextFormat>(
-            doc_LoadCommandName(kSetTextFormatName), *m_pDocument, *m_pSelection,
-            *m_pCursorManager, fontName, pointSize, bold, italic, underline, color, setColor,
-            setSize, setFont, setUnderline, setItalic, setBold);
+            doc_LoadCommandName(kSetTextFormatName), *m_pDocument, *m_pSelection, *m_pCursorManager,
+            fontName, pointSize, bold, italic, underline, color, setColor, setSize, setFont,
+            setUnderline, setItalic, setBold);
     });
 }
 
@@ -730,8 +727,8 @@ bool doc_CommandController::GroupObjects() {
         return false;
     return SubmitBuilt([&] {
         return std::make_unique<doc_cmdGroupObjects>(doc_LoadCommandName(kGroupObjectsName),
-                                                     *m_pDocument, *m_pCursorManager,
-                                                     *m_pSelection, m_pViewContext);
+                                                     *m_pDocument, *m_pCursorManager, *m_pSelection,
+                                                     m_pViewContext);
     });
 }
 
@@ -750,8 +747,8 @@ bool doc_CommandController::AlignHorizontally() {
         return false;
     return SubmitBuilt([&] {
         return std::make_unique<doc_cmdAlignObject>(doc_LoadCommandName(kAlignHorizontallyName),
-                                                    *m_pDocument, *m_pCursorManager,
-                                                    *m_pSelection, 0);
+                                                    *m_pDocument, *m_pCursorManager, *m_pSelection,
+                                                    0);
     });
 }
 
@@ -760,8 +757,8 @@ bool doc_CommandController::AlignVertically() {
         return false;
     return SubmitBuilt([&] {
         return std::make_unique<doc_cmdAlignObject>(doc_LoadCommandName(kAlignVerticallyName),
-                                                    *m_pDocument, *m_pCursorManager,
-                                                    *m_pSelection, 1);
+                                                    *m_pDocument, *m_pCursorManager, *m_pSelection,
+                                                    1);
     });
 }
 
@@ -781,7 +778,9 @@ bool doc_CommandController::CenterObjectsHorizontally() {
 bool doc_CommandController::CenterObjectsVertically() {
     return SubmitCenter(kObjectCenterVerticallyName, 1);
 }
-bool doc_CommandController::CenterObjectsBoth() { return SubmitCenter(kObjectCenterBothName, 2); }
+bool doc_CommandController::CenterObjectsBoth() {
+    return SubmitCenter(kObjectCenterBothName, 2);
+}
 
 bool doc_CommandController::MaximizeObjects() {
     if (!m_pDocument || !m_pCursorManager || !m_pSelection)
@@ -1036,8 +1035,8 @@ bool doc_CommandController::MoveLayer(std::int16_t source, std::int16_t target) 
         return false;
     return SubmitBuilt([&] {
         return std::make_unique<doc_cmdMoveLayer>(doc_LoadCommandName(kMoveAllToCurrentLayerName),
-                                                  source, target, *m_pDocument,
-                                                  *m_pCursorManager, *m_pSelection);
+                                                  source, target, *m_pDocument, *m_pCursorManager,
+                                                  *m_pSelection);
     });
 }
 
@@ -1055,10 +1054,9 @@ bool doc_CommandController::SubmitToggleLayer(std::uint32_t nameId, std::int16_t
     if (!m_pDocument || !m_pCursorManager || !m_pSelection)
         return false;
     return SubmitBuilt([&] {
-        return std::make_unique<doc_cmdToggleLayerProperty>(doc_LoadCommandName(nameId),
-                                                            *m_pDocument, *m_pSelection,
-                                                            *m_pCursorManager, layerIndex,
-                                                            property);
+        return std::make_unique<doc_cmdToggleLayerProperty>(
+            doc_LoadCommandName(nameId), *m_pDocument, *m_pSelection, *m_pCursorManager, layerIndex,
+            property);
     });
 }
 
@@ -1092,8 +1090,7 @@ bool doc_CommandController::UpdatePageNumbers(std::int16_t alignment, std::int16
 }
 
 bool doc_CommandController::SetupCopyrightForOutput(bool setup, doc_DocDocument& document,
-                                                    doc_OutputKind kind,
-                                                    const doc_RectI* printable,
+                                                    doc_OutputKind kind, const doc_RectI* printable,
                                                     const Point2<std::int32_t>* paperSize) {
     try {
         doc_CursorManager cursor;
@@ -1247,28 +1244,42 @@ bool doc_CommandController::SubmitJustify(std::uint32_t nameId, std::int32_t jus
         return false;
     return SubmitBuilt([&] {
         return std::make_unique<doc_cmdSetJustify>(doc_LoadCommandName(nameId), *m_pDocument,
-                                                   *m_pCursorManager, *m_pSelection,
-                                                   justification);
+                                                   *m_pCursorManager, *m_pSelection, justification);
     });
 }
 
-bool doc_CommandController::LeftJustify() { return SubmitJustify(kLeftJustifyName, 0); }
-bool doc_CommandController::RightJustify() { return SubmitJustify(kRightJustifyName, 1); }
-bool doc_CommandController::CenterJustify() { return SubmitJustify(kCenterJustifyName, 2); }
-bool doc_CommandController::LetterJustify() { return SubmitJustify(kLetterJustifyName, 3); }
-bool doc_CommandController::WordJustify() { return SubmitJustify(kWordJustifyName, 4); }
-bool doc_CommandController::TopPosition() { return SubmitJustify(kTopPositionName, 5); }
-bool doc_CommandController::BottomPosition() { return SubmitJustify(kBottomPositionName, 6); }
-bool doc_CommandController::MiddlePosition() { return SubmitJustify(kMiddlePositionName, 7); }
+bool doc_CommandController::LeftJustify() {
+    return SubmitJustify(kLeftJustifyName, 0);
+}
+bool doc_CommandController::RightJustify() {
+    return SubmitJustify(kRightJustifyName, 1);
+}
+bool doc_CommandController::CenterJustify() {
+    return SubmitJustify(kCenterJustifyName, 2);
+}
+bool doc_CommandController::LetterJustify() {
+    return SubmitJustify(kLetterJustifyName, 3);
+}
+bool doc_CommandController::WordJustify() {
+    return SubmitJustify(kWordJustifyName, 4);
+}
+bool doc_CommandController::TopPosition() {
+    return SubmitJustify(kTopPositionName, 5);
+}
+bool doc_CommandController::BottomPosition() {
+    return SubmitJustify(kBottomPositionName, 6);
+}
+bool doc_CommandController::MiddlePosition() {
+    return SubmitJustify(kMiddlePositionName, 7);
+}
 
 bool doc_CommandController::SetTabStops(std::int32_t tabRepeat, typ_ULongList tabList) {
     if (!m_pDocument || !m_pCursorManager || !m_pSelection)
         return false;
     return SubmitBuilt([&] {
-        return std::make_unique<doc_cmdSetTabStops>(doc_LoadCommandName(kTabStopsName),
-                                                    m_pViewContext, *m_pDocument, *m_pSelection,
-                                                    *m_pCursorManager, tabRepeat,
-                                                    std::move(tabList));
+        return std::make_unique<doc_cmdSetTabStops>(
+            doc_LoadCommandName(kTabStopsName), m_pViewContext, *m_pDocument, *m_pSelection,
+            *m_pCursorManager, tabRepeat, std::move(tabList));
     });
 }
 
@@ -1335,9 +1346,9 @@ bool doc_CommandController::BreakNextLink(const prs_ObjectProxy& frame) {
     });
 }
 
-bool doc_CommandController::LinkObjects(const prs_ObjectProxy& first,
-                                        const prs_ObjectProxy& second, bool breakFirstNext,
-                                        bool breakSecondPrevious, bool breakFirstPrevious) {
+bool doc_CommandController::LinkObjects(const prs_ObjectProxy& first, const prs_ObjectProxy& second,
+                                        bool breakFirstNext, bool breakSecondPrevious,
+                                        bool breakFirstPrevious) {
     auto* factory = pub_TextCommandFactory::Get();
     if (!factory || !m_pDocument || !m_pViewContext)
         return false;
@@ -1371,8 +1382,8 @@ bool doc_CommandController::SetRichText(std::uint32_t nameId, const prs_ObjectPr
     if (!factory || !m_pDocument || !m_pViewContext)
         return false;
     return SubmitBuilt([&] {
-        return factory->MakeSetRichText(doc_LoadCommandName(nameId), *m_pViewContext,
-                                        *m_pDocument, object, richText);
+        return factory->MakeSetRichText(doc_LoadCommandName(nameId), *m_pViewContext, *m_pDocument,
+                                        object, richText);
     });
 }
 
@@ -1407,8 +1418,7 @@ bool doc_CommandController::SetText(const prs_ObjectProxy& object, const typ_Str
 
 // --- insertion and replacement ---
 
-bool doc_CommandController::InsertGraphic(const typ_String& name,
-                                          const typ_String& parentTypeText,
+bool doc_CommandController::InsertGraphic(const typ_String& name, const typ_String& parentTypeText,
                                           const typ_String& graphicId,
                                           const typ_String& graphicName, std::int16_t graphicType,
                                           std::optional<Point2<float>> dropPoint, bool frame) {
@@ -1436,12 +1446,12 @@ bool doc_CommandController::InsertResource(const typ_String& parentTypeText,
         name = std::string(pattern).replace(at, 2, std::string(graphicName));
     BeginMacro(name);
     try {
-        const bool inserted =
-            InsertGraphic(name, parentTypeText, graphicId, graphicName, graphicType, dropPoint,
-                          frame) &&
-            (!applyColorEffect || SetColorEffect(kInsertColorPreset)) &&
-            (!applyStrataEffect || ApplyStrataEffect()) && (!maximize || MaximizeObjects()) &&
-            (!sendToBack || SendToBack(parentTypeText));
+        const bool inserted = InsertGraphic(name, parentTypeText, graphicId, graphicName,
+                                            graphicType, dropPoint, frame) &&
+                              (!applyColorEffect || SetColorEffect(kInsertColorPreset)) &&
+                              (!applyStrataEffect || ApplyStrataEffect()) &&
+                              (!maximize || MaximizeObjects()) &&
+                              (!sendToBack || SendToBack(parentTypeText));
         if (!inserted) {
             CancelMacro();
             return false;
@@ -1470,17 +1480,16 @@ bool doc_CommandController::InsertTitleText2(const typ_String& parentTypeText,
     if (!m_pDocument || !m_pCursorManager || !m_pSelection)
         return false;
     return SubmitBuilt([&] {
-        return std::make_unique<doc_cmdInsertText>(
-            doc_LoadCommandName(kInsertTitleTextName), true, *m_pDocument, *m_pCursorManager,
-            *m_pSelection, m_pViewContext, parentTypeText, dropPoint, text, fontName, fit,
-            pointSize);
+        return std::make_unique<doc_cmdInsertText>(doc_LoadCommandName(kInsertTitleTextName), true,
+                                                   *m_pDocument, *m_pCursorManager, *m_pSelection,
+                                                   m_pViewContext, parentTypeText, dropPoint, text,
+                                                   fontName, fit, pointSize);
     });
 }
 
 bool doc_CommandController::InsertDoubleArcText(const typ_String& parentTypeText,
-                                                const typ_String& text,
-                                                const typ_String& fontName, bool fit,
-                                                std::int16_t pointSize,
+                                                const typ_String& text, const typ_String& fontName,
+                                                bool fit, std::int16_t pointSize,
                                                 std::optional<Point2<float>> dropPoint) {
     if (!m_pDocument || !m_pCursorManager || !m_pSelection)
         return false;
@@ -1503,10 +1512,10 @@ bool doc_CommandController::InsertBodyText(const typ_String& text, const typ_Str
     return RunMacro(kInsertBodyTextName,
                     {[&] {
                          return SubmitBuilt([&] {
-                             return factory->MakeInsert(
-                                 doc_LoadCommandName(kInsertBodyTextName), true, *m_pDocument,
-                                 *m_pCursorManager, *m_pSelection, *m_pViewContext, layerType,
-                                 dropPoint, text, fontName, pointSize);
+                             return factory->MakeInsert(doc_LoadCommandName(kInsertBodyTextName),
+                                                        true, *m_pDocument, *m_pCursorManager,
+                                                        *m_pSelection, *m_pViewContext, layerType,
+                                                        dropPoint, text, fontName, pointSize);
                          });
                      },
                      [&] { return !maximize || MaximizeObjects(); },
@@ -1522,9 +1531,9 @@ std::int32_t doc_CommandController::ImportGraphic(const typ_String& name, std::i
     std::int32_t result = -1; // the import writes its code when it runs
     bool submitted = false;
     try {
-        auto command = factory->MakeImportGraphic(name, true, *m_pDocument, *m_pCursorManager,
-                                                  *m_pSelection, *m_pViewContext, path, option1,
-                                                  option2, true, &result);
+        auto command =
+            factory->MakeImportGraphic(name, true, *m_pDocument, *m_pCursorManager, *m_pSelection,
+                                       *m_pViewContext, path, option1, option2, true, &result);
         if (!command)
             return -1;
         submitted = Submit(std::move(command));
@@ -1536,8 +1545,7 @@ std::int32_t doc_CommandController::ImportGraphic(const typ_String& name, std::i
     return submitted ? 0 : -1;
 }
 
-bool doc_CommandController::ReplaceEach(std::uint32_t nameId,
-                                        const std::function<bool()>& insert) {
+bool doc_CommandController::ReplaceEach(std::uint32_t nameId, const std::function<bool()>& insert) {
     if (!m_pDocument || !m_pCursorManager || !m_pSelection || !m_pViewContext)
         return false;
     BeginMacro(doc_LoadCommandName(nameId));
@@ -1725,9 +1733,9 @@ bool doc_CommandController::ImportInPlace(const typ_String& name, const typ_Stri
 
         if (!DeleteSelection())
             throw std::runtime_error("the old object cannot be deleted");
-        auto import = factory->MakeImportGraphic(name, true, *m_pDocument, *m_pCursorManager,
-                                                 *m_pSelection, *m_pViewContext, path, 1, 1,
-                                                 checkExtension, &code);
+        auto import =
+            factory->MakeImportGraphic(name, true, *m_pDocument, *m_pCursorManager, *m_pSelection,
+                                       *m_pViewContext, path, 1, 1, checkExtension, &code);
         if (!import)
             throw std::runtime_error("no import command");
         Submit(std::move(import));
@@ -1748,8 +1756,8 @@ bool doc_CommandController::ImportInPlace(const typ_String& name, const typ_Stri
             };
             if (known && read("xpos", x) && read("ypos", y) && read("width", width) &&
                 read("height", height)) {
-                const doc_RectI fitted = doc_FitPictureIntoFrame(
-                    info.width, info.height, {x, y, x + width, y + height});
+                const doc_RectI fitted =
+                    doc_FitPictureIntoFrame(info.width, info.height, {x, y, x + width, y + height});
                 group.SetQuantity("xpos", xtp_Quantity(fitted.left));
                 group.SetQuantity("ypos", xtp_Quantity(fitted.top));
                 group.SetQuantity("width", xtp_Quantity(fitted.right - fitted.left));

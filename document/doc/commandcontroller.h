@@ -264,8 +264,8 @@ public:
     virtual bool FinalizeDocument();
     virtual bool UpdatePageNumbers(std::int16_t alignment, std::int16_t placement);
     // Runs with a cursor manager of its own on document, made for the call.
-    virtual bool SetupCopyrightForOutput(bool setup, doc_DocDocument& document,
-                                         doc_OutputKind kind, const doc_RectI* printable,
+    virtual bool SetupCopyrightForOutput(bool setup, doc_DocDocument& document, doc_OutputKind kind,
+                                         const doc_RectI* printable,
                                          const Point2<std::int32_t>* paperSize);
     // The view's command is built with the flag inverted.
     virtual bool ViewAllLayers(bool flag);

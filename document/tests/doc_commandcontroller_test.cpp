@@ -18,8 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -340,9 +340,9 @@ public:
     // Runs importing; without it nothing can be imported.
     std::function<void(vcw_Selection&, std::int32_t*)> importing;
     clp_CommandPtr MakeImportGraphic(const typ_String& name, bool, doc_DocDocument&,
-                                     doc_CursorManager&, vcw_Selection& selection,
-                                     vcw_ViewContext&, const typ_String& path, std::int32_t,
-                                     std::int32_t, bool, std::int32_t* result) override {
+                                     doc_CursorManager&, vcw_Selection& selection, vcw_ViewContext&,
+                                     const typ_String& path, std::int32_t, std::int32_t, bool,
+                                     std::int32_t* result) override {
         if (!importing)
             return nullptr;
         m_log.push_back("make import " + std::string(path));
@@ -472,13 +472,11 @@ public:
     explicit TestDeleteText(std::vector<std::string>& log) : m_log(log) { Install(this); }
     ~TestDeleteText() override { Install(nullptr); }
     std::unique_ptr<pub_QNContext> MakeContext(vcw_Selection&) override { return nullptr; }
-    std::shared_ptr<pub_SessionToken> OpenSession(pub_PublishingObject&,
-                                                  pub_QNContext&) override {
+    std::shared_ptr<pub_SessionToken> OpenSession(pub_PublishingObject&, pub_QNContext&) override {
         return nullptr;
     }
-    std::unique_ptr<pub_SetAttributes> MakeSetAttributes(std::vector<xtp_Property>,
-                                                         const prs_ObjectProxy&,
-                                                         pub_QNContext&) override {
+    std::unique_ptr<pub_SetAttributes>
+    MakeSetAttributes(std::vector<xtp_Property>, const prs_ObjectProxy&, pub_QNContext&) override {
         return nullptr;
     }
     CommandPtr MakeDeleteText(const typ_String& name, vcw_ViewContext&) override {

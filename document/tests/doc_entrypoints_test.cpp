@@ -7,14 +7,14 @@
 #include "document/doc/addlayercommands.h"
 #include "document/doc/alignmentcommands.h"
 #include "document/doc/arrangecommands.h"
-#include "document/doc/formatcommands.h"
 #include "document/doc/deletecommands.h"
+#include "document/doc/formatcommands.h"
 #include "document/doc/groupcommands.h"
 #include "document/doc/insertcommands.h"
-#include "document/doc/selectionbuildcommands.h"
 #include "document/doc/layercommands.h"
 #include "document/doc/navigationcommands.h"
 #include "document/doc/pagecommands.h"
+#include "document/doc/selectionbuildcommands.h"
 #include "document/doc/selectioncommands.h"
 #include "document/doc/titlecommands.h"
 #include "document/tests/doc_commandfixture.h"
@@ -137,13 +137,11 @@ public:
     ~RecordingTextFactory() override { Install(nullptr); }
 
     std::unique_ptr<pub_QNContext> MakeContext(vcw_Selection&) override { return nullptr; }
-    std::shared_ptr<pub_SessionToken> OpenSession(pub_PublishingObject&,
-                                                  pub_QNContext&) override {
+    std::shared_ptr<pub_SessionToken> OpenSession(pub_PublishingObject&, pub_QNContext&) override {
         return nullptr;
     }
-    std::unique_ptr<pub_SetAttributes> MakeSetAttributes(std::vector<xtp_Property>,
-                                                         const prs_ObjectProxy&,
-                                                         pub_QNContext&) override {
+    std::unique_ptr<pub_SetAttributes>
+    MakeSetAttributes(std::vector<xtp_Property>, const prs_ObjectProxy&, pub_QNContext&) override {
         return nullptr;
     }
 
@@ -162,8 +160,7 @@ public:
         modes.push_back(mode);
         return Make("Edit Pub Object", "SetMode");
     }
-    CommandPtr MakeBackfillToSite(const typ_String& name, vcw_ViewContext&,
-                                  std::int32_t) override {
+    CommandPtr MakeBackfillToSite(const typ_String& name, vcw_ViewContext&, std::int32_t) override {
         return Make(name, "BackfillToSite");
     }
     CommandPtr MakeBreakPrevLink(const typ_String& name, doc_DocDocument&, vcw_ViewContext&,
@@ -185,8 +182,8 @@ public:
     }
     CommandPtr MakeInsert(const typ_String& name, bool, doc_DocDocument&, doc_CursorManager&,
                           vcw_Selection&, vcw_ViewContext&, const typ_String&,
-                          std::optional<Point2<float>>, const typ_String& text,
-                          const typ_String&, std::int16_t) override {
+                          std::optional<Point2<float>>, const typ_String& text, const typ_String&,
+                          std::int16_t) override {
         texts.push_back(std::string(text));
         return Make(name, "Insert");
     }
@@ -601,11 +598,13 @@ TEST_F(DocEntryPoints, ReplacingBuildsTheStepsForEachSelectedGraphic) {
     std::vector<std::type_index> types;
     for (const auto& each : controller.submitted)
         types.push_back(each.type);
-    const std::vector<std::type_index> perSite = {
-        Type<doc_cmdInsertGraphic>(),           Type<doc_cmdGetSelection>(),
-        Type<doc_cmdAppendSelectionToSelection>(), Type<doc_cmdMoveObjectsInSelection>(),
-        Type<doc_cmdSetSelectionLayerZOrder>(), Type<doc_cmdCopyCompatibleProperties>(),
-        Type<doc_cmdDeleteObjects>()};
+    const std::vector<std::type_index> perSite = {Type<doc_cmdInsertGraphic>(),
+                                                  Type<doc_cmdGetSelection>(),
+                                                  Type<doc_cmdAppendSelectionToSelection>(),
+                                                  Type<doc_cmdMoveObjectsInSelection>(),
+                                                  Type<doc_cmdSetSelectionLayerZOrder>(),
+                                                  Type<doc_cmdCopyCompatibleProperties>(),
+                                                  Type<doc_cmdDeleteObjects>()};
     std::vector<std::type_index> expected = {Type<doc_cmdCreateSelection>(),
                                              Type<doc_cmdCreateSelection>()};
     expected.insert(expected.end(), perSite.begin(), perSite.end());
@@ -622,7 +621,11 @@ TEST(DocFitPictureIntoFrame, KeepsThePicturesAspectCentredInTheFrame) {
         doc_RectI frame, fitted;
     };
     constexpr Case kCases[] = {
-        {"wide picture, square frame", 200, 100, {1000, 1000, 5000, 5000}, {1000, 2000, 5000, 4000}},
+        {"wide picture, square frame",
+         200,
+         100,
+         {1000, 1000, 5000, 5000},
+         {1000, 2000, 5000, 4000}},
         {"wide picture, wider frame", 200, 100, {1000, 1000, 5000, 2000}, {2000, 1000, 4000, 2000}},
         {"same aspect", 400, 100, {1000, 1000, 5000, 2000}, {1000, 1000, 5000, 2000}},
         {"no picture size", 0, 100, {1000, 1000, 5000, 2000}, {1000, 1000, 5000, 2000}},
@@ -637,12 +640,19 @@ TEST(DocFitPictureIntoFrame, KeepsThePicturesAspectCentredInTheFrame) {
 TEST_F(DocEntryPoints, ResetRasterSettingsIsOneMacroWithGammaAtHundred) {
     ASSERT_TRUE(controller.ResetRasterSettings());
     EXPECT_EQ(controller.log, (std::vector<std::string>{"begin Reset Raster Settings", "end"}));
-    constexpr const char* kKeys[] = {
-        "rasterbrightness",         "rastercontrast",          "rasterhistocontrast",
-        "rasterhue",                "rastersaturation",        "rastergammacorrect",
-        "rastersolarize",           "rasterposterize",         "rastermosaic",
-        "rasterlowintensitydetect", "rasterhighintensitydetect", "rasterstretchintensity",
-        "rasterunderlay"};
+    constexpr const char* kKeys[] = {"rasterbrightness",
+                                     "rastercontrast",
+                                     "rasterhistocontrast",
+                                     "rasterhue",
+                                     "rastersaturation",
+                                     "rastergammacorrect",
+                                     "rastersolarize",
+                                     "rasterposterize",
+                                     "rastermosaic",
+                                     "rasterlowintensitydetect",
+                                     "rasterhighintensitydetect",
+                                     "rasterstretchintensity",
+                                     "rasterunderlay"};
     ASSERT_EQ(controller.properties.size(), std::size(kKeys));
     for (std::size_t i = 0; i < std::size(kKeys); ++i) {
         SCOPED_TRACE(kKeys[i]);
@@ -671,11 +681,11 @@ TEST_F(DocEntryPoints, PointSizeUnfittedAndHideSelectionAreMacros) {
 
 TEST_F(DocEntryPoints, ZOrderAndGroupingDecideBeforeSubmitting) {
     // The current layer is empty: nothing to rearrange, and that is no failure.
-    for (const Call& call : std::vector<Call>{
-             [](auto& c) { return c.SendToBack(kLayerTypeText); },
-             [](auto& c) { return c.BringToFront(kLayerTypeText); },
-             [](auto& c) { return c.SendBackward(kLayerTypeText); },
-             [](auto& c) { return c.BringForward(kLayerTypeText); }})
+    for (const Call& call :
+         std::vector<Call>{[](auto& c) { return c.SendToBack(kLayerTypeText); },
+                           [](auto& c) { return c.BringToFront(kLayerTypeText); },
+                           [](auto& c) { return c.SendBackward(kLayerTypeText); },
+                           [](auto& c) { return c.BringForward(kLayerTypeText); }})
         EXPECT_TRUE(call(controller));
     EXPECT_TRUE(controller.submitted.empty());
     // Grouping nothing fails without submitting.
@@ -692,6 +702,21 @@ TEST_F(DocEntryPoints, ZOrderAndGroupingDecideBeforeSubmitting) {
     EXPECT_EQ(controller.submitted[0].type, Type<doc_cmdChangeObjectZOrder>());
     EXPECT_EQ(controller.submitted[1].name, "Bring Forward");
     EXPECT_EQ(controller.submitted[2].type, Type<doc_cmdGroupObjects>());
+}
+
+TEST_F(DocEntryPoints, DuplicatingAFrameBeingEditedLeavesTextEditingFirst) {
+    prs_ObjectProxy story;
+    const auto frame = AddFrameSite(story, 0);
+    view.selection.Select({frame});
+    ASSERT_TRUE(controller.DuplicateObjects(kLayerTypeText));
+    EXPECT_EQ(Makers(controller.submitted),
+              (std::vector<std::string>{"SetMode", "Duplicate Objects"}));
+    EXPECT_EQ(textFactory.modes, std::vector<std::int16_t>{0});
+
+    controller.submitted.clear();
+    view.selection.Select({frame, AddSite(layer, 0, 0)});
+    ASSERT_TRUE(controller.DuplicateObjects(kLayerTypeText));
+    EXPECT_EQ(Makers(controller.submitted), std::vector<std::string>{"Duplicate Objects"});
 }
 
 TEST_F(DocEntryPoints, EntryPointsAnswerFalseBeforeAttach) {
