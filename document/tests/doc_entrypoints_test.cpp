@@ -18,17 +18,21 @@
 #include "document/doc/selectioncommands.h"
 #include "document/doc/titlecommands.h"
 #include "document/tests/doc_commandfixture.h"
+#include "document/tests/flt_testworld.h"
 
 #include "text/pub/textcommands.h"
 #include "view/vcw/commands.h"
 
 #include "interchange/clp/commands.h"
 
+#include "core/prs/accessors.h"
 #include "core/typ/guids.h"
+#include "core/xtp/keys.h"
 #include "resources/resourcedll.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <typeindex>
@@ -82,9 +86,20 @@ public:
         this->flag = flag;
         return Make(name, "SelectAllObjectTypes");
     }
-    vcw_CommandPtr MakeSetSelection(vcw_ViewContext&, const vcw_Selection&,
+    // Makes the selection the view's when it runs.
+    class SetSelectionCommand : public ViewCommand {
+    public:
+        SetSelectionCommand(vcw_ViewContext& view, const vcw_Selection& selection)
+            : ViewCommand("", "SetSelection"), m_view(view), m_selection(selection) {}
+        void Do() override { m_view.GetSelection().Assign(m_selection); }
+
+    private:
+        vcw_ViewContext& m_view;
+        const vcw_Selection& m_selection;
+    };
+    vcw_CommandPtr MakeSetSelection(vcw_ViewContext& view, const vcw_Selection& selection,
                                     cmd_CommandType) override {
-        return Make("", "SetSelection");
+        return std::make_unique<SetSelectionCommand>(view, selection);
     }
     vcw_CommandPtr MakeViewAllLayers(const typ_String& name, vcw_ViewContext&, doc_CursorManager&,
                                      bool flag) override {
@@ -609,7 +624,8 @@ TEST_F(DocEntryPoints, ReplacingBuildsTheStepsForEachSelectedGraphic) {
                                              Type<doc_cmdCreateSelection>()};
     expected.insert(expected.end(), perSite.begin(), perSite.end());
     expected.insert(expected.end(), perSite.begin(), perSite.end());
-    expected.push_back(Type<ViewCommand>()); // the collected graphics become the selection
+    // The collected graphics become the selection.
+    expected.push_back(Type<RecordingViewFactory::SetSelectionCommand>());
     EXPECT_EQ(types, expected);
     EXPECT_NE(made, nullptr);
 }
@@ -717,6 +733,41 @@ TEST_F(DocEntryPoints, DuplicatingAFrameBeingEditedLeavesTextEditingFirst) {
     view.selection.Select({frame, AddSite(layer, 0, 0)});
     ASSERT_TRUE(controller.DuplicateObjects(kLayerTypeText));
     EXPECT_EQ(Makers(controller.submitted), std::vector<std::string>{"Duplicate Objects"});
+}
+
+TEST_F(DocEntryPoints, ReplacingTwoGraphicsKeepsTheirPlacesAndSelectsBoth) {
+    flt_test::TestRepository repository(m_resources);
+    const typ_GUID id("5a1e0000-0000-4000-8000-000000000001");
+    prs_SetLong(*repository.Add(id, "clip"), pk_subtype, 7);
+    doc_SetSelectionMaker([&] { return std::make_unique<doc_test::TestSelection>(&view); });
+
+    const auto first = AddSite(layer, 100, 200);
+    const auto middle = AddSite(layer, 0, 0);
+    const auto last = AddSite(layer, 300, 400);
+    view.selection.Select({first, last});
+    doc_CommandController running; // runs what it submits
+    running.Attach(view);
+    ASSERT_TRUE(running.ReplaceGraphic(id.GetString(), "Rose", 3));
+    doc_SetSelectionMaker({});
+
+    const auto children = Children(layer);
+    ASSERT_EQ(children.size(), 3u);
+    EXPECT_EQ(children[1], middle);
+    for (const auto& replaced : {children[0], children[2]}) {
+        EXPECT_NE(replaced, first);
+        EXPECT_NE(replaced, last);
+        EXPECT_EQ(ContentOf(replaced).GetGUID(), id);
+    }
+    EXPECT_EQ(Long(children[0], "xpos"), 100);
+    EXPECT_EQ(Long(children[2], "ypos"), 400);
+    auto selected = view.selection.Objects();
+    std::sort(selected.begin(), selected.end(),
+              [](const auto& a, const auto& b) { return a.GetGUID() < b.GetGUID(); });
+    auto expected = std::vector<prs_ObjectProxy>{children[0], children[2]};
+    std::sort(expected.begin(), expected.end(),
+              [](const auto& a, const auto& b) { return a.GetGUID() < b.GetGUID(); });
+    EXPECT_EQ(selected, expected);
+    EXPECT_EQ(running.GetUndoNames().size(), 1u);
 }
 
 TEST_F(DocEntryPoints, EntryPointsAnswerFalseBeforeAttach) {
