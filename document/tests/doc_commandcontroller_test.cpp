@@ -10,6 +10,7 @@
 #include "document/tests/flt_testworld.h"
 
 #include "interchange/clp/commands.h"
+#include "text/pub/textcommands.h"
 
 #include "core/flt/structuredstorage.h"
 #include "resources/resourcedll.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -288,6 +290,21 @@ TEST_F(DocCommandControllerFiles, DuplicatesOpensAndHandsOverDocuments) {
 
 // --- the clipboard ---
 
+// An import whose work the test gives.
+class ImportCommand : public cmd_AbstractCommand {
+public:
+    ImportCommand(const typ_String& name, std::function<void(vcw_Selection&, std::int32_t*)> run,
+                  vcw_Selection& selection, std::int32_t* result)
+        : cmd_AbstractCommand(name, cmd_CommandType::ctUndoable), m_run(std::move(run)),
+          m_selection(selection), m_result(result) {}
+    void Do() override { m_run(m_selection, m_result); }
+
+private:
+    std::function<void(vcw_Selection&, std::int32_t*)> m_run;
+    vcw_Selection& m_selection;
+    std::int32_t* m_result;
+};
+
 // Makes logged commands and records what each maker was given.
 class TestClipboardCommands : public clp_CommandFactory {
 public:
@@ -320,10 +337,16 @@ public:
                                     clp_DataObject*) override {
         return Make(name, "paste text", cmd_CommandType::ctUndoable);
     }
-    clp_CommandPtr MakeImportGraphic(const typ_String&, bool, doc_DocDocument&, doc_CursorManager&,
-                                     vcw_Selection&, vcw_ViewContext&, const typ_String&,
-                                     std::int32_t, std::int32_t, bool, std::int32_t*) override {
-        return nullptr;
+    // Runs importing; without it nothing can be imported.
+    std::function<void(vcw_Selection&, std::int32_t*)> importing;
+    clp_CommandPtr MakeImportGraphic(const typ_String& name, bool, doc_DocDocument&,
+                                     doc_CursorManager&, vcw_Selection& selection, vcw_ViewContext&,
+                                     const typ_String& path, std::int32_t, std::int32_t, bool,
+                                     std::int32_t* result) override {
+        if (!importing)
+            return nullptr;
+        m_log.push_back("make import " + std::string(path));
+        return std::make_unique<ImportCommand>(name, importing, selection, result);
     }
     clp_CommandPtr MakeExportGraphic(const typ_String& name, const typ_String& path,
                                      vcw_ViewContext&, std::int32_t, std::int32_t,
@@ -443,6 +466,99 @@ TEST_F(DocCommandControllerClipboard, CutCopiesThenDeletesAsOneUndoableStep) {
     EXPECT_EQ(Names(controller.GetRedoNames()), std::vector<std::string>{"Cut Objects"});
 }
 
+// The text engine's delete command, logged like the clipboard's commands.
+class TestDeleteText : public pub_TextCommandFactory {
+public:
+    explicit TestDeleteText(std::vector<std::string>& log) : m_log(log) { Install(this); }
+    ~TestDeleteText() override { Install(nullptr); }
+    std::unique_ptr<pub_QNContext> MakeContext(vcw_Selection&) override { return nullptr; }
+    std::shared_ptr<pub_SessionToken> OpenSession(pub_PublishingObject&, pub_QNContext&) override {
+        return nullptr;
+    }
+    std::unique_ptr<pub_SetAttributes>
+    MakeSetAttributes(std::vector<xtp_Property>, const prs_ObjectProxy&, pub_QNContext&) override {
+        return nullptr;
+    }
+    CommandPtr MakeDeleteText(const typ_String& name, vcw_ViewContext&) override {
+        m_log.push_back("make delete text");
+        return std::make_unique<LoggedCommand>(name, cmd_CommandType::ctUndoable, m_log);
+    }
+
+private:
+    std::vector<std::string>& m_log;
+};
+
+TEST_F(DocCommandControllerClipboard, CutChoosesTextOnlyForAFrameBeingEdited) {
+    TestDeleteText deleteText(log);
+    prs_ObjectProxy story;
+    const auto frame = AddFrameSite(story, 0);
+    prs_SetShortByProxy(frame, pk_placementtype, 0x13);
+    view.selection.Select({frame});
+
+    EXPECT_TRUE(controller.Cut(transfer));
+    // Both steps are built while the macro is open and run when it ends.
+    EXPECT_EQ(log, (std::vector<std::string>{"make copy text", "make delete text",
+                                             "run Copy Objects", "run Delete Text"}));
+    EXPECT_EQ(Names(controller.GetUndoNames()), std::vector<std::string>{"Cut Objects"});
+    EXPECT_EQ(Children(layer), std::vector<prs_ObjectProxy>{frame}); // the frame stays
+
+    // Outside text editing the frame itself is cut.
+    prs_SetShortByProxy(frame, pk_placementtype, 0x12);
+    log.clear();
+    EXPECT_TRUE(controller.Cut(transfer));
+    EXPECT_EQ(log, (std::vector<std::string>{"make copy objects", "run Copy Objects"}));
+    EXPECT_TRUE(Children(layer).empty());
+}
+
+TEST_F(DocCommandControllerClipboard, ImportInPlaceTakesTheOldObjectsPlace) {
+    AddSite(layer, 0, 0);
+    const auto old = AddSite(layer, 1000, 1500);
+    AddSite(layer, 0, 0);
+    prs_SetFloatByProxy(old, pk_rotationangle, 30.0f);
+    view.selection.Select({old});
+    prs_ObjectProxy imported;
+    commands.importing = [&](vcw_Selection& selection, std::int32_t* result) {
+        imported = AddSite(layer, 0, 0); // inserted in front, as an import does
+        selection.Clear();
+        selection.Add(imported);
+        *result = 0;
+    };
+
+    std::int32_t result = -7;
+    ASSERT_TRUE(controller.ImportGraphicAt("Import Picture", "/tmp/none.png", true, &result));
+    EXPECT_EQ(result, 0);
+    const auto children = Children(layer);
+    ASSERT_EQ(children.size(), 3u);
+    EXPECT_EQ(children[1], imported); // the old object's stacking place
+    EXPECT_EQ(Long(imported, "xpos"), 1000);
+    EXPECT_EQ(Long(imported, "ypos"), 1500);
+    EXPECT_EQ(Long(imported, "height"), 2000);
+    float angle = 0.0f;
+    prs_GetFloatByProxy(imported, pk_rotationangle, angle);
+    EXPECT_EQ(angle, 30.0f);
+    EXPECT_EQ(Names(controller.GetUndoNames()), std::vector<std::string>{"Import Picture"});
+
+    // Into a frame: a file whose size cannot be read keeps the frame as it is.
+    view.selection.Select({imported});
+    ASSERT_TRUE(controller.ImportGraphicInto("Import Picture", "/tmp/none.png", true, &result));
+    EXPECT_EQ(Long(imported, "xpos"), 1000);
+    EXPECT_EQ(Long(imported, "width"), 1000);
+
+    // A failing import puts everything back and hands out its code.
+    const auto before = Children(layer);
+    view.selection.Select({imported});
+    commands.importing = [](vcw_Selection&, std::int32_t* code) {
+        *code = 5;
+        throw std::runtime_error("not a picture");
+    };
+    EXPECT_FALSE(controller.ImportGraphicAt("Import Picture", "/tmp/a.txt", true, &result));
+    EXPECT_EQ(result, 5);
+    EXPECT_EQ(Children(layer), before);
+    EXPECT_EQ(controller.ImportGraphic("Import Picture", 0, "/tmp/a.txt", 1, 1), 5);
+    commands.importing = {};
+    EXPECT_EQ(controller.ImportGraphic("Import Picture", 0, "/tmp/a.txt", 1, 1), -1);
+}
+
 TEST_F(DocCommandControllerClipboard, ExportsThroughTheInstalledCommands) {
     EXPECT_TRUE(controller.ExportGraphic("Export Picture", "/tmp/a.png", 1, 2, 3));
     EXPECT_TRUE(controller.ExportAsHtml(Document(), flt_FilterProxy(), "/tmp/a.htm", ""));
@@ -463,6 +579,7 @@ TEST(DocCommandControllerUnattached, EntryPointsNeedTheViewOrTheFactory) {
     EXPECT_FALSE(controller.CopyObjects(transfer));
     EXPECT_FALSE(controller.Paste(transfer, 0, 0, nullptr));
     EXPECT_FALSE(controller.CutObjects(transfer));
+    EXPECT_FALSE(controller.CutText(transfer));
     EXPECT_FALSE(controller.ExportGraphic("Export", "/tmp/a.png", 0, 0, 0));
     bool textMode = true;
     EXPECT_FALSE(controller.IsTextModeSelection(textMode));
