@@ -16,6 +16,7 @@
 #include "document/doc/selectioncommands.h"
 #include "document/doc/titlecommands.h"
 #include "document/doc/treehelpers.h"
+#include "document/doc/typecommands.h"
 
 #include "text/pub/textcommands.h"
 
@@ -101,12 +102,15 @@ constexpr std::uint32_t kEditDimensionsName = 20009;
 constexpr std::uint32_t kAddPageName = 20010;
 constexpr std::uint32_t kDeletePageName = 20011;
 constexpr std::uint32_t kDuplicatePageName = 20012;
+constexpr std::uint32_t kChangeProjectTypeName = 20013;
 constexpr std::uint32_t kRightJustifyName = 20021;
 constexpr std::uint32_t kCenterJustifyName = 20022;
 constexpr std::uint32_t kLeftJustifyName = 20023;
 constexpr std::uint32_t kWordJustifyName = 20038;
 constexpr std::uint32_t kAddLayerName = 20041;
 constexpr std::uint32_t kRemoveLayerName = 20042;
+constexpr std::uint32_t kChangeToLayerName = 20044;
+constexpr std::uint32_t kRenameLayerName = 20051;
 constexpr std::uint32_t kUpdatePageNumbersName = 20065;
 constexpr std::uint32_t kTopPositionName = 20077;
 constexpr std::uint32_t kMiddlePositionName = 20078;
@@ -115,6 +119,8 @@ constexpr std::uint32_t kToggleLayerVisibleName = 20080;
 constexpr std::uint32_t kToggleLayerPrintableName = 20081;
 constexpr std::uint32_t kToggleLayerLockedName = 20082;
 constexpr std::uint32_t kChangeMouseCursorName = 20128;
+constexpr std::uint32_t kMoveForwardOneLayerName = 20132;
+constexpr std::uint32_t kMoveBackwardOneLayerName = 20133;
 constexpr std::uint32_t kMoveAllToCurrentLayerName = 20134;
 constexpr std::uint32_t kSizeViewportName = 20142;
 constexpr std::uint32_t kScrollViewportName = 20143;
@@ -998,6 +1004,16 @@ bool doc_CommandController::DuplicatePage() {
     });
 }
 
+bool doc_CommandController::ChangeProjectType() {
+    if (!m_pCursorManager || !m_pSelection)
+        return false;
+    return SubmitBuilt([&] {
+        return std::make_unique<tpl_cmdChangeType>(doc_LoadCommandName(kChangeProjectTypeName),
+                                                   *m_pCursorManager, *m_pSelection,
+                                                   m_pViewContext);
+    });
+}
+
 bool doc_CommandController::EditDimensions(tpl_DocumentOwner& owner, prs_ObjectProxy bracketed,
                                            bool scale, const typ_GUID& traversal,
                                            const tpl_LayoutInfo& layout,
@@ -1027,6 +1043,56 @@ bool doc_CommandController::RemoveLayer(std::int16_t layerIndex) {
         return std::make_unique<tpl_cmdRemoveLayer>(doc_LoadCommandName(kRemoveLayerName),
                                                     layerIndex, *m_pDocument, *m_pCursorManager,
                                                     *m_pSelection);
+    });
+}
+
+bool doc_CommandController::RenameLayer(std::int32_t layerIndex, const typ_String& newName) {
+    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+        return false;
+    return SubmitBuilt([&] {
+        return std::make_unique<tpl_cmdRenameLayer>(doc_LoadCommandName(kRenameLayerName),
+                                                    *m_pDocument, *m_pCursorManager, *m_pSelection,
+                                                    layerIndex, newName);
+    });
+}
+
+bool doc_CommandController::ChangeToLayer(std::int32_t layerIndex) {
+    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+        return false;
+    return SubmitBuilt([&] {
+        return std::make_unique<tpl_cmdChangeToLayer>(doc_LoadCommandName(kChangeToLayerName),
+                                                      *m_pDocument, *m_pCursorManager,
+                                                      *m_pSelection, layerIndex);
+    });
+}
+
+bool doc_CommandController::MoveBackwardOneLayer(std::int16_t& sourceIndex) {
+    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+        return false;
+    return SubmitBuilt([&] {
+        return std::make_unique<tpl_cmdChangeLayerZOrder>(
+            doc_LoadCommandName(kMoveBackwardOneLayerName), *m_pDocument, *m_pCursorManager,
+            *m_pSelection, sourceIndex, tpl_cmdChangeLayerZOrder::Backward, false);
+    });
+}
+
+bool doc_CommandController::MoveForwardOneLayer(std::int16_t& sourceIndex) {
+    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+        return false;
+    return SubmitBuilt([&] {
+        return std::make_unique<tpl_cmdChangeLayerZOrder>(
+            doc_LoadCommandName(kMoveForwardOneLayerName), *m_pDocument, *m_pCursorManager,
+            *m_pSelection, sourceIndex, tpl_cmdChangeLayerZOrder::Forward, true);
+    });
+}
+
+bool doc_CommandController::MoveAllToCurrentLayer(typ_GUID targetLayer) {
+    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+        return false;
+    return SubmitBuilt([&] {
+        return std::make_unique<tpl_cmdMoveToLayer>(doc_LoadCommandName(kMoveAllToCurrentLayerName),
+                                                    *m_pDocument, *m_pCursorManager, *m_pSelection,
+                                                    targetLayer);
     });
 }
 
@@ -1092,17 +1158,14 @@ bool doc_CommandController::UpdatePageNumbers(std::int16_t alignment, std::int16
 bool doc_CommandController::SetupCopyrightForOutput(bool setup, doc_DocDocument& document,
                                                     doc_OutputKind kind, const doc_RectI* printable,
                                                     const Point2<std::int32_t>* paperSize) {
-    try {
-        doc_CursorManager cursor;
-        cursor.AttachDocument(document);
-        return SubmitBuilt([&] {
-            return std::make_unique<doc_cmdSetupCopyrightForOutput>(
-                doc_LoadCommandName(kMakeOriginalSizeName), document, cursor, setup, kind,
-                printable, paperSize);
-        });
-    } catch (...) {
-        return false;
-    }
+    return SubmitBuilt([&] {
+        // The command owns the cursor manager: an open macro runs it only when the macro ends.
+        auto cursor = std::make_unique<doc_CursorManager>();
+        cursor->AttachDocument(document);
+        return std::make_unique<doc_cmdSetupCopyrightForOutput>(
+            doc_LoadCommandName(kMakeOriginalSizeName), document, std::move(cursor), setup, kind,
+            printable, paperSize);
+    });
 }
 
 bool doc_CommandController::ViewAllLayers(bool flag) {

@@ -250,11 +250,21 @@ public:
     virtual bool AddPage();
     virtual bool DeletePage();
     virtual bool DuplicatePage();
+    // Lets the project's type update the current canvas; empties the undo and redo lists.
+    virtual bool ChangeProjectType();
     virtual bool EditDimensions(tpl_DocumentOwner& owner, prs_ObjectProxy bracketed, bool scale,
                                 const typ_GUID& traversal, const tpl_LayoutInfo& layout,
                                 const tpl_CanvasDimensions& dimensions);
     virtual bool AddLayer(const typ_String& layerName);
     virtual bool RemoveLayer(std::int16_t layerIndex);
+    virtual bool RenameLayer(std::int32_t layerIndex, const typ_String& newName);
+    virtual bool ChangeToLayer(std::int32_t layerIndex);
+    // The selection moves to the neighbouring layer. sourceIndex -1 stands for the current layer;
+    // the command writes the index it found back, so the variable must outlive the command.
+    virtual bool MoveBackwardOneLayer(std::int16_t& sourceIndex);
+    virtual bool MoveForwardOneLayer(std::int16_t& sourceIndex);
+    // Gathers the objects of the current page's unlocked layers on the target layer.
+    virtual bool MoveAllToCurrentLayer(typ_GUID targetLayer);
     // Listed under the same name as MoveAllToCurrentLayer.
     virtual bool MoveLayer(std::int16_t source, std::int16_t target);
     virtual bool ToggleEditAllLayers();
@@ -263,7 +273,8 @@ public:
     virtual bool ToggleLayerVisible(std::int16_t layerIndex);
     virtual bool FinalizeDocument();
     virtual bool UpdatePageNumbers(std::int16_t alignment, std::int16_t placement);
-    // Runs with a cursor manager of its own on document, made for the call.
+    // Runs with a cursor manager of its own on document, made for the call and owned by the
+    // command, so that it stays valid when an open macro runs the command later.
     virtual bool SetupCopyrightForOutput(bool setup, doc_DocDocument& document, doc_OutputKind kind,
                                          const doc_RectI* printable,
                                          const Point2<std::int32_t>* paperSize);

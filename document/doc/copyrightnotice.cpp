@@ -65,6 +65,14 @@ doc_cmdSetupCopyrightForOutput::doc_cmdSetupCopyrightForOutput(
     }
 }
 
+doc_cmdSetupCopyrightForOutput::doc_cmdSetupCopyrightForOutput(
+    typ_String name, doc_DocDocument& document, std::unique_ptr<doc_CursorManager> cursor,
+    bool setup, doc_OutputKind kind, const doc_RectI* printable, const Point2<std::int32_t>* paper)
+    : doc_cmdSetupCopyrightForOutput(std::move(name), document, *cursor, setup, kind, printable,
+                                     paper) {
+    m_ownedCursor = std::move(cursor);
+}
+
 doc_cmdSetupCopyrightForOutput::~doc_cmdSetupCopyrightForOutput() = default;
 
 void doc_cmdSetupCopyrightForOutput::Do() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "core/cmd/command.h"
@@ -33,6 +34,11 @@ public:
     doc_cmdSetupCopyrightForOutput(typ_String name, doc_DocDocument& document,
                                    doc_CursorManager& cursor, bool setup, doc_OutputKind kind,
                                    const doc_RectI* printable, const Point2<std::int32_t>* paper);
+    // Likewise with a cursor manager the command owns (one attached to document for it).
+    doc_cmdSetupCopyrightForOutput(typ_String name, doc_DocDocument& document,
+                                   std::unique_ptr<doc_CursorManager> cursor, bool setup,
+                                   doc_OutputKind kind, const doc_RectI* printable,
+                                   const Point2<std::int32_t>* paper);
     ~doc_cmdSetupCopyrightForOutput() override;
 
     void Do() override;
@@ -59,4 +65,5 @@ private:
     doc_RectF m_printable; // zeros when none was given
     float m_paperWidth = 0.0f;
     float m_paperHeight = 0.0f;
+    std::unique_ptr<doc_CursorManager> m_ownedCursor; // what m_cursor refers to, when owned
 };

@@ -9,6 +9,9 @@
 #include "document/tests/doc_commandfixture.h"
 #include "document/tests/flt_testworld.h"
 
+#include "core/prs/accessors.h"
+#include "core/xtp/keys.h"
+
 #include "interchange/clp/commands.h"
 #include "text/pub/textcommands.h"
 
@@ -584,6 +587,60 @@ TEST(DocCommandControllerUnattached, EntryPointsNeedTheViewOrTheFactory) {
     bool textMode = true;
     EXPECT_FALSE(controller.IsTextModeSelection(textMode));
     EXPECT_FALSE(textMode);
+}
+
+
+// --- layers and output through a controller that runs its commands ---
+
+class DocCommandControllerRuns : public ::testing::Test, public doc_test::CommandFixture {
+protected:
+    DocCommandControllerRuns() {
+        view.documents.push_back(&Document());
+        controller.Attach(view);
+    }
+
+    static typ_String Name(const prs_ObjectProxy& layer) {
+        typ_String name;
+        xtp_GetStringProperty(layer, pk_name, name);
+        return name;
+    }
+    static bool Flag(const prs_ObjectProxy& object, std::string_view key) {
+        bool value = false;
+        prs_GetBoolByProxy(object, key, value);
+        return value;
+    }
+
+    doc_CommandController controller;
+};
+
+TEST_F(DocCommandControllerRuns, RenameLayerIsUndoneAndRedone) {
+    prs_SetStringByProxy(otherLayer, pk_name, "Old");
+    ASSERT_TRUE(controller.RenameLayer(1, "New"));
+    EXPECT_EQ(Name(otherLayer), "New");
+    EXPECT_EQ(Names(controller.GetUndoNames()),
+              (std::vector<std::string>{std::string(doc_LoadCommandName(20051))}));
+    controller.Undo();
+    EXPECT_EQ(Name(otherLayer), "Old");
+    controller.Redo();
+    EXPECT_EQ(Name(otherLayer), "New");
+}
+
+TEST_F(DocCommandControllerRuns, CopyrightTeardownQueuedInAMacroRunsWhenTheMacroEnds) {
+    // The entry point's cursor manager must outlive the call: the macro runs the command later.
+    doc_test::PrototypeCanvas layout;
+    layout.reserved = doc_test::ReservedLayer::Last;
+    const auto sheet = doc_test::AddPrototypeCanvas(Document(), m_world.settings, layout);
+    const auto notice = sheet.reservedLayers.at(0);
+    prs_SetBoolByProxy(notice, pk_visible, true);
+    prs_SetBoolByProxy(notice, pk_locked, false);
+
+    controller.BeginMacro("Output");
+    ASSERT_TRUE(controller.SetupCopyrightForOutput(false, Document(), doc_OutputKind::Export,
+                                                   nullptr, nullptr));
+    EXPECT_TRUE(Flag(notice, pk_visible)) << "queued, not run yet";
+    ASSERT_TRUE(controller.EndMacro());
+    EXPECT_FALSE(Flag(notice, pk_visible));
+    EXPECT_TRUE(Flag(notice, pk_locked));
 }
 
 } // namespace

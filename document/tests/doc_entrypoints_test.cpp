@@ -17,6 +17,7 @@
 #include "document/doc/selectionbuildcommands.h"
 #include "document/doc/selectioncommands.h"
 #include "document/doc/titlecommands.h"
+#include "document/doc/typecommands.h"
 #include "document/tests/doc_commandfixture.h"
 #include "document/tests/flt_testworld.h"
 
@@ -374,8 +375,14 @@ std::vector<EntryPoint> EntryPoints() {
         {"AddPage", [](C& c) { return c.AddPage(); }, Type<tpl_cmdAddPage>(), 20010, ""},
         {"DeletePage", [](C& c) { return c.DeletePage(); }, Type<tpl_cmdDelPage>(), 20011, ""},
         {"DuplicatePage", [](C& c) { return c.DuplicatePage(); }, Type<tpl_cmdDuplicatePage>(), 20012, ""},
+        {"ChangeProjectType", [](C& c) { return c.ChangeProjectType(); }, Type<tpl_cmdChangeType>(), 20013, ""},
         {"AddLayer", [](C& c) { return c.AddLayer("Notes"); }, Type<tpl_cmdAddLayer>(), 20041, ""},
         {"RemoveLayer", [](C& c) { return c.RemoveLayer(1); }, Type<tpl_cmdRemoveLayer>(), 20042, ""},
+        {"RenameLayer", [](C& c) { return c.RenameLayer(1, "Notes"); }, Type<tpl_cmdRenameLayer>(), 20051, ""},
+        {"ChangeToLayer", [](C& c) { return c.ChangeToLayer(1); }, Type<tpl_cmdChangeToLayer>(), 20044, ""},
+        {"MoveBackwardOneLayer", [](C& c) { static std::int16_t index = -1; return c.MoveBackwardOneLayer(index); }, Type<tpl_cmdChangeLayerZOrder>(), 20133, ""},
+        {"MoveForwardOneLayer", [](C& c) { static std::int16_t index = -1; return c.MoveForwardOneLayer(index); }, Type<tpl_cmdChangeLayerZOrder>(), 20132, ""},
+        {"MoveAllToCurrentLayer", [](C& c) { return c.MoveAllToCurrentLayer(guid_Null); }, Type<tpl_cmdMoveToLayer>(), 20134, ""},
         {"MoveLayer", [](C& c) { return c.MoveLayer(0, 1); }, Type<doc_cmdMoveLayer>(), 20134, ""},
         {"ToggleEditAllLayers", [](C& c) { return c.ToggleEditAllLayers(); }, Type<doc_cmdToggleEditAllLayers>(), 20152, ""},
         {"ToggleLayerPrintable", [](C& c) { return c.ToggleLayerPrintable(0); }, Type<doc_cmdToggleLayerProperty>(), 20081, ""},
