@@ -250,7 +250,7 @@ bool doc_CommandController::ExportGraphic(const typ_String& name, const typ_Stri
 // --- the clipboard ---
 
 bool doc_CommandController::DeleteSelection() {
-    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+    if (!HasEditContext())
         return false;
     return SubmitBuilt([&] {
         return std::make_unique<doc_cmdDeleteObjectsForSelection>(
@@ -528,7 +528,7 @@ bool doc_CommandController::ExportAsGif(doc_DocDocument& document, const typ_Str
 
 bool doc_CommandController::SetPropertyForSelection(std::uint32_t nameId,
                                                     const xtp_Property& property) {
-    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+    if (!HasEditContext())
         return false;
     return SubmitBuilt([&] {
         return std::make_unique<doc_cmdSetPropertyForSelection>(
@@ -538,7 +538,7 @@ bool doc_CommandController::SetPropertyForSelection(std::uint32_t nameId,
 
 bool doc_CommandController::SetProperties(std::uint32_t nameId, const prs_ObjectProxy& object,
                                           const xtp_Property& property) {
-    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+    if (!HasEditContext())
         return false;
     return SubmitBuilt([&] {
         return std::make_unique<doc_cmdSetProperties>(doc_LoadCommandName(nameId), *m_pDocument,
@@ -640,7 +640,7 @@ bool doc_CommandController::HideSelection() {
 // --- effects ---
 
 bool doc_CommandController::MakeOriginalSize() {
-    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+    if (!HasEditContext())
         return false;
     return SubmitBuilt([&] {
         return std::make_unique<doc_cmdMakeOriginalSize>(doc_LoadCommandName(kMakeOriginalSizeName),
@@ -650,7 +650,7 @@ bool doc_CommandController::MakeOriginalSize() {
 }
 
 bool doc_CommandController::ApplyStrataEffect() {
-    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+    if (!HasEditContext())
         return false;
     return SubmitBuilt([&] {
         return std::make_unique<doc_cmdStrataEffect>(
@@ -659,7 +659,7 @@ bool doc_CommandController::ApplyStrataEffect() {
 }
 
 bool doc_CommandController::SetColorEffect(const typ_String& colorEffectId) {
-    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+    if (!HasEditContext())
         return false;
     return SubmitBuilt([&] {
         return std::make_unique<doc_cmdSetColorEffect>(doc_LoadCommandName(kColorEffectName),
@@ -670,7 +670,7 @@ bool doc_CommandController::SetColorEffect(const typ_String& colorEffectId) {
 
 bool doc_CommandController::SetCustomColorEffect(std::vector<std::uint32_t> colorTable,
                                                  std::uint32_t background, std::uint32_t border) {
-    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+    if (!HasEditContext())
         return false;
     return SubmitBuilt([&] {
         return std::make_unique<doc_cmdCustomColorEffect>(
@@ -682,7 +682,7 @@ bool doc_CommandController::SetCustomColorEffect(std::vector<std::uint32_t> colo
 bool doc_CommandController::SetCustomPubColorEffect(std::vector<std::uint32_t> colorTable,
                                                     std::uint32_t background,
                                                     std::uint32_t textColor, std::uint32_t border) {
-    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+    if (!HasEditContext())
         return false;
     return SubmitBuilt([&] {
         return std::make_unique<doc_cmdCustomPubColorEffect>(
@@ -693,7 +693,7 @@ bool doc_CommandController::SetCustomPubColorEffect(std::vector<std::uint32_t> c
 
 bool doc_CommandController::SetSpecialEffect(const typ_String& effectId,
                                              const eff_Variations& variations) {
-    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+    if (!HasEditContext())
         return false;
     return SubmitBuilt([&] {
         return std::make_unique<doc_cmdSpecialEffect>(doc_LoadCommandName(kSpecialEffectName),
@@ -707,7 +707,7 @@ bool doc_CommandController::SetTextFormat(const typ_String& fontName, std::int16
                                           std::uint32_t color, bool setColor, bool setSize,
                                           bool setFont, bool setUnderline, bool setItalic,
                                           bool setBold) {
-    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+    if (!HasEditContext())
         return false;
     return SubmitBuilt([&] {
         return std::make_unique<doc_cmdSetTextFormat>(
@@ -718,7 +718,7 @@ bool doc_CommandController::SetTextFormat(const typ_String& fontName, std::int16
 }
 
 bool doc_CommandController::EditText(const typ_String& text) {
-    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+    if (!HasEditContext())
         return false;
     return SubmitBuilt([&] {
         return std::make_unique<doc_cmdEditText>(doc_LoadCommandName(kEditTextName), *m_pDocument,
@@ -739,7 +739,7 @@ bool doc_CommandController::GroupObjects() {
 }
 
 bool doc_CommandController::UngroupObjects() {
-    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+    if (!HasEditContext())
         return false;
     return SubmitBuilt([&] {
         return std::make_unique<doc_cmdUngroupObjects>(doc_LoadCommandName(kUngroupObjectsName),
@@ -749,7 +749,7 @@ bool doc_CommandController::UngroupObjects() {
 }
 
 bool doc_CommandController::AlignHorizontally() {
-    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+    if (!HasEditContext())
         return false;
     return SubmitBuilt([&] {
         return std::make_unique<doc_cmdAlignObject>(doc_LoadCommandName(kAlignHorizontallyName),
@@ -759,7 +759,7 @@ bool doc_CommandController::AlignHorizontally() {
 }
 
 bool doc_CommandController::AlignVertically() {
-    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+    if (!HasEditContext())
         return false;
     return SubmitBuilt([&] {
         return std::make_unique<doc_cmdAlignObject>(doc_LoadCommandName(kAlignVerticallyName),
@@ -769,7 +769,7 @@ bool doc_CommandController::AlignVertically() {
 }
 
 bool doc_CommandController::SubmitCenter(std::uint32_t nameId, std::int32_t mode) {
-    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+    if (!HasEditContext())
         return false;
     return SubmitBuilt([&] {
         return std::make_unique<doc_cmdObjectCenter>(doc_LoadCommandName(nameId), *m_pDocument,
@@ -789,7 +789,7 @@ bool doc_CommandController::CenterObjectsBoth() {
 }
 
 bool doc_CommandController::MaximizeObjects() {
-    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+    if (!HasEditContext())
         return false;
     return SubmitBuilt([&] {
         return std::make_unique<doc_cmdObjectMaximize>(doc_LoadCommandName(kMaximizeObjectsName),
@@ -800,7 +800,7 @@ bool doc_CommandController::MaximizeObjects() {
 
 bool doc_CommandController::SubmitZOrder(std::uint32_t nameId, const typ_String& parentTypeText,
                                          std::int32_t mode) {
-    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+    if (!HasEditContext())
         return false;
     try {
         const prs_ObjectProxy parent = m_pCursorManager->GetCurrent(typ_GUID(parentTypeText));
@@ -830,7 +830,7 @@ bool doc_CommandController::BringForward(const typ_String& parentTypeText) {
 }
 
 bool doc_CommandController::DuplicateObjects(const typ_String& parentTypeText) {
-    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+    if (!HasEditContext())
         return false;
     if (m_pSelection->GetCount() == 1) {
         prs_PersistentObjectIterator list;
@@ -895,7 +895,7 @@ bool doc_CommandController::ClearSelection() {
 }
 
 bool doc_CommandController::SubmitShowAll(std::uint32_t nameId, doc_ShowAllMode mode) {
-    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+    if (!HasEditContext())
         return false;
     return SubmitBuilt([&] {
         return std::make_unique<doc_cmdShowAll>(doc_LoadCommandName(nameId), *m_pDocument,
@@ -977,7 +977,7 @@ bool doc_CommandController::SelectAllObjectTypes(std::int16_t kind, bool flag) {
 // --- pages, project type and layers ---
 
 bool doc_CommandController::AddPage() {
-    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+    if (!HasEditContext())
         return false;
     return SubmitBuilt([&] {
         return std::make_unique<tpl_cmdAddPage>(doc_LoadCommandName(kAddPageName), *m_pDocument,
@@ -986,7 +986,7 @@ bool doc_CommandController::AddPage() {
 }
 
 bool doc_CommandController::DeletePage() {
-    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+    if (!HasEditContext())
         return false;
     return SubmitBuilt([&] {
         return std::make_unique<tpl_cmdDelPage>(doc_LoadCommandName(kDeletePageName), *m_pDocument,
@@ -995,7 +995,7 @@ bool doc_CommandController::DeletePage() {
 }
 
 bool doc_CommandController::DuplicatePage() {
-    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+    if (!HasEditContext())
         return false;
     return SubmitBuilt([&] {
         return std::make_unique<tpl_cmdDuplicatePage>(doc_LoadCommandName(kDuplicatePageName),
@@ -1028,7 +1028,7 @@ bool doc_CommandController::EditDimensions(tpl_DocumentOwner& owner, prs_ObjectP
 }
 
 bool doc_CommandController::AddLayer(const typ_String& layerName) {
-    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+    if (!HasEditContext())
         return false;
     return SubmitBuilt([&] {
         return std::make_unique<tpl_cmdAddLayer>(doc_LoadCommandName(kAddLayerName), *m_pDocument,
@@ -1037,7 +1037,7 @@ bool doc_CommandController::AddLayer(const typ_String& layerName) {
 }
 
 bool doc_CommandController::RemoveLayer(std::int16_t layerIndex) {
-    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+    if (!HasEditContext())
         return false;
     return SubmitBuilt([&] {
         return std::make_unique<tpl_cmdRemoveLayer>(doc_LoadCommandName(kRemoveLayerName),
@@ -1047,7 +1047,7 @@ bool doc_CommandController::RemoveLayer(std::int16_t layerIndex) {
 }
 
 bool doc_CommandController::RenameLayer(std::int32_t layerIndex, const typ_String& newName) {
-    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+    if (!HasEditContext())
         return false;
     return SubmitBuilt([&] {
         return std::make_unique<tpl_cmdRenameLayer>(doc_LoadCommandName(kRenameLayerName),
@@ -1057,7 +1057,7 @@ bool doc_CommandController::RenameLayer(std::int32_t layerIndex, const typ_Strin
 }
 
 bool doc_CommandController::ChangeToLayer(std::int32_t layerIndex) {
-    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+    if (!HasEditContext())
         return false;
     return SubmitBuilt([&] {
         return std::make_unique<tpl_cmdChangeToLayer>(doc_LoadCommandName(kChangeToLayerName),
@@ -1067,7 +1067,7 @@ bool doc_CommandController::ChangeToLayer(std::int32_t layerIndex) {
 }
 
 bool doc_CommandController::MoveBackwardOneLayer(std::int16_t& sourceIndex) {
-    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+    if (!HasEditContext())
         return false;
     return SubmitBuilt([&] {
         return std::make_unique<tpl_cmdChangeLayerZOrder>(
@@ -1077,7 +1077,7 @@ bool doc_CommandController::MoveBackwardOneLayer(std::int16_t& sourceIndex) {
 }
 
 bool doc_CommandController::MoveForwardOneLayer(std::int16_t& sourceIndex) {
-    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+    if (!HasEditContext())
         return false;
     return SubmitBuilt([&] {
         return std::make_unique<tpl_cmdChangeLayerZOrder>(
@@ -1087,7 +1087,7 @@ bool doc_CommandController::MoveForwardOneLayer(std::int16_t& sourceIndex) {
 }
 
 bool doc_CommandController::MoveAllToCurrentLayer(typ_GUID targetLayer) {
-    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+    if (!HasEditContext())
         return false;
     return SubmitBuilt([&] {
         return std::make_unique<tpl_cmdMoveToLayer>(doc_LoadCommandName(kMoveAllToCurrentLayerName),
@@ -1097,7 +1097,7 @@ bool doc_CommandController::MoveAllToCurrentLayer(typ_GUID targetLayer) {
 }
 
 bool doc_CommandController::MoveLayer(std::int16_t source, std::int16_t target) {
-    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+    if (!HasEditContext())
         return false;
     return SubmitBuilt([&] {
         return std::make_unique<doc_cmdMoveLayer>(doc_LoadCommandName(kMoveAllToCurrentLayerName),
@@ -1117,7 +1117,7 @@ bool doc_CommandController::ToggleEditAllLayers() {
 
 bool doc_CommandController::SubmitToggleLayer(std::uint32_t nameId, std::int16_t layerIndex,
                                               doc_LayerProperty property) {
-    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+    if (!HasEditContext())
         return false;
     return SubmitBuilt([&] {
         return std::make_unique<doc_cmdToggleLayerProperty>(
@@ -1146,7 +1146,7 @@ bool doc_CommandController::FinalizeDocument() {
 }
 
 bool doc_CommandController::UpdatePageNumbers(std::int16_t alignment, std::int16_t placement) {
-    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+    if (!HasEditContext())
         return false;
     return SubmitBuilt([&] {
         return std::make_unique<tpl_cmdUpdatePageNumbers>(
@@ -1182,7 +1182,7 @@ bool doc_CommandController::ViewAllLayers(bool flag) {
 
 bool doc_CommandController::SubmitNavigate(std::uint32_t nameId, doc_NavigateMode mode,
                                            std::int16_t index) {
-    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+    if (!HasEditContext())
         return false;
     return SubmitBuilt([&] {
         return std::make_unique<doc_cmdNavigate>(doc_LoadCommandName(nameId), *m_pDocument,
@@ -1207,7 +1207,7 @@ bool doc_CommandController::GotoPage(std::int16_t pageIndex) {
 }
 
 bool doc_CommandController::NavigateToItem(const prs_ObjectProxy& object) {
-    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+    if (!HasEditContext())
         return false;
     return SubmitBuilt([&] {
         return std::make_unique<doc_cmdNavigateToItem>(doc_LoadCommandName(kGotoPageName),
@@ -1303,7 +1303,7 @@ bool doc_CommandController::PlaceInView(vcw_FrameManager& frames, bool hidden, b
 // --- text frames ---
 
 bool doc_CommandController::SubmitJustify(std::uint32_t nameId, std::int32_t justification) {
-    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+    if (!HasEditContext())
         return false;
     return SubmitBuilt([&] {
         return std::make_unique<doc_cmdSetJustify>(doc_LoadCommandName(nameId), *m_pDocument,
@@ -1337,7 +1337,7 @@ bool doc_CommandController::MiddlePosition() {
 }
 
 bool doc_CommandController::SetTabStops(std::int32_t tabRepeat, typ_ULongList tabList) {
-    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+    if (!HasEditContext())
         return false;
     return SubmitBuilt([&] {
         return std::make_unique<doc_cmdSetTabStops>(
@@ -1485,7 +1485,7 @@ bool doc_CommandController::InsertGraphic(const typ_String& name, const typ_Stri
                                           const typ_String& graphicId,
                                           const typ_String& graphicName, std::int16_t graphicType,
                                           std::optional<Point2<float>> dropPoint, bool frame) {
-    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+    if (!HasEditContext())
         return false;
     return SubmitBuilt([&] {
         return std::make_unique<doc_cmdInsertGraphic>(
@@ -1540,7 +1540,7 @@ bool doc_CommandController::InsertTitleText2(const typ_String& parentTypeText,
                                              const typ_String& text, const typ_String& fontName,
                                              bool fit, std::int16_t pointSize,
                                              std::optional<Point2<float>> dropPoint) {
-    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+    if (!HasEditContext())
         return false;
     return SubmitBuilt([&] {
         return std::make_unique<doc_cmdInsertText>(doc_LoadCommandName(kInsertTitleTextName), true,
@@ -1554,7 +1554,7 @@ bool doc_CommandController::InsertDoubleArcText(const typ_String& parentTypeText
                                                 const typ_String& text, const typ_String& fontName,
                                                 bool fit, std::int16_t pointSize,
                                                 std::optional<Point2<float>> dropPoint) {
-    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+    if (!HasEditContext())
         return false;
     return SubmitBuilt([&] {
         return std::make_unique<doc_cmdInsertDoubleArcText>(
@@ -1736,7 +1736,7 @@ bool doc_CommandController::MoveObjectsInSelection(const typ_String& /*ignoredNa
 }
 
 bool doc_CommandController::DeleteObjects(const prs_ObjectProxy& object) {
-    if (!m_pDocument || !m_pCursorManager || !m_pSelection)
+    if (!HasEditContext())
         return false;
     return SubmitStep([&] {
         auto command = std::make_unique<doc_cmdDeleteObjects>("", *m_pDocument, *m_pCursorManager,

@@ -415,6 +415,9 @@ public:
 
 private:
     using Maker = std::function<std::unique_ptr<cmd_AbstractCommand>()>;
+
+    // Attached to a view that gave a document, its cursor manager and its selection.
+    bool HasEditContext() const { return m_pDocument && m_pCursorManager && m_pSelection; }
     using Step = std::function<bool()>;
 
     // Builds the command and submits it; false when building or submitting throws, or when
