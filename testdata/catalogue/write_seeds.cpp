@@ -1,8 +1,12 @@
-// Writes small catalogue stream files, whole and damaged, into the folder given on the command
-// line; the seed corpus of the catalogue-stream fuzz target was made with it.
+// Writes small catalogue stream files, whole and damaged, into the first folder given on the
+// command line and group files of builder catalogues into the second; the seed corpora of the
+// catalogue fuzz targets were made with it.
+#include "testdata/catalogue/builder.h"
 #include "testdata/catalogue/streamwriter.h"
+#include "testdata/tempfolder.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 using namespace testdata;
@@ -38,11 +42,49 @@ ChunkedOptions Small(std::int16_t size) {
     return options;
 }
 
+// Group files of every kind and form (the index files stay behind in a temporary folder).
+void WriteGroupSeeds(const std::string& folder) {
+    CatalogueDescription d;
+    d.categories = {{"C1000000-0000-0000-0000-000000000001", "Root", {}}};
+    d.keywords = {{"A1000000-0000-0000-0000-000000000001", "red", {}}};
+    d.authors = {{"E1000000-0000-0000-0000-000000000001", "Ann", "1900"}};
+    d.volumes = {{1, "D1000000-0000-0000-0000-000000000001"}};
+    CatalogueItem item;
+    item.id = "B1000000-0000-0000-0000-000000000001";
+    item.name = "apple";
+    d.items = {item};
+    d.quotes = {{"F1000000-0000-0000-0000-000000000001", "a quote", {}, {}, {}}};
+    struct Seed {
+        const char* name;
+        CatalogueKind kind;
+        CatalogueForm form;
+        bool older;
+    };
+    const Seed seeds[] = {
+        {"graphics", CatalogueKind::Graphics, CatalogueForm::Plain, false},
+        {"graphics-container", CatalogueKind::Graphics, CatalogueForm::Container, false},
+        {"graphics-older", CatalogueKind::Graphics, CatalogueForm::Plain, true},
+        {"graphics-older-container", CatalogueKind::Graphics, CatalogueForm::Container, true},
+        {"layouts", CatalogueKind::Layouts, CatalogueForm::Chunked, false},
+        {"quotes", CatalogueKind::Quotes, CatalogueForm::Plain, false},
+        {"quotes-older", CatalogueKind::Quotes, CatalogueForm::Plain, true},
+    };
+    for (const auto& seed : seeds) {
+        TempFolder scratch;
+        d.kind = seed.kind;
+        d.form = seed.form;
+        d.olderForm = seed.older;
+        const std::string group = WriteCatalogue(d, scratch.Path().string(), seed.name);
+        std::filesystem::copy_file(group, folder + "/" + seed.name + ".mgr",
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s <stream-folder> <group-folder>\n", argv[0]);
         return 2;
     }
     const std::string folder = argv[1];
@@ -60,5 +102,6 @@ int main(int argc, char** argv) {
     ChunkedOptions badCount = Small(16);
     badCount.writtenChunkCount = 0x7FFFFFFF;
     WriteBytes(folder + "/index-bad-count.bin", WriteChunkedStream(IndexStream(), badCount));
+    WriteGroupSeeds(argv[2]);
     return 0;
 }
