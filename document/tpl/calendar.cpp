@@ -4,8 +4,10 @@
 #include <array>
 #include <cstdlib>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
+#include "core/aim/seam.h"
 #include "core/prs/accessors.h"
 #include "core/typ/guids.h"
 #include "core/typ/loadstring.h"
@@ -450,8 +452,12 @@ void AddToTemplate(Attachment& a, std::int16_t type, const prs_ObjectProxy& obje
 
 } // namespace
 
-void tpl_SetColorListConversion(tpl_ColorListConversion conversion) {
-    ColorListConversion() = std::move(conversion);
+tpl_ColorListConversion tpl_SetColorListConversion(tpl_ColorListConversion conversion) {
+    return std::exchange(ColorListConversion(), std::move(conversion));
+}
+
+const tpl_ColorListConversion& tpl_GetColorListConversion() {
+    return ColorListConversion();
 }
 
 std::vector<std::uint32_t> tpl_Calendar::GetColorList(prs_PersistentObject& site) {
@@ -461,9 +467,12 @@ std::vector<std::uint32_t> tpl_Calendar::GetColorList(prs_PersistentObject& site
         if (const auto* palette = mre_GetBuiltInPalette())
             for (const auto& color : *palette)
                 colors.push_back(color.ToPacked());
-    if (const auto& convert = ColorListConversion())
-        colors = convert(site, std::move(colors));
-    return colors;
+    const auto& convert = ColorListConversion();
+    if (!convert) {
+        aim_LogEmptySeam("tpl_SetColorListConversion");
+        return colors;
+    }
+    return convert(site, std::move(colors));
 }
 
 bool tpl_IsCalendarObject(const prs_PersistentObject& object) {

@@ -8,6 +8,8 @@
 #include "view/vcw/registration.h"
 
 #include "document/doc/navigationcommands.h"
+
+#include "core/aim/seam.h"
 #include "platform/gfx/cairodevice.h"
 #include "platform/gfx/pixelcopy.h"
 
@@ -182,6 +184,7 @@ TEST(VcwOffscreenWindow, KeepsTheCaretOnlyOnceMade) {
 }
 
 TEST(VcwCursors, ShowOnTheWindowUnderThePointer) {
+    const aim_SeamGuard cursors(doc_SetMouseCursorAction, doc_GetMouseCursorAction());
     vcw_RegisterView();
     vcw_OffscreenWindow window(10, 10);
     vcw_OffscreenWindow other(10, 10);
@@ -200,7 +203,6 @@ TEST(VcwCursors, ShowOnTheWindowUnderThePointer) {
     }
     EXPECT_EQ(window.GetCursor().source, doc_MouseCursor::Source::Resource);
     vcw_ViewWindow::SetPointerWindow(nullptr);
-    doc_SetMouseCursorAction({});
 }
 
 TEST(VcwCursors, AWindowThatGoesLeavesThePointer) {
