@@ -326,11 +326,27 @@ bool ParseData(LineReader& reader, registry_Value& value) {
     return reader.Consume(":") && ParseHexList(reader.Rest(), value.data);
 }
 
+// Whether a line is a value whose data is a hex list: only such a line continues after a
+// trailing backslash (a quoted text may end in one, and a name may hold "=hex").
+bool IsHexValue(std::string_view line) {
+    LineReader reader(line);
+    reader.SkipSpaces();
+    std::string name;
+    if (reader.AtEnd() || (!reader.Consume("@") && !reader.ReadQuoted(name)))
+        return false;
+    reader.SkipSpaces();
+    if (!reader.Consume("="))
+        return false;
+    reader.SkipSpaces();
+    return reader.Consume("hex");
+}
+
 // Splits the text into logical lines: CR LF or LF ends a line, and a hex list continues on the
 // next line after a trailing backslash.
 std::vector<std::pair<std::string, int>> LogicalLines(std::string_view text) {
     std::vector<std::pair<std::string, int>> lines;
     bool continuing = false;
+    bool hexValue = false; // the current logical line is a hex value
     int number = 0;
     while (!text.empty()) {
         const auto end = text.find('\n');
@@ -344,10 +360,10 @@ std::vector<std::pair<std::string, int>> LogicalLines(std::string_view text) {
             lines.back().first += line;
         } else {
             lines.emplace_back(std::string(line), number);
+            hexValue = IsHexValue(line);
         }
         auto& current = lines.back().first;
-        continuing =
-            !current.empty() && current.back() == '\\' && current.find("=hex") != std::string::npos;
+        continuing = hexValue && !current.empty() && current.back() == '\\';
         if (continuing)
             current.pop_back();
     }
