@@ -12,7 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <map>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -37,6 +37,14 @@ unsigned char FoldByte(unsigned char c) {
     default:
         return c;
     }
+}
+
+// The name as it compares: every letter in upper case.
+std::string FoldedName(std::string_view name) {
+    std::string folded(name);
+    for (auto& c : folded)
+        c = static_cast<char>(FoldByte(static_cast<unsigned char>(c)));
+    return folded;
 }
 
 bool IsControl(unsigned char c) {
@@ -483,10 +491,10 @@ bool registry_ParseHive(std::string_view text, std::string_view rootName, regist
         text.remove_prefix(kByteOrderMark.size());
     out = registry_Node();
     errors.clear();
-    // The values of each key read so far by name, so that a repeated value finds the first in
-    // logarithmic time.
-    using ValueIndex = std::map<std::string, std::size_t, registry_NameLess>;
-    std::map<const registry_Node*, ValueIndex> indexes;
+    // The values of each key read so far by folded name, so that a repeated value finds the
+    // first at once.
+    using ValueIndex = std::unordered_map<std::string, std::size_t>;
+    std::unordered_map<const registry_Node*, ValueIndex> indexes;
     registry_Node* current = nullptr;
     bool underBadKey = false; // the values of a key line that was skipped are skipped too
     bool first = true;
@@ -552,13 +560,14 @@ bool registry_ParseHive(std::string_view text, std::string_view rootName, regist
             continue;
         }
         ValueIndex& index = indexes[current];
-        if (const auto known = index.find(value.name); known != index.end()) {
+        std::string key = FoldedName(value.name);
+        if (const auto known = index.find(key); known != index.end()) {
             registry_Value& existing = current->values[known->second];
             existing.type = value.type;
             existing.data = std::move(value.data);
             continue;
         }
-        index.emplace(value.name, current->values.size());
+        index.emplace(std::move(key), current->values.size());
         current->values.push_back(std::move(value));
     }
     return errors.empty();
