@@ -754,18 +754,25 @@ bool registry_HiveFile::KeepDamagedCopy() {
     for (int n = 0; n < 1000; ++n) {
         const std::string keptAs = n == 0 ? base : base + "-" + std::to_string(n);
         // A second name for the file as read: the write that follows replaces only the first.
-        if (::link(m_path.c_str(), keptAs.c_str()) == 0) {
+        // File systems without hard links get a copy.
+        std::error_code error;
+        const bool kept = ::link(m_path.c_str(), keptAs.c_str()) == 0 ||
+                          (errno != EEXIST && std::filesystem::copy_file(m_path, keptAs, error));
+        if (kept) {
             registry_Log("The settings file " + m_path.string() + " as it was is kept as " +
                          keptAs + ".");
             m_keepCopy = false;
             return true;
         }
-        if (errno != EEXIST)
-            break;
+        if (error && error != std::errc::file_exists) {
+            registry_Log("The settings file " + m_path.string() +
+                         " has lines that cannot be read and cannot be kept aside (" +
+                         error.message() + "); it is not written.");
+            return false;
+        }
     }
     registry_Log("The settings file " + m_path.string() +
-                 " has lines that cannot be read and cannot be kept aside (" +
-                 std::strerror(errno) + "); it is not written.");
+                 " has lines that cannot be read and cannot be kept aside; it is not written.");
     return false;
 }
 
