@@ -119,7 +119,8 @@ public:
     virtual pub_Result Move(pub_TextRange& range, std::int32_t unit, std::int32_t count) = 0;
     virtual pub_Result MoveStart(pub_TextRange& range, std::int32_t unit, std::int32_t count) = 0;
     virtual pub_Result MoveEnd(pub_TextRange& range, std::int32_t unit, std::int32_t count) = 0;
-    virtual pub_Result ApplyState(const pub_ContentStateBase& state) = 0;
+    // A state is applied once; a second application answers pub_False and changes nothing.
+    virtual pub_Result ApplyState(pub_ContentStateBase& state) = 0;
     virtual pub_Result AddObserver(pub_ContentObserver* observer) = 0;
     virtual pub_Result RemoveObserver(pub_ContentObserver* observer) = 0;
 
