@@ -5,6 +5,8 @@
 //     qnres-dump bitmap ID|NAME OUT.png
 //     qnres-dump icon|cursor|animated ID OUT.png [IMAGE]
 //     qnres-dump sheet OUT.png
+#include "resources/pixelfont.h"
+#include "resources/programpictures.h"
 #include "resources/programstrings.h"
 #include "resources/resourcedll.h"
 
@@ -32,6 +34,7 @@ class ProgramModule : public res_Module {
 public:
     ProgramModule() : res_Module("quillan", res_ModuleKind::Program) {
         AddStrings(QN_GetProgramStrings());
+        QN_AddProgramPictures(*this);
     }
 };
 
@@ -189,68 +192,14 @@ int PrintText(std::string_view kind, std::uint32_t id) {
     return 0;
 }
 
-// Digits and the capitals of the labels, 3 x 5 pixels, one row of three bits per entry.
-std::array<std::uint8_t, 5> Glyph(char c) {
-    switch (c) {
-    case '0':
-        return {7, 5, 5, 5, 7};
-    case '1':
-        return {2, 6, 2, 2, 7};
-    case '2':
-        return {7, 1, 7, 4, 7};
-    case '3':
-        return {7, 1, 3, 1, 7};
-    case '4':
-        return {5, 5, 7, 1, 1};
-    case '5':
-        return {7, 4, 7, 1, 7};
-    case '6':
-        return {7, 4, 7, 5, 7};
-    case '7':
-        return {7, 1, 2, 2, 2};
-    case '8':
-        return {7, 5, 7, 5, 7};
-    case '9':
-        return {7, 5, 7, 1, 7};
-    case 'A':
-        return {2, 5, 7, 5, 5};
-    case 'C':
-        return {7, 4, 4, 4, 7};
-    case 'D':
-        return {6, 5, 5, 5, 6};
-    case 'E':
-        return {7, 4, 6, 4, 7};
-    case 'F':
-        return {7, 4, 6, 4, 4};
-    case 'H':
-        return {5, 5, 7, 5, 5};
-    case 'I':
-        return {7, 2, 2, 2, 7};
-    case 'P':
-        return {7, 5, 7, 4, 4};
-    case 'S':
-        return {7, 4, 7, 1, 7};
-    case 'U':
-        return {5, 5, 5, 5, 7};
-    case 'X':
-        return {5, 5, 2, 5, 5};
-    case '_':
-        return {0, 0, 0, 0, 7};
-    default:
-        return {0, 0, 0, 0, 0};
-    }
-}
-
 void DrawLabel(imk_Bitmap& sheet, int x, int y, std::string_view text) {
     for (const char c : text) {
-        const auto rows = Glyph(c);
-        for (int row = 0; row < 5; ++row)
-            for (int col = 0; col < 3; ++col)
-                if (rows[row] & (4 >> col))
-                    for (int dy = 0; dy < 2; ++dy)
-                        for (int dx = 0; dx < 2; ++dx)
-                            sheet.SetPixel(x + 2 * col + dx, y + 2 * row + dy, {0, 0, 0, 255});
-        x += 8;
+        const auto rows = QN_PixelGlyph(c);
+        for (int row = 0; row < QN_kPixelGlyphHeight; ++row)
+            for (int col = 0; col < QN_kPixelGlyphWidth; ++col)
+                if (rows[row] & (0x10 >> col))
+                    sheet.SetPixel(x + col, y + row, {0, 0, 0, 255});
+        x += QN_kPixelGlyphWidth + 1;
     }
 }
 

@@ -16,6 +16,7 @@ public:
         AddStrings(QN_GetLibraryStrings());
         QN_AddLibraryMenus(*this);
         QN_AddLibraryDialogs(*this);
+        QN_AddLibraryPictures(*this);
     }
 };
 
