@@ -27,6 +27,7 @@
 
 #include "platform/imaging/codec.h"
 
+#include "core/exc/exception.h"
 #include "core/prs/accessors.h"
 #include "core/typ/guids.h"
 #include "core/typ/loadstring.h"
@@ -1770,7 +1771,7 @@ bool doc_CommandController::ImportInPlace(const typ_String& name, const typ_Stri
         m_pSelection->GetIterator(list);
         list.First();
         if (list.IsDone())
-            throw std::runtime_error("nothing selected");
+            throw exc_Exception(-11, "nothing selected", __func__);
         const prs_ObjectProxy site = list.GetCurrent();
         const prs_ObjectProxy layer = doc_GetFirstParent(site);
         std::int16_t position = 0;
@@ -1786,7 +1787,7 @@ bool doc_CommandController::ImportInPlace(const typ_String& name, const typ_Stri
         }
         const auto siteObject = site.GetObject();
         if (!siteObject)
-            throw std::runtime_error("the selected object does not resolve");
+            throw exc_Exception(-11, "the selected object does not resolve", __func__);
         xtp_PropertyGroup group;
         for (const char* key : {"xpos", "ypos", "width", "height", "rotationangle"}) {
             xtp_Property property;
@@ -1795,12 +1796,12 @@ bool doc_CommandController::ImportInPlace(const typ_String& name, const typ_Stri
         }
 
         if (!DeleteSelection())
-            throw std::runtime_error("the old object cannot be deleted");
+            throw exc_Exception(-11, "the old object cannot be deleted", __func__);
         auto import =
             factory->MakeImportGraphic(name, true, *m_pDocument, *m_pCursorManager, *m_pSelection,
                                        *m_pViewContext, path, 1, 1, checkExtension, &code);
         if (!import)
-            throw std::runtime_error("no import command");
+            throw exc_Exception(-11, "no import command", __func__);
         Submit(std::move(import));
 
         if (fit) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/aim/seam.h"
+#include "core/exc/exception.h"
 #include "core/prs/accessors.h"
 #include "core/typ/guids.h"
 #include "core/typ/loadstring.h"
@@ -259,7 +260,8 @@ prs_ObjectProxy CopyTemplateObject(doc_DocDocument& document, const prs_ObjectPr
     if (!shared.GetBroker())
         shared = content; // the document's own content is the same object
     if (!prs_Resolve(shared))
-        throw std::runtime_error("tpl_Calendar: the content of a template object does not resolve");
+        throw exc_Exception(-11, "the content of a template object does not resolve",
+                            "tpl_Calendar");
     const auto site = InsertSiteFor(document, model, layer, shared, index);
     site.GetObject()->GetPropertyGroup() = model.GetObject()->GetPropertyGroup();
     return site;
