@@ -58,6 +58,9 @@ public:
     static std::int32_t FitPointSize(std::int32_t units, std::int32_t height, std::int32_t width,
                                      std::int32_t characters, std::int32_t dpi = 0,
                                      const typ_String& fontName = {});
+    // Whether a text picks its own size: it is no title text, has no point size, or a copy of
+    // it composed without one picks a size within 1 point of its own. The copy is discarded.
+    static bool IsAutoSized(const prs_ObjectProxy& text);
 
 private:
     struct Dates {
