@@ -72,6 +72,9 @@ public:
     // The site's colours in the custom colour effect's entry layout: its own table, or the
     // built-in one when it has none, converted from the layout of its colour effect.
     static std::vector<std::uint32_t> GetColorList(prs_PersistentObject& site);
+    // Whether a text picks its own size: it is no title text, has no point size, or a copy of
+    // it composed without one picks a size within 1 point of its own. The copy is discarded.
+    static bool IsAutoSized(const prs_ObjectProxy& text);
 
 private:
     struct Dates {
