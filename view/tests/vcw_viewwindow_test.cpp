@@ -12,12 +12,17 @@
 #include "core/aim/seam.h"
 #include "platform/gfx/cairodevice.h"
 #include "platform/gfx/pixelcopy.h"
+#include "platform/imaging/codec.h"
+#include "platform/res/module.h"
+#include "resources/resourcedll.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
+
+const QN_ResourceDLL s_resourceDll;
 
 std::vector<std::uint8_t> Pixels(const gfx_CairoDevice& device) {
     return gfx_ReadPixels(device, {0, 0, device.GetWidth(), device.GetHeight()}).rgba;
@@ -36,24 +41,20 @@ void DrawPage(vcw_BackBuffer& buffer, const vcw_ViewWindow& window) {
     buffer.ClearDirty();
 }
 
-// A 9 x 9 handle: a grey square with a white centre, opaque.
-std::vector<std::uint8_t> HandleCell() {
-    std::vector<std::uint8_t> rgba;
-    for (int y = 0; y < 9; ++y)
-        for (int x = 0; x < 9; ++x) {
-            const bool centre = x >= 3 && x < 6 && y >= 3 && y < 6;
-            const std::uint8_t v = centre ? 255 : 128;
-            rgba.insert(rgba.end(), {v, v, v, 255});
-        }
-    return rgba;
+// The picture of a resource bitmap or cursor, decoded; fails the test when it is missing.
+imk_Bitmap Decoded(const res_Image* image) {
+    EXPECT_NE(image, nullptr);
+    return image ? imk_Decode(image->png) : imk_Bitmap();
 }
 
 class VcwViewWindow : public ::testing::Test {
 protected:
     VcwViewWindow() : m_window(160, 100) { DrawPage(m_buffer, m_window); }
 
+    // The first cell of the handle bitmap, the grey square, at the frame's corners and centre.
     void DrawHandles(gfx_DeviceContext& dc) {
-        const gfx_PixelView view{9, 9, 36, m_cell.data()};
+        ASSERT_EQ(m_handles.Width(), 36);
+        const gfx_PixelView view{9, 9, 36 * 4, m_handles.Pixels().data()};
         for (const gfx_Point at : {gfx_Point{16, 6}, gfx_Point{136, 6}, gfx_Point{16, 86},
                                    gfx_Point{136, 86}, gfx_Point{76, 46}})
             dc.StretchBitmap(at, 9, 9, view, gfx_BlitOp::SrcInvert);
@@ -67,7 +68,7 @@ protected:
 
     vcw_OffscreenWindow m_window;
     vcw_BackBuffer m_buffer;
-    std::vector<std::uint8_t> m_cell = HandleCell();
+    imk_Bitmap m_handles = Decoded(res_FindBitmap(24001));
 };
 
 TEST_F(VcwViewWindow, BlittingShowsTheBackBufferOnTheFrontImage) {
@@ -104,27 +105,31 @@ TEST_F(VcwViewWindow, RestoresACoveredRectangleFromTheBackBuffer) {
 
 TEST_F(VcwViewWindow, WritesTheSurfacesForAPersonToLookAt) {
     m_window.BlitBackBuffer(m_buffer, {0, 0, 160, 100});
-    auto sheet = gfx_CairoDevice::CreateImage(160 * 2 + 30, 100 + 40);
+    auto sheet = gfx_CairoDevice::CreateImage(160 * 2 + 30, 100 + 50);
     sheet->SelectPen(gfx_Pen{gfx_PenStyle::Null, 0, {}});
     sheet->SelectBrush(gfx_Brush{gfx_BrushStyle::Solid, {230, 230, 230}});
-    sheet->Rectangle({0, 0, 350, 140});
+    sheet->Rectangle({0, 0, 350, 150});
     gfx_CopyPixels(m_buffer.GetDC(), {0, 0, 160, 100}, *sheet, {10, 10});
     auto& front = m_window.GetFrontImage();
     InvertBand(front);
     DrawHandles(front);
     gfx_CopyPixels(front, {0, 0, 160, 100}, *sheet, {180, 10});
-    // The cursor kinds as swatches: resource cursors blue, arrow black, wait red, kept grey.
+    // The cursor kinds: the resource cursors' pictures; arrow, wait and kept as grey swatches.
     for (std::int16_t kind = 0; kind < 18; ++kind) {
         const auto cursor = doc_GetMouseCursor(kind);
-        gfx_Color color{128, 128, 128};
-        if (cursor.source == doc_MouseCursor::Source::Resource)
-            color = {40, 90, 200};
-        else if (cursor.source == doc_MouseCursor::Source::Arrow)
-            color = {0, 0, 0};
-        else if (cursor.source == doc_MouseCursor::Source::Wait)
-            color = {200, 0, 0};
-        sheet->SelectBrush(gfx_Brush{gfx_BrushStyle::Solid, color});
-        sheet->Rectangle({10 + kind * 18, 118, 24 + kind * 18, 132});
+        const gfx_Point at{10 + kind * 18, 120};
+        if (cursor.source != doc_MouseCursor::Source::Resource) {
+            sheet->SelectBrush(gfx_Brush{gfx_BrushStyle::Solid, {160, 160, 160}});
+            sheet->Rectangle({at.x, at.y, at.x + 16, at.y + 16});
+            continue;
+        }
+        const auto* found = res_FindCursor(static_cast<std::uint32_t>(cursor.resourceId));
+        ASSERT_NE(found, nullptr) << cursor.resourceId;
+        const auto picture = Decoded(&found->images.at(0).image);
+        const gfx_PixelView view{picture.Width(), picture.Height(), picture.Width() * 4,
+                                 picture.Pixels().data()};
+        sheet->StretchBitmap(at, 16, 16 * picture.Height() / std::max(picture.Width(), 1), view,
+                             gfx_BlitOp::SrcCopy);
     }
     EXPECT_TRUE(sheet->WritePng(std::string(QN_VIEW_TEST_OUTPUT) + "/view_surfaces.png"));
 }
