@@ -755,7 +755,7 @@ bool doc_CommandController::AlignHorizontally() {
     return SubmitBuilt([&] {
         return std::make_unique<doc_cmdAlignObject>(doc_LoadCommandName(kAlignHorizontallyName),
                                                     *m_pDocument, *m_pCursorManager, *m_pSelection,
-                                                    0);
+                                                    doc_AlignMode::Horizontally);
     });
 }
 
@@ -765,11 +765,11 @@ bool doc_CommandController::AlignVertically() {
     return SubmitBuilt([&] {
         return std::make_unique<doc_cmdAlignObject>(doc_LoadCommandName(kAlignVerticallyName),
                                                     *m_pDocument, *m_pCursorManager, *m_pSelection,
-                                                    1);
+                                                    doc_AlignMode::Vertically);
     });
 }
 
-bool doc_CommandController::SubmitCenter(std::uint32_t nameId, std::int32_t mode) {
+bool doc_CommandController::SubmitCenter(std::uint32_t nameId, doc_CenterMode mode) {
     if (!HasEditContext())
         return false;
     return SubmitBuilt([&] {
@@ -780,13 +780,13 @@ bool doc_CommandController::SubmitCenter(std::uint32_t nameId, std::int32_t mode
 }
 
 bool doc_CommandController::CenterObjectsHorizontally() {
-    return SubmitCenter(kObjectCenterHorizontallyName, 0);
+    return SubmitCenter(kObjectCenterHorizontallyName, doc_CenterMode::Horizontally);
 }
 bool doc_CommandController::CenterObjectsVertically() {
-    return SubmitCenter(kObjectCenterVerticallyName, 1);
+    return SubmitCenter(kObjectCenterVerticallyName, doc_CenterMode::Vertically);
 }
 bool doc_CommandController::CenterObjectsBoth() {
-    return SubmitCenter(kObjectCenterBothName, 2);
+    return SubmitCenter(kObjectCenterBothName, doc_CenterMode::Both);
 }
 
 bool doc_CommandController::MaximizeObjects() {
@@ -1303,7 +1303,7 @@ bool doc_CommandController::PlaceInView(vcw_FrameManager& frames, bool hidden, b
 
 // --- text frames ---
 
-bool doc_CommandController::SubmitJustify(std::uint32_t nameId, std::int32_t justification) {
+bool doc_CommandController::SubmitJustify(std::uint32_t nameId, doc_Justification justification) {
     if (!HasEditContext())
         return false;
     return SubmitBuilt([&] {
@@ -1313,28 +1313,28 @@ bool doc_CommandController::SubmitJustify(std::uint32_t nameId, std::int32_t jus
 }
 
 bool doc_CommandController::LeftJustify() {
-    return SubmitJustify(kLeftJustifyName, 0);
+    return SubmitJustify(kLeftJustifyName, doc_Justification::Left);
 }
 bool doc_CommandController::RightJustify() {
-    return SubmitJustify(kRightJustifyName, 1);
+    return SubmitJustify(kRightJustifyName, doc_Justification::Right);
 }
 bool doc_CommandController::CenterJustify() {
-    return SubmitJustify(kCenterJustifyName, 2);
+    return SubmitJustify(kCenterJustifyName, doc_Justification::Center);
 }
 bool doc_CommandController::LetterJustify() {
-    return SubmitJustify(kLetterJustifyName, 3);
+    return SubmitJustify(kLetterJustifyName, doc_Justification::Letter);
 }
 bool doc_CommandController::WordJustify() {
-    return SubmitJustify(kWordJustifyName, 4);
+    return SubmitJustify(kWordJustifyName, doc_Justification::Word);
 }
 bool doc_CommandController::TopPosition() {
-    return SubmitJustify(kTopPositionName, 5);
+    return SubmitJustify(kTopPositionName, doc_Justification::Top);
 }
 bool doc_CommandController::BottomPosition() {
-    return SubmitJustify(kBottomPositionName, 6);
+    return SubmitJustify(kBottomPositionName, doc_Justification::Bottom);
 }
 bool doc_CommandController::MiddlePosition() {
-    return SubmitJustify(kMiddlePositionName, 7);
+    return SubmitJustify(kMiddlePositionName, doc_Justification::Middle);
 }
 
 bool doc_CommandController::SetTabStops(std::int32_t tabRepeat, typ_ULongList tabList) {

@@ -12,10 +12,12 @@
 
 #include "document/flt/documentcommands.h"
 
+#include "document/doc/alignmentcommands.h"
 #include "document/doc/copyrightnotice.h"
 #include "document/doc/dimensioncommands.h"
 #include "document/doc/layercommands.h"
 #include "document/doc/navigationcommands.h"
+#include "document/doc/titlecommands.h"
 
 #include "interchange/clp/commands.h"
 
@@ -433,7 +435,7 @@ private:
     bool SubmitToggleLayer(std::uint32_t nameId, std::int16_t layerIndex,
                            doc_LayerProperty property);
     bool SubmitNavigate(std::uint32_t nameId, doc_NavigateMode mode, std::int16_t index);
-    bool SubmitJustify(std::uint32_t nameId, std::int32_t justification);
+    bool SubmitJustify(std::uint32_t nameId, doc_Justification justification);
     // Submits the command; true whenever Submit returned.
     bool SubmitStep(const Maker& make);
     // The loop shared by ReplaceGraphic and PasteObjectInto; insert adds the new objects for one
@@ -441,7 +443,7 @@ private:
     bool ReplaceEach(std::uint32_t nameId, const std::function<bool()>& insert);
     bool ImportInPlace(const typ_String& name, const typ_String& path, bool checkExtension,
                        std::int32_t* result, bool fit);
-    bool SubmitCenter(std::uint32_t nameId, std::int32_t mode);
+    bool SubmitCenter(std::uint32_t nameId, doc_CenterMode mode);
     bool SubmitZOrder(std::uint32_t nameId, const typ_String& parentTypeText, std::int32_t mode);
     bool SubmitTrackerUpdate(std::uint32_t nameId, std::vector<xtp_PropertyGroup> edits);
     bool SubmitShowAll(std::uint32_t nameId, doc_ShowAllMode mode);
