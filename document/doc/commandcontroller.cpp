@@ -27,6 +27,8 @@
 
 #include "platform/imaging/codec.h"
 
+#include "core/aim/seam.h"
+#include "core/dia/logger.h"
 #include "core/exc/exception.h"
 #include "core/prs/accessors.h"
 #include "core/typ/guids.h"
@@ -200,39 +202,72 @@ void doc_CommandController::RefreshContext() {
     m_pSelection = &m_pViewContext->GetSelection();
 }
 
+doc_CommandController::MacroScope::MacroScope(doc_CommandController& controller, typ_String name)
+    : m_controller(controller) {
+    controller.BeginMacro(std::move(name));
+}
+
+doc_CommandController::MacroScope::~MacroScope() {
+    if (!m_closed)
+        m_controller.CancelMacro(); // the queued steps never run
+}
+
+bool doc_CommandController::MacroScope::Commit() {
+    const bool ended = m_controller.EndMacro();
+    m_closed = true;
+    return ended;
+}
+
+void doc_CommandController::LogFailure(std::string_view what, std::string_view why) {
+    std::string line = "doc_CommandController - " + std::string(what) + " failed";
+    if (!why.empty())
+        line += ": " + std::string(why);
+    dia_DiagnosticLogger::Instance().Log(line, 5);
+}
+
+std::string doc_CommandController::DescribeError(const std::exception& error) {
+    // exc_Exception answers its location from what(); the message says what went wrong.
+    if (const auto* own = dynamic_cast<const exc_Exception*>(&error))
+        return std::string(own->GetLocation()) + ": " + own->GetMessage();
+    return error.what();
+}
+
 bool doc_CommandController::SubmitSafely(std::unique_ptr<cmd_AbstractCommand> command) {
     try {
         return Submit(std::move(command));
-    } catch (...) {
+    } catch (const std::exception&) {
         return false; // the caller learns of the failure from false; the command logged it
     }
 }
 
 bool doc_CommandController::SubmitBuilt(const Maker& make) {
+    typ_String name;
     try {
         auto command = make();
-        if (!command)
+        if (!command) {
+            LogFailure("no command was built", "");
             return false;
+        }
+        name = command->GetName();
         return Submit(std::move(command)); // the framework owns it from here, even when it throws
-    } catch (...) {
+    } catch (const std::exception& error) {
+        LogFailure(name.empty() ? "building a command" : name, DescribeError(error));
         return false;
     }
 }
 
 bool doc_CommandController::RunMacro(std::uint32_t nameId, std::initializer_list<Step> steps) {
-    BeginMacro(doc_LoadCommandName(nameId));
+    MacroScope macro(*this, doc_LoadCommandName(nameId));
     try {
         for (const auto& step : steps) {
-            if (!step()) {
-                CancelMacro(); // the queued steps never run
+            if (!step())
                 return false;
-            }
         }
-    } catch (...) {
-        CancelMacro();
+    } catch (const std::exception& error) {
+        LogFailure(doc_LoadCommandName(nameId), DescribeError(error));
         return false;
     }
-    return EndMacro();
+    return macro.Commit();
 }
 
 // --- import and export ---
@@ -240,7 +275,7 @@ bool doc_CommandController::RunMacro(std::uint32_t nameId, std::initializer_list
 bool doc_CommandController::ExportGraphic(const typ_String& name, const typ_String& path,
                                           std::int32_t value1, std::int32_t value2,
                                           std::int32_t value3) {
-    auto* factory = clp_CommandFactory::Get();
+    auto* factory = aim_Installed<clp_CommandFactory>("clp_CommandFactory");
     if (!factory || !m_pViewContext)
         return false;
     return SubmitBuilt([&] {
@@ -264,8 +299,8 @@ bool doc_CommandController::SubmitPaste(std::uint32_t nameId, clp_DataTransfer& 
                                         std::int32_t option1, std::int32_t option2,
                                         clp_DataObject* data,
                                         std::optional<Point2<float>> dropPoint) {
-    auto* factory = clp_CommandFactory::Get();
-    if (!factory || !m_pDocument || !m_pCursorManager || !m_pSelection || !m_pViewContext)
+    auto* factory = aim_Installed<clp_CommandFactory>("clp_CommandFactory");
+    if (!factory || !HasEditContext() || !m_pViewContext)
         return false;
     return SubmitBuilt([&] {
         return factory->MakePasteObjects(doc_LoadCommandName(nameId), true, *m_pDocument,
@@ -286,7 +321,7 @@ bool doc_CommandController::DropObjects(clp_DataTransfer& transfer, std::int32_t
 }
 
 bool doc_CommandController::CopyObjects(clp_DataTransfer& transfer) {
-    auto* factory = clp_CommandFactory::Get();
+    auto* factory = aim_Installed<clp_CommandFactory>("clp_CommandFactory");
     if (!factory || !m_pDocument || !m_pSelection)
         return false;
     return SubmitBuilt([&] {
@@ -301,7 +336,7 @@ bool doc_CommandController::CutObjects(clp_DataTransfer& transfer) {
 }
 
 bool doc_CommandController::PasteText(clp_DataTransfer& transfer, clp_DataObject* data) {
-    auto* factory = clp_CommandFactory::Get();
+    auto* factory = aim_Installed<clp_CommandFactory>("clp_CommandFactory");
     if (!factory || !m_pViewContext)
         return false;
     return SubmitBuilt([&] {
@@ -311,7 +346,7 @@ bool doc_CommandController::PasteText(clp_DataTransfer& transfer, clp_DataObject
 }
 
 bool doc_CommandController::CopyText(clp_DataTransfer& transfer) {
-    auto* factory = clp_CommandFactory::Get();
+    auto* factory = aim_Installed<clp_CommandFactory>("clp_CommandFactory");
     if (!factory || !m_pViewContext)
         return false;
     return SubmitBuilt([&] {
@@ -506,7 +541,7 @@ bool doc_CommandController::RevertDocument(doc_IRuntimeDocContainer& container,
 
 bool doc_CommandController::ExportAsHtml(doc_DocDocument& document, const flt_FilterProxy& filter,
                                          const typ_String& path, const typ_String& secondText) {
-    auto* factory = clp_CommandFactory::Get();
+    auto* factory = aim_Installed<clp_CommandFactory>("clp_CommandFactory");
     if (!factory || !m_pViewContext)
         return false;
     return SubmitBuilt([&] {
@@ -516,7 +551,7 @@ bool doc_CommandController::ExportAsHtml(doc_DocDocument& document, const flt_Fi
 }
 
 bool doc_CommandController::ExportAsGif(doc_DocDocument& document, const typ_String& path) {
-    auto* factory = clp_CommandFactory::Get();
+    auto* factory = aim_Installed<clp_CommandFactory>("clp_CommandFactory");
     if (!factory)
         return false;
     return SubmitBuilt([&] {
@@ -730,7 +765,7 @@ bool doc_CommandController::EditText(const typ_String& text) {
 // --- arrangement ---
 
 bool doc_CommandController::GroupObjects() {
-    if (!m_pDocument || !m_pCursorManager || !m_pSelection || m_pSelection->GetCount() < 1)
+    if (!HasEditContext() || m_pSelection->GetCount() < 1)
         return false;
     return SubmitBuilt([&] {
         return std::make_unique<doc_cmdGroupObjects>(doc_LoadCommandName(kGroupObjectsName),
@@ -807,7 +842,7 @@ bool doc_CommandController::SubmitZOrder(std::uint32_t nameId, const typ_String&
         const prs_ObjectProxy parent = m_pCursorManager->GetCurrent(typ_GUID(parentTypeText));
         if (!parent.GetObject() || parent.GetObject()->GetChildren().IsDone())
             return true; // nothing to rearrange
-    } catch (...) {
+    } catch (const std::exception&) {
         return false;
     }
     return SubmitBuilt([&] {
@@ -851,8 +886,8 @@ bool doc_CommandController::DuplicateObjects(const typ_String& parentTypeText) {
 
 bool doc_CommandController::SubmitTrackerUpdate(std::uint32_t nameId,
                                                 std::vector<xtp_PropertyGroup> edits) {
-    auto* factory = vcw_CommandFactory::Get();
-    if (!factory || !m_pDocument || !m_pCursorManager || !m_pSelection)
+    auto* factory = aim_Installed<vcw_CommandFactory>("vcw_CommandFactory");
+    if (!factory || !HasEditContext())
         return false;
     return SubmitBuilt([&] {
         return factory->MakeTrackerUpdate(doc_LoadCommandName(nameId), *m_pDocument,
@@ -874,8 +909,8 @@ bool doc_CommandController::TrackerRotate(std::vector<xtp_PropertyGroup> edits) 
 }
 
 bool doc_CommandController::ChangePlacementType(std::int16_t placementKind) {
-    auto* factory = vcw_CommandFactory::Get();
-    if (!factory || !m_pDocument || !m_pCursorManager || !m_pSelection)
+    auto* factory = aim_Installed<vcw_CommandFactory>("vcw_CommandFactory");
+    if (!factory || !HasEditContext())
         return false;
     return SubmitBuilt([&] {
         return factory->MakeChangePlacementType(doc_LoadCommandName(kChangePlacementTypeName),
@@ -924,8 +959,8 @@ bool doc_CommandController::ShowAllShapes() {
 }
 
 bool doc_CommandController::SelectObject(const typ_String& objectIdText) {
-    auto* factory = vcw_CommandFactory::Get();
-    if (!factory || !m_pDocument || !m_pCursorManager || !m_pSelection)
+    auto* factory = aim_Installed<vcw_CommandFactory>("vcw_CommandFactory");
+    if (!factory || !HasEditContext())
         return false;
     return SubmitBuilt([&] {
         return factory->MakeSelectObject(doc_LoadCommandName(kSelectAfterName), *m_pDocument,
@@ -935,7 +970,7 @@ bool doc_CommandController::SelectObject(const typ_String& objectIdText) {
 
 bool doc_CommandController::SelectBefore(const typ_String& firstTypeText,
                                          const typ_String& secondTypeText) {
-    auto* factory = vcw_CommandFactory::Get();
+    auto* factory = aim_Installed<vcw_CommandFactory>("vcw_CommandFactory");
     if (!factory || !m_pCursorManager || !m_pSelection)
         return false;
     return SubmitBuilt([&] {
@@ -946,7 +981,7 @@ bool doc_CommandController::SelectBefore(const typ_String& firstTypeText,
 
 bool doc_CommandController::SelectAfter(const typ_String& firstTypeText,
                                         const typ_String& secondTypeText) {
-    auto* factory = vcw_CommandFactory::Get();
+    auto* factory = aim_Installed<vcw_CommandFactory>("vcw_CommandFactory");
     if (!factory || !m_pCursorManager || !m_pSelection)
         return false;
     return SubmitBuilt([&] {
@@ -964,8 +999,8 @@ bool doc_CommandController::SelectAllObjectTypes(std::int16_t kind, bool flag) {
                                           {20139, 4}, {20137, 5}, {20138, 6}, {20141, 7}};
     if (kind < 0 || kind >= static_cast<std::int16_t>(std::size(kChoices)))
         return false;
-    auto* factory = vcw_CommandFactory::Get();
-    if (!factory || !m_pDocument || !m_pCursorManager || !m_pSelection)
+    auto* factory = aim_Installed<vcw_CommandFactory>("vcw_CommandFactory");
+    if (!factory || !HasEditContext())
         return false;
     const Choice& choice = kChoices[kind];
     return SubmitBuilt([&] {
@@ -1170,7 +1205,7 @@ bool doc_CommandController::SetupCopyrightForOutput(bool setup, doc_DocDocument&
 }
 
 bool doc_CommandController::ViewAllLayers(bool flag) {
-    auto* factory = vcw_CommandFactory::Get();
+    auto* factory = aim_Installed<vcw_CommandFactory>("vcw_CommandFactory");
     if (!factory || !m_pViewContext || !m_pCursorManager)
         return false;
     return SubmitBuilt([&] {
@@ -1220,7 +1255,7 @@ bool doc_CommandController::NavigateToItem(const prs_ObjectProxy& object) {
 // --- the view ---
 
 bool doc_CommandController::SizeViewport(std::int32_t width, std::int32_t height) {
-    auto* factory = vcw_CommandFactory::Get();
+    auto* factory = aim_Installed<vcw_CommandFactory>("vcw_CommandFactory");
     if (!factory || !m_pViewContext)
         return false;
     return SubmitBuilt([&] {
@@ -1231,7 +1266,7 @@ bool doc_CommandController::SizeViewport(std::int32_t width, std::int32_t height
 }
 
 bool doc_CommandController::ScrollViewport(std::int32_t x, std::int32_t y) {
-    auto* factory = vcw_CommandFactory::Get();
+    auto* factory = aim_Installed<vcw_CommandFactory>("vcw_CommandFactory");
     if (!factory || !m_pViewContext)
         return false;
     return SubmitBuilt([&] {
@@ -1242,7 +1277,7 @@ bool doc_CommandController::ScrollViewport(std::int32_t x, std::int32_t y) {
 }
 
 bool doc_CommandController::Zoom(std::int32_t zoom) {
-    auto* factory = vcw_CommandFactory::Get();
+    auto* factory = aim_Installed<vcw_CommandFactory>("vcw_CommandFactory");
     if (!factory || !m_pViewContext)
         return false;
     return SubmitBuilt(
@@ -1250,7 +1285,7 @@ bool doc_CommandController::Zoom(std::int32_t zoom) {
 }
 
 bool doc_CommandController::ZoomOnSelection() {
-    auto* factory = vcw_CommandFactory::Get();
+    auto* factory = aim_Installed<vcw_CommandFactory>("vcw_CommandFactory");
     if (!factory || !m_pViewContext)
         return false;
     return SubmitBuilt([&] {
@@ -1260,7 +1295,7 @@ bool doc_CommandController::ZoomOnSelection() {
 }
 
 bool doc_CommandController::ZoomToFit() {
-    auto* factory = vcw_CommandFactory::Get();
+    auto* factory = aim_Installed<vcw_CommandFactory>("vcw_CommandFactory");
     if (!factory || !m_pViewContext)
         return false;
     return SubmitBuilt([&] {
@@ -1269,7 +1304,7 @@ bool doc_CommandController::ZoomToFit() {
 }
 
 bool doc_CommandController::DrawView() {
-    auto* factory = vcw_CommandFactory::Get();
+    auto* factory = aim_Installed<vcw_CommandFactory>("vcw_CommandFactory");
     if (!factory || !m_pViewContext)
         return false;
     return SubmitBuilt(
@@ -1277,7 +1312,7 @@ bool doc_CommandController::DrawView() {
 }
 
 bool doc_CommandController::RefreshView(bool flag) {
-    auto* factory = vcw_CommandFactory::Get();
+    auto* factory = aim_Installed<vcw_CommandFactory>("vcw_CommandFactory");
     if (!factory || !m_pViewContext)
         return false;
     return SubmitBuilt([&] {
@@ -1296,7 +1331,7 @@ bool doc_CommandController::PlaceInView(vcw_FrameManager& frames, bool hidden, b
     try {
         frames.SetHidden(hidden, temporary);
         return true;
-    } catch (...) {
+    } catch (const std::exception&) {
         return false;
     }
 }
@@ -1348,7 +1383,7 @@ bool doc_CommandController::SetTabStops(std::int32_t tabRepeat, typ_ULongList ta
 }
 
 bool doc_CommandController::TypeText(const typ_String& text) {
-    auto* factory = pub_TextCommandFactory::Get();
+    auto* factory = aim_Installed<pub_TextCommandFactory>("pub_TextCommandFactory");
     if (!factory || !m_pViewContext)
         return false;
     return SubmitBuilt([&] {
@@ -1357,7 +1392,7 @@ bool doc_CommandController::TypeText(const typ_String& text) {
 }
 
 bool doc_CommandController::DeleteText() {
-    auto* factory = pub_TextCommandFactory::Get();
+    auto* factory = aim_Installed<pub_TextCommandFactory>("pub_TextCommandFactory");
     if (!factory || !m_pViewContext)
         return false;
     return SubmitBuilt([&] {
@@ -1366,7 +1401,7 @@ bool doc_CommandController::DeleteText() {
 }
 
 bool doc_CommandController::InvalidateTextRegion(std::int32_t value1, std::int32_t value2) {
-    auto* factory = pub_TextCommandFactory::Get();
+    auto* factory = aim_Installed<pub_TextCommandFactory>("pub_TextCommandFactory");
     if (!factory || !m_pViewContext)
         return false;
     return SubmitBuilt(
@@ -1374,14 +1409,14 @@ bool doc_CommandController::InvalidateTextRegion(std::int32_t value1, std::int32
 }
 
 bool doc_CommandController::SetPubMode(std::int16_t mode) {
-    auto* factory = pub_TextCommandFactory::Get();
+    auto* factory = aim_Installed<pub_TextCommandFactory>("pub_TextCommandFactory");
     if (!factory || !m_pViewContext)
         return false;
     return SubmitBuilt([&] { return factory->MakeSetMode(*m_pViewContext, mode); });
 }
 
 bool doc_CommandController::BackfillToSite(std::int32_t value) {
-    auto* factory = pub_TextCommandFactory::Get();
+    auto* factory = aim_Installed<pub_TextCommandFactory>("pub_TextCommandFactory");
     if (!factory || !m_pViewContext)
         return false;
     return SubmitBuilt([&] {
@@ -1391,7 +1426,7 @@ bool doc_CommandController::BackfillToSite(std::int32_t value) {
 }
 
 bool doc_CommandController::BreakPreviousLink(const prs_ObjectProxy& frame) {
-    auto* factory = pub_TextCommandFactory::Get();
+    auto* factory = aim_Installed<pub_TextCommandFactory>("pub_TextCommandFactory");
     if (!factory || !m_pDocument || !m_pViewContext)
         return false;
     return SubmitBuilt([&] {
@@ -1401,7 +1436,7 @@ bool doc_CommandController::BreakPreviousLink(const prs_ObjectProxy& frame) {
 }
 
 bool doc_CommandController::BreakNextLink(const prs_ObjectProxy& frame) {
-    auto* factory = pub_TextCommandFactory::Get();
+    auto* factory = aim_Installed<pub_TextCommandFactory>("pub_TextCommandFactory");
     if (!factory || !m_pDocument || !m_pViewContext)
         return false;
     return SubmitBuilt([&] {
@@ -1413,12 +1448,13 @@ bool doc_CommandController::BreakNextLink(const prs_ObjectProxy& frame) {
 bool doc_CommandController::LinkObjects(const prs_ObjectProxy& first, const prs_ObjectProxy& second,
                                         bool breakFirstNext, bool breakSecondPrevious,
                                         bool breakFirstPrevious) {
-    auto* factory = pub_TextCommandFactory::Get();
+    auto* factory = aim_Installed<pub_TextCommandFactory>("pub_TextCommandFactory");
     if (!factory || !m_pDocument || !m_pViewContext)
         return false;
-    const bool macro = breakFirstNext || breakSecondPrevious || breakFirstPrevious;
-    if (macro)
-        BeginMacro(doc_LoadCommandName(kLinkObjectsName));
+    const bool breaks = breakFirstNext || breakSecondPrevious || breakFirstPrevious;
+    std::optional<MacroScope> macro;
+    if (breaks)
+        macro.emplace(*this, doc_LoadCommandName(kLinkObjectsName));
     try {
         if (breakFirstNext)
             BreakNextLink(first);
@@ -1430,19 +1466,18 @@ bool doc_CommandController::LinkObjects(const prs_ObjectProxy& first, const prs_
             return factory->MakeLinkObjects(doc_LoadCommandName(kLinkObjectsName), *m_pDocument,
                                             *m_pViewContext, first, second);
         });
-    } catch (...) {
-        if (macro)
-            CancelMacro();
+    } catch (const std::exception& error) {
+        LogFailure(doc_LoadCommandName(kLinkObjectsName), DescribeError(error));
         return false;
     }
     if (macro)
-        EndMacro();
+        macro->Commit();
     return true;
 }
 
 bool doc_CommandController::SetRichText(std::uint32_t nameId, const prs_ObjectProxy& object,
                                         const typ_String& richText) {
-    auto* factory = pub_TextCommandFactory::Get();
+    auto* factory = aim_Installed<pub_TextCommandFactory>("pub_TextCommandFactory");
     if (!factory || !m_pDocument || !m_pViewContext)
         return false;
     return SubmitBuilt([&] {
@@ -1475,7 +1510,7 @@ bool doc_CommandController::SetText(const prs_ObjectProxy& object, const typ_Str
         }
         if (resolved->GetTypeID() == guid_PubTextType)
             return SetRichText(kCorrectSpellingName, object, text);
-    } catch (...) {
+    } catch (const std::exception&) {
     }
     return false;
 }
@@ -1508,7 +1543,7 @@ bool doc_CommandController::InsertResource(const typ_String& parentTypeText,
         name = pattern;
     else
         name = std::string(pattern).replace(at, 2, std::string(graphicName));
-    BeginMacro(name);
+    MacroScope macro(*this, name);
     try {
         const bool inserted = InsertGraphic(name, parentTypeText, graphicId, graphicName,
                                             graphicType, dropPoint, frame) &&
@@ -1516,15 +1551,13 @@ bool doc_CommandController::InsertResource(const typ_String& parentTypeText,
                               (!applyStrataEffect || ApplyStrataEffect()) &&
                               (!maximize || MaximizeObjects()) &&
                               (!sendToBack || SendToBack(parentTypeText));
-        if (!inserted) {
-            CancelMacro();
+        if (!inserted)
             return false;
-        }
-    } catch (...) {
-        CancelMacro();
+    } catch (const std::exception& error) {
+        LogFailure(name, DescribeError(error));
         return false;
     }
-    return EndMacro();
+    return macro.Commit();
 }
 
 bool doc_CommandController::InsertTitleText(const typ_String& parentTypeText,
@@ -1569,8 +1602,8 @@ bool doc_CommandController::InsertBodyText(const typ_String& text, const typ_Str
                                            std::int16_t pointSize,
                                            std::optional<Point2<float>> dropPoint, bool maximize,
                                            bool sendToBack) {
-    auto* factory = pub_TextCommandFactory::Get();
-    if (!factory || !m_pDocument || !m_pCursorManager || !m_pSelection || !m_pViewContext)
+    auto* factory = aim_Installed<pub_TextCommandFactory>("pub_TextCommandFactory");
+    if (!factory || !HasEditContext() || !m_pViewContext)
         return false;
     const typ_String layerType = guid_LayerType.GetString();
     return RunMacro(kInsertBodyTextName,
@@ -1589,8 +1622,8 @@ bool doc_CommandController::InsertBodyText(const typ_String& text, const typ_Str
 std::int32_t doc_CommandController::ImportGraphic(const typ_String& name, std::int32_t /*ignored*/,
                                                   const typ_String& path, std::int32_t option1,
                                                   std::int32_t option2) {
-    auto* factory = clp_CommandFactory::Get();
-    if (!factory || !m_pDocument || !m_pCursorManager || !m_pSelection || !m_pViewContext)
+    auto* factory = aim_Installed<clp_CommandFactory>("clp_CommandFactory");
+    if (!factory || !HasEditContext() || !m_pViewContext)
         return -1;
     std::int32_t result = -1; // the import writes its code when it runs
     bool submitted = false;
@@ -1601,7 +1634,7 @@ std::int32_t doc_CommandController::ImportGraphic(const typ_String& name, std::i
         if (!command)
             return -1;
         submitted = Submit(std::move(command));
-    } catch (...) {
+    } catch (const std::exception&) {
         submitted = false; // a failed import throws after writing its code
     }
     if (result != -1)
@@ -1610,16 +1643,14 @@ std::int32_t doc_CommandController::ImportGraphic(const typ_String& name, std::i
 }
 
 bool doc_CommandController::ReplaceEach(std::uint32_t nameId, const std::function<bool()>& insert) {
-    if (!m_pDocument || !m_pCursorManager || !m_pSelection || !m_pViewContext)
+    if (!HasEditContext() || !m_pViewContext)
         return false;
-    BeginMacro(doc_LoadCommandName(nameId));
+    MacroScope macro(*this, doc_LoadCommandName(nameId));
     try {
         vcw_Selection* collected = nullptr;
         vcw_Selection* step = nullptr;
-        if (!CreateSelection(collected) || !CreateSelection(step) || !collected || !step) {
-            CancelMacro();
+        if (!CreateSelection(collected) || !CreateSelection(step) || !collected || !step)
             return false;
-        }
         const std::unique_ptr<vcw_Selection> old = m_pSelection->Clone();
         prs_PersistentObjectIterator list;
         old->GetIterator(list);
@@ -1630,15 +1661,7 @@ bool doc_CommandController::ReplaceEach(std::uint32_t nameId, const std::functio
             const auto siteObject = site.GetObject();
             if (!layerObject || !siteObject)
                 continue;
-            std::int16_t position = -1;
-            std::int16_t index = 0;
-            for (auto children = layerObject->GetChildren(); !children.IsDone();
-                 children.Next(), ++index) {
-                if (children.GetCurrent().GetGUID() == site.GetGUID()) {
-                    position = index;
-                    break;
-                }
-            }
+            const std::int16_t position = doc_GetChildIndex(layer, site);
             if (position < 0)
                 continue;
             const xtp_PropertyGroup placement = siteObject->GetPropertyGroup();
@@ -1653,11 +1676,11 @@ bool doc_CommandController::ReplaceEach(std::uint32_t nameId, const std::functio
             DeleteObjects(site);
         }
         SetSelection(*collected);
-    } catch (...) {
-        CancelMacro();
+    } catch (const std::exception& error) {
+        LogFailure(doc_LoadCommandName(nameId), DescribeError(error));
         return false;
     }
-    EndMacro();
+    macro.Commit();
     return true;
 }
 
@@ -1687,7 +1710,7 @@ bool doc_CommandController::SubmitStep(const Maker& make) {
             return false;
         Submit(std::move(command));
         return true;
-    } catch (...) {
+    } catch (const std::exception&) {
         return false;
     }
 }
@@ -1709,7 +1732,7 @@ bool doc_CommandController::AppendSelection(vcw_Selection& source, vcw_Selection
 }
 
 bool doc_CommandController::SetSelection(vcw_Selection& selection) {
-    auto* factory = vcw_CommandFactory::Get();
+    auto* factory = aim_Installed<vcw_CommandFactory>("vcw_CommandFactory");
     if (!factory || !m_pViewContext)
         return false;
     return SubmitStep([&] {
@@ -1760,34 +1783,32 @@ bool doc_CommandController::CopyCompatibleProperties(vcw_Selection& selection,
 
 bool doc_CommandController::ImportInPlace(const typ_String& name, const typ_String& path,
                                           bool checkExtension, std::int32_t* result, bool fit) {
-    auto* factory = clp_CommandFactory::Get();
-    if (!factory || !m_pDocument || !m_pCursorManager || !m_pSelection || !m_pViewContext)
+    auto* factory = aim_Installed<clp_CommandFactory>("clp_CommandFactory");
+    if (!factory || !HasEditContext() || !m_pViewContext)
         return false;
     std::int32_t code = -1;
-    bool done = false;
-    BeginMacro(name);
+    // Declared before the macro, so the caller gets the code after the macro ended or cancelled.
+    struct CodeReport {
+        std::int32_t* out;
+        const std::int32_t& code;
+        ~CodeReport() {
+            if (out)
+                *out = code;
+        }
+    } report{result, code};
+    MacroScope macro(*this, name);
     try {
         prs_PersistentObjectIterator list;
         m_pSelection->GetIterator(list);
         list.First();
         if (list.IsDone())
-            throw exc_Exception(-11, "nothing selected", __func__);
+            return false;
         const prs_ObjectProxy site = list.GetCurrent();
         const prs_ObjectProxy layer = doc_GetFirstParent(site);
-        std::int16_t position = 0;
-        if (const auto layerObject = layer.GetObject()) {
-            std::int16_t index = 0;
-            for (auto children = layerObject->GetChildren(); !children.IsDone();
-                 children.Next(), ++index) {
-                if (children.GetCurrent().GetGUID() == site.GetGUID()) {
-                    position = index;
-                    break;
-                }
-            }
-        }
+        const std::int16_t position = std::max<std::int16_t>(doc_GetChildIndex(layer, site), 0);
         const auto siteObject = site.GetObject();
         if (!siteObject)
-            throw exc_Exception(-11, "the selected object does not resolve", __func__);
+            return false;
         xtp_PropertyGroup group;
         for (const char* key : {"xpos", "ypos", "width", "height", "rotationangle"}) {
             xtp_Property property;
@@ -1796,12 +1817,14 @@ bool doc_CommandController::ImportInPlace(const typ_String& name, const typ_Stri
         }
 
         if (!DeleteSelection())
-            throw exc_Exception(-11, "the old object cannot be deleted", __func__);
+            return false;
         auto import =
             factory->MakeImportGraphic(name, true, *m_pDocument, *m_pCursorManager, *m_pSelection,
                                        *m_pViewContext, path, 1, 1, checkExtension, &code);
-        if (!import)
-            throw exc_Exception(-11, "no import command", __func__);
+        if (!import) {
+            LogFailure(name, "no import command was built");
+            return false;
+        }
         Submit(std::move(import));
 
         if (fit) {
@@ -1810,7 +1833,7 @@ bool doc_CommandController::ImportInPlace(const typ_String& name, const typ_Stri
             try {
                 info = imk_ReadFileInfo(std::string(path));
                 known = true;
-            } catch (...) {
+            } catch (const std::exception&) {
                 // an unreadable file keeps the frame as it is
             }
             std::int32_t x = 0, y = 0, width = 0, height = 0;
@@ -1836,14 +1859,11 @@ bool doc_CommandController::ImportInPlace(const typ_String& name, const typ_Stri
         Submit(std::make_unique<doc_cmdChangeObjectZOrder>(
             name, *m_pDocument, *m_pCursorManager, guid_LayerType.GetString(), *m_pSelection,
             doc_cmdChangeObjectZOrder::ToIndex, position));
-        done = EndMacro();
-    } catch (...) {
-        CancelMacro();
-        done = false;
+        return macro.Commit(); // a failing run cancels the macro through the scope
+    } catch (const std::exception& error) {
+        LogFailure(name, DescribeError(error));
+        return false;
     }
-    if (result)
-        *result = code;
-    return done;
 }
 
 bool doc_CommandController::ImportGraphicAt(const typ_String& name, const typ_String& path,

@@ -4,10 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "document/flt/documentcommands.h"
@@ -61,7 +64,7 @@ public:
     doc_CursorManager* GetCursorManager() const { return m_pCursorManager; }
     vcw_ViewContext* GetViewContext() const { return m_pViewContext; }
 
-    // Submit inside a catch-all: false when anything is thrown.
+    // Submit inside a catch of std::exception: false when one is thrown.
     virtual bool SubmitSafely(std::unique_ptr<cmd_AbstractCommand> command);
 
     // --- import and export ---
@@ -417,6 +420,26 @@ public:
 
 private:
     using Maker = std::function<std::unique_ptr<cmd_AbstractCommand>()>;
+
+    // Opens a macro of that name; unless Commit ends it, the end of the scope cancels it, so
+    // that every early return and every exception leaves no macro open.
+    class MacroScope {
+    public:
+        MacroScope(doc_CommandController& controller, typ_String name);
+        ~MacroScope();
+        MacroScope(const MacroScope&) = delete;
+        MacroScope& operator=(const MacroScope&) = delete;
+        // Ends the macro, which runs its steps; answers what EndMacro answers.
+        bool Commit();
+
+    private:
+        doc_CommandController& m_controller;
+        bool m_closed = false;
+    };
+
+    // Logs at level 5 that what (a command's name) failed, and why when known.
+    static void LogFailure(std::string_view what, std::string_view why);
+    static std::string DescribeError(const std::exception& error);
 
     // Attached to a view that gave a document, its cursor manager and its selection.
     bool HasEditContext() const { return m_pDocument && m_pCursorManager && m_pSelection; }

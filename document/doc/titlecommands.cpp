@@ -8,6 +8,7 @@
 
 #include "view/vcw/selection.h"
 
+#include "core/aim/seam.h"
 #include "core/prs/accessors.h"
 #include "core/typ/guid.h"
 #include "core/typ/guids.h"
@@ -98,6 +99,8 @@ void doc_cmdObjectCenter::Prepare() {
         for (selected.First(); !selected.IsDone(); selected.Next()) {
             const auto object = selected.GetCurrent();
             const auto& bounds = PlacementBoundsAction();
+            if (!bounds)
+                aim_LogEmptySeam("doc_SetPlacementBoundsAction"); // the plain rectangle stands in
             const doc_RectF box = bounds ? bounds(*m_view, object) : doc_GetObjectBounds(object);
             const float dx = pageX - (box.left + box.right) / 2.0f;
             const float dy = pageY - (box.top + box.bottom) / 2.0f;
