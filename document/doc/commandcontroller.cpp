@@ -33,6 +33,7 @@
 #include "core/prs/accessors.h"
 #include "core/typ/guids.h"
 #include "core/typ/loadstring.h"
+#include "core/xtp/keys.h"
 
 #include <cassert>
 #include <cmath>
@@ -155,6 +156,46 @@ constexpr std::uint32_t kInsertResourceName = 20060;
 constexpr std::uint32_t kInsertDoubleArcTextName = 20068;
 constexpr std::uint32_t kInsertTitleTextName = 20125;
 constexpr std::uint32_t kInsertBodyTextName = 20131;
+constexpr std::uint32_t kSetShapeEffectName = 20110;
+constexpr std::uint32_t kSetCutoutName = 20103;
+constexpr std::uint32_t kSetSkewAngleName = 20104;
+constexpr std::uint32_t kSetRotationAngleName = 20105;
+constexpr std::uint32_t kSetFlipHorzName = 20106;
+constexpr std::uint32_t kSetVertFlipName = 20107;
+constexpr std::uint32_t kSetKeepInFrameName = 20108;
+constexpr std::uint32_t kSetOutlineThicknessName = 20109;
+constexpr std::uint32_t kSetReverseColorsName = 20086;
+constexpr std::uint32_t kSetFillBackgroundName = 20087;
+constexpr std::uint32_t kSetColorLightnessName = 20088;
+constexpr std::uint32_t kSetRasterEffectName = 20090;
+constexpr std::uint32_t kSetRasterBrightnessName = 20091;
+constexpr std::uint32_t kSetRasterContrastName = 20092;
+constexpr std::uint32_t kSetRasterHistoContrastName = 20093;
+constexpr std::uint32_t kSetRasterHueName = 20094;
+constexpr std::uint32_t kSetRasterSaturationName = 20095;
+constexpr std::uint32_t kSetRasterGammaName = 20096;
+constexpr std::uint32_t kSetRasterSolarizeName = 20097;
+constexpr std::uint32_t kSetRasterPosterizeName = 20098;
+constexpr std::uint32_t kSetRasterMosaicName = 20099;
+constexpr std::uint32_t kSetRasterLowIntensityName = 20100;
+constexpr std::uint32_t kSetRasterHighIntensityName = 20101;
+constexpr std::uint32_t kSetRasterStretchIntensityName = 20102;
+constexpr std::uint32_t kSetRasterUnderlayName = 20085;
+constexpr std::uint32_t kSetFontName = 20111;
+constexpr std::uint32_t kSetVerticalName = 20112;
+constexpr std::uint32_t kSetTiltedName = 20113;
+constexpr std::uint32_t kSetWackyName = 20114;
+constexpr std::uint32_t kSetStaggeredName = 20115;
+constexpr std::uint32_t kSetFontWidthName = 20118;
+constexpr std::uint32_t kSetBoldName = 20120;
+constexpr std::uint32_t kSetItalicName = 20121;
+constexpr std::uint32_t kSetUnderlineName = 20122;
+constexpr std::uint32_t kSetCharacterSpacingName = 20123;
+constexpr std::uint32_t kSetLineSpacingName = 20124;
+constexpr std::uint32_t kSetLeftMarginName = 20167;
+constexpr std::uint32_t kSetRightMarginName = 20168;
+constexpr std::uint32_t kSetTopMarginName = 20169;
+constexpr std::uint32_t kSetBottomMarginName = 20170;
 
 // The colour preset an inserted resource gets when asked for its colour effect.
 constexpr const char* kInsertColorPreset = "6571ff26-c1a5-11d2-b40d-00105a272d2a";
@@ -583,59 +624,59 @@ bool doc_CommandController::SetProperties(std::uint32_t nameId, const prs_Object
     });
 }
 
-bool doc_CommandController::SetSelectionValue(std::uint32_t nameId, const char* key,
+bool doc_CommandController::SetSelectionValue(std::uint32_t nameId, const typ_String& key,
                                               xtp_Quantity value) {
     return SetPropertyForSelection(nameId, xtp_Property(key, std::move(value)));
 }
 
 // clang-format off
-bool doc_CommandController::SetShapeEffect(const typ_String& v) { return SetSelectionValue(20110, "shapeeffectid", xtp_Quantity(v)); }
-bool doc_CommandController::SetCutout(bool v) { return SetSelectionValue(20103, "cutout", xtp_Quantity(v)); }
-bool doc_CommandController::SetSkewAngle(float v) { return SetSelectionValue(20104, "skewangle", xtp_Quantity(v)); }
-bool doc_CommandController::SetRotationAngle(float v) { return SetSelectionValue(20105, "rotationangle", xtp_Quantity(v)); }
-bool doc_CommandController::SetFlipHorz(bool v) { return SetSelectionValue(20106, "fliphorz", xtp_Quantity(v)); }
-bool doc_CommandController::SetVertFlip(bool v) { return SetSelectionValue(20107, "vertflip", xtp_Quantity(v)); }
-bool doc_CommandController::SetKeepInFrame(bool v) { return SetSelectionValue(20108, "keepinframe", xtp_Quantity(v)); }
-bool doc_CommandController::SetOutlineThickness(std::int16_t v) { return SetSelectionValue(20109, "outlinethickness", xtp_Quantity(v)); }
-bool doc_CommandController::SetReverseColors(bool v) { return SetSelectionValue(20086, "reversecolors", xtp_Quantity(v)); }
-bool doc_CommandController::SetFillBackground(bool v) { return SetSelectionValue(20087, "fillbackground", xtp_Quantity(v)); }
-bool doc_CommandController::SetColorLightness(std::int16_t v) { return SetSelectionValue(20088, "colorlightness", xtp_Quantity(v)); }
-bool doc_CommandController::SetRasterEffect(const typ_String& v) { return SetSelectionValue(20090, "rastereffectid", xtp_Quantity(v)); }
-bool doc_CommandController::SetRasterBrightness(std::int16_t v) { return SetSelectionValue(20091, "rasterbrightness", xtp_Quantity(v)); }
-bool doc_CommandController::SetRasterContrast(std::int16_t v) { return SetSelectionValue(20092, "rastercontrast", xtp_Quantity(v)); }
-bool doc_CommandController::SetRasterHistoContrast(std::int16_t v) { return SetSelectionValue(20093, "rasterhistocontrast", xtp_Quantity(v)); }
-bool doc_CommandController::SetRasterHue(std::int16_t v) { return SetSelectionValue(20094, "rasterhue", xtp_Quantity(v)); }
-bool doc_CommandController::SetRasterSaturation(std::int16_t v) { return SetSelectionValue(20095, "rastersaturation", xtp_Quantity(v)); }
-bool doc_CommandController::SetRasterGamma(std::int16_t v) { return SetSelectionValue(20096, "rastergammacorrect", xtp_Quantity(v)); }
-bool doc_CommandController::SetRasterSolarize(std::int16_t v) { return SetSelectionValue(20097, "rastersolarize", xtp_Quantity(v)); }
-bool doc_CommandController::SetRasterPosterize(std::int16_t v) { return SetSelectionValue(20098, "rasterposterize", xtp_Quantity(v)); }
-bool doc_CommandController::SetRasterMosaic(std::int16_t v) { return SetSelectionValue(20099, "rastermosaic", xtp_Quantity(v)); }
-bool doc_CommandController::SetRasterLowIntensity(std::int16_t v) { return SetSelectionValue(20100, "rasterlowintensitydetect", xtp_Quantity(v)); }
-bool doc_CommandController::SetRasterHighIntensity(std::int16_t v) { return SetSelectionValue(20101, "rasterhighintensitydetect", xtp_Quantity(v)); }
-bool doc_CommandController::SetRasterStretchIntensity(std::int16_t v) { return SetSelectionValue(20102, "rasterstretchintensity", xtp_Quantity(v)); }
-bool doc_CommandController::SetRasterUnderlay(std::int16_t v) { return SetSelectionValue(20085, "rasterunderlay", xtp_Quantity(v)); }
-bool doc_CommandController::SetFont(const typ_String& v) { return SetSelectionValue(20111, "fontname", xtp_Quantity(v)); }
-bool doc_CommandController::SetVertical(bool v) { return SetSelectionValue(20112, "verticalorientation", xtp_Quantity(v)); }
-bool doc_CommandController::SetTilted(bool v) { return SetSelectionValue(20113, "tilted", xtp_Quantity(v)); }
-bool doc_CommandController::SetWacky(bool v) { return SetSelectionValue(20114, "wacky", xtp_Quantity(v)); }
-bool doc_CommandController::SetStaggered(bool v) { return SetSelectionValue(20115, "staggered", xtp_Quantity(v)); }
-bool doc_CommandController::SetFontWidth(std::int16_t v) { return SetSelectionValue(20118, "fontwidth", xtp_Quantity(v)); }
-bool doc_CommandController::SetPointSize(std::int16_t v) { return SetSelectionValue(kFontPointSizeName, "pointsize", xtp_Quantity(v)); }
-bool doc_CommandController::SetWordWrap(bool v) { return SetSelectionValue(kWordWrapName, "wordwrap", xtp_Quantity(v)); }
-bool doc_CommandController::SetBold(bool v) { return SetSelectionValue(20120, "bold", xtp_Quantity(v)); }
-bool doc_CommandController::SetItalic(bool v) { return SetSelectionValue(20121, "italic", xtp_Quantity(v)); }
-bool doc_CommandController::SetUnderline(bool v) { return SetSelectionValue(20122, "underline", xtp_Quantity(v)); }
-bool doc_CommandController::SetCharacterSpacing(std::int16_t v) { return SetSelectionValue(20123, "extraletterspacing", xtp_Quantity(v)); }
-bool doc_CommandController::SetLineSpacing(std::int16_t v) { return SetSelectionValue(20124, "extralinespacing", xtp_Quantity(v)); }
-bool doc_CommandController::SetLeftMargin(std::int32_t v) { return SetSelectionValue(20167, "leftmargin", xtp_Quantity(v)); }
-bool doc_CommandController::SetRightMargin(std::int32_t v) { return SetSelectionValue(20168, "rightmargin", xtp_Quantity(v)); }
-bool doc_CommandController::SetTopMargin(std::int32_t v) { return SetSelectionValue(20169, "topmargin", xtp_Quantity(v)); }
-bool doc_CommandController::SetBottomMargin(std::int32_t v) { return SetSelectionValue(20170, "bottommargin", xtp_Quantity(v)); }
-bool doc_CommandController::SetHorizontalStretching(bool v) { return SetSelectionValue(kHorizontalStretchingName, "horizontalstretching", xtp_Quantity(v)); }
+bool doc_CommandController::SetShapeEffect(const typ_String& v) { return SetSelectionValue(kSetShapeEffectName, pk_shapeeffectid, xtp_Quantity(v)); }
+bool doc_CommandController::SetCutout(bool v) { return SetSelectionValue(kSetCutoutName, pk_cutout, xtp_Quantity(v)); }
+bool doc_CommandController::SetSkewAngle(float v) { return SetSelectionValue(kSetSkewAngleName, pk_skewangle, xtp_Quantity(v)); }
+bool doc_CommandController::SetRotationAngle(float v) { return SetSelectionValue(kSetRotationAngleName, pk_rotationangle, xtp_Quantity(v)); }
+bool doc_CommandController::SetFlipHorz(bool v) { return SetSelectionValue(kSetFlipHorzName, pk_fliphorz, xtp_Quantity(v)); }
+bool doc_CommandController::SetVertFlip(bool v) { return SetSelectionValue(kSetVertFlipName, pk_vertflip, xtp_Quantity(v)); }
+bool doc_CommandController::SetKeepInFrame(bool v) { return SetSelectionValue(kSetKeepInFrameName, pk_keepinframe, xtp_Quantity(v)); }
+bool doc_CommandController::SetOutlineThickness(std::int16_t v) { return SetSelectionValue(kSetOutlineThicknessName, pk_outlinethickness, xtp_Quantity(v)); }
+bool doc_CommandController::SetReverseColors(bool v) { return SetSelectionValue(kSetReverseColorsName, pk_reversecolors, xtp_Quantity(v)); }
+bool doc_CommandController::SetFillBackground(bool v) { return SetSelectionValue(kSetFillBackgroundName, pk_fillbackground, xtp_Quantity(v)); }
+bool doc_CommandController::SetColorLightness(std::int16_t v) { return SetSelectionValue(kSetColorLightnessName, pk_colorlightness, xtp_Quantity(v)); }
+bool doc_CommandController::SetRasterEffect(const typ_String& v) { return SetSelectionValue(kSetRasterEffectName, pk_rastereffectid, xtp_Quantity(v)); }
+bool doc_CommandController::SetRasterBrightness(std::int16_t v) { return SetSelectionValue(kSetRasterBrightnessName, pk_rasterbrightness, xtp_Quantity(v)); }
+bool doc_CommandController::SetRasterContrast(std::int16_t v) { return SetSelectionValue(kSetRasterContrastName, pk_rastercontrast, xtp_Quantity(v)); }
+bool doc_CommandController::SetRasterHistoContrast(std::int16_t v) { return SetSelectionValue(kSetRasterHistoContrastName, pk_rasterhistocontrast, xtp_Quantity(v)); }
+bool doc_CommandController::SetRasterHue(std::int16_t v) { return SetSelectionValue(kSetRasterHueName, pk_rasterhue, xtp_Quantity(v)); }
+bool doc_CommandController::SetRasterSaturation(std::int16_t v) { return SetSelectionValue(kSetRasterSaturationName, pk_rastersaturation, xtp_Quantity(v)); }
+bool doc_CommandController::SetRasterGamma(std::int16_t v) { return SetSelectionValue(kSetRasterGammaName, pk_rastergammacorrect, xtp_Quantity(v)); }
+bool doc_CommandController::SetRasterSolarize(std::int16_t v) { return SetSelectionValue(kSetRasterSolarizeName, pk_rastersolarize, xtp_Quantity(v)); }
+bool doc_CommandController::SetRasterPosterize(std::int16_t v) { return SetSelectionValue(kSetRasterPosterizeName, pk_rasterposterize, xtp_Quantity(v)); }
+bool doc_CommandController::SetRasterMosaic(std::int16_t v) { return SetSelectionValue(kSetRasterMosaicName, pk_rastermosaic, xtp_Quantity(v)); }
+bool doc_CommandController::SetRasterLowIntensity(std::int16_t v) { return SetSelectionValue(kSetRasterLowIntensityName, pk_rasterlowintensitydetect, xtp_Quantity(v)); }
+bool doc_CommandController::SetRasterHighIntensity(std::int16_t v) { return SetSelectionValue(kSetRasterHighIntensityName, pk_rasterhighintensitydetect, xtp_Quantity(v)); }
+bool doc_CommandController::SetRasterStretchIntensity(std::int16_t v) { return SetSelectionValue(kSetRasterStretchIntensityName, pk_rasterstretchintensity, xtp_Quantity(v)); }
+bool doc_CommandController::SetRasterUnderlay(std::int16_t v) { return SetSelectionValue(kSetRasterUnderlayName, pk_rasterunderlay, xtp_Quantity(v)); }
+bool doc_CommandController::SetFont(const typ_String& v) { return SetSelectionValue(kSetFontName, pk_fontname, xtp_Quantity(v)); }
+bool doc_CommandController::SetVertical(bool v) { return SetSelectionValue(kSetVerticalName, pk_verticalorientation, xtp_Quantity(v)); }
+bool doc_CommandController::SetTilted(bool v) { return SetSelectionValue(kSetTiltedName, pk_tilted, xtp_Quantity(v)); }
+bool doc_CommandController::SetWacky(bool v) { return SetSelectionValue(kSetWackyName, pk_wacky, xtp_Quantity(v)); }
+bool doc_CommandController::SetStaggered(bool v) { return SetSelectionValue(kSetStaggeredName, pk_staggered, xtp_Quantity(v)); }
+bool doc_CommandController::SetFontWidth(std::int16_t v) { return SetSelectionValue(kSetFontWidthName, pk_fontwidth, xtp_Quantity(v)); }
+bool doc_CommandController::SetPointSize(std::int16_t v) { return SetSelectionValue(kFontPointSizeName, pk_pointsize, xtp_Quantity(v)); }
+bool doc_CommandController::SetWordWrap(bool v) { return SetSelectionValue(kWordWrapName, pk_wordwrap, xtp_Quantity(v)); }
+bool doc_CommandController::SetBold(bool v) { return SetSelectionValue(kSetBoldName, pk_bold, xtp_Quantity(v)); }
+bool doc_CommandController::SetItalic(bool v) { return SetSelectionValue(kSetItalicName, pk_italic, xtp_Quantity(v)); }
+bool doc_CommandController::SetUnderline(bool v) { return SetSelectionValue(kSetUnderlineName, pk_underline, xtp_Quantity(v)); }
+bool doc_CommandController::SetCharacterSpacing(std::int16_t v) { return SetSelectionValue(kSetCharacterSpacingName, pk_extraletterspacing, xtp_Quantity(v)); }
+bool doc_CommandController::SetLineSpacing(std::int16_t v) { return SetSelectionValue(kSetLineSpacingName, pk_extralinespacing, xtp_Quantity(v)); }
+bool doc_CommandController::SetLeftMargin(std::int32_t v) { return SetSelectionValue(kSetLeftMarginName, pk_leftmargin, xtp_Quantity(v)); }
+bool doc_CommandController::SetRightMargin(std::int32_t v) { return SetSelectionValue(kSetRightMarginName, pk_rightmargin, xtp_Quantity(v)); }
+bool doc_CommandController::SetTopMargin(std::int32_t v) { return SetSelectionValue(kSetTopMarginName, pk_topmargin, xtp_Quantity(v)); }
+bool doc_CommandController::SetBottomMargin(std::int32_t v) { return SetSelectionValue(kSetBottomMarginName, pk_bottommargin, xtp_Quantity(v)); }
+bool doc_CommandController::SetHorizontalStretching(bool v) { return SetSelectionValue(kHorizontalStretchingName, pk_horizontalstretching, xtp_Quantity(v)); }
 // clang-format on
 
 bool doc_CommandController::SetFitLetterToFrame(bool value) {
-    return SetSelectionValue(value ? kFitTextToFrameName : kSetFrameToTextName, "fitlettertoframe",
+    return SetSelectionValue(value ? kFitTextToFrameName : kSetFrameToTextName, pk_fitlettertoframe,
                              xtp_Quantity(value));
 }
 
@@ -669,7 +710,7 @@ bool doc_CommandController::SetPointSizeUnfitted(std::int16_t value) {
 bool doc_CommandController::HideSelection() {
     return RunMacro(
         kHideSelectionName,
-        {[&] { return SetSelectionValue(kHideSelectionName, "visible", xtp_Quantity(false)); },
+        {[&] { return SetSelectionValue(kHideSelectionName, pk_visible, xtp_Quantity(false)); },
          [&] { return ClearSelection(); }});
 }
 
@@ -1493,7 +1534,7 @@ bool doc_CommandController::SetText(const prs_ObjectProxy& object, const typ_Str
             return false;
         if (resolved->GetTypeID() == guid_TextType) {
             if (!SetProperties(kCorrectSpellingName, object,
-                               xtp_Property("text", xtp_Quantity(text))))
+                               xtp_Property(pk_text, xtp_Quantity(text))))
                 return false;
             // A group keeps its own picture of its members: it must be drawn and stored anew.
             const prs_ObjectProxy site = doc_GetFirstParent(object);
@@ -1810,9 +1851,10 @@ bool doc_CommandController::ImportInPlace(const typ_String& name, const typ_Stri
         if (!siteObject)
             return false;
         xtp_PropertyGroup group;
-        for (const char* key : {"xpos", "ypos", "width", "height", "rotationangle"}) {
+        for (const typ_String* key :
+             {&pk_xpos, &pk_ypos, &pk_width, &pk_height, &pk_rotationangle}) {
             xtp_Property property;
-            if (siteObject->GetPropertyGroup().GetProperty(key, property))
+            if (siteObject->GetPropertyGroup().GetProperty(*key, property))
                 group.AddProperty(property);
         }
 
@@ -1838,17 +1880,17 @@ bool doc_CommandController::ImportInPlace(const typ_String& name, const typ_Stri
             }
             std::int32_t x = 0, y = 0, width = 0, height = 0;
             xtp_Property value;
-            auto read = [&](const char* key, std::int32_t& out) {
+            auto read = [&](const typ_String& key, std::int32_t& out) {
                 return group.GetProperty(key, value) && (value.GetQuantity().GetLong(out), true);
             };
-            if (known && read("xpos", x) && read("ypos", y) && read("width", width) &&
-                read("height", height)) {
+            if (known && read(pk_xpos, x) && read(pk_ypos, y) && read(pk_width, width) &&
+                read(pk_height, height)) {
                 const doc_RectI fitted =
                     doc_FitPictureIntoFrame(info.width, info.height, {x, y, x + width, y + height});
-                group.SetQuantity("xpos", xtp_Quantity(fitted.left));
-                group.SetQuantity("ypos", xtp_Quantity(fitted.top));
-                group.SetQuantity("width", xtp_Quantity(fitted.right - fitted.left));
-                group.SetQuantity("height", xtp_Quantity(fitted.bottom - fitted.top));
+                group.SetQuantity(pk_xpos, xtp_Quantity(fitted.left));
+                group.SetQuantity(pk_ypos, xtp_Quantity(fitted.top));
+                group.SetQuantity(pk_width, xtp_Quantity(fitted.right - fitted.left));
+                group.SetQuantity(pk_height, xtp_Quantity(fitted.bottom - fitted.top));
             }
         }
 

@@ -454,7 +454,7 @@ private:
                     std::int32_t mode, const tpl_Data* options, bool linkedGraphics,
                     flt_SlotChangedHook changed);
     // Builds the property from the key and the value and writes it to the selection.
-    bool SetSelectionValue(std::uint32_t nameId, const char* key, xtp_Quantity value);
+    bool SetSelectionValue(std::uint32_t nameId, const typ_String& key, xtp_Quantity value);
     bool SubmitToggleLayer(std::uint32_t nameId, std::int16_t layerIndex,
                            doc_LayerProperty property);
     bool SubmitNavigate(std::uint32_t nameId, doc_NavigateMode mode, std::int16_t index);
