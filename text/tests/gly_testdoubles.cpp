@@ -102,10 +102,10 @@ private:
 
 TestRepository::TestRepository(std::shared_ptr<prs_PersistentObject> graphic)
     : m_broker(graphic ? std::make_unique<Broker>(std::move(graphic)) : nullptr),
-      m_previous(rep_Repository::SetInstance(this)) {}
+      m_previous(rep_Repository::Install(this)) {}
 
 TestRepository::~TestRepository() {
-    rep_Repository::SetInstance(m_previous);
+    rep_Repository::Install(m_previous);
 }
 
 prs_ObjectProxy TestRepository::LocateObject(std::string_view, std::string_view idText) {
