@@ -54,7 +54,8 @@ World& TheWorld() {
     return world;
 }
 
-// Time per object over all iterations.
+// Processor time per object over all iterations (saving also waits for the disk, which the
+// wall clock would count).
 benchmark::Counter PerObject(std::size_t objects, benchmark::State& state) {
     return benchmark::Counter(
         static_cast<double>(objects) * static_cast<double>(state.iterations()),
@@ -110,14 +111,14 @@ void OpenProject(benchmark::State& state) {
 
 BENCHMARK(SaveProject)
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
+    
     ->Iterations(3)
     ->Arg(20)
     ->Arg(200)
     ->Arg(2000);
 BENCHMARK(OpenProject)
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
+    
     ->Iterations(3)
     ->Arg(20)
     ->Arg(200)
