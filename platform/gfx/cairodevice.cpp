@@ -82,7 +82,29 @@ public:
     std::uint32_t operator()(std::uint32_t argb) const {
         if ((argb >> 24) != 0xFF)
             return ApplyRop2(argb, m_rop, m_pen);
+        return Opaque(argb);
+    }
+    std::uint32_t Opaque(std::uint32_t argb) const {
         return 0xFF000000u | (m_zeros ^ ((m_zeros ^ m_ones) & argb));
+    }
+
+    // One row under a coverage mask (bytes of 128 and more are covered): opaque pixels in one
+    // pass without branches, the few translucent ones after it.
+    void Row(std::uint32_t* row, const unsigned char* coverage, int width) const {
+        std::uint32_t translucent = 0;
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t covered = 0u - std::uint32_t(coverage[x] >> 7);
+            const std::uint32_t opaque = 0u - std::uint32_t((row[x] >> 24) == 0xFF);
+            const std::uint32_t take = covered & opaque;
+            translucent |= covered & ~opaque;
+            row[x] = (Opaque(row[x]) & take) | (row[x] & ~take);
+        }
+        if (!translucent)
+            return;
+        for (int x = 0; x < width; ++x) {
+            if (coverage[x] >= 128 && (row[x] >> 24) != 0xFF)
+                row[x] = ApplyRop2(row[x], m_rop, m_pen);
+        }
     }
 
 private:
@@ -966,10 +988,7 @@ void gfx_CairoDevice::DrawBitwise(const DevicePath& path, Paint pass, gfx_Color 
             }
             continue;
         }
-        for (int x = 0; x < width; ++x) {
-            if (in[x] >= 128)
-                row[x] = apply(row[x]);
-        }
+        apply.Row(row, in, width);
     }
     cairo_surface_mark_dirty(surface);
 }
