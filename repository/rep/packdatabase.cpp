@@ -76,6 +76,23 @@ template class rep_RecordList<rep_VolumeData>;
 template class rep_RecordList<rep_DataStoreData>;
 template class rep_RecordList<rep_ContentPackData>;
 
+bool rep_DataStoreList::Load(const typ_GUID& pack, const std::vector<cph_DataStore>& datastores) {
+    m_packId = pack;
+    const std::size_t before = m_records.size();
+    for (const auto& datastore : datastores) {
+        rep_DataStoreData data;
+        data.m_id = ParseGuid(datastore.id);
+        data.m_name = datastore.name;
+        data.m_second = datastore.second;
+        data.m_type = datastore.type;
+        data.m_relativePath = datastore.path;
+        data.m_volumeId = ParseGuid(datastore.volume);
+        data.m_packId = pack;
+        m_records.push_back(data);
+    }
+    return m_records.size() - before == datastores.size();
+}
+
 const rep_DataStoreData& rep_DataStoreList::GetCurrent() {
     rep_DataStoreData& record = rep_RecordList<rep_DataStoreData>::GetCurrent();
     record.m_volumes = m_volumes;
@@ -238,19 +255,9 @@ bool rep_ContentPackDatabase::AddPack(const cph_ContentPack& pack, const typ_Str
     }
     if (record.m_volumes.m_records.empty())
         return false;
-    record.m_datastores.m_packId = record.m_id;
-    for (const auto& datastore : pack.datastores) {
-        rep_DataStoreData data;
-        data.m_id = ParseGuid(datastore.id);
-        data.m_name = datastore.name;
-        data.m_second = datastore.second;
-        data.m_type = datastore.type;
-        data.m_relativePath = datastore.path;
-        data.m_volumeId = ParseGuid(datastore.volume);
-        data.m_packId = record.m_id;
-        record.m_datastores.m_records.push_back(data);
-    }
-    if (record.m_datastores.m_records.empty())
+    // Load answers true for an empty list too; a pack without datastores serves nothing.
+    if (!record.m_datastores.Load(record.m_id, pack.datastores) ||
+        record.m_datastores.m_records.empty())
         return false;
     m_list.m_records.push_back(record);
     // Equal names keep their load order, so "the first record" of a GUID is defined.

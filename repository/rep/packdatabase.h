@@ -11,6 +11,7 @@
 #include "repository/rep/catalogueobject.h"
 
 class cph_ContentPack;
+struct cph_DataStore;
 
 class rep_VolumeData {
 public:
@@ -104,6 +105,9 @@ private:
 // The datastores of one pack in file order. The record fetched carries the pack's volume list.
 class rep_DataStoreList : public rep_RecordList<rep_DataStoreData> {
 public:
+    // Appends one record per datastore of a pack file, in its order; true when all were (an
+    // empty list included).
+    bool Load(const typ_GUID& pack, const std::vector<cph_DataStore>& datastores);
     const rep_DataStoreData& GetCurrent();
     void SetVolumes(const rep_VolumeList* volumes) { m_volumes = volumes; }
 

@@ -153,3 +153,24 @@ TEST(RepDataStoreList, EmptyListWalksNothing) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(RepDataStoreList, LoadsThePackFilesDatastoresInOrder) {
+    rep_DataStoreList list;
+    EXPECT_TRUE(list.Load(typ_GUID(kApricot), {}));
+    const std::vector<cph_DataStore> datastores = {
+        {"{E1000000-0000-0000-0000-000000000001}", "First", "", "t", "a.mgr", kVolume},
+        {"E2000000-0000-0000-0000-000000000002", "Second", "", "t", "b.mgr", kVolume}};
+    ASSERT_TRUE(list.Load(typ_GUID(kApricot), datastores));
+    ASSERT_TRUE(list.First());
+    EXPECT_EQ(list.GetCurrent().GetName(), "First");
+    EXPECT_EQ(list.GetCurrent().GetPackId(), typ_GUID(kApricot));
+    EXPECT_EQ(list.GetCurrent().GetVolumeId(), typ_GUID(kVolume));
+    ASSERT_TRUE(list.Next());
+    EXPECT_EQ(list.GetCurrent().GetId(), typ_GUID("E2000000-0000-0000-0000-000000000002"));
+    EXPECT_FALSE(list.Next());
+    EXPECT_TRUE(list.IsDone());
+}
+
+} // namespace
