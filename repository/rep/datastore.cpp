@@ -1,11 +1,10 @@
 #include "repository/rep/datastore.h"
 
 #include "repository/rep/brokerserver.h"
+#include "repository/rep/paths.h"
 #include "repository/rep/repository.h"
 
 #include "core/prs/broker.h"
-
-#include <sys/stat.h>
 
 rep_Datastore::rep_Datastore(typ_String name, typ_String connection)
     : m_name(std::move(name)), m_connection(std::move(connection)) {}
@@ -23,8 +22,7 @@ bool rep_Datastore::Open(const typ_String& connection) {
 }
 
 bool rep_Datastore::ValidateConnection() {
-    struct stat info {};
-    return IsDatastoreOpen() && stat(m_connection.c_str(), &info) == 0;
+    return IsDatastoreOpen() && rep_Paths::FileExists(m_connection);
 }
 
 bool rep_Datastore::IsEnabled() {

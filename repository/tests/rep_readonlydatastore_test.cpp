@@ -244,3 +244,120 @@ TEST_F(RepReadOnlyGraphicDatastore, ReadsCategoriesWithTheirChildCount) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace mgrtest;
+
+using Answer = std::vector<std::pair<std::string, std::string>>; // (GUID text, name)
+
+Answer Ask(rep_Datastore& store, const char* query, std::vector<const char*> parameters = {}) {
+    rep_QueryParameters list;
+    for (std::size_t i = 0; i < parameters.size(); ++i)
+        list.Set("p" + std::to_string(i), typ_Variant(parameters[i]));
+    rep_ObjectSet set;
+    store.ExecuteQuery(query, &list, set);
+    Answer answer;
+    for (auto it = set.Begin(); !it.IsDone(); it.Next())
+        answer.emplace_back(mgr_ToRawGuid(it.GetObjectRef().GetGUID()).ToString(), it.GetName());
+    return answer;
+}
+
+TEST(RepReadOnlyLayoutDatastore, AnswersLayoutQueriesAndKeepsTheLicenceFlag) {
+    testdata::TempFolder folder;
+    auto d = Graphics();
+    d.kind = testdata::CatalogueKind::Layouts;
+    testdata::WriteCatalogue(d, folder.Path().string());
+    const std::string connection = folder.File("catalogue.mgr");
+    rep_BrokerServer server(20, 5, true);
+    auto owned = std::make_unique<rep_ReadOnlyLayoutDatastore>("Layouts", connection);
+    auto& store = *owned;
+    server.SetStore(std::move(owned));
+    for (const typ_GUID* type : {&guid_GraphicCategoryType, &guid_IndexType, &guid_UniverseType})
+        server.AddBroker(std::make_unique<reptest::NullBroker>(*type), *type);
+    const reptest::Pack pack{typ_GUID("5b000000-0000-0000-0000-000000000001")};
+    server.SetContentPack(const_cast<reptest::Pack*>(&pack));
+
+    EXPECT_EQ(Ask(store, "GetAllUniverses"),
+              (Answer{{"5B000000-0000-0000-0000-000000000001", ""}})); // closed, still answers
+    EXPECT_THROW(Ask(store, "LevelOneLayoutCategories"), rep_RepositoryException);
+    ASSERT_TRUE(store.Open(connection));
+    EXPECT_FALSE(store.Close());
+    EXPECT_TRUE(store.IsDatastoreOpen());
+    EXPECT_TRUE(store.IsEnabled());
+    EXPECT_EQ(Ask(store, "LevelOneLayoutCategories"),
+              (Answer{{kNature, "Nature"}, {kObjects, "Objects"}}));
+    EXPECT_EQ(Ask(store, "GetSubCategories", {kWater}),
+              (Answer{{kLakes, "Lakes"}, {kRivers, "Rivers"}}));
+    EXPECT_EQ(Ask(store, "GetLayoutsByCategory", {kObjects}),
+              (Answer{{kApple, "apple"}, {kCherry, "cherry"}}));
+
+    for (const bool flag : {false, true}) {
+        rep_IndexObject entry(guid_IndexType, true);
+        entry.m_licenceRequired = flag;
+        ASSERT_TRUE(store.ReadObject(typ_GUID(kBanana).GetString(), entry)); // licence 'N'
+        EXPECT_EQ(entry.m_licenceRequired, flag);
+        EXPECT_EQ(entry.GetFileName(), "clip\\banana.wmf");
+    }
+    rep_KeywordObject category(guid_GraphicCategoryType, true);
+    EXPECT_TRUE(store.ReadObject(typ_GUID(kSky).GetString(), category));
+}
+
+testdata::CatalogueDescription Quotes() {
+    testdata::CatalogueDescription d;
+    d.kind = testdata::CatalogueKind::Quotes;
+    d.categories = {{kNature, "Nature", {{kSky, "sky", {}}}}};
+    d.keywords = {{kRed, "red", {}}};
+    d.authors = {{"E1000000-0000-0000-0000-000000000001", "a1", "first"},
+                 {"E2000000-0000-0000-0000-000000000002", "a2", "second"}};
+    d.quotes = {{"F1000000-0000-0000-0000-000000000001",
+                 "q",
+                 {kSky},
+                 {kRed},
+                 {"E1000000-0000-0000-0000-000000000001", "E2000000-0000-0000-0000-000000000002"}},
+                {"F2000000-0000-0000-0000-000000000002", "alone", {kSky}, {}, {}}};
+    return d;
+}
+
+template <class Datastore>
+void CheckQuoteQueries() {
+    testdata::TempFolder folder;
+    testdata::WriteCatalogue(Quotes(), folder.Path().string());
+    const std::string connection = folder.File("catalogue.mgr");
+    Datastore store("Quotes", connection);
+    ASSERT_TRUE(store.Open(connection));
+    EXPECT_EQ(Ask(store, "QuoteCategory"), (Answer{{kNature, "Nature"}}));
+    EXPECT_EQ(Ask(store, "QuoteSubcategories", {kNature}), (Answer{{kSky, "sky"}}));
+    EXPECT_EQ(Ask(store, "QuoteKeyword"), (Answer{{kRed, "red"}}));
+    EXPECT_EQ(Ask(store, "QuoteAuthor"), (Answer{{"E1000000-0000-0000-0000-000000000001", "a1"},
+                                                 {"E2000000-0000-0000-0000-000000000002", "a2"}}));
+    EXPECT_EQ(Ask(store, "QuotesByCategory", {kSky}),
+              (Answer{{"F2000000-0000-0000-0000-000000000002", "alone"},
+                      {"F1000000-0000-0000-0000-000000000001", "q\n\ta1\n\ta2"}}));
+    EXPECT_EQ(Ask(store, "QuotesByKeyword", {kRed}),
+              (Answer{{"F1000000-0000-0000-0000-000000000001", "q\n\ta1\n\ta2"}}));
+    EXPECT_EQ(Ask(store, "QuotesByAuthor", {"E2000000-0000-0000-0000-000000000002"}),
+              (Answer{{"F1000000-0000-0000-0000-000000000001", "q"}}));
+    EXPECT_EQ(Ask(store, "QuotesByAuthor", {kMissing}), Answer{});
+
+    rep_KeywordObject author(guid_QuoteAuthorType, true);
+    ASSERT_TRUE(
+        store.ReadObject(typ_GUID("E2000000-0000-0000-0000-000000000002").GetString(), author));
+    xtp_Quantity value;
+    typ_String text;
+    ASSERT_TRUE(author.GetQuantity("text", value));
+    value.ToString(text);
+    EXPECT_EQ(text, "a2");
+    EXPECT_TRUE(store.Close());
+    EXPECT_THROW(Ask(store, "QuoteKeyword"), rep_RepositoryException);
+}
+
+TEST(RepReadOnlyQuotesDatastore, AnswersQuoteQueriesWithAuthors) {
+    CheckQuoteQueries<rep_ReadOnlyQuotesDatastore>();
+}
+
+TEST(RepReadOnlyPhrasesDatastore, BehavesAsTheQuotesDatastore) {
+    CheckQuoteQueries<rep_ReadOnlyPhrasesDatastore>();
+}
+
+} // namespace
