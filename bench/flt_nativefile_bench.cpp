@@ -1,9 +1,13 @@
 // Saving a generated project of 200 pages with 50 sites each into a new project file, and opening
 // it again with every object read; the file's size is reported as a counter.
-#include "document/tests/flt_testworld.h"
+#include "document/doc/document.h"
+#include "document/doc/registration.h"
+#include "document/flt/filters.h"
 
 #include "core/flt/structuredstorage.h"
 #include "resources/resourcedll.h"
+#include "testdata/doc/projects.h"
+#include "testdata/doc/standins.h"
 #include "testdata/tempfolder.h"
 
 #include <benchmark/benchmark.h>
@@ -19,16 +23,11 @@ constexpr int kSitesPerPage = 50;
 
 // The add-in factories and classes a project needs, for the whole run.
 struct World {
-    World() {
-        aim_addin::Instance().RegisterFactory(std::make_unique<mre_ResourceBroker>());
-        aim_addin::Instance().RegisterFactory(std::make_unique<tpl_TemplateBroker>());
-        mre_SetClassMaker(mre_ObjectClass::PublishingObject, [](const typ_GUID& type) {
-            return std::unique_ptr<prs_PersistentObject>(
-                std::make_unique<flt_test::TestPubStory>(type, true));
-        });
-    }
+    World() { doc_RegisterDocumentModel(); }
     QN_ResourceDLL resources;
     doc_test::ClassMakers makers;
+    const aim_SeamGuard storyMaker{mre_SetClassMaker, mre_ObjectClass::PublishingObject,
+                                   doc_test::MakerOf<doc_test::TestPubStory>()};
     testdata::TempFolder folder;
     flt_QN6Filter filter;
 };
@@ -61,7 +60,7 @@ void SaveProject(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         std::filesystem::remove(path);
-        auto document = flt_test::MakeProject(world.filter, kPages, kSitesPerPage);
+        auto document = doc_test::MakeProject(world.filter, kPages, kSitesPerPage);
         state.ResumeTiming();
         world.filter.Save(path, *document);
         state.PauseTiming();
@@ -77,7 +76,7 @@ void OpenProject(benchmark::State& state) {
     World& world = TheWorld();
     const std::string path = world.folder.File("open.qn");
     {
-        auto document = flt_test::MakeProject(world.filter, kPages, kSitesPerPage);
+        auto document = doc_test::MakeProject(world.filter, kPages, kSitesPerPage);
         world.filter.Save(path, *document);
     }
     std::size_t objects = 0;

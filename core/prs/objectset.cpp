@@ -276,7 +276,7 @@ void prs_FindByPropertiesVisitor::AddCriterion(const xtp_Property& property) {
 void prs_FindByPropertiesVisitor::Visit(prs_PersistentObject& object) {
     if (!m_set || !m_groups || IsInsideGroup(object))
         return;
-    const pub_TextServices* text = pub_TextServices::Get();
+    const prs_TextServices* text = prs_TextServices::Get();
     const bool isTextFrame = object.GetTypeID() == guid_PubFrameType;
     xtp_PropertyGroup found;
     found.SetName("x");

@@ -9,6 +9,7 @@
 #include "core/exc/exception.h"
 
 #include <array>
+#include <utility>
 
 doc_cmdClearSelection::doc_cmdClearSelection(typ_String name, vcw_Selection& selection,
                                              cmd_CommandType type)
@@ -147,8 +148,12 @@ doc_MouseCursor doc_GetMouseCursor(std::int16_t kind) {
     return {Source::None, 0};
 }
 
-void doc_SetMouseCursorAction(doc_MouseCursorAction action) {
-    MouseCursorAction() = std::move(action);
+doc_MouseCursorAction doc_SetMouseCursorAction(doc_MouseCursorAction action) {
+    return std::exchange(MouseCursorAction(), std::move(action));
+}
+
+const doc_MouseCursorAction& doc_GetMouseCursorAction() {
+    return MouseCursorAction();
 }
 
 doc_cmdMouseCursorChange::doc_cmdMouseCursorChange(typ_String name, vcw_ViewContext*,

@@ -11,6 +11,8 @@
 #include "core/typ/guids.h"
 #include "core/xtp/keys.h"
 
+#include <utility>
+
 namespace {
 
 doc_TextWrapAction& WrapAction() {
@@ -40,8 +42,12 @@ bool IsSizeName(const typ_String& name) {
 
 } // namespace
 
-void doc_SetTextWrapAction(doc_TextWrapAction action) {
-    WrapAction() = std::move(action);
+doc_TextWrapAction doc_SetTextWrapAction(doc_TextWrapAction action) {
+    return std::exchange(WrapAction(), std::move(action));
+}
+
+const doc_TextWrapAction& doc_GetTextWrapAction() {
+    return WrapAction();
 }
 
 void doc_WrapText(prs_PersistentObject& site) {
@@ -98,7 +104,7 @@ void doc_cmdSetProperties::Apply(bool undo) {
         return;
     const bool firstRun = !m_textPrepared && !undo;
     pub_TextCommandFactory* factory = pub_TextCommandFactory::Get();
-    const pub_TextServices* text = pub_TextServices::Get();
+    const prs_TextServices* text = prs_TextServices::Get();
     std::unique_ptr<pub_QNContext> context; // made for the first target with a story
     if (firstRun)
         m_textChanges.resize(m_groups.size());

@@ -41,8 +41,12 @@ void PageSize(doc_CursorManager& cursor, std::int32_t& width, std::int32_t& heig
 
 } // namespace
 
-void doc_SetPlacementBoundsAction(doc_PlacementBoundsAction action) {
-    PlacementBoundsAction() = std::move(action);
+doc_PlacementBoundsAction doc_SetPlacementBoundsAction(doc_PlacementBoundsAction action) {
+    return std::exchange(PlacementBoundsAction(), std::move(action));
+}
+
+const doc_PlacementBoundsAction& doc_GetPlacementBoundsAction() {
+    return PlacementBoundsAction();
 }
 
 doc_cmdEditText::doc_cmdEditText(typ_String name, doc_DocDocument& document,

@@ -16,7 +16,9 @@
 // Without one the unrotated rectangle of "xpos", "ypos", "width" and "height" stands in.
 using doc_PlacementBoundsAction =
     std::function<doc_RectF(vcw_ViewContext& view, const prs_ObjectProxy& object)>;
-void doc_SetPlacementBoundsAction(doc_PlacementBoundsAction action);
+// Answers the action installed before; an empty one empties the seam.
+doc_PlacementBoundsAction doc_SetPlacementBoundsAction(doc_PlacementBoundsAction action);
+const doc_PlacementBoundsAction& doc_GetPlacementBoundsAction();
 
 // Replaces the text of the title texts of the selected sites; other objects are left alone.
 // Undoable.

@@ -26,6 +26,7 @@
 
 #include "interchange/clp/commands.h"
 
+#include "core/aim/seam.h"
 #include "core/prs/accessors.h"
 #include "core/typ/guids.h"
 #include "core/xtp/keys.h"
@@ -55,9 +56,6 @@ public:
 // Makes a ViewCommand for every maker and keeps the last values it was given.
 class RecordingViewFactory : public vcw_CommandFactory {
 public:
-    RecordingViewFactory() { Install(this); }
-    ~RecordingViewFactory() override { Install(nullptr); }
-
     vcw_CommandPtr MakeTrackerUpdate(const typ_String& name, doc_DocDocument&, doc_CursorManager&,
                                      vcw_Selection&, std::vector<xtp_PropertyGroup>) override {
         return Make(name, "TrackerUpdate");
@@ -149,9 +147,6 @@ private:
 // Makes a ViewCommand for every text command; the text engine's other services are not used.
 class RecordingTextFactory : public pub_TextCommandFactory {
 public:
-    RecordingTextFactory() { Install(this); }
-    ~RecordingTextFactory() override { Install(nullptr); }
-
     std::unique_ptr<pub_QNContext> MakeContext(vcw_Selection&) override { return nullptr; }
     std::shared_ptr<pub_SessionToken> OpenSession(pub_PublishingObject&, pub_QNContext&) override {
         return nullptr;
@@ -261,6 +256,8 @@ protected:
 
     RecordingViewFactory viewFactory;
     RecordingTextFactory textFactory;
+    const aim_SeamGuard m_viewCommands{vcw_CommandFactory::Install, &viewFactory};
+    const aim_SeamGuard m_textCommands{pub_TextCommandFactory::Install, &textFactory};
     RecordingController controller;
 };
 
@@ -501,9 +498,8 @@ TEST_F(DocEntryPoints, TextCommandsWithTheirOwnNames) {
     EXPECT_EQ(controller.submitted[1].name, "Edit Pub Object");
 
     // Without a text engine the text entry points fail instead of submitting.
-    pub_TextCommandFactory::Install(nullptr);
+    const aim_SeamGuard noTextEngine(pub_TextCommandFactory::Install, nullptr);
     EXPECT_FALSE(controller.TypeText("x"));
-    pub_TextCommandFactory::Install(&textFactory);
 }
 
 TEST_F(DocEntryPoints, LinkingBreaksTheOldLinksInOneUndoStep) {
@@ -608,14 +604,13 @@ TEST_F(DocEntryPoints, ReplacingBuildsTheStepsForEachSelectedGraphic) {
     const auto third = AddSite(layer, 0, 0);
     view.selection.Select({first, third});
     vcw_Selection* made = nullptr;
-    doc_SetSelectionMaker([&] {
+    const aim_SeamGuard maker(doc_SetSelectionMaker, [&] {
         auto selection = std::make_unique<doc_test::TestSelection>(&view);
         made = selection.get();
         return selection;
     });
 
     ASSERT_TRUE(controller.ReplaceGraphic("id", "Rose", 1));
-    doc_SetSelectionMaker({});
     EXPECT_EQ(controller.log, (std::vector<std::string>{"begin Replace Graphic", "end"}));
     std::vector<std::type_index> types;
     for (const auto& each : controller.submitted)
@@ -746,7 +741,8 @@ TEST_F(DocEntryPoints, ReplacingTwoGraphicsKeepsTheirPlacesAndSelectsBoth) {
     flt_test::TestRepository repository(m_resources);
     const typ_GUID id("5a1e0000-0000-4000-8000-000000000001");
     prs_SetLong(*repository.Add(id, "clip"), pk_subtype, 7);
-    doc_SetSelectionMaker([&] { return std::make_unique<doc_test::TestSelection>(&view); });
+    const aim_SeamGuard maker(doc_SetSelectionMaker,
+                              [&] { return std::make_unique<doc_test::TestSelection>(&view); });
 
     const auto first = AddSite(layer, 100, 200);
     const auto middle = AddSite(layer, 0, 0);
@@ -755,7 +751,6 @@ TEST_F(DocEntryPoints, ReplacingTwoGraphicsKeepsTheirPlacesAndSelectsBoth) {
     doc_CommandController running; // runs what it submits
     running.Attach(view);
     ASSERT_TRUE(running.ReplaceGraphic(id.GetString(), "Rose", 3));
-    doc_SetSelectionMaker({});
 
     const auto children = Children(layer);
     ASSERT_EQ(children.size(), 3u);

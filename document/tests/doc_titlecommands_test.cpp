@@ -1,6 +1,7 @@
 // The title text, centre, maximise and strata commands: what each writes, what undo restores and
 // which objects each leaves alone.
 
+#include "core/aim/seam.h"
 #include "document/doc/titlecommands.h"
 
 #include "document/tests/doc_commandfixture.h"
@@ -62,16 +63,18 @@ TEST_F(DocTitleCommands, CentringUsesThePlacedBoundsAndNeedsASelectionAndAView) 
     const auto site = AddSite(layer, 0, 0);
     prs_SetLongByProxy(site, pk_height, 500);
     // A placement whose outline reaches 1000 further right than the rectangle.
-    doc_SetPlacementBoundsAction([](vcw_ViewContext&, const prs_ObjectProxy& object) {
-        auto box = doc_GetObjectBounds(object);
-        box.right += 2000;
-        return box;
-    });
-    view.selection.Select({site});
-    doc_cmdObjectCenter placed("Center", Document(), cursor, Selection(), &view, 0);
-    placed.Do();
-    EXPECT_EQ(Long(site, pk_xpos), 36000);
-    doc_SetPlacementBoundsAction({});
+    {
+        const aim_SeamGuard bounds(doc_SetPlacementBoundsAction,
+                                   [](vcw_ViewContext&, const prs_ObjectProxy& object) {
+                                       auto box = doc_GetObjectBounds(object);
+                                       box.right += 2000;
+                                       return box;
+                                   });
+        view.selection.Select({site});
+        doc_cmdObjectCenter placed("Center", Document(), cursor, Selection(), &view, 0);
+        placed.Do();
+        EXPECT_EQ(Long(site, pk_xpos), 36000);
+    }
 
     doc_cmdObjectCenter noView("Center", Document(), cursor, Selection(), nullptr, 2);
     noView.Do();

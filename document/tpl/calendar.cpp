@@ -208,16 +208,13 @@ void SetPointSize(const prs_ObjectProxy& text, std::int32_t size) {
     }
 }
 
-// The site's colours in the entry layout of the plain colour effect: its own table, or the
-// built-in one when it has none. The layouts of other colour effects are taken as they are.
-std::vector<std::uint32_t> GetColorList(const prs_PersistentObject& site) {
-    std::vector<std::uint32_t> colors;
-    prs_GetColorList(site, pk_customcolortable, colors);
-    if (colors.empty())
-        if (const auto* palette = mre_GetBuiltInPalette())
-            for (const auto& color : *palette)
-                colors.push_back(color.ToPacked());
-    return colors;
+tpl_ColorListConversion& ColorListConversion() {
+    static tpl_ColorListConversion conversion;
+    return conversion;
+}
+
+std::vector<std::uint32_t> GetColorList(prs_PersistentObject& site) {
+    return tpl_Calendar::GetColorList(site);
 }
 
 void SetPlainColors(prs_PersistentObject& site, std::vector<std::uint32_t> colors) {
@@ -452,6 +449,22 @@ void AddToTemplate(Attachment& a, std::int16_t type, const prs_ObjectProxy& obje
 }
 
 } // namespace
+
+void tpl_SetColorListConversion(tpl_ColorListConversion conversion) {
+    ColorListConversion() = std::move(conversion);
+}
+
+std::vector<std::uint32_t> tpl_Calendar::GetColorList(prs_PersistentObject& site) {
+    std::vector<std::uint32_t> colors;
+    prs_GetColorList(site, pk_customcolortable, colors);
+    if (colors.empty())
+        if (const auto* palette = mre_GetBuiltInPalette())
+            for (const auto& color : *palette)
+                colors.push_back(color.ToPacked());
+    if (const auto& convert = ColorListConversion())
+        colors = convert(site, std::move(colors));
+    return colors;
+}
 
 bool tpl_IsCalendarObject(const prs_PersistentObject& object) {
     if (!IsSite(object))

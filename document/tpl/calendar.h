@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <vector>
 
 #include "core/prs/persistentobject.h"
 #include "document/tpl/calendarbuilders.h"
@@ -12,6 +14,13 @@
 bool tpl_IsCalendarObject(const prs_PersistentObject& object);
 // A site or raster site of type 11 or 12: an object the user added, learnt into the template.
 bool tpl_IsFreeTemplateObject(const prs_PersistentObject& object);
+
+// Converts a site's colour list from the entry layout of its colour effect into that of the custom
+// colour effect, region by region; installed by the special effects when they start. Without one
+// the list is taken as it stands.
+using tpl_ColorListConversion = std::function<std::vector<std::uint32_t>(
+    prs_PersistentObject& site, std::vector<std::uint32_t> colors)>;
+void tpl_SetColorListConversion(tpl_ColorListConversion conversion);
 
 // Made by the template factory for the calendar id and shared by every calendar project. The
 // layout designer draws one page in the first prototype canvas (the template layer); a build
@@ -58,6 +67,9 @@ public:
     static std::int32_t FitPointSize(std::int32_t units, std::int32_t height, std::int32_t width,
                                      std::int32_t characters, std::int32_t dpi = 0,
                                      const typ_String& fontName = {});
+    // The site's colours in the custom colour effect's entry layout: its own table, or the
+    // built-in one when it has none, converted from the layout of its colour effect.
+    static std::vector<std::uint32_t> GetColorList(prs_PersistentObject& site);
 
 private:
     struct Dates {

@@ -12,19 +12,12 @@ public:
     virtual ~rep_Repository() = default;
 
     // The process-wide repository; null before one is installed. Not owned: whoever installs it
-    // keeps it alive until they install null.
-    static rep_Repository* Instance() { return s_instance; }
+    // keeps it alive until they install the previous value again.
+    static rep_Repository* Instance();
     // Answers the repository installed before.
-    static rep_Repository* SetInstance(rep_Repository* repository) {
-        rep_Repository* previous = s_instance;
-        s_instance = repository;
-        return previous;
-    }
+    static rep_Repository* Install(rep_Repository* repository);
 
     // The handle of the object of that type and GUID in the first enabled content pack whose
     // broker knows it; its broker is null when no pack does.
     virtual prs_ObjectProxy LocateObject(std::string_view typeText, std::string_view idText) = 0;
-
-private:
-    inline static rep_Repository* s_instance = nullptr;
 };

@@ -8,7 +8,7 @@
 
 namespace {
 
-class TextServices : public pub_TextServices {
+class TextServices : public prs_TextServices {
 public:
     bool PropertyToAttribute(std::string_view name, const xtp_Quantity& value) const override {
         pub_AttributeValue attribute;
@@ -16,15 +16,18 @@ public:
     }
 };
 
-const TextServices g_textServices; // lives for the whole program
+const TextServices& TheServices() {
+    static const TextServices services; // lives for the process
+    return services;
+}
 
 } // namespace
 
 void pub_RegisterTextEngine() {
-    pub_TextServices::Install(&g_textServices);
+    prs_TextServices::Install(&TheServices());
 }
 
 void pub_UnregisterTextEngine() {
-    if (pub_TextServices::Get() == &g_textServices)
-        pub_TextServices::Install(nullptr);
+    if (prs_TextServices::Get() == &TheServices())
+        prs_TextServices::Install(nullptr);
 }
