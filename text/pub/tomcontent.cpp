@@ -14,6 +14,7 @@
 #include <array>
 #include <exception>
 #include <new>
+#include <optional>
 
 namespace {
 
@@ -78,6 +79,7 @@ void pub_TOMContent::Shutdown() {
     m_initialised = false;
     --s_contentCount;
     m_cachedIds.clear();
+    m_valueCache.clear();
     m_story.reset(); // ranges still held elsewhere now answer pub_NoRange
     m_observers.clear();
 }
@@ -93,12 +95,26 @@ pub_Result pub_TOMContent::Init() {
         return pub_OutOfMemory;
     }
     m_initialised = true;
-    // The story's defaults: normal weight, black text on a transparent white ground.
-    rtx_CharFormat defaults = rtx_CharFormat::Undefined();
-    defaults.weight = 400;
-    defaults.backColor = rtx_White;
-    defaults.foreColor = rtx_Black;
-    m_story->SetCharFormat(0, m_story->GetLength(), defaults);
+    m_valueCache.clear();
+    (void)m_runCache.Maintain(1, 0, 0, m_story->GetLength());
+    // The story's defaults: normal weight, black text on a transparent white ground. A fresh
+    // content counts no change.
+    pub_TextRange all;
+    if (const pub_Result result = GetRange(all, pub_RangeWhole); result != pub_Ok) {
+        Shutdown();
+        return result;
+    }
+    pub_AttributeValue weight;
+    weight.SetWeight(8);
+    pub_AttributeValue back;
+    back.SetBackColor(typ_RGBA(255, 255, 255, 0));
+    pub_AttributeValue fore;
+    fore.SetForeColor(typ_RGBA(0, 0, 0, 255));
+    for (const pub_AttributeValue* value : {&weight, &back, &fore}) {
+        pub_ContentStatePtr discarded;
+        (void)SetAttribute(all, *value, discarded);
+    }
+    m_changeCounter = 0;
     return pub_Ok;
 }
 
@@ -243,12 +259,15 @@ pub_Result pub_TOMContent::InsertText(pub_TextRange& range, const std::u16string
 
 pub_Result pub_TOMContent::InsertIntoStory(std::int32_t start, const std::u16string& text,
                                            Insertion insertion) {
+    m_replacedAll = false;
     if (insertion == Insertion::Plain || !rtx_IsRtf(text))
         return ResultOf(m_story->InsertText(start, text));
     const rtx_FormattedText formatted = rtx_ReadRtf(text);
     // Into an empty story the text's formatting becomes the story's own.
-    if (start == 0 && m_story->GetLength() == 1)
+    if (start == 0 && m_story->GetLength() == 1) {
+        m_replacedAll = true; // the final mark's format changes too
         return ResultOf(m_story->ReplaceAll(formatted));
+    }
     return ResultOf(m_story->Insert(start, formatted));
 }
 
@@ -297,13 +316,19 @@ pub_Result pub_TOMContent::Insert(pub_TextRange& range, const std::u16string& te
         made->m_endAfter = start + inserted;
         if (replaced)
             made->m_nested.emplace_back(static_cast<pub_TOMContentState*>(replaced.release()));
+        result = m_replacedAll
+                     ? Changed(1, 0, 0)
+                     : Changed(kind == pub_StatePlainText ? 2 : 3, start, start + inserted);
         Notify({start, end, 0});
+        if (result != pub_Ok)
+            return result;
         state = std::move(made);
         return pub_Ok;
     }
     made.reset();
     if (replaced)
         (void)ApplyState(*replaced); // puts the deleted selection back
+    (void)Changed(1, 0, 0);
     Notify({0, m_story->GetLength(), 0});
     if (result == pub_LimitReached)
         os_MessageBeep();
@@ -339,7 +364,10 @@ pub_Result pub_TOMContent::DeleteText(pub_TextRange& range, pub_ContentStatePtr&
         made->m_stamp = m_changeCounter;
         made->m_startAfter = made->m_endAfter = start;
         engine.SetRange(start, start);
+        const pub_Result result = Changed(4, start, end);
         Notify({start, end, 1});
+        if (result != pub_Ok)
+            return result;
         state = std::move(made);
         return pub_Ok;
     } catch (const std::bad_alloc&) {
@@ -577,6 +605,58 @@ pub_Result pub_TOMContent::WriteAt(std::int32_t start, std::int32_t end,
     return pub_Ok;
 }
 
+pub_Result pub_TOMContent::Changed(std::int32_t operation, std::int32_t a, std::int32_t b) {
+    m_valueCache.clear();
+    return m_runCache.Maintain(operation, a, b, m_story->GetLength());
+}
+
+void pub_TOMContent::ResetRunCache() {
+    if (m_story)
+        (void)m_runCache.Maintain(1, 0, 0, m_story->GetLength());
+}
+
+bool pub_TOMContent::IsCachedId(pub_AttributeId id) const {
+    return std::ranges::find(m_cachedIds, id) != m_cachedIds.end();
+}
+
+bool pub_TOMContent::CachedValue(std::int32_t start, std::int32_t end,
+                                 pub_AttributeValue& value) const {
+    if (!IsCachedId(value.GetId()))
+        return false;
+    const auto found = m_valueCache.find({start, end, value.GetId()});
+    if (found == m_valueCache.end())
+        return false;
+    value = found->second;
+    return true;
+}
+
+void pub_TOMContent::CacheValue(std::int32_t start, std::int32_t end,
+                                const pub_AttributeValue& value) {
+    if (!IsCachedId(value.GetId()))
+        return;
+    try {
+        if (m_valueCache.size() >= kValueCacheSize)
+            m_valueCache.clear();
+        m_valueCache.insert_or_assign({start, end, value.GetId()}, value);
+    } catch (const std::bad_alloc&) {
+        // The value is still answered; only the shortcut is lost.
+    }
+}
+
+pub_Result pub_TOMContent::ValueAt(std::int32_t position, pub_AttributeValue& value,
+                                   std::int32_t& next) {
+    std::int32_t index = 0;
+    pub_RunCache::Run run;
+    if (value.IndexInSet(pub_AttributeSetType::Render, index) && m_runCache.Lookup(position, run) &&
+        static_cast<std::size_t>(index) < run.values->size()) {
+        value = (*run.values)[static_cast<std::size_t>(index)];
+        next = run.last + 1;
+        return pub_Ok;
+    }
+    next = position + 1;
+    return ReadAt(position, position + 1, value);
+}
+
 pub_Result pub_TOMContent::GetAttribute(const pub_TextRange& range, pub_AttributeValue& attribute) {
     if (!m_initialised)
         return pub_InvalidArgument;
@@ -591,15 +671,18 @@ pub_Result pub_TOMContent::GetAttribute(const pub_TextRange& range, pub_Attribut
         attribute.ClearValue();
         return pub_Ok;
     }
+    if (CachedValue(start, end, attribute))
+        return pub_Ok;
     try {
         // The value at each character, that is at the caret just after it; mixed values and
         // characters without one give no value.
         pub_AttributeValue first(attribute);
-        result = ReadAt(start, start + 1, first);
-        pub_AttributeValue next(attribute);
-        for (std::int32_t i = start + 1; result == pub_Ok && first.HasValue() && i < end; ++i) {
-            result = ReadAt(i, i + 1, next);
-            if (result == pub_Ok && !next.Equals(first))
+        std::int32_t next = start;
+        result = ValueAt(start, first, next);
+        pub_AttributeValue later(attribute);
+        while (result == pub_Ok && first.HasValue() && next < end) {
+            result = ValueAt(next, later, next);
+            if (result == pub_Ok && !later.Equals(first))
                 first.ClearValue();
         }
         if (result == pub_Ok)
@@ -609,6 +692,8 @@ pub_Result pub_TOMContent::GetAttribute(const pub_TextRange& range, pub_Attribut
     } catch (const std::bad_alloc&) {
         result = pub_OutOfMemory;
     }
+    if (result == pub_Ok)
+        CacheValue(start, end, attribute);
     attribute.SetStatus(result);
     return result;
 }
@@ -630,7 +715,12 @@ pub_Result pub_TOMContent::GetAttributeOfText(std::int32_t position,
         attribute.ClearValue();
         return pub_Ok;
     }
+    if (CachedValue(position, position, attribute))
+        return pub_Ok;
+    // The run cache holds the characters' values, not the caret's, so it is not asked here.
     result = ReadAt(position, position, attribute);
+    if (result == pub_Ok)
+        CacheValue(position, position, attribute);
     attribute.SetStatus(result);
     return result;
 }
@@ -662,7 +752,10 @@ pub_Result pub_TOMContent::SetAttribute(const pub_TextRange& range,
         if (const pub_Result result = WriteAt(start, end, attribute); result != pub_Ok)
             return result;
         made->m_stamp = ++m_changeCounter;
+        const pub_Result result = Changed(5, start, end);
         Notify({start, end, 2});
+        if (result != pub_Ok)
+            return result;
         state = std::move(made);
         return pub_Ok;
     } catch (const std::bad_alloc&) {
@@ -691,7 +784,10 @@ pub_Result pub_TOMContent::SetAttributeOfText(std::int32_t position,
         if (const pub_Result result = WriteAt(position, position, attribute); result != pub_Ok)
             return result;
         made->m_stamp = ++m_changeCounter;
+        const pub_Result result = Changed(5, position, position);
         Notify({position, position, 2});
+        if (result != pub_Ok)
+            return result;
         state = std::move(made);
         return pub_Ok;
     } catch (const std::bad_alloc&) {
@@ -807,11 +903,14 @@ pub_Result pub_TOMContent::GetAttributeRun(const pub_TextRange& range, pub_TextR
     std::int32_t end = 0;
     if (const pub_Result result = Ends(range, start, end); result != pub_Ok)
         return result;
+    if (start >= m_story->GetLength())
+        return pub_False; // checked first: a range at the story length is always empty
     if (start == end || ids.empty())
         return pub_InvalidArgument;
-    if (start >= m_story->GetLength())
-        return pub_False;
     try {
+        const auto ids_ = pub_AttributeSetIds(pub_AttributeSetType::Render);
+        const bool renderSet = std::ranges::equal(
+            ids, ids_, [](const auto& value, auto id) { return value.GetId() == id; });
         const auto read = [&](std::int32_t position, pub_AttributeList& out) {
             out.clear();
             for (const pub_AttributeValue& id : ids) {
@@ -820,22 +919,42 @@ pub_Result pub_TOMContent::GetAttributeRun(const pub_TextRange& range, pub_TextR
                     (void)ReadAt(position, position + 1, out.back());
             }
         };
-        pub_AttributeList first;
-        pub_AttributeList next;
-        read(start, first);
-        std::int32_t last = start + 1;
-        const auto same = [&] {
-            return std::ranges::equal(first, next,
-                                      [](const auto& a, const auto& b) { return a.Equals(b); });
+        const auto same = [](const pub_AttributeList& a, const pub_AttributeList& b) {
+            return std::ranges::equal(a, b,
+                                      [](const auto& x, const auto& y) { return x.Equals(y); });
         };
-        for (; last < end; ++last) {
-            read(last, next);
-            if (!same())
+        std::optional<pub_AttributeList> accumulated;
+        std::int32_t runStart = start;
+        std::int32_t done = start + 1; // the positions before it share the accumulated values
+        pub_AttributeList next;
+        for (std::int32_t p = start;;) {
+            pub_RunCache::Run cached;
+            if (renderSet && m_runCache.Lookup(p, cached)) {
+                if (!accumulated) {
+                    accumulated = *cached.values;
+                    runStart = cached.start;
+                } else if (!same(*accumulated, *cached.values)) {
+                    break;
+                }
+                p = done = cached.last + 1;
+                if (done >= end)
+                    break;
+                continue;
+            }
+            read(p, next);
+            if (!accumulated)
+                accumulated = next;
+            else if (!same(*accumulated, next))
+                break;
+            done = ++p;
+            if (p >= end)
                 break;
         }
-        run.SetEngineRange(m_story->Range(start, std::min(last, end)));
+        run.SetEngineRange(m_story->Range(start, std::min(done, end)));
         run.SetStamp(m_stamp);
-        values = std::move(first);
+        if (renderSet)
+            m_runCache.Store(runStart, done - 1, *accumulated);
+        values = std::move(*accumulated);
         return pub_Ok;
     } catch (const std::bad_alloc&) {
         return pub_OutOfMemory;

@@ -4,10 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "text/pub/content.h"
+#include "text/pub/runcache.h"
 
 class pub_TOMContentState;
 class rtx_Story;
@@ -16,6 +19,7 @@ class rtx_Story;
 class pub_TOMContent : public IPubContent {
 public:
     static constexpr std::int32_t kMaxStoredBytes = 64 * 1024 * 1024; // of a stored story
+    static constexpr std::size_t kValueCacheSize = 20;
 
     pub_TOMContent();
     ~pub_TOMContent();
@@ -61,6 +65,8 @@ public:
     bool IsInitialised() const { return m_initialised; }
     std::int32_t GetChangeCounter() const { return m_changeCounter; }
     std::int32_t GetStamp() const { return m_stamp; }
+    // Forgets every cached run, as after a reset; the next queries read the store.
+    void ResetRunCache();
 
 private:
     enum class Insertion { Plain, Rich };
@@ -80,6 +86,14 @@ private:
     pub_Result SetList(std::int32_t start, std::int32_t end, bool atCaret,
                        const pub_AttributeList& list, pub_ContentStatePtr& state);
     void Notify(const pub_ContentChange& change);
+    // Empties the value cache and maintains the run cache after a change (its operations).
+    pub_Result Changed(std::int32_t operation, std::int32_t a, std::int32_t b);
+    bool IsCachedId(pub_AttributeId id) const;
+    void CacheValue(std::int32_t start, std::int32_t end, const pub_AttributeValue& value);
+    bool CachedValue(std::int32_t start, std::int32_t end, pub_AttributeValue& value) const;
+    // The value of the attribute at the character at position, from the run cache when it has
+    // the position; the position after the value's stretch goes to next.
+    pub_Result ValueAt(std::int32_t position, pub_AttributeValue& value, std::int32_t& next);
 
     std::unique_ptr<rtx_Story> m_story; // exists while initialised
     bool m_initialised = false;
@@ -88,4 +102,9 @@ private:
     std::vector<pub_ContentObserver*> m_observers; // not owned; in registration order
     std::int32_t m_stamp;                          // copied into every range handed out
     std::vector<pub_AttributeId> m_cachedIds;
+    // Derived from the story; emptied or maintained by Changed, never stored.
+    std::map<std::tuple<std::int32_t, std::int32_t, pub_AttributeId>, pub_AttributeValue>
+        m_valueCache;
+    pub_RunCache m_runCache;    // render-set runs per character position
+    bool m_replacedAll = false; // the last insertion replaced the whole story
 };
