@@ -48,6 +48,15 @@ struct aim_SeamState {
 // failure path. Safe to call on every use.
 void aim_LogEmptySeam(std::string_view seam);
 
+// The object installed in a seam with a static Get(); null, logged once as above, when empty.
+template <class Seam>
+Seam* aim_Installed(std::string_view name) {
+    Seam* installed = Seam::Get();
+    if (!installed)
+        aim_LogEmptySeam(name);
+    return installed;
+}
+
 // The rows of seams that are empty, each logged at level 5; the program's start-up calls it on
 // the full seam list.
 std::vector<aim_SeamState> aim_ReportEmptySeams(const std::vector<aim_SeamState>& seams);

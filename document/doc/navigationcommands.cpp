@@ -6,6 +6,7 @@
 #include "view/vcw/selection.h"
 #include "view/vcw/viewcontext.h"
 
+#include "core/aim/seam.h"
 #include "core/exc/exception.h"
 
 #include <array>
@@ -166,6 +167,10 @@ void doc_cmdMouseCursorChange::Do() {
     const auto cursor = doc_GetMouseCursor(m_kind);
     if (cursor.source == doc_MouseCursor::Source::None)
         return;
-    if (const auto& action = MouseCursorAction())
-        action(cursor);
+    const auto& action = MouseCursorAction();
+    if (!action) {
+        aim_LogEmptySeam("doc_SetMouseCursorAction"); // the cursor stays as it is
+        return;
+    }
+    action(cursor);
 }

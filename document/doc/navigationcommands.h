@@ -53,6 +53,8 @@ public:
 
     void Undo() override;
     void Do() override;
+    doc_NavigateMode GetMode() const { return m_mode; }
+    std::int16_t GetIndex() const { return m_index; }
 
 private:
     doc_NavigateMode m_mode;
@@ -105,6 +107,7 @@ public:
     ~doc_cmdMouseCursorChange() override;
 
     void Do() override;
+    std::int16_t GetKind() const { return m_kind; }
 
 private:
     std::int16_t m_kind;

@@ -32,13 +32,17 @@ const RegionCase kRegionCases[] = {
     {"PerspectiveZero2Three6", &guid_TextEffectPerspective, {2, -1, -1, 6}, 10, 6, 4},
     {"PerspectiveZero9Three13", &guid_TextEffectPerspective, {9, -1, -1, 13}, 11, 6, 4},
     {"PerspectiveZero16", &guid_TextEffectPerspective, {16, -1, -1, 6}, 0, 0, 0},
+    {"NoTextEffect", nullptr, {-1, 0, -1, -1}, 0, 0, 0}, // read as "InvalidFxId"
 };
 
 TEST_F(EffColorEffect, CountsRegionsAndEditRangesByTextEffectAndVariation) {
     auto& plain = ColorEffect(guid_ColorPresetPlain);
     for (const auto& c : kRegionCases) {
         SCOPED_TRACE(c.name);
-        auto& site = EffectSite(*c.effect, c.v[0], c.v[1], c.v[2], c.v[3]);
+        auto& site =
+            EffectSite(c.effect ? *c.effect : guid_TextEffectPlain, c.v[0], c.v[1], c.v[2], c.v[3]);
+        if (!c.effect)
+            site.GetPropertyGroup().RemoveProperty(pk_specialeffectid);
         plain.BindToSite(site);
         EXPECT_EQ(plain.GetRegionCount(), c.regions);
         EXPECT_EQ(plain.GetRegionIndices().size(), static_cast<std::size_t>(c.regions));

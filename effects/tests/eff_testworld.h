@@ -7,8 +7,10 @@
 #include "effects/eff/registration.h"
 
 #include "document/tests/doc_testdoubles.h"
+#include "document/tpl/calendar.h"
 
 #include "core/aim/addin.h"
+#include "core/aim/seam.h"
 #include "core/prs/accessors.h"
 #include "core/typ/guids.h"
 #include "core/xtp/keys.h"
@@ -77,6 +79,7 @@ protected:
     }
 
     const QN_ResourceDLL m_resourceDll;
+    const aim_SeamGuard m_conversion{tpl_SetColorListConversion, tpl_GetColorListConversion()};
     doc_test::ClassMakers m_makers;
     mre_ResourceBroker* m_resources = nullptr; // owned by the add-in registry
     std::unique_ptr<doc_test::TestDocument> m_document;

@@ -12,7 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <map>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -37,6 +37,14 @@ unsigned char FoldByte(unsigned char c) {
     default:
         return c;
     }
+}
+
+// The name as it compares: every letter in upper case.
+std::string FoldedName(std::string_view name) {
+    std::string folded(name);
+    for (auto& c : folded)
+        c = static_cast<char>(FoldByte(static_cast<unsigned char>(c)));
+    return folded;
 }
 
 bool IsControl(unsigned char c) {
@@ -326,11 +334,27 @@ bool ParseData(LineReader& reader, registry_Value& value) {
     return reader.Consume(":") && ParseHexList(reader.Rest(), value.data);
 }
 
+// Whether a line is a value whose data is a hex list: only such a line continues after a
+// trailing backslash (a quoted text may end in one, and a name may hold "=hex").
+bool IsHexValue(std::string_view line) {
+    LineReader reader(line);
+    reader.SkipSpaces();
+    std::string name;
+    if (reader.AtEnd() || (!reader.Consume("@") && !reader.ReadQuoted(name)))
+        return false;
+    reader.SkipSpaces();
+    if (!reader.Consume("="))
+        return false;
+    reader.SkipSpaces();
+    return reader.Consume("hex");
+}
+
 // Splits the text into logical lines: CR LF or LF ends a line, and a hex list continues on the
 // next line after a trailing backslash.
 std::vector<std::pair<std::string, int>> LogicalLines(std::string_view text) {
     std::vector<std::pair<std::string, int>> lines;
     bool continuing = false;
+    bool hexValue = false; // the current logical line is a hex value
     int number = 0;
     while (!text.empty()) {
         const auto end = text.find('\n');
@@ -344,10 +368,10 @@ std::vector<std::pair<std::string, int>> LogicalLines(std::string_view text) {
             lines.back().first += line;
         } else {
             lines.emplace_back(std::string(line), number);
+            hexValue = IsHexValue(line);
         }
         auto& current = lines.back().first;
-        continuing =
-            !current.empty() && current.back() == '\\' && current.find("=hex") != std::string::npos;
+        continuing = hexValue && !current.empty() && current.back() == '\\';
         if (continuing)
             current.pop_back();
     }
@@ -467,10 +491,10 @@ bool registry_ParseHive(std::string_view text, std::string_view rootName, regist
         text.remove_prefix(kByteOrderMark.size());
     out = registry_Node();
     errors.clear();
-    // The values of each key read so far by name, so that a repeated value finds the first in
-    // logarithmic time.
-    using ValueIndex = std::map<std::string, std::size_t, registry_NameLess>;
-    std::map<const registry_Node*, ValueIndex> indexes;
+    // The values of each key read so far by folded name, so that a repeated value finds the
+    // first at once.
+    using ValueIndex = std::unordered_map<std::string, std::size_t>;
+    std::unordered_map<const registry_Node*, ValueIndex> indexes;
     registry_Node* current = nullptr;
     bool underBadKey = false; // the values of a key line that was skipped are skipped too
     bool first = true;
@@ -536,13 +560,14 @@ bool registry_ParseHive(std::string_view text, std::string_view rootName, regist
             continue;
         }
         ValueIndex& index = indexes[current];
-        if (const auto known = index.find(value.name); known != index.end()) {
+        std::string key = FoldedName(value.name);
+        if (const auto known = index.find(key); known != index.end()) {
             registry_Value& existing = current->values[known->second];
             existing.type = value.type;
             existing.data = std::move(value.data);
             continue;
         }
-        index.emplace(value.name, current->values.size());
+        index.emplace(std::move(key), current->values.size());
         current->values.push_back(std::move(value));
     }
     return errors.empty();
@@ -729,18 +754,25 @@ bool registry_HiveFile::KeepDamagedCopy() {
     for (int n = 0; n < 1000; ++n) {
         const std::string keptAs = n == 0 ? base : base + "-" + std::to_string(n);
         // A second name for the file as read: the write that follows replaces only the first.
-        if (::link(m_path.c_str(), keptAs.c_str()) == 0) {
+        // File systems without hard links get a copy.
+        std::error_code error;
+        const bool kept = ::link(m_path.c_str(), keptAs.c_str()) == 0 ||
+                          (errno != EEXIST && std::filesystem::copy_file(m_path, keptAs, error));
+        if (kept) {
             registry_Log("The settings file " + m_path.string() + " as it was is kept as " +
                          keptAs + ".");
             m_keepCopy = false;
             return true;
         }
-        if (errno != EEXIST)
-            break;
+        if (error && error != std::errc::file_exists) {
+            registry_Log("The settings file " + m_path.string() +
+                         " has lines that cannot be read and cannot be kept aside (" +
+                         error.message() + "); it is not written.");
+            return false;
+        }
     }
     registry_Log("The settings file " + m_path.string() +
-                 " has lines that cannot be read and cannot be kept aside (" +
-                 std::strerror(errno) + "); it is not written.");
+                 " has lines that cannot be read and cannot be kept aside; it is not written.");
     return false;
 }
 

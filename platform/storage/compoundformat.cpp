@@ -183,8 +183,7 @@ storage_Status storage_CompoundReader::Parse() {
     m_sectorCount =
         m_bytes.size() > m_sectorSize ? Units(m_bytes.size() - m_sectorSize, m_sectorSize) : 0;
     m_sectorCount = std::min<std::uint64_t>(m_sectorCount, kMaxSectorCount);
-    // A table or directory sector that the file holds only in part is damage, as is any
-    // structure read past its end.
+    // Table or directory bytes that lie past the end of the file are damage, not zeros.
     for (const auto step :
          {&storage_CompoundReader::ReadSectorTables, &storage_CompoundReader::ReadDirectory,
           &storage_CompoundReader::ReadMiniStream}) {

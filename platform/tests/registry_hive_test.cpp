@@ -107,6 +107,20 @@ TEST(RegistryHive, ReadsHandWrittenFiles) {
     EXPECT_NE(root.Find({"A", "b"}), nullptr);
 }
 
+// Only a hex list continues after a trailing backslash: a text may end in one, even under a
+// name that holds "=hex".
+TEST(RegistryHive, TextsEndingInABackslashStayOneLine) {
+    registry_Node root;
+    root.Make({"K"}).values = {Value("a=hex", kRegistryTypeString, "ends in \\\0"s),
+                               Value("next", kRegistryTypeDWord, "\x01\0\0\0"s)};
+    const registry_Node parsed = Parse(registry_FormatHive(root, "HKEY_CURRENT_USER"));
+    const registry_Node* key = parsed.Find({"K"});
+    ASSERT_NE(key, nullptr);
+    ASSERT_EQ(key->values.size(), 2u);
+    EXPECT_EQ(key->values[0].data, root.Find({"K"})->values[0].data);
+    EXPECT_EQ(key->values[1].name, "next");
+}
+
 TEST(RegistryHive, RejectsDamagedText) {
     constexpr const char* kDamaged[] = {
         "garbage\n",

@@ -1,5 +1,7 @@
 #include "repository/mgr/fileset.h"
 
+#include "platform/os/storedpath.h"
+
 #include <algorithm>
 #include <climits>
 #include <fstream>
@@ -138,7 +140,7 @@ bool mgr_File::ReadLine(typ_String& line) {
 
 bool mgr_FileSet::Parse(bool keepLines, bool layout) {
     mgr_File file;
-    if (!file.Open(m_folder + WithExtension(m_name)))
+    if (!file.Open(os_JoinPath(m_folder, WithExtension(m_name))))
         return false;
     m_sections.clear();
     bool any = false;
@@ -497,12 +499,7 @@ typ_String mgr_FileSet::FileNameOf(const mgr_GroupFileEntry& entry) const {
 typ_String mgr_FileSet::Resolve(const typ_String& fileName) const {
     if (!IsSafeRelativeName(fileName))
         return {};
-    typ_String path = m_folder + WithExtension(fileName);
-    for (char& c : path) {
-        if (c == '\\')
-            c = '/';
-    }
-    return path;
+    return os_JoinPath(m_folder, WithExtension(fileName));
 }
 
 typ_String mgr_FileSet::PathOf(Role role) const {

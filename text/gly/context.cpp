@@ -6,6 +6,7 @@
 #include "core/typ/loadstring.h"
 #include "text/gly/cookiecutter.h"
 #include "text/gly/cutout.h"
+#include "text/gly/factory.h"
 #include "text/gly/style.h"
 
 namespace {
@@ -14,7 +15,6 @@ constexpr std::uint32_t kDefaultFaceStringId = 23500;
 constexpr double kDegree = std::numbers::pi / 180.0;
 constexpr double kSlant = 17.0 * kDegree; // italic and tilted
 constexpr float kBoldFactor = 0.035f;
-constexpr std::int32_t kOutlineUnitsPerInch = 10000;
 
 } // namespace
 
@@ -29,6 +29,8 @@ gly_Context::StyleList& gly_Context::StyleList::operator=(const StyleList&) {
     dirty = true;
     return *this;
 }
+
+gly_Context::StyleList::StyleList(const StyleList&) {}
 
 gly_Context::StyleList::~StyleList() = default;
 
@@ -105,7 +107,8 @@ void gly_Context::BuildStyles() {
     if (m_bold)
         add(std::make_unique<gly_StyleBold>(kBoldFactor));
     if (m_outlineThickness != 0.0f)
-        add(std::make_unique<gly_StyleOutlineThickness>(m_outlineThickness, kOutlineUnitsPerInch));
+        add(std::make_unique<gly_StyleOutlineThickness>(
+            m_outlineThickness, gly_GlyphFactory::Instance().GetUnitsPerInch()));
     if (m_multiOutlineCount != 0)
         add(std::make_unique<gly_StyleMultiOutlineFx>(m_multiOutlineCount, m_multiOutlineSpacing));
 }

@@ -68,7 +68,7 @@ private:
     // Derived from the settings: a copy starts empty and dirty.
     struct StyleList {
         StyleList() = default;
-        StyleList(const StyleList&) {}
+        StyleList(const StyleList&);
         StyleList& operator=(const StyleList&);
         ~StyleList();
         std::vector<std::unique_ptr<gly_Style>> items;

@@ -99,6 +99,9 @@ TEST(GlyMetrics, AppendsHorizontallyForEachAnchorMode) {
         {"baseline, own em line higher", 1, 12, {0, -7, 18, 23}, {1, -3, 16, 23}, {1, 15, 2}, 10},
         {"top", 0, 6, {0, 0, 18, 30}, {1, 4, 16, 30}, {1, 15, 2}, 3},
         {"right top", 3, 6, {-8, 0, 10, 30}, {-6, 4, 9, 30}, {1, 15, -17}, 3},
+        {"bottom", 2, 6, {0, -10, 18, 20}, {1, -6, 16, 20}, {1, 15, 2}, 6},
+        {"right baseline", 4, 6, {-8, -7, 10, 23}, {-6, -3, 9, 23}, {1, 15, -17}, 6},
+        {"right bottom", 5, 6, {-8, -10, 10, 20}, {-6, -6, 9, 20}, {1, 15, -17}, 6},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -118,11 +121,15 @@ TEST(GlyMetrics, AppendsVerticallyForEachAnchorMode) {
     struct Case {
         std::int32_t mode;
         doc_RectI cell, ink;
+        gly_ABC abc;
     };
     constexpr Case kCases[] = {
-        {1, {0, 0, 10, 52}, {1, 5, 9, 52}}, // the other's cell top on the next-row point y 22
-        {0, {0, 0, 10, 74}, {1, 5, 9, 74}},
-        {2, {0, -8, 10, 22}, {1, -4, 9, 22}},
+        {1, {0, 0, 10, 52}, {1, 5, 9, 52}, {1, 8, -1}}, // the other's cell top at y 22
+        {0, {0, 0, 10, 74}, {1, 5, 9, 74}, {1, 8, -1}},
+        {2, {0, -8, 10, 22}, {1, -4, 9, 22}, {1, 8, -1}},
+        {3, {0, 0, 10, 74}, {1, 5, 9, 74}, {1, 8, -7}},
+        {4, {0, 0, 10, 52}, {1, 5, 9, 52}, {1, 8, -7}},
+        {5, {0, -8, 10, 22}, {1, -4, 9, 22}, {1, 8, -7}},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.mode);
@@ -130,7 +137,7 @@ TEST(GlyMetrics, AppendsVerticallyForEachAnchorMode) {
         r.AppendVertically(Make({0, 0, 8, 30}, {2, 4, 6, 30}, 22, 6, 4, c.mode));
         ExpectBox(r.GetCellBox(), c.cell);
         ExpectBox(r.GetInkBox(), c.ink);
-        EXPECT_EQ(r.GetABC(), (gly_ABC{1, 8, -1}));
+        EXPECT_EQ(r.GetABC(), c.abc);
         EXPECT_EQ(r.GetInternalLeading(), 3);
         EXPECT_EQ(r.GetExtraLineSpace(), 4);
     }
