@@ -1,6 +1,7 @@
 // Command routing, menus and accelerators from the resource chain, and message boxes.
 #include "platform/ui/app.h"
 #include "platform/ui/command.h"
+#include "platform/ui/filedialog.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/messagebox.h"
 #include "resources/resourcedll.h"
@@ -187,6 +188,37 @@ TEST(UiMessageBox, HookAnswersAndSeesTheRequest) {
     EXPECT_EQ(seen[0].caption, "Quillan");
     EXPECT_EQ(seen[0].buttons, ui_MessageBoxButtons::YesNoCancel);
     EXPECT_EQ(seen[0].icon, ui_MessageBoxIcon::Question);
+}
+
+} // namespace
+
+namespace {
+
+TEST(UiFileDialog, HookAnswersAndSavedNamesGetTheDefaultExtension) {
+    EXPECT_EQ(ui_ConvertFileFilter("Quillan Projects (*.qn)|*.qn|All Files (*.*)|*.*||"),
+              "Quillan Projects (*.qn)|*.qn|All Files (*.*)|*.*");
+    std::vector<ui_FileDialogRequest> seen;
+    std::string answer = "/tmp/card";
+    const auto previous = ui_SetFileDialogHook([&](const ui_FileDialogRequest& request) {
+        seen.push_back(request);
+        return ui_FileDialogResult{true, answer, !request.save};
+    });
+    ui_FileDialogRequest save;
+    save.save = true;
+    save.defaultExtension = "qn";
+    save.overwritePrompt = true;
+    EXPECT_EQ(ui_FileDialog(save).path, "/tmp/card.qn");
+    answer = "/tmp/card.old";
+    EXPECT_EQ(ui_FileDialog(save).path, "/tmp/card.old");
+    ui_FileDialogRequest open;
+    open.openCopyBox = true;
+    const ui_FileDialogResult opened = ui_FileDialog(open);
+    EXPECT_EQ(opened.path, "/tmp/card.old");
+    EXPECT_TRUE(opened.openCopy);
+    ui_SetFileDialogHook(previous);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_TRUE(seen[0].overwritePrompt);
+    EXPECT_TRUE(seen[2].openCopyBox);
 }
 
 } // namespace
