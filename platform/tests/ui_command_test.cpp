@@ -129,6 +129,8 @@ TEST(UiMenus, UpdatesDisableUnhandledCommandsAndSetTexts) {
     application.OnCommand(57600, [] {});
     application.OnUpdate(
         57643, [](ui_CommandUpdate& update) { update.text = "&Undo Move\tAlt+Backspace"; });
+    int rulers = 1;
+    application.OnUpdate(218, [&](ui_CommandUpdate& update) { update.check = rulers; });
     ui_CommandRouter router;
     router.SetTarget(ui_Route::Application, &application);
     const auto bar = ui_LoadMenuBar(92);
@@ -139,6 +141,20 @@ TEST(UiMenus, UpdatesDisableUnhandledCommandsAndSetTexts) {
     EXPECT_FALSE(bar->IsEnabled(ui_ToWindowId(57601)));
     EXPECT_TRUE(bar->IsEnabled(ui_ToWindowId(57643)));
     EXPECT_EQ(bar->FindItem(ui_ToWindowId(57643))->GetItemLabel().utf8_string(), "&Undo Move");
+
+    // Marks: checked, then the indeterminate state, which shows unchecked; the item keeps its
+    // place and label.
+    wxMenu* view = bar->GetMenu(2);
+    const wxMenuItem* marked = view->FindItem(218);
+    ASSERT_NE(marked, nullptr);
+    EXPECT_TRUE(marked->IsCheckable());
+    EXPECT_TRUE(marked->IsChecked());
+    EXPECT_EQ(marked->GetItemLabel().utf8_string(), "&Rulers and Guides");
+    const std::size_t count = view->GetMenuItemCount();
+    rulers = 2;
+    ui_UpdateMenu(*view, router);
+    EXPECT_FALSE(view->FindItem(218)->IsChecked());
+    EXPECT_EQ(view->GetMenuItemCount(), count);
 }
 
 TEST(UiAccelerators, KeysBecomeCommandsOnlyThroughTheActiveTable) {
