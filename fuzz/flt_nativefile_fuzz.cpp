@@ -1,14 +1,12 @@
 // Opens a project file made of the input bytes through the native filter, as the shell opens a
 // file, and resolves every object reachable from its root.
 #include "document/doc/document.h"
+#include "document/doc/registration.h"
 #include "document/flt/filters.h"
-#include "document/mre/resourcebroker.h"
-#include "document/tests/doc_testdoubles.h"
-#include "document/tpl/templatebroker.h"
 
-#include "core/aim/addin.h"
 #include "core/flt/structuredstorage.h"
 #include "resources/resourcedll.h"
+#include "testdata/doc/standins.h"
 #include "testdata/tempfolder.h"
 
 #include <cstddef>
@@ -21,10 +19,7 @@ namespace {
 
 // The factories and classes a project needs, made once for the whole run.
 struct World {
-    World() {
-        aim_addin::Instance().RegisterFactory(std::make_unique<mre_ResourceBroker>());
-        aim_addin::Instance().RegisterFactory(std::make_unique<tpl_TemplateBroker>());
-    }
+    World() { doc_RegisterDocumentModel(); }
     QN_ResourceDLL resources;
     doc_test::ClassMakers makers;
     testdata::TempFolder folder;

@@ -1,4 +1,5 @@
 #include "core/prs/objectset.h"
+#include "core/aim/seam.h"
 
 #include "core/prs/textservices.h"
 #include "core/typ/guids.h"
@@ -276,8 +277,10 @@ void prs_FindByPropertiesVisitor::AddCriterion(const xtp_Property& property) {
 void prs_FindByPropertiesVisitor::Visit(prs_PersistentObject& object) {
     if (!m_set || !m_groups || IsInsideGroup(object))
         return;
-    const pub_TextServices* text = pub_TextServices::Get();
     const bool isTextFrame = object.GetTypeID() == guid_PubFrameType;
+    // Only text frames match text attributes; without the text engine they match properties only.
+    const prs_TextServices* text =
+        isTextFrame ? aim_Installed<const prs_TextServices>("prs_TextServices") : nullptr;
     xtp_PropertyGroup found;
     found.SetName("x");
     for (auto it = m_criteria.GetIterator(); !it.IsDone(); it.Next()) {

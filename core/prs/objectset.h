@@ -108,7 +108,7 @@ private:
 
 // Collects the objects of a tree that have any of its criteria properties, with a group per
 // object holding the criteria it has. Objects inside groups are skipped. A text frame also counts
-// the criteria that name text attributes (through pub_TextServices).
+// the criteria that name text attributes (through prs_TextServices).
 class prs_FindByPropertiesVisitor : public prs_PersistentObjectVisitor {
 public:
     prs_FindByPropertiesVisitor();

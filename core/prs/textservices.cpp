@@ -1,15 +1,17 @@
 #include "core/prs/textservices.h"
 
+#include <utility>
+
 namespace {
 
-const pub_TextServices* g_services = nullptr; // installed by the text engine; not owned
+const prs_TextServices* g_services = nullptr; // installed by the text engine; not owned
 
 } // namespace
 
-const pub_TextServices* pub_TextServices::Get() {
+const prs_TextServices* prs_TextServices::Get() {
     return g_services;
 }
 
-void pub_TextServices::Install(const pub_TextServices* services) {
-    g_services = services;
+const prs_TextServices* prs_TextServices::Install(const prs_TextServices* services) {
+    return std::exchange(g_services, services);
 }

@@ -7,16 +7,17 @@
 
 class xtp_Quantity;
 
-class pub_TextServices {
+class prs_TextServices {
 public:
-    virtual ~pub_TextServices() = default;
+    virtual ~prs_TextServices() = default;
 
     // Whether the text engine knows name as a text attribute ("fontname", "pointsize", "bold",
     // ...) and can convert value into one.
     virtual bool PropertyToAttribute(std::string_view name, const xtp_Quantity& value) const = 0;
 
     // The installed services, or null before the text engine installs any. Not owned: whoever
-    // installs them keeps them alive until they install null.
-    static const pub_TextServices* Get();
-    static void Install(const pub_TextServices* services);
+    // installs them keeps them alive until they install the previous value again.
+    static const prs_TextServices* Get();
+    // Answers the services installed before.
+    static const prs_TextServices* Install(const prs_TextServices* services);
 };

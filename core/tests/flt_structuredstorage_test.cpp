@@ -179,7 +179,7 @@ protected:
             return {};
         Bytes bytes(stream.object->GetSize());
         std::size_t read = 0;
-        stream.object->Read(bytes.data(), bytes.size(), read);
+        EXPECT_EQ(stream.object->Read(bytes.data(), bytes.size(), read), storage_Status::Ok);
         return bytes;
     }
     // Writes one object of the given GUID whose body the script writes, and commits.
@@ -637,7 +637,7 @@ TEST_F(FltStructuredStorage, OtherProgramsReadTheFile) {
         auto stream = file.object->OpenStream(element.name, storage_Access::Read);
         Bytes bytes(stream.object->GetSize());
         std::size_t read = 0;
-        stream.object->Read(bytes.data(), bytes.size(), read);
+        EXPECT_EQ(stream.object->Read(bytes.data(), bytes.size(), read), storage_Status::Ok);
         std::ostringstream line;
         line << std::string(element.name.begin(), element.name.end()) << ' ';
         for (const auto byte : bytes)

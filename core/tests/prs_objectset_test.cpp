@@ -1,5 +1,7 @@
 #include "core/prs/objectset.h"
 
+#include "core/aim/seam.h"
+
 #include "core/prs/accessors.h"
 #include "core/prs/textservices.h"
 #include "core/tests/prs_testdoubles.h"
@@ -178,7 +180,7 @@ TEST_F(PrsObjectSets, FindObjectVisitorSkipsSitesInsideGroups) {
 namespace {
 
 // Knows "pointsize" as the one text attribute.
-class FakeTextServices : public pub_TextServices {
+class FakeTextServices : public prs_TextServices {
 public:
     bool PropertyToAttribute(std::string_view name, const xtp_Quantity&) const override {
         return name == "pointsize";
@@ -189,7 +191,7 @@ public:
 
 TEST_F(PrsObjectSets, FindByPropertiesCollectsTheCriteriaEachObjectHas) {
     const FakeTextServices text;
-    pub_TextServices::Install(&text);
+    const aim_SeamGuard installed(prs_TextServices::Install, &text);
     const auto page = Make(kPageType);
     const auto site = Make(guid_ItemType);
     const auto frame = Make(guid_PubFrameType);
@@ -207,7 +209,6 @@ TEST_F(PrsObjectSets, FindByPropertiesCollectsTheCriteriaEachObjectHas) {
     finder.AddCriterion(xtp_Property("width", xtp_Quantity(std::int32_t{9})));
     finder.AddCriterion(xtp_Property("pointsize", xtp_Quantity(std::int16_t{12})));
     page->Accept(finder);
-    pub_TextServices::Install(nullptr);
 
     // The page and the site have "width", the frame has neither but "pointsize" is a text
     // attribute, the group has "width" too; the site inside the group is skipped.

@@ -40,6 +40,7 @@ public:
     void Undo() override;
     // Throws exc_Exception when no scratch document can be made or no layer is at the index.
     void Do() override;
+    std::int16_t GetLayerIndex() const { return m_layerIndex; }
 
 private:
     std::int16_t m_layerIndex;

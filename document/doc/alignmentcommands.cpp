@@ -54,12 +54,13 @@ bool JustifyProperties(std::int32_t code, xtp_PropertyGroup& group) {
 
 doc_cmdAlignObject::doc_cmdAlignObject(typ_String name, doc_DocDocument& document,
                                        doc_CursorManager& cursor, vcw_Selection& selection,
-                                       std::int32_t mode)
+                                       doc_AlignMode mode)
     : doc_cmdSetProperties(std::move(name), document, selection, cursor), m_mode(mode) {}
 
 void doc_cmdAlignObject::Prepare() {
-    const auto& position = m_mode == Horizontally ? pk_ypos : pk_xpos;
-    const auto& size = m_mode == Horizontally ? pk_height : pk_width;
+    const bool across = m_mode == doc_AlignMode::Horizontally;
+    const auto& position = across ? pk_ypos : pk_xpos;
+    const auto& size = across ? pk_height : pk_width;
     prs_PersistentObjectSet targets;
     std::vector<xtp_PropertyGroup> groups;
     prs_PersistentObjectIterator selected;
@@ -92,7 +93,7 @@ void doc_cmdAlignObject::Do() {
 
 doc_cmdSetJustify::doc_cmdSetJustify(typ_String name, doc_DocDocument& document,
                                      doc_CursorManager& cursor, vcw_Selection& selection,
-                                     std::int32_t justification)
+                                     doc_Justification justification)
     : doc_cmdSetProperties(std::move(name), document, selection, cursor),
       m_justification(justification) {}
 
@@ -100,7 +101,7 @@ void doc_cmdSetJustify::Prepare() {
     prs_PersistentObjectSet targets;
     std::vector<xtp_PropertyGroup> groups;
     auto criteria = NewGroup();
-    if (JustifyProperties(m_justification, criteria)) {
+    if (JustifyProperties(static_cast<std::int32_t>(m_justification), criteria)) {
         prs_PersistentObjectIterator selected;
         m_selection.GetIterator(selected);
         for (selected.First(); !selected.IsDone(); selected.Next()) {

@@ -9,36 +9,53 @@
 
 #include "core/typ/ulonglist.h"
 
-// Gives the selected objects the centre line of the first one: mode 0 one horizontal line
-// ("ypos" changes), mode 1 one vertical line ("xpos" changes). Undoable.
+// How doc_cmdAlignObject lines objects up: on one horizontal line ("ypos" changes) or on one
+// vertical line ("xpos" changes).
+enum class doc_AlignMode : std::int32_t { Horizontally = 0, Vertically = 1 };
+
+// The justification codes of doc_cmdSetJustify: the horizontal justification (0 to 4) and the
+// vertical position (5 to 8) of the text.
+enum class doc_Justification : std::int32_t {
+    Left = 0,
+    Right = 1,
+    Center = 2,
+    Letter = 3,
+    Word = 4,
+    Top = 5,
+    Bottom = 6,
+    Middle = 7,
+    VerticalJustify = 8,
+};
+
+// Gives the selected objects the centre line of the first one. Undoable.
 class doc_cmdAlignObject : public doc_cmdSetProperties {
 public:
-    enum Mode : std::int32_t { Horizontally = 0, Vertically = 1 };
-
     doc_cmdAlignObject(typ_String name, doc_DocDocument& document, doc_CursorManager& cursor,
-                       vcw_Selection& selection, std::int32_t mode);
+                       vcw_Selection& selection, doc_AlignMode mode);
 
     void Do() override;
+    doc_AlignMode GetMode() const { return m_mode; }
 
 private:
     void Prepare();
 
-    std::int32_t m_mode;
+    doc_AlignMode m_mode;
 };
 
-// Sets the justification (codes 0 to 4) or the vertical position (codes 5 to 8) of the text
-// within the selection; other codes set nothing. Undoable.
+// Sets the justification or the vertical position of the text within the selection; a code
+// outside doc_Justification sets nothing. Undoable.
 class doc_cmdSetJustify : public doc_cmdSetProperties {
 public:
     doc_cmdSetJustify(typ_String name, doc_DocDocument& document, doc_CursorManager& cursor,
-                      vcw_Selection& selection, std::int32_t justification);
+                      vcw_Selection& selection, doc_Justification justification);
 
     void Do() override;
+    doc_Justification GetJustification() const { return m_justification; }
 
 private:
     void Prepare();
 
-    std::int32_t m_justification;
+    doc_Justification m_justification;
 };
 
 // Sets the tab stops of the story container and of every story of the project, whatever is

@@ -1,5 +1,7 @@
 #include "document/doc/commandcontroller.h"
 
+#include "document/doc/commandnames.h"
+
 #include "document/doc/addlayercommands.h"
 #include "document/doc/alignmentcommands.h"
 #include "document/doc/arrangecommands.h"
@@ -27,9 +29,13 @@
 
 #include "platform/imaging/codec.h"
 
+#include "core/aim/seam.h"
+#include "core/dia/logger.h"
+#include "core/exc/exception.h"
 #include "core/prs/accessors.h"
 #include "core/typ/guids.h"
 #include "core/typ/loadstring.h"
+#include "core/xtp/keys.h"
 
 #include <cassert>
 #include <cmath>
@@ -37,126 +43,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace {
-
-// The command names' string ids.
-constexpr std::uint32_t kSaveProjectName = 20014;
-constexpr std::uint32_t kCloseProjectName = 20018;
-constexpr std::uint32_t kCutObjectsName = 20026;
-constexpr std::uint32_t kCopyObjectsName = 20027;
-constexpr std::uint32_t kPasteObjectsName = 20028;
-constexpr std::uint32_t kDeleteObjectsName = 20058;
-constexpr std::uint32_t kDropName = 20069;
-constexpr std::uint32_t kSaveAsName = 20127;
-constexpr std::uint32_t kSetNewDocumentName = 20130;
-constexpr std::uint32_t kDocumentDuplicateName = 20159;
-constexpr std::uint32_t kRevertDocumentName = 20160;
-constexpr std::uint32_t kOpenDocumentName = 20161;
-constexpr std::uint32_t kExportAsHtmlName = 20163;
-constexpr std::uint32_t kExportAsGifName = 20165;
-constexpr std::uint32_t kCreateBlankDocumentName = 20173;
-
-constexpr std::uint32_t kMoveObjectsName = 20007;
-constexpr std::uint32_t kWordWrapName = 20015;
-constexpr std::uint32_t kHorizontalStretchingName = 20016;
-constexpr std::uint32_t kEditTextName = 20033;
-constexpr std::uint32_t kSelectAfterName = 20034;
-constexpr std::uint32_t kClearSelectionName = 20036;
-constexpr std::uint32_t kSelectBeforeName = 20039;
-constexpr std::uint32_t kAlignVerticallyName = 20040;
-constexpr std::uint32_t kMakeOriginalSizeName = 20043;
-constexpr std::uint32_t kMaximizeObjectsName = 20046;
-constexpr std::uint32_t kAlignHorizontallyName = 20047;
-constexpr std::uint32_t kGroupObjectsName = 20048;
-constexpr std::uint32_t kUngroupObjectsName = 20049;
-constexpr std::uint32_t kObjectCenterBothName = 20050;
-constexpr std::uint32_t kResizeObjectName = 20052;
-constexpr std::uint32_t kRotateObjectsName = 20053;
-constexpr std::uint32_t kSkewObjectsName = 20054;
-constexpr std::uint32_t kColorEffectName = 20056;
-constexpr std::uint32_t kDuplicateObjectsName = 20059;
-constexpr std::uint32_t kSendToBackName = 20061;
-constexpr std::uint32_t kBringToFrontName = 20062;
-constexpr std::uint32_t kBringForwardName = 20063;
-constexpr std::uint32_t kSendBackwardName = 20064;
-constexpr std::uint32_t kObjectCenterHorizontallyName = 20066;
-constexpr std::uint32_t kObjectCenterVerticallyName = 20067;
-constexpr std::uint32_t kHideSelectionName = 20070;
-constexpr std::uint32_t kShowAllObjectsName = 20071;
-constexpr std::uint32_t kShowAllGraphicsName = 20072;
-constexpr std::uint32_t kShowAllLinesName = 20073;
-constexpr std::uint32_t kShowAllShapesName = 20074;
-constexpr std::uint32_t kShowAllTextName = 20075;
-constexpr std::uint32_t kSpecialEffectName = 20076;
-constexpr std::uint32_t kCustomColorEffectName = 20084;
-constexpr std::uint32_t kResetRasterSettingsName = 20089;
-constexpr std::uint32_t kSetFrameToTextName = 20116;
-constexpr std::uint32_t kFitTextToFrameName = 20117;
-constexpr std::uint32_t kFontPointSizeName = 20119;
-constexpr std::uint32_t kStrataEffectName = 20126;
-constexpr std::uint32_t kChangePlacementTypeName = 20129;
-constexpr std::uint32_t kSetTextFormatName = 20164;
-
-constexpr std::uint32_t kLetterJustifyName = 20008;
-constexpr std::uint32_t kEditDimensionsName = 20009;
-constexpr std::uint32_t kAddPageName = 20010;
-constexpr std::uint32_t kDeletePageName = 20011;
-constexpr std::uint32_t kDuplicatePageName = 20012;
-constexpr std::uint32_t kChangeProjectTypeName = 20013;
-constexpr std::uint32_t kRightJustifyName = 20021;
-constexpr std::uint32_t kCenterJustifyName = 20022;
-constexpr std::uint32_t kLeftJustifyName = 20023;
-constexpr std::uint32_t kWordJustifyName = 20038;
-constexpr std::uint32_t kAddLayerName = 20041;
-constexpr std::uint32_t kRemoveLayerName = 20042;
-constexpr std::uint32_t kChangeToLayerName = 20044;
-constexpr std::uint32_t kRenameLayerName = 20051;
-constexpr std::uint32_t kUpdatePageNumbersName = 20065;
-constexpr std::uint32_t kTopPositionName = 20077;
-constexpr std::uint32_t kMiddlePositionName = 20078;
-constexpr std::uint32_t kBottomPositionName = 20079;
-constexpr std::uint32_t kToggleLayerVisibleName = 20080;
-constexpr std::uint32_t kToggleLayerPrintableName = 20081;
-constexpr std::uint32_t kToggleLayerLockedName = 20082;
-constexpr std::uint32_t kChangeMouseCursorName = 20128;
-constexpr std::uint32_t kMoveForwardOneLayerName = 20132;
-constexpr std::uint32_t kMoveBackwardOneLayerName = 20133;
-constexpr std::uint32_t kMoveAllToCurrentLayerName = 20134;
-constexpr std::uint32_t kSizeViewportName = 20142;
-constexpr std::uint32_t kScrollViewportName = 20143;
-constexpr std::uint32_t kZoomName = 20146;
-constexpr std::uint32_t kZoomOnSelectionName = 20148;
-constexpr std::uint32_t kZoomToFitName = 20149;
-constexpr std::uint32_t kDrawViewName = 20150;
-constexpr std::uint32_t kRefreshViewName = 20151;
-constexpr std::uint32_t kToggleEditAllLayersName = 20152;
-constexpr std::uint32_t kViewAllLayersName = 20153;
-constexpr std::uint32_t kGotoPageName = 20154;
-constexpr std::uint32_t kPreviousName = 20155;
-constexpr std::uint32_t kNextName = 20156;
-constexpr std::uint32_t kLastName = 20157;
-constexpr std::uint32_t kFirstName = 20158;
-constexpr std::uint32_t kTabStopsName = 20166;
-constexpr std::uint32_t kFinalizeDocumentName = 20175;
-
-constexpr std::uint32_t kCorrectSpellingName = 20083;
-constexpr std::uint32_t kLinkObjectsName = 20171;
-constexpr std::uint32_t kBreakLinkName = 20172;
-constexpr std::uint32_t kDeleteTextName = 20176;
-constexpr std::uint32_t kTypingName = 20177;
-constexpr std::uint32_t kFillSiteName = 20178;
-
-constexpr std::uint32_t kPasteObjectIntoName = 20029;
-constexpr std::uint32_t kReplaceGraphicName = 20032;
-constexpr std::uint32_t kInsertResourceName = 20060;
-constexpr std::uint32_t kInsertDoubleArcTextName = 20068;
-constexpr std::uint32_t kInsertTitleTextName = 20125;
-constexpr std::uint32_t kInsertBodyTextName = 20131;
-
-// The colour preset an inserted resource gets when asked for its colour effect.
-constexpr const char* kInsertColorPreset = "6571ff26-c1a5-11d2-b40d-00105a272d2a";
-
-} // namespace
+using namespace doc_commandnames;
 
 typ_String doc_LoadCommandName(std::uint32_t id) {
     typ_String name;
@@ -199,39 +86,72 @@ void doc_CommandController::RefreshContext() {
     m_pSelection = &m_pViewContext->GetSelection();
 }
 
+doc_CommandController::MacroScope::MacroScope(doc_CommandController& controller, typ_String name)
+    : m_controller(controller) {
+    controller.BeginMacro(std::move(name));
+}
+
+doc_CommandController::MacroScope::~MacroScope() {
+    if (!m_closed)
+        m_controller.CancelMacro(); // the queued steps never run
+}
+
+bool doc_CommandController::MacroScope::Commit() {
+    const bool ended = m_controller.EndMacro();
+    m_closed = true;
+    return ended;
+}
+
+void doc_CommandController::LogFailure(std::string_view what, std::string_view why) {
+    std::string line = "doc_CommandController - " + std::string(what) + " failed";
+    if (!why.empty())
+        line += ": " + std::string(why);
+    dia_DiagnosticLogger::Instance().Log(line, 5);
+}
+
+std::string doc_CommandController::DescribeError(const std::exception& error) {
+    // exc_Exception answers its location from what(); the message says what went wrong.
+    if (const auto* own = dynamic_cast<const exc_Exception*>(&error))
+        return std::string(own->GetLocation()) + ": " + own->GetMessage();
+    return error.what();
+}
+
 bool doc_CommandController::SubmitSafely(std::unique_ptr<cmd_AbstractCommand> command) {
     try {
         return Submit(std::move(command));
-    } catch (...) {
+    } catch (const std::exception&) {
         return false; // the caller learns of the failure from false; the command logged it
     }
 }
 
 bool doc_CommandController::SubmitBuilt(const Maker& make) {
+    typ_String name;
     try {
         auto command = make();
-        if (!command)
+        if (!command) {
+            LogFailure("no command was built", "");
             return false;
+        }
+        name = command->GetName();
         return Submit(std::move(command)); // the framework owns it from here, even when it throws
-    } catch (...) {
+    } catch (const std::exception& error) {
+        LogFailure(name.empty() ? "building a command" : name, DescribeError(error));
         return false;
     }
 }
 
 bool doc_CommandController::RunMacro(std::uint32_t nameId, std::initializer_list<Step> steps) {
-    BeginMacro(doc_LoadCommandName(nameId));
+    MacroScope macro(*this, doc_LoadCommandName(nameId));
     try {
         for (const auto& step : steps) {
-            if (!step()) {
-                CancelMacro(); // the queued steps never run
+            if (!step())
                 return false;
-            }
         }
-    } catch (...) {
-        CancelMacro();
+    } catch (const std::exception& error) {
+        LogFailure(doc_LoadCommandName(nameId), DescribeError(error));
         return false;
     }
-    return EndMacro();
+    return macro.Commit();
 }
 
 // --- import and export ---
@@ -239,7 +159,7 @@ bool doc_CommandController::RunMacro(std::uint32_t nameId, std::initializer_list
 bool doc_CommandController::ExportGraphic(const typ_String& name, const typ_String& path,
                                           std::int32_t value1, std::int32_t value2,
                                           std::int32_t value3) {
-    auto* factory = clp_CommandFactory::Get();
+    auto* factory = aim_Installed<clp_CommandFactory>("clp_CommandFactory");
     if (!factory || !m_pViewContext)
         return false;
     return SubmitBuilt([&] {
@@ -263,8 +183,8 @@ bool doc_CommandController::SubmitPaste(std::uint32_t nameId, clp_DataTransfer& 
                                         std::int32_t option1, std::int32_t option2,
                                         clp_DataObject* data,
                                         std::optional<Point2<float>> dropPoint) {
-    auto* factory = clp_CommandFactory::Get();
-    if (!factory || !m_pDocument || !m_pCursorManager || !m_pSelection || !m_pViewContext)
+    auto* factory = aim_Installed<clp_CommandFactory>("clp_CommandFactory");
+    if (!factory || !HasEditContext() || !m_pViewContext)
         return false;
     return SubmitBuilt([&] {
         return factory->MakePasteObjects(doc_LoadCommandName(nameId), true, *m_pDocument,
@@ -285,7 +205,7 @@ bool doc_CommandController::DropObjects(clp_DataTransfer& transfer, std::int32_t
 }
 
 bool doc_CommandController::CopyObjects(clp_DataTransfer& transfer) {
-    auto* factory = clp_CommandFactory::Get();
+    auto* factory = aim_Installed<clp_CommandFactory>("clp_CommandFactory");
     if (!factory || !m_pDocument || !m_pSelection)
         return false;
     return SubmitBuilt([&] {
@@ -300,7 +220,7 @@ bool doc_CommandController::CutObjects(clp_DataTransfer& transfer) {
 }
 
 bool doc_CommandController::PasteText(clp_DataTransfer& transfer, clp_DataObject* data) {
-    auto* factory = clp_CommandFactory::Get();
+    auto* factory = aim_Installed<clp_CommandFactory>("clp_CommandFactory");
     if (!factory || !m_pViewContext)
         return false;
     return SubmitBuilt([&] {
@@ -310,7 +230,7 @@ bool doc_CommandController::PasteText(clp_DataTransfer& transfer, clp_DataObject
 }
 
 bool doc_CommandController::CopyText(clp_DataTransfer& transfer) {
-    auto* factory = clp_CommandFactory::Get();
+    auto* factory = aim_Installed<clp_CommandFactory>("clp_CommandFactory");
     if (!factory || !m_pViewContext)
         return false;
     return SubmitBuilt([&] {
@@ -505,7 +425,7 @@ bool doc_CommandController::RevertDocument(doc_IRuntimeDocContainer& container,
 
 bool doc_CommandController::ExportAsHtml(doc_DocDocument& document, const flt_FilterProxy& filter,
                                          const typ_String& path, const typ_String& secondText) {
-    auto* factory = clp_CommandFactory::Get();
+    auto* factory = aim_Installed<clp_CommandFactory>("clp_CommandFactory");
     if (!factory || !m_pViewContext)
         return false;
     return SubmitBuilt([&] {
@@ -515,1342 +435,11 @@ bool doc_CommandController::ExportAsHtml(doc_DocDocument& document, const flt_Fi
 }
 
 bool doc_CommandController::ExportAsGif(doc_DocDocument& document, const typ_String& path) {
-    auto* factory = clp_CommandFactory::Get();
+    auto* factory = aim_Installed<clp_CommandFactory>("clp_CommandFactory");
     if (!factory)
         return false;
     return SubmitBuilt([&] {
         return factory->MakeExportDocumentAsGif(doc_LoadCommandName(kExportAsGifName), path,
                                                 document);
     });
-}
-
-// --- object properties ---
-
-bool doc_CommandController::SetPropertyForSelection(std::uint32_t nameId,
-                                                    const xtp_Property& property) {
-    if (!HasEditContext())
-        return false;
-    return SubmitBuilt([&] {
-        return std::make_unique<doc_cmdSetPropertyForSelection>(
-            doc_LoadCommandName(nameId), *m_pDocument, *m_pSelection, *m_pCursorManager, property);
-    });
-}
-
-bool doc_CommandController::SetProperties(std::uint32_t nameId, const prs_ObjectProxy& object,
-                                          const xtp_Property& property) {
-    if (!HasEditContext())
-        return false;
-    return SubmitBuilt([&] {
-        return std::make_unique<doc_cmdSetProperties>(doc_LoadCommandName(nameId), *m_pDocument,
-                                                      *m_pSelection, *m_pCursorManager, object,
-                                                      property);
-    });
-}
-
-bool doc_CommandController::SetSelectionValue(std::uint32_t nameId, const char* key,
-                                              xtp_Quantity value) {
-    return SetPropertyForSelection(nameId, xtp_Property(key, std::move(value)));
-}
-
-// clang-format off
-bool doc_CommandController::SetShapeEffect(const typ_String& v) { return SetSelectionValue(20110, "shapeeffectid", xtp_Quantity(v)); }
-bool doc_CommandController::SetCutout(bool v) { return SetSelectionValue(20103, "cutout", xtp_Quantity(v)); }
-bool doc_CommandController::SetSkewAngle(float v) { return SetSelectionValue(20104, "skewangle", xtp_Quantity(v)); }
-bool doc_CommandController::SetRotationAngle(float v) { return SetSelectionValue(20105, "rotationangle", xtp_Quantity(v)); }
-bool doc_CommandController::SetFlipHorz(bool v) { return SetSelectionValue(20106, "fliphorz", xtp_Quantity(v)); }
-bool doc_CommandController::SetVertFlip(bool v) { return SetSelectionValue(20107, "vertflip", xtp_Quantity(v)); }
-bool doc_CommandController::SetKeepInFrame(bool v) { return SetSelectionValue(20108, "keepinframe", xtp_Quantity(v)); }
-bool doc_CommandController::SetOutlineThickness(std::int16_t v) { return SetSelectionValue(20109, "outlinethickness", xtp_Quantity(v)); }
-bool doc_CommandController::SetReverseColors(bool v) { return SetSelectionValue(20086, "reversecolors", xtp_Quantity(v)); }
-bool doc_CommandController::SetFillBackground(bool v) { return SetSelectionValue(20087, "fillbackground", xtp_Quantity(v)); }
-bool doc_CommandController::SetColorLightness(std::int16_t v) { return SetSelectionValue(20088, "colorlightness", xtp_Quantity(v)); }
-bool doc_CommandController::SetRasterEffect(const typ_String& v) { return SetSelectionValue(20090, "rastereffectid", xtp_Quantity(v)); }
-bool doc_CommandController::SetRasterBrightness(std::int16_t v) { return SetSelectionValue(20091, "rasterbrightness", xtp_Quantity(v)); }
-bool doc_CommandController::SetRasterContrast(std::int16_t v) { return SetSelectionValue(20092, "rastercontrast", xtp_Quantity(v)); }
-bool doc_CommandController::SetRasterHistoContrast(std::int16_t v) { return SetSelectionValue(20093, "rasterhistocontrast", xtp_Quantity(v)); }
-bool doc_CommandController::SetRasterHue(std::int16_t v) { return SetSelectionValue(20094, "rasterhue", xtp_Quantity(v)); }
-bool doc_CommandController::SetRasterSaturation(std::int16_t v) { return SetSelectionValue(20095, "rastersaturation", xtp_Quantity(v)); }
-bool doc_CommandController::SetRasterGamma(std::int16_t v) { return SetSelectionValue(20096, "rastergammacorrect", xtp_Quantity(v)); }
-bool doc_CommandController::SetRasterSolarize(std::int16_t v) { return SetSelectionValue(20097, "rastersolarize", xtp_Quantity(v)); }
-bool doc_CommandController::SetRasterPosterize(std::int16_t v) { return SetSelectionValue(20098, "rasterposterize", xtp_Quantity(v)); }
-bool doc_CommandController::SetRasterMosaic(std::int16_t v) { return SetSelectionValue(20099, "rastermosaic", xtp_Quantity(v)); }
-bool doc_CommandController::SetRasterLowIntensity(std::int16_t v) { return SetSelectionValue(20100, "rasterlowintensitydetect", xtp_Quantity(v)); }
-bool doc_CommandController::SetRasterHighIntensity(std::int16_t v) { return SetSelectionValue(20101, "rasterhighintensitydetect", xtp_Quantity(v)); }
-bool doc_CommandController::SetRasterStretchIntensity(std::int16_t v) { return SetSelectionValue(20102, "rasterstretchintensity", xtp_Quantity(v)); }
-bool doc_CommandController::SetRasterUnderlay(std::int16_t v) { return SetSelectionValue(20085, "rasterunderlay", xtp_Quantity(v)); }
-bool doc_CommandController::SetFont(const typ_String& v) { return SetSelectionValue(20111, "fontname", xtp_Quantity(v)); }
-bool doc_CommandController::SetVertical(bool v) { return SetSelectionValue(20112, "verticalorientation", xtp_Quantity(v)); }
-bool doc_CommandController::SetTilted(bool v) { return SetSelectionValue(20113, "tilted", xtp_Quantity(v)); }
-bool doc_CommandController::SetWacky(bool v) { return SetSelectionValue(20114, "wacky", xtp_Quantity(v)); }
-bool doc_CommandController::SetStaggered(bool v) { return SetSelectionValue(20115, "staggered", xtp_Quantity(v)); }
-bool doc_CommandController::SetFontWidth(std::int16_t v) { return SetSelectionValue(20118, "fontwidth", xtp_Quantity(v)); }
-bool doc_CommandController::SetPointSize(std::int16_t v) { return SetSelectionValue(kFontPointSizeName, "pointsize", xtp_Quantity(v)); }
-bool doc_CommandController::SetWordWrap(bool v) { return SetSelectionValue(kWordWrapName, "wordwrap", xtp_Quantity(v)); }
-bool doc_CommandController::SetBold(bool v) { return SetSelectionValue(20120, "bold", xtp_Quantity(v)); }
-bool doc_CommandController::SetItalic(bool v) { return SetSelectionValue(20121, "italic", xtp_Quantity(v)); }
-bool doc_CommandController::SetUnderline(bool v) { return SetSelectionValue(20122, "underline", xtp_Quantity(v)); }
-bool doc_CommandController::SetCharacterSpacing(std::int16_t v) { return SetSelectionValue(20123, "extraletterspacing", xtp_Quantity(v)); }
-bool doc_CommandController::SetLineSpacing(std::int16_t v) { return SetSelectionValue(20124, "extralinespacing", xtp_Quantity(v)); }
-bool doc_CommandController::SetLeftMargin(std::int32_t v) { return SetSelectionValue(20167, "leftmargin", xtp_Quantity(v)); }
-bool doc_CommandController::SetRightMargin(std::int32_t v) { return SetSelectionValue(20168, "rightmargin", xtp_Quantity(v)); }
-bool doc_CommandController::SetTopMargin(std::int32_t v) { return SetSelectionValue(20169, "topmargin", xtp_Quantity(v)); }
-bool doc_CommandController::SetBottomMargin(std::int32_t v) { return SetSelectionValue(20170, "bottommargin", xtp_Quantity(v)); }
-bool doc_CommandController::SetHorizontalStretching(bool v) { return SetSelectionValue(kHorizontalStretchingName, "horizontalstretching", xtp_Quantity(v)); }
-// clang-format on
-
-bool doc_CommandController::SetFitLetterToFrame(bool value) {
-    return SetSelectionValue(value ? kFitTextToFrameName : kSetFrameToTextName, "fitlettertoframe",
-                             xtp_Quantity(value));
-}
-
-bool doc_CommandController::ResetRasterSettings() {
-    return RunMacro(kResetRasterSettingsName, {
-                                                  [&] { return SetRasterBrightness(0); },
-                                                  [&] { return SetRasterContrast(0); },
-                                                  [&] { return SetRasterHistoContrast(0); },
-                                                  [&] { return SetRasterHue(0); },
-                                                  [&] { return SetRasterSaturation(0); },
-                                                  [&] { return SetRasterGamma(100); },
-                                                  [&] { return SetRasterSolarize(0); },
-                                                  [&] { return SetRasterPosterize(0); },
-                                                  [&] { return SetRasterMosaic(0); },
-                                                  [&] { return SetRasterLowIntensity(0); },
-                                                  [&] { return SetRasterHighIntensity(0); },
-                                                  [&] { return SetRasterStretchIntensity(0); },
-                                                  [&] { return SetRasterUnderlay(0); },
-                                              });
-}
-
-bool doc_CommandController::SetPointSizeUnfitted(std::int16_t value) {
-    // The point size's own result is not looked at: the macro ends once the fitting is off.
-    return RunMacro(kFontPointSizeName, {[&] { return SetFitLetterToFrame(false); },
-                                         [&] {
-                                             SetPointSize(value);
-                                             return true;
-                                         }});
-}
-
-bool doc_CommandController::HideSelection() {
-    return RunMacro(
-        kHideSelectionName,
-        {[&] { return SetSelectionValue(kHideSelectionName, "visible", xtp_Quantity(false)); },
-         [&] { return ClearSelection(); }});
-}
-
-// --- effects ---
-
-bool doc_CommandController::MakeOriginalSize() {
-    if (!HasEditContext())
-        return false;
-    return SubmitBuilt([&] {
-        return std::make_unique<doc_cmdMakeOriginalSize>(doc_LoadCommandName(kMakeOriginalSizeName),
-                                                         *m_pDocument, *m_pCursorManager,
-                                                         *m_pSelection);
-    });
-}
-
-bool doc_CommandController::ApplyStrataEffect() {
-    if (!HasEditContext())
-        return false;
-    return SubmitBuilt([&] {
-        return std::make_unique<doc_cmdStrataEffect>(
-            doc_LoadCommandName(kStrataEffectName), *m_pDocument, *m_pSelection, *m_pCursorManager);
-    });
-}
-
-bool doc_CommandController::SetColorEffect(const typ_String& colorEffectId) {
-    if (!HasEditContext())
-        return false;
-    return SubmitBuilt([&] {
-        return std::make_unique<doc_cmdSetColorEffect>(doc_LoadCommandName(kColorEffectName),
-                                                       *m_pDocument, *m_pSelection,
-                                                       *m_pCursorManager, colorEffectId);
-    });
-}
-
-bool doc_CommandController::SetCustomColorEffect(std::vector<std::uint32_t> colorTable,
-                                                 std::uint32_t background, std::uint32_t border) {
-    if (!HasEditContext())
-        return false;
-    return SubmitBuilt([&] {
-        return std::make_unique<doc_cmdCustomColorEffect>(
-            doc_LoadCommandName(kCustomColorEffectName), *m_pDocument, *m_pSelection,
-            *m_pCursorManager, std::move(colorTable), background, border);
-    });
-}
-
-bool doc_CommandController::SetCustomPubColorEffect(std::vector<std::uint32_t> colorTable,
-                                                    std::uint32_t background,
-                                                    std::uint32_t textColor, std::uint32_t border) {
-    if (!HasEditContext())
-        return false;
-    return SubmitBuilt([&] {
-        return std::make_unique<doc_cmdCustomPubColorEffect>(
-            doc_LoadCommandName(kCustomColorEffectName), *m_pDocument, *m_pSelection,
-            *m_pCursorManager, std::move(colorTable), textColor, background, border);
-    });
-}
-
-bool doc_CommandController::SetSpecialEffect(const typ_String& effectId,
-                                             const eff_Variations& variations) {
-    if (!HasEditContext())
-        return false;
-    return SubmitBuilt([&] {
-        return std::make_unique<doc_cmdSpecialEffect>(doc_LoadCommandName(kSpecialEffectName),
-                                                      *m_pDocument, *m_pSelection,
-                                                      *m_pCursorManager, effectId, variations);
-    });
-}
-
-bool doc_CommandController::SetTextFormat(const typ_String& fontName, std::int16_t pointSize,
-                                          bool bold, bool italic, bool underline,
-                                          std::uint32_t color, bool setColor, bool setSize,
-                                          bool setFont, bool setUnderline, bool setItalic,
-                                          bool setBold) {
-    if (!HasEditContext())
-        return false;
-    return SubmitBuilt([&] {
-        return std::make_unique<doc_cmdSetTextFormat>(
-            doc_LoadCommandName(kSetTextFormatName), *m_pDocument, *m_pSelection, *m_pCursorManager,
-            fontName, pointSize, bold, italic, underline, color, setColor, setSize, setFont,
-            setUnderline, setItalic, setBold);
-    });
-}
-
-bool doc_CommandController::EditText(const typ_String& text) {
-    if (!HasEditContext())
-        return false;
-    return SubmitBuilt([&] {
-        return std::make_unique<doc_cmdEditText>(doc_LoadCommandName(kEditTextName), *m_pDocument,
-                                                 *m_pCursorManager, *m_pSelection, text);
-    });
-}
-
-// --- arrangement ---
-
-bool doc_CommandController::GroupObjects() {
-    if (!m_pDocument || !m_pCursorManager || !m_pSelection || m_pSelection->GetCount() < 1)
-        return false;
-    return SubmitBuilt([&] {
-        return std::make_unique<doc_cmdGroupObjects>(doc_LoadCommandName(kGroupObjectsName),
-                                                     *m_pDocument, *m_pCursorManager, *m_pSelection,
-                                                     m_pViewContext);
-    });
-}
-
-bool doc_CommandController::UngroupObjects() {
-    if (!HasEditContext())
-        return false;
-    return SubmitBuilt([&] {
-        return std::make_unique<doc_cmdUngroupObjects>(doc_LoadCommandName(kUngroupObjectsName),
-                                                       *m_pDocument, *m_pCursorManager,
-                                                       *m_pSelection, m_pViewContext);
-    });
-}
-
-bool doc_CommandController::AlignHorizontally() {
-    if (!HasEditContext())
-        return false;
-    return SubmitBuilt([&] {
-        return std::make_unique<doc_cmdAlignObject>(doc_LoadCommandName(kAlignHorizontallyName),
-                                                    *m_pDocument, *m_pCursorManager, *m_pSelection,
-                                                    0);
-    });
-}
-
-bool doc_CommandController::AlignVertically() {
-    if (!HasEditContext())
-        return false;
-    return SubmitBuilt([&] {
-        return std::make_unique<doc_cmdAlignObject>(doc_LoadCommandName(kAlignVerticallyName),
-                                                    *m_pDocument, *m_pCursorManager, *m_pSelection,
-                                                    1);
-    });
-}
-
-bool doc_CommandController::SubmitCenter(std::uint32_t nameId, std::int32_t mode) {
-    if (!HasEditContext())
-        return false;
-    return SubmitBuilt([&] {
-        return std::make_unique<doc_cmdObjectCenter>(doc_LoadCommandName(nameId), *m_pDocument,
-                                                     *m_pCursorManager, *m_pSelection,
-                                                     m_pViewContext, mode);
-    });
-}
-
-bool doc_CommandController::CenterObjectsHorizontally() {
-    return SubmitCenter(kObjectCenterHorizontallyName, 0);
-}
-bool doc_CommandController::CenterObjectsVertically() {
-    return SubmitCenter(kObjectCenterVerticallyName, 1);
-}
-bool doc_CommandController::CenterObjectsBoth() {
-    return SubmitCenter(kObjectCenterBothName, 2);
-}
-
-bool doc_CommandController::MaximizeObjects() {
-    if (!HasEditContext())
-        return false;
-    return SubmitBuilt([&] {
-        return std::make_unique<doc_cmdObjectMaximize>(doc_LoadCommandName(kMaximizeObjectsName),
-                                                       *m_pDocument, *m_pSelection,
-                                                       *m_pCursorManager);
-    });
-}
-
-bool doc_CommandController::SubmitZOrder(std::uint32_t nameId, const typ_String& parentTypeText,
-                                         std::int32_t mode) {
-    if (!HasEditContext())
-        return false;
-    try {
-        const prs_ObjectProxy parent = m_pCursorManager->GetCurrent(typ_GUID(parentTypeText));
-        if (!parent.GetObject() || parent.GetObject()->GetChildren().IsDone())
-            return true; // nothing to rearrange
-    } catch (...) {
-        return false;
-    }
-    return SubmitBuilt([&] {
-        return std::make_unique<doc_cmdChangeObjectZOrder>(doc_LoadCommandName(nameId),
-                                                           *m_pDocument, *m_pCursorManager,
-                                                           parentTypeText, *m_pSelection, mode, -1);
-    });
-}
-
-bool doc_CommandController::SendToBack(const typ_String& parentTypeText) {
-    return SubmitZOrder(kSendToBackName, parentTypeText, doc_cmdChangeObjectZOrder::ToBack);
-}
-bool doc_CommandController::BringToFront(const typ_String& parentTypeText) {
-    return SubmitZOrder(kBringToFrontName, parentTypeText, doc_cmdChangeObjectZOrder::ToFront);
-}
-bool doc_CommandController::SendBackward(const typ_String& parentTypeText) {
-    return SubmitZOrder(kSendBackwardName, parentTypeText, doc_cmdChangeObjectZOrder::OneBack);
-}
-bool doc_CommandController::BringForward(const typ_String& parentTypeText) {
-    return SubmitZOrder(kBringForwardName, parentTypeText, doc_cmdChangeObjectZOrder::OneForward);
-}
-
-bool doc_CommandController::DuplicateObjects(const typ_String& parentTypeText) {
-    if (!HasEditContext())
-        return false;
-    if (m_pSelection->GetCount() == 1) {
-        prs_PersistentObjectIterator list;
-        m_pSelection->GetIterator(list);
-        list.First();
-        const prs_ObjectProxy content = doc_GetFirstChild(list.GetCurrent());
-        const auto object = content.GetObject();
-        if (object && object->GetTypeID() == guid_PubFrameType)
-            SetPubMode(0); // the copy is made of the frame, not of its text being edited
-    }
-    return SubmitBuilt([&] {
-        return std::make_unique<doc_cmdDuplicateObjects>(
-            doc_LoadCommandName(kDuplicateObjectsName), true, *m_pDocument, *m_pCursorManager,
-            *m_pSelection, m_pViewContext, parentTypeText);
-    });
-}
-
-bool doc_CommandController::SubmitTrackerUpdate(std::uint32_t nameId,
-                                                std::vector<xtp_PropertyGroup> edits) {
-    auto* factory = vcw_CommandFactory::Get();
-    if (!factory || !m_pDocument || !m_pCursorManager || !m_pSelection)
-        return false;
-    return SubmitBuilt([&] {
-        return factory->MakeTrackerUpdate(doc_LoadCommandName(nameId), *m_pDocument,
-                                          *m_pCursorManager, *m_pSelection, std::move(edits));
-    });
-}
-
-bool doc_CommandController::TrackerMove(std::vector<xtp_PropertyGroup> edits) {
-    return SubmitTrackerUpdate(kMoveObjectsName, std::move(edits));
-}
-bool doc_CommandController::TrackerResize(std::vector<xtp_PropertyGroup> edits) {
-    return SubmitTrackerUpdate(kResizeObjectName, std::move(edits));
-}
-bool doc_CommandController::TrackerSkew(std::vector<xtp_PropertyGroup> edits) {
-    return SubmitTrackerUpdate(kSkewObjectsName, std::move(edits));
-}
-bool doc_CommandController::TrackerRotate(std::vector<xtp_PropertyGroup> edits) {
-    return SubmitTrackerUpdate(kRotateObjectsName, std::move(edits));
-}
-
-bool doc_CommandController::ChangePlacementType(std::int16_t placementKind) {
-    auto* factory = vcw_CommandFactory::Get();
-    if (!factory || !m_pDocument || !m_pCursorManager || !m_pSelection)
-        return false;
-    return SubmitBuilt([&] {
-        return factory->MakeChangePlacementType(doc_LoadCommandName(kChangePlacementTypeName),
-                                                *m_pDocument, *m_pCursorManager, *m_pSelection,
-                                                placementKind);
-    });
-}
-
-// --- selecting ---
-
-bool doc_CommandController::ClearSelection() {
-    if (!m_pSelection)
-        return false;
-    return SubmitBuilt([&] {
-        return std::make_unique<doc_cmdClearSelection>(doc_LoadCommandName(kClearSelectionName),
-                                                       *m_pSelection, cmd_CommandType::ctUndoable);
-    });
-}
-
-bool doc_CommandController::SubmitShowAll(std::uint32_t nameId, doc_ShowAllMode mode) {
-    if (!HasEditContext())
-        return false;
-    return SubmitBuilt([&] {
-        return std::make_unique<doc_cmdShowAll>(doc_LoadCommandName(nameId), *m_pDocument,
-                                                *m_pCursorManager, *m_pSelection, mode);
-    });
-}
-
-bool doc_CommandController::ShowAllObjects() {
-    return SubmitShowAll(kShowAllObjectsName, doc_ShowAllMode::All);
-}
-bool doc_CommandController::ShowAllText() {
-    return SubmitShowAll(kShowAllTextName, doc_ShowAllMode::TextFrames);
-}
-bool doc_CommandController::ShowAllTitles() {
-    return SubmitShowAll(kShowAllTextName, doc_ShowAllMode::TitleTexts);
-}
-bool doc_CommandController::ShowAllGraphics() {
-    return SubmitShowAll(kShowAllGraphicsName, doc_ShowAllMode::Graphics);
-}
-bool doc_CommandController::ShowAllLines() {
-    return SubmitShowAll(kShowAllLinesName, doc_ShowAllMode::Lines);
-}
-bool doc_CommandController::ShowAllShapes() {
-    return SubmitShowAll(kShowAllShapesName, doc_ShowAllMode::Shapes);
-}
-
-bool doc_CommandController::SelectObject(const typ_String& objectIdText) {
-    auto* factory = vcw_CommandFactory::Get();
-    if (!factory || !m_pDocument || !m_pCursorManager || !m_pSelection)
-        return false;
-    return SubmitBuilt([&] {
-        return factory->MakeSelectObject(doc_LoadCommandName(kSelectAfterName), *m_pDocument,
-                                         *m_pCursorManager, *m_pSelection, objectIdText);
-    });
-}
-
-bool doc_CommandController::SelectBefore(const typ_String& firstTypeText,
-                                         const typ_String& secondTypeText) {
-    auto* factory = vcw_CommandFactory::Get();
-    if (!factory || !m_pCursorManager || !m_pSelection)
-        return false;
-    return SubmitBuilt([&] {
-        return factory->MakeSelectByZOrder(doc_LoadCommandName(kSelectBeforeName), secondTypeText,
-                                           firstTypeText, *m_pCursorManager, *m_pSelection, 0);
-    });
-}
-
-bool doc_CommandController::SelectAfter(const typ_String& firstTypeText,
-                                        const typ_String& secondTypeText) {
-    auto* factory = vcw_CommandFactory::Get();
-    if (!factory || !m_pCursorManager || !m_pSelection)
-        return false;
-    return SubmitBuilt([&] {
-        return factory->MakeSelectByZOrder(doc_LoadCommandName(kSelectAfterName), secondTypeText,
-                                           firstTypeText, *m_pCursorManager, *m_pSelection, 1);
-    });
-}
-
-bool doc_CommandController::SelectAllObjectTypes(std::int16_t kind, bool flag) {
-    struct Choice {
-        std::uint32_t nameId;
-        std::int16_t code;
-    };
-    static constexpr Choice kChoices[] = {{20135, 0}, {20136, 3}, {20140, 1}, {20174, 2},
-                                          {20139, 4}, {20137, 5}, {20138, 6}, {20141, 7}};
-    if (kind < 0 || kind >= static_cast<std::int16_t>(std::size(kChoices)))
-        return false;
-    auto* factory = vcw_CommandFactory::Get();
-    if (!factory || !m_pDocument || !m_pCursorManager || !m_pSelection)
-        return false;
-    const Choice& choice = kChoices[kind];
-    return SubmitBuilt([&] {
-        return factory->MakeSelectAllObjectTypes(doc_LoadCommandName(choice.nameId), *m_pDocument,
-                                                 *m_pCursorManager, *m_pSelection, choice.code,
-                                                 flag);
-    });
-}
-
-// --- pages, project type and layers ---
-
-bool doc_CommandController::AddPage() {
-    if (!HasEditContext())
-        return false;
-    return SubmitBuilt([&] {
-        return std::make_unique<tpl_cmdAddPage>(doc_LoadCommandName(kAddPageName), *m_pDocument,
-                                                *m_pCursorManager, *m_pSelection, m_pViewContext);
-    });
-}
-
-bool doc_CommandController::DeletePage() {
-    if (!HasEditContext())
-        return false;
-    return SubmitBuilt([&] {
-        return std::make_unique<tpl_cmdDelPage>(doc_LoadCommandName(kDeletePageName), *m_pDocument,
-                                                *m_pCursorManager, *m_pSelection, m_pViewContext);
-    });
-}
-
-bool doc_CommandController::DuplicatePage() {
-    if (!HasEditContext())
-        return false;
-    return SubmitBuilt([&] {
-        return std::make_unique<tpl_cmdDuplicatePage>(doc_LoadCommandName(kDuplicatePageName),
-                                                      *m_pDocument, *m_pCursorManager,
-                                                      *m_pSelection, m_pViewContext);
-    });
-}
-
-bool doc_CommandController::ChangeProjectType() {
-    if (!m_pCursorManager || !m_pSelection)
-        return false;
-    return SubmitBuilt([&] {
-        return std::make_unique<tpl_cmdChangeType>(doc_LoadCommandName(kChangeProjectTypeName),
-                                                   *m_pCursorManager, *m_pSelection,
-                                                   m_pViewContext);
-    });
-}
-
-bool doc_CommandController::EditDimensions(tpl_DocumentOwner& owner, prs_ObjectProxy bracketed,
-                                           bool scale, const typ_GUID& traversal,
-                                           const tpl_LayoutInfo& layout,
-                                           const tpl_CanvasDimensions& dimensions) {
-    if (!m_pCursorManager || !m_pSelection)
-        return false;
-    return SubmitBuilt([&] {
-        return std::make_unique<tpl_cmdEditDimensions>(
-            doc_LoadCommandName(kEditDimensionsName), owner, bracketed, scale, traversal, layout,
-            dimensions, *m_pCursorManager, *m_pSelection, m_pViewContext);
-    });
-}
-
-bool doc_CommandController::AddLayer(const typ_String& layerName) {
-    if (!HasEditContext())
-        return false;
-    return SubmitBuilt([&] {
-        return std::make_unique<tpl_cmdAddLayer>(doc_LoadCommandName(kAddLayerName), *m_pDocument,
-                                                 *m_pCursorManager, *m_pSelection, layerName);
-    });
-}
-
-bool doc_CommandController::RemoveLayer(std::int16_t layerIndex) {
-    if (!HasEditContext())
-        return false;
-    return SubmitBuilt([&] {
-        return std::make_unique<tpl_cmdRemoveLayer>(doc_LoadCommandName(kRemoveLayerName),
-                                                    layerIndex, *m_pDocument, *m_pCursorManager,
-                                                    *m_pSelection);
-    });
-}
-
-bool doc_CommandController::RenameLayer(std::int32_t layerIndex, const typ_String& newName) {
-    if (!HasEditContext())
-        return false;
-    return SubmitBuilt([&] {
-        return std::make_unique<tpl_cmdRenameLayer>(doc_LoadCommandName(kRenameLayerName),
-                                                    *m_pDocument, *m_pCursorManager, *m_pSelection,
-                                                    layerIndex, newName);
-    });
-}
-
-bool doc_CommandController::ChangeToLayer(std::int32_t layerIndex) {
-    if (!HasEditContext())
-        return false;
-    return SubmitBuilt([&] {
-        return std::make_unique<tpl_cmdChangeToLayer>(doc_LoadCommandName(kChangeToLayerName),
-                                                      *m_pDocument, *m_pCursorManager,
-                                                      *m_pSelection, layerIndex);
-    });
-}
-
-bool doc_CommandController::MoveBackwardOneLayer(std::int16_t& sourceIndex) {
-    if (!HasEditContext())
-        return false;
-    return SubmitBuilt([&] {
-        return std::make_unique<tpl_cmdChangeLayerZOrder>(
-            doc_LoadCommandName(kMoveBackwardOneLayerName), *m_pDocument, *m_pCursorManager,
-            *m_pSelection, sourceIndex, tpl_cmdChangeLayerZOrder::Backward, false);
-    });
-}
-
-bool doc_CommandController::MoveForwardOneLayer(std::int16_t& sourceIndex) {
-    if (!HasEditContext())
-        return false;
-    return SubmitBuilt([&] {
-        return std::make_unique<tpl_cmdChangeLayerZOrder>(
-            doc_LoadCommandName(kMoveForwardOneLayerName), *m_pDocument, *m_pCursorManager,
-            *m_pSelection, sourceIndex, tpl_cmdChangeLayerZOrder::Forward, true);
-    });
-}
-
-bool doc_CommandController::MoveAllToCurrentLayer(typ_GUID targetLayer) {
-    if (!HasEditContext())
-        return false;
-    return SubmitBuilt([&] {
-        return std::make_unique<tpl_cmdMoveToLayer>(doc_LoadCommandName(kMoveAllToCurrentLayerName),
-                                                    *m_pDocument, *m_pCursorManager, *m_pSelection,
-                                                    targetLayer);
-    });
-}
-
-bool doc_CommandController::MoveLayer(std::int16_t source, std::int16_t target) {
-    if (!HasEditContext())
-        return false;
-    return SubmitBuilt([&] {
-        return std::make_unique<doc_cmdMoveLayer>(doc_LoadCommandName(kMoveAllToCurrentLayerName),
-                                                  source, target, *m_pDocument, *m_pCursorManager,
-                                                  *m_pSelection);
-    });
-}
-
-bool doc_CommandController::ToggleEditAllLayers() {
-    if (!m_pSelection)
-        return false;
-    return SubmitBuilt([&] {
-        return std::make_unique<doc_cmdToggleEditAllLayers>(
-            doc_LoadCommandName(kToggleEditAllLayersName), *m_pSelection);
-    });
-}
-
-bool doc_CommandController::SubmitToggleLayer(std::uint32_t nameId, std::int16_t layerIndex,
-                                              doc_LayerProperty property) {
-    if (!HasEditContext())
-        return false;
-    return SubmitBuilt([&] {
-        return std::make_unique<doc_cmdToggleLayerProperty>(
-            doc_LoadCommandName(nameId), *m_pDocument, *m_pSelection, *m_pCursorManager, layerIndex,
-            property);
-    });
-}
-
-bool doc_CommandController::ToggleLayerPrintable(std::int16_t layerIndex) {
-    return SubmitToggleLayer(kToggleLayerPrintableName, layerIndex, doc_LayerProperty::Printable);
-}
-bool doc_CommandController::ToggleLayerLocked(std::int16_t layerIndex) {
-    return SubmitToggleLayer(kToggleLayerLockedName, layerIndex, doc_LayerProperty::Locked);
-}
-bool doc_CommandController::ToggleLayerVisible(std::int16_t layerIndex) {
-    return SubmitToggleLayer(kToggleLayerVisibleName, layerIndex, doc_LayerProperty::Visible);
-}
-
-bool doc_CommandController::FinalizeDocument() {
-    if (!m_pDocument)
-        return false;
-    return SubmitBuilt([&] {
-        return std::make_unique<tpl_cmdFinalizeDocument>(doc_LoadCommandName(kFinalizeDocumentName),
-                                                         *m_pDocument, m_pViewContext);
-    });
-}
-
-bool doc_CommandController::UpdatePageNumbers(std::int16_t alignment, std::int16_t placement) {
-    if (!HasEditContext())
-        return false;
-    return SubmitBuilt([&] {
-        return std::make_unique<tpl_cmdUpdatePageNumbers>(
-            doc_LoadCommandName(kUpdatePageNumbersName), *m_pDocument, *m_pCursorManager,
-            *m_pSelection, m_pViewContext, alignment, placement);
-    });
-}
-
-bool doc_CommandController::SetupCopyrightForOutput(bool setup, doc_DocDocument& document,
-                                                    doc_OutputKind kind, const doc_RectI* printable,
-                                                    const Point2<std::int32_t>* paperSize) {
-    return SubmitBuilt([&] {
-        // The command owns the cursor manager: an open macro runs it only when the macro ends.
-        auto cursor = std::make_unique<doc_CursorManager>();
-        cursor->AttachDocument(document);
-        return std::make_unique<doc_cmdSetupCopyrightForOutput>(
-            doc_LoadCommandName(kMakeOriginalSizeName), document, std::move(cursor), setup, kind,
-            printable, paperSize);
-    });
-}
-
-bool doc_CommandController::ViewAllLayers(bool flag) {
-    auto* factory = vcw_CommandFactory::Get();
-    if (!factory || !m_pViewContext || !m_pCursorManager)
-        return false;
-    return SubmitBuilt([&] {
-        return factory->MakeViewAllLayers(doc_LoadCommandName(kViewAllLayersName), *m_pViewContext,
-                                          *m_pCursorManager, !flag);
-    });
-}
-
-// --- moving between pages ---
-
-bool doc_CommandController::SubmitNavigate(std::uint32_t nameId, doc_NavigateMode mode,
-                                           std::int16_t index) {
-    if (!HasEditContext())
-        return false;
-    return SubmitBuilt([&] {
-        return std::make_unique<doc_cmdNavigate>(doc_LoadCommandName(nameId), *m_pDocument,
-                                                 *m_pCursorManager, *m_pSelection, mode, index);
-    });
-}
-
-bool doc_CommandController::GotoFirstPage() {
-    return SubmitNavigate(kFirstName, doc_NavigateMode::First, -1);
-}
-bool doc_CommandController::GotoLastPage() {
-    return SubmitNavigate(kLastName, doc_NavigateMode::Last, -1);
-}
-bool doc_CommandController::GotoNextPage() {
-    return SubmitNavigate(kNextName, doc_NavigateMode::Next, -1);
-}
-bool doc_CommandController::GotoPreviousPage() {
-    return SubmitNavigate(kPreviousName, doc_NavigateMode::Previous, -1);
-}
-bool doc_CommandController::GotoPage(std::int16_t pageIndex) {
-    return SubmitNavigate(kGotoPageName, doc_NavigateMode::Index, pageIndex);
-}
-
-bool doc_CommandController::NavigateToItem(const prs_ObjectProxy& object) {
-    if (!HasEditContext())
-        return false;
-    return SubmitBuilt([&] {
-        return std::make_unique<doc_cmdNavigateToItem>(doc_LoadCommandName(kGotoPageName),
-                                                       *m_pDocument, *m_pCursorManager,
-                                                       *m_pSelection, object);
-    });
-}
-
-// --- the view ---
-
-bool doc_CommandController::SizeViewport(std::int32_t width, std::int32_t height) {
-    auto* factory = vcw_CommandFactory::Get();
-    if (!factory || !m_pViewContext)
-        return false;
-    return SubmitBuilt([&] {
-        return factory->MakeSizeViewport(
-            doc_LoadCommandName(kSizeViewportName), *m_pViewContext,
-            Point2<float>(static_cast<float>(width), static_cast<float>(height)));
-    });
-}
-
-bool doc_CommandController::ScrollViewport(std::int32_t x, std::int32_t y) {
-    auto* factory = vcw_CommandFactory::Get();
-    if (!factory || !m_pViewContext)
-        return false;
-    return SubmitBuilt([&] {
-        return factory->MakeScrollViewport(
-            doc_LoadCommandName(kScrollViewportName), *m_pViewContext,
-            Point2<float>(static_cast<float>(x), static_cast<float>(y)));
-    });
-}
-
-bool doc_CommandController::Zoom(std::int32_t zoom) {
-    auto* factory = vcw_CommandFactory::Get();
-    if (!factory || !m_pViewContext)
-        return false;
-    return SubmitBuilt(
-        [&] { return factory->MakeZoom(doc_LoadCommandName(kZoomName), *m_pViewContext, zoom); });
-}
-
-bool doc_CommandController::ZoomOnSelection() {
-    auto* factory = vcw_CommandFactory::Get();
-    if (!factory || !m_pViewContext)
-        return false;
-    return SubmitBuilt([&] {
-        return factory->MakeZoomOnSelection(doc_LoadCommandName(kZoomOnSelectionName),
-                                            *m_pViewContext);
-    });
-}
-
-bool doc_CommandController::ZoomToFit() {
-    auto* factory = vcw_CommandFactory::Get();
-    if (!factory || !m_pViewContext)
-        return false;
-    return SubmitBuilt([&] {
-        return factory->MakeFitInWindow(doc_LoadCommandName(kZoomToFitName), *m_pViewContext);
-    });
-}
-
-bool doc_CommandController::DrawView() {
-    auto* factory = vcw_CommandFactory::Get();
-    if (!factory || !m_pViewContext)
-        return false;
-    return SubmitBuilt(
-        [&] { return factory->MakeDraw(doc_LoadCommandName(kDrawViewName), *m_pViewContext); });
-}
-
-bool doc_CommandController::RefreshView(bool flag) {
-    auto* factory = vcw_CommandFactory::Get();
-    if (!factory || !m_pViewContext)
-        return false;
-    return SubmitBuilt([&] {
-        return factory->MakeRefresh(doc_LoadCommandName(kRefreshViewName), *m_pViewContext, flag);
-    });
-}
-
-bool doc_CommandController::ChangeMouseCursor(std::int16_t cursorKind) {
-    return SubmitBuilt([&] {
-        return std::make_unique<doc_cmdMouseCursorChange>(
-            doc_LoadCommandName(kChangeMouseCursorName), m_pViewContext, cursorKind);
-    });
-}
-
-bool doc_CommandController::PlaceInView(vcw_FrameManager& frames, bool hidden, bool temporary) {
-    try {
-        frames.SetHidden(hidden, temporary);
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
-// --- text frames ---
-
-bool doc_CommandController::SubmitJustify(std::uint32_t nameId, std::int32_t justification) {
-    if (!HasEditContext())
-        return false;
-    return SubmitBuilt([&] {
-        return std::make_unique<doc_cmdSetJustify>(doc_LoadCommandName(nameId), *m_pDocument,
-                                                   *m_pCursorManager, *m_pSelection, justification);
-    });
-}
-
-bool doc_CommandController::LeftJustify() {
-    return SubmitJustify(kLeftJustifyName, 0);
-}
-bool doc_CommandController::RightJustify() {
-    return SubmitJustify(kRightJustifyName, 1);
-}
-bool doc_CommandController::CenterJustify() {
-    return SubmitJustify(kCenterJustifyName, 2);
-}
-bool doc_CommandController::LetterJustify() {
-    return SubmitJustify(kLetterJustifyName, 3);
-}
-bool doc_CommandController::WordJustify() {
-    return SubmitJustify(kWordJustifyName, 4);
-}
-bool doc_CommandController::TopPosition() {
-    return SubmitJustify(kTopPositionName, 5);
-}
-bool doc_CommandController::BottomPosition() {
-    return SubmitJustify(kBottomPositionName, 6);
-}
-bool doc_CommandController::MiddlePosition() {
-    return SubmitJustify(kMiddlePositionName, 7);
-}
-
-bool doc_CommandController::SetTabStops(std::int32_t tabRepeat, typ_ULongList tabList) {
-    if (!HasEditContext())
-        return false;
-    return SubmitBuilt([&] {
-        return std::make_unique<doc_cmdSetTabStops>(
-            doc_LoadCommandName(kTabStopsName), m_pViewContext, *m_pDocument, *m_pSelection,
-            *m_pCursorManager, tabRepeat, std::move(tabList));
-    });
-}
-
-bool doc_CommandController::TypeText(const typ_String& text) {
-    auto* factory = pub_TextCommandFactory::Get();
-    if (!factory || !m_pViewContext)
-        return false;
-    return SubmitBuilt([&] {
-        return factory->MakeInsertText(doc_LoadCommandName(kTypingName), text, *m_pViewContext);
-    });
-}
-
-bool doc_CommandController::DeleteText() {
-    auto* factory = pub_TextCommandFactory::Get();
-    if (!factory || !m_pViewContext)
-        return false;
-    return SubmitBuilt([&] {
-        return factory->MakeDeleteText(doc_LoadCommandName(kDeleteTextName), *m_pViewContext);
-    });
-}
-
-bool doc_CommandController::InvalidateTextRegion(std::int32_t value1, std::int32_t value2) {
-    auto* factory = pub_TextCommandFactory::Get();
-    if (!factory || !m_pViewContext)
-        return false;
-    return SubmitBuilt(
-        [&] { return factory->MakeInvalidateRegion(*m_pViewContext, value1, value2); });
-}
-
-bool doc_CommandController::SetPubMode(std::int16_t mode) {
-    auto* factory = pub_TextCommandFactory::Get();
-    if (!factory || !m_pViewContext)
-        return false;
-    return SubmitBuilt([&] { return factory->MakeSetMode(*m_pViewContext, mode); });
-}
-
-bool doc_CommandController::BackfillToSite(std::int32_t value) {
-    auto* factory = pub_TextCommandFactory::Get();
-    if (!factory || !m_pViewContext)
-        return false;
-    return SubmitBuilt([&] {
-        return factory->MakeBackfillToSite(doc_LoadCommandName(kFillSiteName), *m_pViewContext,
-                                           value);
-    });
-}
-
-bool doc_CommandController::BreakPreviousLink(const prs_ObjectProxy& frame) {
-    auto* factory = pub_TextCommandFactory::Get();
-    if (!factory || !m_pDocument || !m_pViewContext)
-        return false;
-    return SubmitBuilt([&] {
-        return factory->MakeBreakPrevLink(doc_LoadCommandName(kBreakLinkName), *m_pDocument,
-                                          *m_pViewContext, frame);
-    });
-}
-
-bool doc_CommandController::BreakNextLink(const prs_ObjectProxy& frame) {
-    auto* factory = pub_TextCommandFactory::Get();
-    if (!factory || !m_pDocument || !m_pViewContext)
-        return false;
-    return SubmitBuilt([&] {
-        return factory->MakeBreakNextLink(doc_LoadCommandName(kBreakLinkName), *m_pDocument,
-                                          *m_pViewContext, frame);
-    });
-}
-
-bool doc_CommandController::LinkObjects(const prs_ObjectProxy& first, const prs_ObjectProxy& second,
-                                        bool breakFirstNext, bool breakSecondPrevious,
-                                        bool breakFirstPrevious) {
-    auto* factory = pub_TextCommandFactory::Get();
-    if (!factory || !m_pDocument || !m_pViewContext)
-        return false;
-    const bool macro = breakFirstNext || breakSecondPrevious || breakFirstPrevious;
-    if (macro)
-        BeginMacro(doc_LoadCommandName(kLinkObjectsName));
-    try {
-        if (breakFirstNext)
-            BreakNextLink(first);
-        if (breakSecondPrevious)
-            BreakPreviousLink(second);
-        if (breakFirstPrevious)
-            BreakPreviousLink(first);
-        SubmitBuilt([&] {
-            return factory->MakeLinkObjects(doc_LoadCommandName(kLinkObjectsName), *m_pDocument,
-                                            *m_pViewContext, first, second);
-        });
-    } catch (...) {
-        if (macro)
-            CancelMacro();
-        return false;
-    }
-    if (macro)
-        EndMacro();
-    return true;
-}
-
-bool doc_CommandController::SetRichText(std::uint32_t nameId, const prs_ObjectProxy& object,
-                                        const typ_String& richText) {
-    auto* factory = pub_TextCommandFactory::Get();
-    if (!factory || !m_pDocument || !m_pViewContext)
-        return false;
-    return SubmitBuilt([&] {
-        return factory->MakeSetRichText(doc_LoadCommandName(nameId), *m_pViewContext, *m_pDocument,
-                                        object, richText);
-    });
-}
-
-bool doc_CommandController::SetText(const prs_ObjectProxy& object, const typ_String& text) {
-    try {
-        const auto resolved = object.GetObject();
-        if (!resolved)
-            return false;
-        if (resolved->GetTypeID() == guid_TextType) {
-            if (!SetProperties(kCorrectSpellingName, object,
-                               xtp_Property("text", xtp_Quantity(text))))
-                return false;
-            // A group keeps its own picture of its members: it must be drawn and stored anew.
-            const prs_ObjectProxy site = doc_GetFirstParent(object);
-            const auto siteObject = site.GetObject();
-            if (m_pDocument && siteObject && siteObject->GetTypeID() == guid_ItemType) {
-                const prs_ObjectProxy group = doc_GetFirstParent(site);
-                const auto groupObject = group.GetObject();
-                if (groupObject && groupObject->GetTypeID() == guid_PlacementType) {
-                    m_pDocument->BeginEditObject(group);
-                    m_pDocument->DirtyObject(group);
-                }
-            }
-            return true;
-        }
-        if (resolved->GetTypeID() == guid_PubTextType)
-            return SetRichText(kCorrectSpellingName, object, text);
-    } catch (...) {
-    }
-    return false;
-}
-
-// --- insertion and replacement ---
-
-bool doc_CommandController::InsertGraphic(const typ_String& name, const typ_String& parentTypeText,
-                                          const typ_String& graphicId,
-                                          const typ_String& graphicName, std::int16_t graphicType,
-                                          std::optional<Point2<float>> dropPoint, bool frame) {
-    if (!HasEditContext())
-        return false;
-    return SubmitBuilt([&] {
-        return std::make_unique<doc_cmdInsertGraphic>(
-            name, true, *m_pDocument, *m_pCursorManager, *m_pSelection, m_pViewContext,
-            parentTypeText, dropPoint, graphicId, graphicName, graphicType, frame);
-    });
-}
-
-bool doc_CommandController::InsertResource(const typ_String& parentTypeText,
-                                           const typ_String& graphicId,
-                                           const typ_String& graphicName, std::int16_t graphicType,
-                                           bool maximize, bool sendToBack, bool applyColorEffect,
-                                           bool applyStrataEffect,
-                                           std::optional<Point2<float>> dropPoint, bool frame) {
-    const typ_String pattern = doc_LoadCommandName(kInsertResourceName);
-    typ_String name;
-    const auto at = std::string_view(pattern).find("%s");
-    if (at == std::string_view::npos)
-        name = pattern;
-    else
-        name = std::string(pattern).replace(at, 2, std::string(graphicName));
-    BeginMacro(name);
-    try {
-        const bool inserted = InsertGraphic(name, parentTypeText, graphicId, graphicName,
-                                            graphicType, dropPoint, frame) &&
-                              (!applyColorEffect || SetColorEffect(kInsertColorPreset)) &&
-                              (!applyStrataEffect || ApplyStrataEffect()) &&
-                              (!maximize || MaximizeObjects()) &&
-                              (!sendToBack || SendToBack(parentTypeText));
-        if (!inserted) {
-            CancelMacro();
-            return false;
-        }
-    } catch (...) {
-        CancelMacro();
-        return false;
-    }
-    return EndMacro();
-}
-
-bool doc_CommandController::InsertTitleText(const typ_String& parentTypeText,
-                                            const typ_String& text, const bool* title,
-                                            const typ_String& fontName, bool fit,
-                                            std::int16_t pointSize,
-                                            std::optional<Point2<float>> dropPoint) {
-    if (!title || !*title)
-        return InsertBodyText(text, fontName, pointSize, dropPoint, false, false);
-    return InsertTitleText2(parentTypeText, text, fontName, fit, pointSize, dropPoint);
-}
-
-bool doc_CommandController::InsertTitleText2(const typ_String& parentTypeText,
-                                             const typ_String& text, const typ_String& fontName,
-                                             bool fit, std::int16_t pointSize,
-                                             std::optional<Point2<float>> dropPoint) {
-    if (!HasEditContext())
-        return false;
-    return SubmitBuilt([&] {
-        return std::make_unique<doc_cmdInsertText>(doc_LoadCommandName(kInsertTitleTextName), true,
-                                                   *m_pDocument, *m_pCursorManager, *m_pSelection,
-                                                   m_pViewContext, parentTypeText, dropPoint, text,
-                                                   fontName, fit, pointSize);
-    });
-}
-
-bool doc_CommandController::InsertDoubleArcText(const typ_String& parentTypeText,
-                                                const typ_String& text, const typ_String& fontName,
-                                                bool fit, std::int16_t pointSize,
-                                                std::optional<Point2<float>> dropPoint) {
-    if (!HasEditContext())
-        return false;
-    return SubmitBuilt([&] {
-        return std::make_unique<doc_cmdInsertDoubleArcText>(
-            doc_LoadCommandName(kInsertDoubleArcTextName), true, *m_pDocument, *m_pCursorManager,
-            *m_pSelection, m_pViewContext, parentTypeText, dropPoint, text, fontName, fit,
-            pointSize);
-    });
-}
-
-bool doc_CommandController::InsertBodyText(const typ_String& text, const typ_String& fontName,
-                                           std::int16_t pointSize,
-                                           std::optional<Point2<float>> dropPoint, bool maximize,
-                                           bool sendToBack) {
-    auto* factory = pub_TextCommandFactory::Get();
-    if (!factory || !m_pDocument || !m_pCursorManager || !m_pSelection || !m_pViewContext)
-        return false;
-    const typ_String layerType = guid_LayerType.GetString();
-    return RunMacro(kInsertBodyTextName,
-                    {[&] {
-                         return SubmitBuilt([&] {
-                             return factory->MakeInsert(doc_LoadCommandName(kInsertBodyTextName),
-                                                        true, *m_pDocument, *m_pCursorManager,
-                                                        *m_pSelection, *m_pViewContext, layerType,
-                                                        dropPoint, text, fontName, pointSize);
-                         });
-                     },
-                     [&] { return !maximize || MaximizeObjects(); },
-                     [&] { return !sendToBack || SendToBack(layerType); }});
-}
-
-std::int32_t doc_CommandController::ImportGraphic(const typ_String& name, std::int32_t /*ignored*/,
-                                                  const typ_String& path, std::int32_t option1,
-                                                  std::int32_t option2) {
-    auto* factory = clp_CommandFactory::Get();
-    if (!factory || !m_pDocument || !m_pCursorManager || !m_pSelection || !m_pViewContext)
-        return -1;
-    std::int32_t result = -1; // the import writes its code when it runs
-    bool submitted = false;
-    try {
-        auto command =
-            factory->MakeImportGraphic(name, true, *m_pDocument, *m_pCursorManager, *m_pSelection,
-                                       *m_pViewContext, path, option1, option2, true, &result);
-        if (!command)
-            return -1;
-        submitted = Submit(std::move(command));
-    } catch (...) {
-        submitted = false; // a failed import throws after writing its code
-    }
-    if (result != -1)
-        return result;
-    return submitted ? 0 : -1;
-}
-
-bool doc_CommandController::ReplaceEach(std::uint32_t nameId, const std::function<bool()>& insert) {
-    if (!m_pDocument || !m_pCursorManager || !m_pSelection || !m_pViewContext)
-        return false;
-    BeginMacro(doc_LoadCommandName(nameId));
-    try {
-        vcw_Selection* collected = nullptr;
-        vcw_Selection* step = nullptr;
-        if (!CreateSelection(collected) || !CreateSelection(step) || !collected || !step) {
-            CancelMacro();
-            return false;
-        }
-        const std::unique_ptr<vcw_Selection> old = m_pSelection->Clone();
-        prs_PersistentObjectIterator list;
-        old->GetIterator(list);
-        for (list.First(); !list.IsDone(); list.Next()) {
-            const prs_ObjectProxy site = list.GetCurrent();
-            const prs_ObjectProxy layer = doc_GetFirstParent(site);
-            const auto layerObject = layer.GetObject();
-            const auto siteObject = site.GetObject();
-            if (!layerObject || !siteObject)
-                continue;
-            std::int16_t position = -1;
-            std::int16_t index = 0;
-            for (auto children = layerObject->GetChildren(); !children.IsDone();
-                 children.Next(), ++index) {
-                if (children.GetCurrent().GetGUID() == site.GetGUID()) {
-                    position = index;
-                    break;
-                }
-            }
-            if (position < 0)
-                continue;
-            const xtp_PropertyGroup placement = siteObject->GetPropertyGroup();
-            // The steps' own results are not looked at: a step that fails while the macro runs
-            // makes the framework undo the steps that ran.
-            insert();
-            GetSelection(*step);
-            AppendSelection(*step, *collected);
-            MoveObjectsInSelection("", layer, nullptr);
-            SetSelectionLayerZOrder(*step, position);
-            CopyCompatibleProperties(*step, placement);
-            DeleteObjects(site);
-        }
-        SetSelection(*collected);
-    } catch (...) {
-        CancelMacro();
-        return false;
-    }
-    EndMacro();
-    return true;
-}
-
-bool doc_CommandController::ReplaceGraphic(const typ_String& graphicId,
-                                           const typ_String& graphicName,
-                                           std::int16_t graphicType) {
-    const typ_String layerType = guid_LayerType.GetString();
-    const typ_String name = doc_LoadCommandName(kReplaceGraphicName);
-    return ReplaceEach(kReplaceGraphicName, [&] {
-        return InsertGraphic(name, layerType, graphicId, graphicName, graphicType, std::nullopt,
-                             false);
-    });
-}
-
-bool doc_CommandController::PasteObjectInto(clp_DataTransfer& transfer, std::int32_t option1,
-                                            std::int32_t option2) {
-    return ReplaceEach(kPasteObjectIntoName,
-                       [&] { return PasteObjects(transfer, option1, option2, nullptr); });
-}
-
-// --- selection building ---
-
-bool doc_CommandController::SubmitStep(const Maker& make) {
-    try {
-        auto command = make();
-        if (!command)
-            return false;
-        Submit(std::move(command));
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
-bool doc_CommandController::CreateSelection(vcw_Selection*& out) {
-    return SubmitStep([&] { return std::make_unique<doc_cmdCreateSelection>(out); });
-}
-
-bool doc_CommandController::GetSelection(vcw_Selection& target) {
-    if (!m_pViewContext)
-        return false;
-    return SubmitStep(
-        [&] { return std::make_unique<doc_cmdGetSelection>(*m_pViewContext, target); });
-}
-
-bool doc_CommandController::AppendSelection(vcw_Selection& source, vcw_Selection& target) {
-    return SubmitStep(
-        [&] { return std::make_unique<doc_cmdAppendSelectionToSelection>(source, target); });
-}
-
-bool doc_CommandController::SetSelection(vcw_Selection& selection) {
-    auto* factory = vcw_CommandFactory::Get();
-    if (!factory || !m_pViewContext)
-        return false;
-    return SubmitStep([&] {
-        return factory->MakeSetSelection(*m_pViewContext, selection, cmd_CommandType::ctUndoable);
-    });
-}
-
-bool doc_CommandController::SetSelectionLayerZOrder(vcw_Selection& selection, std::int16_t index) {
-    if (!m_pDocument)
-        return false;
-    return SubmitStep([&] {
-        return std::make_unique<doc_cmdSetSelectionLayerZOrder>(*m_pDocument, selection, 4, index);
-    });
-}
-
-bool doc_CommandController::MoveObjectsInSelection(const typ_String& /*ignoredName*/,
-                                                   const prs_ObjectProxy& target,
-                                                   vcw_Selection* /*ignoredSelection*/) {
-    if (!m_pDocument || !m_pSelection)
-        return false;
-    return SubmitStep([&] {
-        return std::make_unique<doc_cmdMoveObjectsInSelection>("", *m_pDocument, true,
-                                                               *m_pSelection, target);
-    });
-}
-
-bool doc_CommandController::DeleteObjects(const prs_ObjectProxy& object) {
-    if (!HasEditContext())
-        return false;
-    return SubmitStep([&] {
-        auto command = std::make_unique<doc_cmdDeleteObjects>("", *m_pDocument, *m_pCursorManager,
-                                                              *m_pSelection, m_pViewContext);
-        command->AddObject(object);
-        return command;
-    });
-}
-
-bool doc_CommandController::CopyCompatibleProperties(vcw_Selection& selection,
-                                                     const xtp_PropertyGroup& group) {
-    if (!m_pDocument)
-        return false;
-    return SubmitStep([&] {
-        return std::make_unique<doc_cmdCopyCompatibleProperties>(*m_pDocument, selection, group);
-    });
-}
-
-// --- importing in place of the selected object ---
-
-bool doc_CommandController::ImportInPlace(const typ_String& name, const typ_String& path,
-                                          bool checkExtension, std::int32_t* result, bool fit) {
-    auto* factory = clp_CommandFactory::Get();
-    if (!factory || !m_pDocument || !m_pCursorManager || !m_pSelection || !m_pViewContext)
-        return false;
-    std::int32_t code = -1;
-    bool done = false;
-    BeginMacro(name);
-    try {
-        prs_PersistentObjectIterator list;
-        m_pSelection->GetIterator(list);
-        list.First();
-        if (list.IsDone())
-            throw std::runtime_error("nothing selected");
-        const prs_ObjectProxy site = list.GetCurrent();
-        const prs_ObjectProxy layer = doc_GetFirstParent(site);
-        std::int16_t position = 0;
-        if (const auto layerObject = layer.GetObject()) {
-            std::int16_t index = 0;
-            for (auto children = layerObject->GetChildren(); !children.IsDone();
-                 children.Next(), ++index) {
-                if (children.GetCurrent().GetGUID() == site.GetGUID()) {
-                    position = index;
-                    break;
-                }
-            }
-        }
-        const auto siteObject = site.GetObject();
-        if (!siteObject)
-            throw std::runtime_error("the selected object does not resolve");
-        xtp_PropertyGroup group;
-        for (const char* key : {"xpos", "ypos", "width", "height", "rotationangle"}) {
-            xtp_Property property;
-            if (siteObject->GetPropertyGroup().GetProperty(key, property))
-                group.AddProperty(property);
-        }
-
-        if (!DeleteSelection())
-            throw std::runtime_error("the old object cannot be deleted");
-        auto import =
-            factory->MakeImportGraphic(name, true, *m_pDocument, *m_pCursorManager, *m_pSelection,
-                                       *m_pViewContext, path, 1, 1, checkExtension, &code);
-        if (!import)
-            throw std::runtime_error("no import command");
-        Submit(std::move(import));
-
-        if (fit) {
-            imk_FileInfo info;
-            bool known = false;
-            try {
-                info = imk_ReadFileInfo(std::string(path));
-                known = true;
-            } catch (...) {
-                // an unreadable file keeps the frame as it is
-            }
-            std::int32_t x = 0, y = 0, width = 0, height = 0;
-            xtp_Property value;
-            auto read = [&](const char* key, std::int32_t& out) {
-                return group.GetProperty(key, value) && (value.GetQuantity().GetLong(out), true);
-            };
-            if (known && read("xpos", x) && read("ypos", y) && read("width", width) &&
-                read("height", height)) {
-                const doc_RectI fitted =
-                    doc_FitPictureIntoFrame(info.width, info.height, {x, y, x + width, y + height});
-                group.SetQuantity("xpos", xtp_Quantity(fitted.left));
-                group.SetQuantity("ypos", xtp_Quantity(fitted.top));
-                group.SetQuantity("width", xtp_Quantity(fitted.right - fitted.left));
-                group.SetQuantity("height", xtp_Quantity(fitted.bottom - fitted.top));
-            }
-        }
-
-        auto place = std::make_unique<doc_cmdSetPropertyForSelection>(
-            name, *m_pDocument, *m_pSelection, *m_pCursorManager, group);
-        place->SetSearch(false); // the group goes straight to the new, selected graphic
-        Submit(std::move(place));
-        Submit(std::make_unique<doc_cmdChangeObjectZOrder>(
-            name, *m_pDocument, *m_pCursorManager, guid_LayerType.GetString(), *m_pSelection,
-            doc_cmdChangeObjectZOrder::ToIndex, position));
-        done = EndMacro();
-    } catch (...) {
-        CancelMacro();
-        done = false;
-    }
-    if (result)
-        *result = code;
-    return done;
-}
-
-bool doc_CommandController::ImportGraphicAt(const typ_String& name, const typ_String& path,
-                                            bool checkExtension, std::int32_t* result) {
-    return ImportInPlace(name, path, checkExtension, result, false);
-}
-
-bool doc_CommandController::ImportGraphicInto(const typ_String& name, const typ_String& path,
-                                              bool checkExtension, std::int32_t* result) {
-    return ImportInPlace(name, path, checkExtension, result, true);
 }

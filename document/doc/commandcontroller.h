@@ -4,18 +4,23 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "document/flt/documentcommands.h"
 
+#include "document/doc/alignmentcommands.h"
 #include "document/doc/copyrightnotice.h"
 #include "document/doc/dimensioncommands.h"
 #include "document/doc/layercommands.h"
 #include "document/doc/navigationcommands.h"
+#include "document/doc/titlecommands.h"
 
 #include "interchange/clp/commands.h"
 
@@ -59,7 +64,7 @@ public:
     doc_CursorManager* GetCursorManager() const { return m_pCursorManager; }
     vcw_ViewContext* GetViewContext() const { return m_pViewContext; }
 
-    // Submit inside a catch-all: false when anything is thrown.
+    // Submit inside a catch of std::exception: false when one is thrown.
     virtual bool SubmitSafely(std::unique_ptr<cmd_AbstractCommand> command);
 
     // --- import and export ---
@@ -416,6 +421,26 @@ public:
 private:
     using Maker = std::function<std::unique_ptr<cmd_AbstractCommand>()>;
 
+    // Opens a macro of that name; unless Commit ends it, the end of the scope cancels it, so
+    // that every early return and every exception leaves no macro open.
+    class MacroScope {
+    public:
+        MacroScope(doc_CommandController& controller, typ_String name);
+        ~MacroScope();
+        MacroScope(const MacroScope&) = delete;
+        MacroScope& operator=(const MacroScope&) = delete;
+        // Ends the macro, which runs its steps; answers what EndMacro answers.
+        bool Commit();
+
+    private:
+        doc_CommandController& m_controller;
+        bool m_closed = false;
+    };
+
+    // Logs at level 5 that what (a command's name) failed, and why when known.
+    static void LogFailure(std::string_view what, std::string_view why);
+    static std::string DescribeError(const std::exception& error);
+
     // Attached to a view that gave a document, its cursor manager and its selection.
     bool HasEditContext() const { return m_pDocument && m_pCursorManager && m_pSelection; }
     using Step = std::function<bool()>;
@@ -429,11 +454,11 @@ private:
                     std::int32_t mode, const tpl_Data* options, bool linkedGraphics,
                     flt_SlotChangedHook changed);
     // Builds the property from the key and the value and writes it to the selection.
-    bool SetSelectionValue(std::uint32_t nameId, const char* key, xtp_Quantity value);
+    bool SetSelectionValue(std::uint32_t nameId, const typ_String& key, xtp_Quantity value);
     bool SubmitToggleLayer(std::uint32_t nameId, std::int16_t layerIndex,
                            doc_LayerProperty property);
     bool SubmitNavigate(std::uint32_t nameId, doc_NavigateMode mode, std::int16_t index);
-    bool SubmitJustify(std::uint32_t nameId, std::int32_t justification);
+    bool SubmitJustify(std::uint32_t nameId, doc_Justification justification);
     // Submits the command; true whenever Submit returned.
     bool SubmitStep(const Maker& make);
     // The loop shared by ReplaceGraphic and PasteObjectInto; insert adds the new objects for one
@@ -441,7 +466,7 @@ private:
     bool ReplaceEach(std::uint32_t nameId, const std::function<bool()>& insert);
     bool ImportInPlace(const typ_String& name, const typ_String& path, bool checkExtension,
                        std::int32_t* result, bool fit);
-    bool SubmitCenter(std::uint32_t nameId, std::int32_t mode);
+    bool SubmitCenter(std::uint32_t nameId, doc_CenterMode mode);
     bool SubmitZOrder(std::uint32_t nameId, const typ_String& parentTypeText, std::int32_t mode);
     bool SubmitTrackerUpdate(std::uint32_t nameId, std::vector<xtp_PropertyGroup> edits);
     bool SubmitShowAll(std::uint32_t nameId, doc_ShowAllMode mode);

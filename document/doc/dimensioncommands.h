@@ -82,6 +82,8 @@ public:
 
     void Undo() override;
     void Do() override;
+    std::int16_t GetAlignment() const { return m_alignment; }
+    std::int16_t GetPlacement() const { return m_placement; }
 
 private:
     void Prepare();

@@ -5,6 +5,7 @@
 #include "text/pub/publishingobject.h"
 
 #include "core/dia/logger.h"
+#include "core/exc/exception.h"
 #include "core/prs/accessors.h"
 #include "core/typ/guids.h"
 #include "core/typ/loadstring.h"
@@ -66,7 +67,7 @@ std::shared_ptr<prs_PersistentObject>
 doc_DocDocument::Resolve(const prs_ObjectProxy& handle) const {
     auto object = handle.GetObject(); // throws for a handle without a broker
     if (!object)
-        throw std::runtime_error("doc_DocDocument: the handle names no object");
+        throw exc_Exception(-11, "the handle names no object", "doc_DocDocument");
     return object;
 }
 
@@ -143,7 +144,8 @@ void doc_DocDocument::DeleteObject(prs_ObjectProxy& handle) {
     prs_Broker* broker = m_server ? m_server->FindBroker(object->GetTypeID()) : nullptr;
     const prs_ObjectProxy own(object->GetID(), broker);
     if (!broker || !broker->GetObject(own))
-        throw std::runtime_error("doc_DocDocument::DeleteObject: the object is not the document's");
+        throw exc_Exception(-11, "the object is not the document's",
+                            "doc_DocDocument::DeleteObject");
     if (object->GetParents().GetCount() > 0) {
         BeginEditObject(own);
         DirtyObject(own);
@@ -186,7 +188,8 @@ void doc_DocDocument::RelinkTextFrames(const prs_ObjectProxy& subtree) {
     Resolve(subtree)->Accept(finder);
 
     const auto container = prs_Resolve(GetPublishingContainer());
-    prs_HandleList stories = container ? prs_GetHandles(container->GetChildren()) : prs_HandleList();
+    prs_HandleList stories =
+        container ? prs_GetHandles(container->GetChildren()) : prs_HandleList();
     for (const auto& story : stories) {
         if (const auto object = prs_Resolve(story))
             object->GetLinks().RemoveAll();

@@ -21,6 +21,8 @@ public:
 
     void Undo() override;
     void Do() override;
+    std::int16_t GetSource() const { return m_source; }
+    std::int16_t GetTarget() const { return m_target; }
 
 private:
     void MoveLayer(const prs_ObjectProxy& page);
@@ -46,6 +48,8 @@ public:
     ~doc_cmdToggleLayerProperty() override;
 
     void Do() override;
+    std::int16_t GetLayerIndex() const { return m_layerIndex; }
+    doc_LayerProperty GetProperty() const { return m_property; }
 
 private:
     std::int16_t m_layerIndex;
@@ -92,6 +96,7 @@ public:
     ~doc_cmdShowAll() override;
 
     void Do() override;
+    doc_ShowAllMode GetMode() const { return m_mode; }
 
 private:
     bool Matches(prs_PersistentObject& child) const;

@@ -6,9 +6,11 @@
 #include "view/vcw/selection.h"
 #include "view/vcw/viewcontext.h"
 
+#include "core/aim/seam.h"
 #include "core/exc/exception.h"
 
 #include <array>
+#include <utility>
 
 doc_cmdClearSelection::doc_cmdClearSelection(typ_String name, vcw_Selection& selection,
                                              cmd_CommandType type)
@@ -147,8 +149,12 @@ doc_MouseCursor doc_GetMouseCursor(std::int16_t kind) {
     return {Source::None, 0};
 }
 
-void doc_SetMouseCursorAction(doc_MouseCursorAction action) {
-    MouseCursorAction() = std::move(action);
+doc_MouseCursorAction doc_SetMouseCursorAction(doc_MouseCursorAction action) {
+    return std::exchange(MouseCursorAction(), std::move(action));
+}
+
+const doc_MouseCursorAction& doc_GetMouseCursorAction() {
+    return MouseCursorAction();
 }
 
 doc_cmdMouseCursorChange::doc_cmdMouseCursorChange(typ_String name, vcw_ViewContext*,
@@ -161,6 +167,10 @@ void doc_cmdMouseCursorChange::Do() {
     const auto cursor = doc_GetMouseCursor(m_kind);
     if (cursor.source == doc_MouseCursor::Source::None)
         return;
-    if (const auto& action = MouseCursorAction())
-        action(cursor);
+    const auto& action = MouseCursorAction();
+    if (!action) {
+        aim_LogEmptySeam("doc_SetMouseCursorAction"); // the cursor stays as it is
+        return;
+    }
+    action(cursor);
 }

@@ -53,6 +53,8 @@ public:
 
     void Undo() override;
     void Do() override;
+    doc_NavigateMode GetMode() const { return m_mode; }
+    std::int16_t GetIndex() const { return m_index; }
 
 private:
     doc_NavigateMode m_mode;
@@ -93,7 +95,9 @@ doc_MouseCursor doc_GetMouseCursor(std::int16_t kind);
 // The window system's side: shows the cursor (for Keep, sets the current one again or the arrow
 // when there is none). Installed by the shell; without one the command changes nothing.
 using doc_MouseCursorAction = std::function<void(const doc_MouseCursor& cursor)>;
-void doc_SetMouseCursorAction(doc_MouseCursorAction action);
+// Answers the action installed before; an empty one empties the seam.
+doc_MouseCursorAction doc_SetMouseCursorAction(doc_MouseCursorAction action);
+const doc_MouseCursorAction& doc_GetMouseCursorAction();
 
 // Shows the mouse cursor of a kind. Never filed on the undo list; Undo does nothing.
 class doc_cmdMouseCursorChange : public cmd_AbstractCommand {
@@ -103,6 +107,7 @@ public:
     ~doc_cmdMouseCursorChange() override;
 
     void Do() override;
+    std::int16_t GetKind() const { return m_kind; }
 
 private:
     std::int16_t m_kind;

@@ -10,6 +10,7 @@
 #include "view/vcw/commands.h"
 #include "view/vcw/selection.h"
 
+#include "core/aim/seam.h"
 #include "core/exc/exception.h"
 #include "core/prs/accessors.h"
 #include "core/prs/objectset.h"
@@ -121,7 +122,7 @@ tpl_cmdDelPage::tpl_cmdDelPage(typ_String name, doc_DocDocument& document,
 tpl_cmdDelPage::~tpl_cmdDelPage() = default;
 
 void tpl_cmdDelPage::SelectAllOnPage() {
-    if (auto* factory = vcw_CommandFactory::Get()) {
+    if (auto* factory = aim_Installed<vcw_CommandFactory>("vcw_CommandFactory")) {
         factory->MakeSelectAllObjectTypes(GetName(), m_document, m_cursor, m_selection, 0, true)
             ->Do();
         return;

@@ -7,9 +7,12 @@
 #include "text/pub/publishingobject.h"
 #include "text/pub/textcommands.h"
 
+#include "core/aim/seam.h"
 #include "core/prs/textservices.h"
 #include "core/typ/guids.h"
 #include "core/xtp/keys.h"
+
+#include <utility>
 
 namespace {
 
@@ -40,13 +43,21 @@ bool IsSizeName(const typ_String& name) {
 
 } // namespace
 
-void doc_SetTextWrapAction(doc_TextWrapAction action) {
-    WrapAction() = std::move(action);
+doc_TextWrapAction doc_SetTextWrapAction(doc_TextWrapAction action) {
+    return std::exchange(WrapAction(), std::move(action));
+}
+
+const doc_TextWrapAction& doc_GetTextWrapAction() {
+    return WrapAction();
 }
 
 void doc_WrapText(prs_PersistentObject& site) {
-    if (const auto& wrap = WrapAction())
-        wrap(site);
+    const auto& wrap = WrapAction();
+    if (!wrap) {
+        aim_LogEmptySeam("doc_SetTextWrapAction"); // the site's texts keep their wrapping
+        return;
+    }
+    wrap(site);
 }
 
 doc_cmdSetProperties::doc_cmdSetProperties(typ_String name, doc_DocDocument& document,
@@ -98,7 +109,7 @@ void doc_cmdSetProperties::Apply(bool undo) {
         return;
     const bool firstRun = !m_textPrepared && !undo;
     pub_TextCommandFactory* factory = pub_TextCommandFactory::Get();
-    const pub_TextServices* text = pub_TextServices::Get();
+    const prs_TextServices* text = prs_TextServices::Get();
     std::unique_ptr<pub_QNContext> context; // made for the first target with a story
     if (firstRun)
         m_textChanges.resize(m_groups.size());
@@ -109,7 +120,10 @@ void doc_cmdSetProperties::Apply(bool undo) {
         const auto target = list.GetCurrent();
         const auto object = target.GetObject();
         std::shared_ptr<pub_SessionToken> session; // held until the target is done
-        if (const auto story = StoryOf(target, object); story && factory) {
+        const auto story = StoryOf(target, object);
+        if (story && !factory)
+            aim_LogEmptySeam("pub_TextCommandFactory"); // the story's text is not re-formatted
+        if (story && factory) {
             if (!context)
                 context = factory->MakeContext(m_selection);
             session = factory->OpenSession(*story, *context);
@@ -118,6 +132,8 @@ void doc_cmdSetProperties::Apply(bool undo) {
         m_document.BeginEditObject(target);
         xtp_PropertyGroup& group = m_groups[index];
         const bool isFrame = object->GetTypeID() == guid_PubFrameType;
+        if (isFrame && firstRun && !text)
+            aim_LogEmptySeam("prs_TextServices"); // no property becomes a text attribute
         bool sized = false;
         std::vector<xtp_Property> attributes;
         for (auto members = group.GetIterator(); !members.IsDone(); members.Next()) {

@@ -18,7 +18,9 @@ class prs_PersistentObject;
 // placement (the repository's rep_TextSetWrapWidthAndHeight); installed by the repository when it
 // starts. Without one, sites are not re-wrapped.
 using doc_TextWrapAction = std::function<void(prs_PersistentObject& site)>;
-void doc_SetTextWrapAction(doc_TextWrapAction action);
+// Answers the action installed before; an empty one empties the seam.
+doc_TextWrapAction doc_SetTextWrapAction(doc_TextWrapAction action);
+const doc_TextWrapAction& doc_GetTextWrapAction();
 // Re-wraps the text of a site after its size changed; nothing while no action is installed.
 void doc_WrapText(prs_PersistentObject& site);
 

@@ -2,6 +2,7 @@
 
 #include "document/doc/document.h"
 
+#include "core/exc/exception.h"
 #include "core/typ/guids.h"
 
 #include <stdexcept>
@@ -13,7 +14,7 @@ typ_String Required(const doc_QueryParameters& parameters, const char* name) {
     auto entry = parameters.GetIterator();
     typ_Variant value;
     if (!entry.Seek(name) || !entry.GetValue(value))
-        throw std::invalid_argument(std::string("ResourceTypeQuery: missing ") + name);
+        throw exc_Exception(-11, (std::string("missing ") + name).c_str(), "ResourceTypeQuery");
     return value.GetString();
 }
 
@@ -47,7 +48,7 @@ void doc_QueryResource::Execute(prs_PersistentObjectSet& result,
     const prs_ObjectProxy handle(startId, server ? server->FindBroker(startType) : nullptr);
     const auto start = handle.GetObject(); // throws for a type no broker serves
     if (!start)
-        throw std::invalid_argument("ResourceTypeQuery: the start object does not resolve");
+        throw exc_Exception(-11, "the start object does not resolve", "ResourceTypeQuery");
 
     // Sites first, then group sites, each in visitor order.
     prs_PersistentObjectSet collected;

@@ -23,8 +23,12 @@ constexpr std::int32_t kMoveToIndex = 4;
 
 } // namespace
 
-void doc_SetSelectionMaker(doc_SelectionMaker maker) {
-    SelectionMaker() = std::move(maker);
+doc_SelectionMaker doc_SetSelectionMaker(doc_SelectionMaker maker) {
+    return std::exchange(SelectionMaker(), std::move(maker));
+}
+
+const doc_SelectionMaker& doc_GetSelectionMaker() {
+    return SelectionMaker();
 }
 
 doc_cmdCreateSelection::doc_cmdCreateSelection(vcw_Selection*& out)

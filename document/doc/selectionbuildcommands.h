@@ -18,7 +18,9 @@ class vcw_ViewContext;
 
 // Makes an empty selection tied to no view; installed by the view layer when it starts.
 using doc_SelectionMaker = std::function<std::unique_ptr<vcw_Selection>()>;
-void doc_SetSelectionMaker(doc_SelectionMaker maker);
+// Answers the maker installed before; an empty one empties the seam.
+doc_SelectionMaker doc_SetSelectionMaker(doc_SelectionMaker maker);
+const doc_SelectionMaker& doc_GetSelectionMaker();
 
 // Holds a selection of its own for the later steps of a macro, which may name it before anything
 // has run; it lives as long as the command. Do and Undo do nothing. Undoable.

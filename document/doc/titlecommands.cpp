@@ -8,6 +8,7 @@
 
 #include "view/vcw/selection.h"
 
+#include "core/aim/seam.h"
 #include "core/prs/accessors.h"
 #include "core/typ/guid.h"
 #include "core/typ/guids.h"
@@ -41,8 +42,12 @@ void PageSize(doc_CursorManager& cursor, std::int32_t& width, std::int32_t& heig
 
 } // namespace
 
-void doc_SetPlacementBoundsAction(doc_PlacementBoundsAction action) {
-    PlacementBoundsAction() = std::move(action);
+doc_PlacementBoundsAction doc_SetPlacementBoundsAction(doc_PlacementBoundsAction action) {
+    return std::exchange(PlacementBoundsAction(), std::move(action));
+}
+
+const doc_PlacementBoundsAction& doc_GetPlacementBoundsAction() {
+    return PlacementBoundsAction();
 }
 
 doc_cmdEditText::doc_cmdEditText(typ_String name, doc_DocDocument& document,
@@ -76,7 +81,7 @@ void doc_cmdEditText::Do() {
 
 doc_cmdObjectCenter::doc_cmdObjectCenter(typ_String name, doc_DocDocument& document,
                                          doc_CursorManager& cursor, vcw_Selection& selection,
-                                         vcw_ViewContext* view, std::int32_t mode)
+                                         vcw_ViewContext* view, doc_CenterMode mode)
     : doc_cmdSetProperties(std::move(name), document, selection, cursor), m_view(view),
       m_mode(mode) {}
 
@@ -94,17 +99,19 @@ void doc_cmdObjectCenter::Prepare() {
         for (selected.First(); !selected.IsDone(); selected.Next()) {
             const auto object = selected.GetCurrent();
             const auto& bounds = PlacementBoundsAction();
+            if (!bounds)
+                aim_LogEmptySeam("doc_SetPlacementBoundsAction"); // the plain rectangle stands in
             const doc_RectF box = bounds ? bounds(*m_view, object) : doc_GetObjectBounds(object);
             const float dx = pageX - (box.left + box.right) / 2.0f;
             const float dy = pageY - (box.top + box.bottom) / 2.0f;
             auto group = NewGroup();
-            if (m_mode == Horizontally || m_mode == Both) {
+            if (m_mode == doc_CenterMode::Horizontally || m_mode == doc_CenterMode::Both) {
                 std::int32_t x = 0;
                 prs_GetLongByProxy(object, pk_xpos, x);
                 group.AddProperty(xtp_Property(
                     pk_xpos, xtp_Quantity(static_cast<std::int32_t>(static_cast<float>(x) + dx))));
             }
-            if (m_mode == Vertically || m_mode == Both) {
+            if (m_mode == doc_CenterMode::Vertically || m_mode == doc_CenterMode::Both) {
                 std::int32_t y = 0;
                 prs_GetLongByProxy(object, pk_ypos, y);
                 group.AddProperty(xtp_Property(

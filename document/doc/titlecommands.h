@@ -16,7 +16,9 @@
 // Without one the unrotated rectangle of "xpos", "ypos", "width" and "height" stands in.
 using doc_PlacementBoundsAction =
     std::function<doc_RectF(vcw_ViewContext& view, const prs_ObjectProxy& object)>;
-void doc_SetPlacementBoundsAction(doc_PlacementBoundsAction action);
+// Answers the action installed before; an empty one empties the seam.
+doc_PlacementBoundsAction doc_SetPlacementBoundsAction(doc_PlacementBoundsAction action);
+const doc_PlacementBoundsAction& doc_GetPlacementBoundsAction();
 
 // Replaces the text of the title texts of the selected sites; other objects are left alone.
 // Undoable.
@@ -33,21 +35,22 @@ private:
 
 // Moves the selected objects so that the centres of their placed bounds land on the page centre,
 // across, down or both. Undoable; with nothing selected or no view it changes nothing.
+enum class doc_CenterMode : std::int32_t { Horizontally = 0, Vertically = 1, Both = 2 };
+
 class doc_cmdObjectCenter : public doc_cmdSetProperties {
 public:
-    enum Mode : std::int32_t { Horizontally = 0, Vertically = 1, Both = 2 };
-
     // view may be null.
     doc_cmdObjectCenter(typ_String name, doc_DocDocument& document, doc_CursorManager& cursor,
-                        vcw_Selection& selection, vcw_ViewContext* view, std::int32_t mode);
+                        vcw_Selection& selection, vcw_ViewContext* view, doc_CenterMode mode);
 
     void Do() override;
+    doc_CenterMode GetMode() const { return m_mode; }
 
 private:
     void Prepare();
 
     vcw_ViewContext* m_view; // the view's; may be null
-    std::int32_t m_mode;
+    doc_CenterMode m_mode;
 };
 
 // Makes the selected objects fill the current page: at (0, 0), of the page's size, unrotated,

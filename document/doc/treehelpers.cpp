@@ -114,7 +114,6 @@ prs_ObjectProxy StoryAtOwnerId(const doc_DocDocument& document, const prs_Object
     return story;
 }
 
-
 } // namespace
 
 // --- geometry ---
@@ -267,6 +266,8 @@ void doc_SetupImportedGraphicColors(prs_PersistentObject& content, prs_Persisten
     for (std::size_t i = 0; i < count; ++i)
         colors.push_back((*palette)[i].ToPacked());
     site.SetQuantity(pk_customcolortable, xtp_Quantity(std::move(colors)));
+    // The custom colour effect draws a site with its own colour list; the plain one would pass
+    // the graphic's colours through and ignore the list just stored.
     prs_SetString(site, pk_coloreffectid, guid_ColorEffect.GetString());
 }
 

@@ -41,6 +41,7 @@ public:
     tpl_cmdChangeToLayer(typ_String name, doc_DocDocument& document, doc_CursorManager& cursor,
                          vcw_Selection& selection, std::int32_t layerIndex);
     void Do() override;
+    std::int32_t GetLayerIndex() const { return m_layerIndex; }
     void Undo() override;
 
 private:
@@ -61,6 +62,7 @@ public:
     // Throws exc_Exception on its first run, changing nothing, without a selection or a layer in
     // that direction.
     void Do() override;
+    std::int32_t GetDirection() const { return m_direction; }
 
 private:
     doc_CursorManager& m_cursor;
@@ -103,6 +105,7 @@ public:
                        vcw_Selection& selection, std::int32_t layerIndex, typ_String newName);
     // A layer index outside the page's layers changes nothing.
     void Do() override;
+    std::int32_t GetLayerIndex() const { return m_layerIndex; }
 
 private:
     std::int32_t m_layerIndex;

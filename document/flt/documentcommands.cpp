@@ -6,8 +6,10 @@
 #include "view/vcw/viewcontext.h"
 
 #include "core/dia/logger.h"
+#include "core/exc/exception.h"
 #include "core/flt/storageconverter.h"
 #include "core/flt/structuredstorage.h"
+#include "platform/os/tempfile.h"
 
 #include <filesystem>
 #include <stdexcept>
@@ -24,15 +26,16 @@ void Log(const std::string& text) {
 flt_Filters& RequireFilter(const flt_FilterProxy& filter) {
     flt_Filters* resolved = filter.GetFactory() ? filter.GetObject() : nullptr;
     if (!resolved)
-        throw std::runtime_error("the file filter " + filter.GetGUID().GetString() +
-                                 " is not available");
+        throw exc_Exception(
+            -11, ("the file filter " + filter.GetGUID().GetString() + " is not available").c_str(),
+            "flt_cmdDocument");
     return *resolved;
 }
 
 std::unique_ptr<doc_DocDocument> CreateDefault(const flt_FilterProxy& filter) {
     auto document = RequireFilter(filter).CreateDefault();
     if (!document)
-        throw std::runtime_error("the file filter could not make a document");
+        throw exc_Exception(-11, "the file filter could not make a document", "flt_cmdDocument");
     return document;
 }
 
@@ -111,7 +114,7 @@ void flt_cmdDocumentCreateBlank::Build(doc_DocDocument& source, doc_DocDocument&
     tpl_Templates* type =
         blank.GetTemplate().GetFactory() ? blank.GetTemplate().GetObject() : nullptr;
     if (!type)
-        throw std::runtime_error("flt_cmdDocumentCreateBlank: the document type is unknown");
+        throw exc_Exception(-11, "the document type is unknown", "flt_cmdDocumentCreateBlank");
     tpl_CreateRootChildren(blank);
 
     constexpr tpl_RootChildKind kKinds[] = {tpl_RootChildKind::Settings,
@@ -131,8 +134,8 @@ void flt_cmdDocumentCreateBlank::Build(doc_DocDocument& source, doc_DocDocument&
         for (auto children = sourceHolder->GetChildren(); !children.IsDone(); children.Next()) {
             const auto copy = prs_Resolve(blank.CopyObject(children.GetCurrent()));
             if (!copy || !holder->AddChild(*copy))
-                throw std::runtime_error("flt_cmdDocumentCreateBlank: a page prototype could "
-                                         "not be copied");
+                throw exc_Exception(-11, "a page prototype could not be copied",
+                                    "flt_cmdDocumentCreateBlank");
         }
     }
     type->AddPrototypeCanvases(blank, nullptr);
@@ -160,7 +163,7 @@ void flt_cmdDocumentClose::Do() {
 }
 
 void flt_cmdDocumentClose::Undo() {
-    throw std::runtime_error("flt_cmdDocumentClose: closing a project cannot be undone");
+    throw exc_Exception(-9, "closing a project cannot be undone", "flt_cmdDocumentClose");
 }
 
 // --- save ---
@@ -181,7 +184,7 @@ void flt_cmdDocumentSave::Do() {
     }
     try {
         if (!RequireFilter(m_filter).Save(m_fileName, m_document))
-            throw std::runtime_error("flt_cmdDocumentSave: the project has no file to go to");
+            throw exc_Exception(-11, "the project has no file to go to", "flt_cmdDocumentSave");
         if (!m_packFolder.empty() && !m_packName.empty())
             Repack();
     } catch (...) {
@@ -205,6 +208,13 @@ void flt_cmdDocumentSave::Repack() {
     }
     const fs::path packed = fs::path(m_packFolder) / m_packName;
     std::error_code error;
+    // A packed copy that a killed save left behind is ours to replace; any other file is not.
+    if (!IsSameFile(packed, project) && fs::exists(packed, error) &&
+        flt_StorageConverter::IsPackedFile(packed.string()) && os_IsStaleFile(packed)) {
+        Log("flt_cmdDocumentSave - removing the packed copy " + packed.string() +
+            " that an earlier save left behind");
+        fs::remove(packed, error);
+    }
     if (IsSameFile(packed, project) || fs::exists(packed, error) || error) {
         Log("flt_cmdDocumentSave - the packed copy " + packed.string() +
             " would replace an existing file; the saved file is not repacked");
@@ -221,7 +231,7 @@ void flt_cmdDocumentSave::Repack() {
 }
 
 void flt_cmdDocumentSave::Undo() {
-    throw std::runtime_error("flt_cmdDocumentSave: saving a project cannot be undone");
+    throw exc_Exception(-9, "saving a project cannot be undone", "flt_cmdDocumentSave");
 }
 
 // --- open ---
@@ -239,7 +249,8 @@ void flt_cmdDocumentOpen::Do() {
     auto document = RequireFilter(m_filter).Open(
         m_fileName, m_mode, m_options ? &*m_options : nullptr, m_linkedGraphics);
     if (!document)
-        throw std::runtime_error("flt_cmdDocumentOpen: " + m_fileName + " could not be opened");
+        throw exc_Exception(-11, (m_fileName + " could not be opened").c_str(),
+                            "flt_cmdDocumentOpen");
     m_slot = std::move(document);
     Notify(m_changed, m_slot.get());
 }

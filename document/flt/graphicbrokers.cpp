@@ -4,6 +4,7 @@
 
 #include "core/dia/context.h"
 #include "core/dia/logger.h"
+#include "core/exc/exception.h"
 #include "core/gel/element.h"
 #include "core/gel/record.h"
 #include "core/prs/memorystore.h"
@@ -35,13 +36,13 @@ void StoreField(const char* failureText, Write&& write) {
     }
     dia_DiagnosticLogger::Instance().Log(std::string(failureText) + "the store refused it",
                                          kLogLevel);
-    throw std::runtime_error(failureText);
+    throw exc_Exception(-11, failureText, "flt_QN6WriteGraphicObjectVisitor");
 }
 
 rep_GraphicObject& RequireGraphic(prs_PersistentObject& object) {
     auto* graphic = dynamic_cast<rep_GraphicObject*>(&object);
     if (!graphic)
-        throw std::runtime_error("flt_GraphicObjectSerializer: the object is no graphic");
+        throw exc_Exception(-11, "the object is no graphic", "flt_GraphicObjectSerializer");
     return *graphic;
 }
 
@@ -52,9 +53,9 @@ rep_GraphicObject& RequireGraphic(prs_PersistentObject& object) {
 void flt_QN6WriteGraphicObjectVisitor::VisitGraphicObject(rep_GraphicObject& object) {
     const std::int32_t count = object.GetElementCount();
     if (count < 0 || count > std::numeric_limits<std::uint16_t>::max())
-        throw std::runtime_error("flt_QN6WriteGraphicObjectVisitor: too many graphic elements");
+        throw exc_Exception(-11, "too many graphic elements", "flt_QN6WriteGraphicObjectVisitor");
     if (!m_store.WriteBinary(&kFltGraphicDataTag, 1))
-        throw std::runtime_error("flt_QN6WriteGraphicObjectVisitor: the tag cannot be stored");
+        throw exc_Exception(-11, "the tag cannot be stored", "flt_QN6WriteGraphicObjectVisitor");
     const auto storedCount = static_cast<std::int16_t>(static_cast<std::uint16_t>(count));
     const std::vector<std::uint32_t>* table = object.GetRasterData();
     if (!table && count != kExtendedForm) {
@@ -84,8 +85,10 @@ void flt_QN6WriteGraphicObjectVisitor::VisitGraphicElement(gel_GraphicElement& e
     gel_visWriter writer(m_store);
     writer.VisitElement(element);
     if (!writer.IsOk())
-        throw std::runtime_error("flt_QN6WriteGraphicObjectVisitor: a graphic element cannot be "
-                                 "stored");
+        throw exc_Exception(-11,
+                            "a graphic element cannot be "
+                            "stored",
+                            "flt_QN6WriteGraphicObjectVisitor");
 }
 
 // --- reading the data block ---
@@ -209,14 +212,17 @@ flt_QN6LinkedGraphicObjectBroker::HookMaterializeObject(const typ_GUID& id) {
     prs_PersistentStore& store = RequireStore();
     rep_Repository* repository = rep_Repository::Instance();
     if (!repository)
-        throw std::runtime_error("flt_QN6LinkedGraphicObjectBroker: no content repository");
+        throw exc_Exception(-11, "no content repository", "flt_QN6LinkedGraphicObjectBroker");
     const typ_String type = GetTypeID().GetString();
     auto source = prs_Resolve(repository->LocateObject(type, id.GetString()));
     if (!source)
         source = prs_Resolve(repository->LocateObject(type, guid_PlaceholderGraphic.GetString()));
     if (!source)
-        throw std::runtime_error("flt_QN6LinkedGraphicObjectBroker: the graphic " + id.GetString() +
-                                 " is in no catalogue and has no placeholder");
+        throw exc_Exception(
+            -11,
+            ("the graphic " + id.GetString() + " is in no catalogue and has no placeholder")
+                .c_str(),
+            "flt_QN6LinkedGraphicObjectBroker");
 
     // The copy takes the wanted GUID before it enters this server; the catalogue's object, which
     // other projects share, keeps its own.

@@ -8,6 +8,7 @@
 
 #include "core/aim/addin.h"
 #include "core/dia/context.h"
+#include "core/exc/exception.h"
 #include "core/flt/structuredstorage.h"
 #include "core/typ/guids.h"
 
@@ -40,7 +41,7 @@ prs_SchemaProxy flt_GetDocumentObjectSchema() {
 prs_PersistentStore& flt_QN6DocBroker::RequireStore() const {
     prs_PersistentStore* store = GetServer() ? GetServer()->GetStore() : nullptr;
     if (!store)
-        throw std::runtime_error("flt_QN6DocBroker: the broker server has no store");
+        throw exc_Exception(-11, "the broker server has no store", "flt_QN6DocBroker");
     return *store;
 }
 

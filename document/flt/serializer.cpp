@@ -1,5 +1,6 @@
 #include "document/flt/serializer.h"
 
+#include "core/exc/exception.h"
 #include "core/prs/persistentobject.h"
 #include "core/prs/store.h"
 #include "core/typ/guid.h"
@@ -143,13 +144,14 @@ void flt_QN6WritePropertiesVisitor::VisitGroup(xtp_PropertyGroup& group) {
     const std::uint16_t count = group.GetIterator().GetCount();
     if (count > static_cast<std::uint16_t>(std::numeric_limits<std::int16_t>::max()) ||
         !m_store.WriteShort(static_cast<std::int16_t>(count)))
-        throw std::runtime_error("flt_QN6WritePropertiesVisitor: the count cannot be stored");
+        throw exc_Exception(-11, "the count cannot be stored", "flt_QN6WritePropertiesVisitor");
 }
 
 void flt_QN6WritePropertiesVisitor::VisitProperty(xtp_Property& property) {
     if (!m_store.WriteQuantity(property.GetQuantity()))
-        throw std::runtime_error("flt_QN6WritePropertiesVisitor: the value of " +
-                                 property.GetName() + " cannot be stored");
+        throw exc_Exception(-11,
+                            ("the value of " + property.GetName() + " cannot be stored").c_str(),
+                            "flt_QN6WritePropertiesVisitor");
 }
 
 // --- reading ---

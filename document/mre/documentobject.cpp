@@ -448,6 +448,10 @@ mre_ClassMaker mre_SetClassMaker(mre_ObjectClass objectClass, mre_ClassMaker mak
     return previous;
 }
 
+const mre_ClassMaker& mre_GetClassMaker(mre_ObjectClass objectClass) {
+    return Makers()[objectClass];
+}
+
 typ_GUID mre_SetCurrentUniverse(const typ_GUID& universe) {
     const typ_GUID previous = CurrentUniverse();
     CurrentUniverse() = universe;

@@ -29,6 +29,8 @@ using mre_ClassMaker = std::function<std::unique_ptr<prs_PersistentObject>(const
 // start; an empty maker removes one. Answers the maker it replaces. Without a maker, objects of
 // that class cannot be made.
 mre_ClassMaker mre_SetClassMaker(mre_ObjectClass objectClass, mre_ClassMaker maker);
+// The installed maker of that class; empty when none is.
+const mre_ClassMaker& mre_GetClassMaker(mre_ObjectClass objectClass);
 
 // Sets the universe whose text new settings objects, sites, group sites and raster sites carry
 // in "universe" (the null GUID at start-up); answers the previous one. Brokers make their

@@ -54,7 +54,8 @@ TEST_F(DocAlignmentCommands, AligningGivesEverySelectedObjectTheFirstOnesCentreL
     prs_SetLongByProxy(second, pk_width, 30);
     view.selection.Select({first, second});
 
-    doc_cmdAlignObject across("Align", Document(), cursor, Selection(), 0);
+    doc_cmdAlignObject across("Align", Document(), cursor, Selection(),
+                              doc_AlignMode::Horizontally);
     across.Do();
     EXPECT_EQ(Long(first, pk_ypos), 100);
     EXPECT_EQ(Long(second, pk_ypos), 110);
@@ -62,13 +63,14 @@ TEST_F(DocAlignmentCommands, AligningGivesEverySelectedObjectTheFirstOnesCentreL
     across.Undo();
     EXPECT_EQ(Long(second, pk_ypos), 3);
 
-    doc_cmdAlignObject down("Align", Document(), cursor, Selection(), 1);
+    doc_cmdAlignObject down("Align", Document(), cursor, Selection(), doc_AlignMode::Vertically);
     down.Do();
     EXPECT_EQ(Long(second, pk_xpos), 50);
     EXPECT_EQ(Long(second, pk_ypos), 3);
 
     view.selection.Select({});
-    doc_cmdAlignObject nothing("Align", Document(), cursor, Selection(), 0);
+    doc_cmdAlignObject nothing("Align", Document(), cursor, Selection(),
+                               doc_AlignMode::Horizontally);
     EXPECT_NO_THROW(nothing.Do());
 }
 
@@ -87,7 +89,8 @@ TEST_F(DocAlignmentCommands, EachJustificationCodeSetsItsTwoProperties) {
         const auto title = AddPositionedTitle();
         const auto site = tpl_CreateSite(Document(), layer, title, -1);
         view.selection.Select({site});
-        doc_cmdSetJustify command("Justify", Document(), cursor, Selection(), each.code);
+        doc_cmdSetJustify command("Justify", Document(), cursor, Selection(),
+                                  static_cast<doc_Justification>(each.code));
         command.Do();
         EXPECT_EQ(Short(title, pk_horizontalalignment), each.horizontal);
         EXPECT_EQ(Short(title, pk_horizontaljustified), each.horizontalJustified);

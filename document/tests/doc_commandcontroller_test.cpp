@@ -9,6 +9,7 @@
 #include "document/tests/doc_commandfixture.h"
 #include "document/tests/flt_testworld.h"
 
+#include "core/aim/seam.h"
 #include "core/prs/accessors.h"
 #include "core/xtp/keys.h"
 
@@ -311,8 +312,7 @@ private:
 // Makes logged commands and records what each maker was given.
 class TestClipboardCommands : public clp_CommandFactory {
 public:
-    explicit TestClipboardCommands(std::vector<std::string>& log) : m_log(log) { Install(this); }
-    ~TestClipboardCommands() override { Install(nullptr); }
+    explicit TestClipboardCommands(std::vector<std::string>& log) : m_log(log) {}
 
     clp_CommandPtr MakeCopyObjects(const typ_String& name, doc_DocDocument&, vcw_Selection&,
                                    clp_DataTransfer&) override {
@@ -376,6 +376,7 @@ private:
     }
 
     std::vector<std::string>& m_log;
+    const aim_SeamGuard m_installed{clp_CommandFactory::Install, this};
 };
 
 class TestTransfer : public clp_DataTransfer {};
@@ -472,8 +473,7 @@ TEST_F(DocCommandControllerClipboard, CutCopiesThenDeletesAsOneUndoableStep) {
 // The text engine's delete command, logged like the clipboard's commands.
 class TestDeleteText : public pub_TextCommandFactory {
 public:
-    explicit TestDeleteText(std::vector<std::string>& log) : m_log(log) { Install(this); }
-    ~TestDeleteText() override { Install(nullptr); }
+    explicit TestDeleteText(std::vector<std::string>& log) : m_log(log) {}
     std::unique_ptr<pub_QNContext> MakeContext(vcw_Selection&) override { return nullptr; }
     std::shared_ptr<pub_SessionToken> OpenSession(pub_PublishingObject&, pub_QNContext&) override {
         return nullptr;
@@ -489,6 +489,7 @@ public:
 
 private:
     std::vector<std::string>& m_log;
+    const aim_SeamGuard m_installed{pub_TextCommandFactory::Install, this};
 };
 
 TEST_F(DocCommandControllerClipboard, CutChoosesTextOnlyForAFrameBeingEdited) {
@@ -588,7 +589,6 @@ TEST(DocCommandControllerUnattached, EntryPointsNeedTheViewOrTheFactory) {
     EXPECT_FALSE(controller.IsTextModeSelection(textMode));
     EXPECT_FALSE(textMode);
 }
-
 
 // --- layers and output through a controller that runs its commands ---
 

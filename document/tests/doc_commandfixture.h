@@ -10,6 +10,7 @@
 
 #include "document/doc/cursormanager.h"
 #include "document/doc/document.h"
+#include "document/doc/registration.h"
 #include "document/doc/treehelpers.h"
 #include "document/tests/doc_prototypes.h"
 #include "document/tests/doc_testdoubles.h"
@@ -130,12 +131,12 @@ public:
 };
 
 // Registers, while it lives, the add-in factories that scratch documents come from: the document
-// objects' resources and the file filters.
+// model's own and the file filters.
 class ScratchDocuments {
 public:
     ScratchDocuments() {
         aim_addin::Instance().Reset();
-        aim_addin::Instance().RegisterFactory(std::make_unique<mre_ResourceBroker>());
+        doc_RegisterDocumentModel();
         aim_addin::Instance().RegisterFactory(std::make_unique<flt_test::TestFilterFactory>());
     }
     ~ScratchDocuments() { aim_addin::Instance().Reset(); }

@@ -26,6 +26,7 @@
 
 #include "interchange/clp/commands.h"
 
+#include "core/aim/seam.h"
 #include "core/prs/accessors.h"
 #include "core/typ/guids.h"
 #include "core/xtp/keys.h"
@@ -46,18 +47,17 @@ const QN_ResourceDLL s_resourceDll;
 // A command of the view, made by the recording factory; it only knows which maker made it.
 class ViewCommand : public cmd_AbstractCommand {
 public:
-    ViewCommand(const typ_String& name, std::string maker)
-        : cmd_AbstractCommand(name, cmd_CommandType::ctNoChange), maker(std::move(maker)) {}
+    ViewCommand(const typ_String& name, std::string maker, std::vector<std::int32_t> arguments)
+        : cmd_AbstractCommand(name, cmd_CommandType::ctNoChange), maker(std::move(maker)),
+          arguments(std::move(arguments)) {}
     void Do() override {}
     std::string maker;
+    std::vector<std::int32_t> arguments; // the codes, flags and sizes the maker was given
 };
 
 // Makes a ViewCommand for every maker and keeps the last values it was given.
 class RecordingViewFactory : public vcw_CommandFactory {
 public:
-    RecordingViewFactory() { Install(this); }
-    ~RecordingViewFactory() override { Install(nullptr); }
-
     vcw_CommandPtr MakeTrackerUpdate(const typ_String& name, doc_DocDocument&, doc_CursorManager&,
                                      vcw_Selection&, std::vector<xtp_PropertyGroup>) override {
         return Make(name, "TrackerUpdate");
@@ -66,14 +66,14 @@ public:
                                            doc_CursorManager&, vcw_Selection&,
                                            std::int16_t kind) override {
         value = kind;
-        return Make(name, "ChangePlacementType");
+        return Make(name, "ChangePlacementType", {kind});
     }
     vcw_CommandPtr MakeSelectByZOrder(const typ_String& name, const typ_String& second,
                                       const typ_String& first, doc_CursorManager&, vcw_Selection&,
                                       std::int16_t direction) override {
         texts = {std::string(second), std::string(first)};
         value = direction;
-        return Make(name, "SelectByZOrder");
+        return Make(name, "SelectByZOrder", {direction});
     }
     vcw_CommandPtr MakeSelectObject(const typ_String& name, doc_DocDocument&, doc_CursorManager&,
                                     vcw_Selection&, const typ_String& id) override {
@@ -85,13 +85,13 @@ public:
                                             bool flag) override {
         value = code;
         this->flag = flag;
-        return Make(name, "SelectAllObjectTypes");
+        return Make(name, "SelectAllObjectTypes", {code, flag});
     }
     // Makes the selection the view's when it runs.
     class SetSelectionCommand : public ViewCommand {
     public:
         SetSelectionCommand(vcw_ViewContext& view, const vcw_Selection& selection)
-            : ViewCommand("", "SetSelection"), m_view(view), m_selection(selection) {}
+            : ViewCommand("", "SetSelection", {}), m_view(view), m_selection(selection) {}
         void Do() override { m_view.GetSelection().Assign(m_selection); }
 
     private:
@@ -105,21 +105,23 @@ public:
     vcw_CommandPtr MakeViewAllLayers(const typ_String& name, vcw_ViewContext&, doc_CursorManager&,
                                      bool flag) override {
         this->flag = flag;
-        return Make(name, "ViewAllLayers");
+        return Make(name, "ViewAllLayers", {flag});
     }
     vcw_CommandPtr MakeSizeViewport(const typ_String& name, vcw_ViewContext&,
                                     Point2<float> size) override {
         point = size;
-        return Make(name, "SizeViewport");
+        return Make(name, "SizeViewport",
+                    {static_cast<std::int32_t>(size.x), static_cast<std::int32_t>(size.y)});
     }
     vcw_CommandPtr MakeScrollViewport(const typ_String& name, vcw_ViewContext&,
                                       Point2<float> position) override {
         point = position;
-        return Make(name, "ScrollViewport");
+        return Make(name, "ScrollViewport",
+                    {static_cast<std::int32_t>(position.x), static_cast<std::int32_t>(position.y)});
     }
     vcw_CommandPtr MakeZoom(const typ_String& name, vcw_ViewContext&, std::int32_t zoom) override {
         value = zoom;
-        return Make(name, "Zoom");
+        return Make(name, "Zoom", {zoom});
     }
     vcw_CommandPtr MakeZoomOnSelection(const typ_String& name, vcw_ViewContext&) override {
         return Make(name, "ZoomOnSelection");
@@ -132,7 +134,7 @@ public:
     }
     vcw_CommandPtr MakeRefresh(const typ_String& name, vcw_ViewContext&, bool flag) override {
         this->flag = flag;
-        return Make(name, "Refresh");
+        return Make(name, "Refresh", {flag});
     }
 
     std::int32_t value = -99;
@@ -141,17 +143,15 @@ public:
     std::vector<std::string> texts;
 
 private:
-    static vcw_CommandPtr Make(const typ_String& name, std::string maker) {
-        return std::make_unique<ViewCommand>(name, std::move(maker));
+    static vcw_CommandPtr Make(const typ_String& name, std::string maker,
+                               std::vector<std::int32_t> arguments = {}) {
+        return std::make_unique<ViewCommand>(name, std::move(maker), std::move(arguments));
     }
 };
 
 // Makes a ViewCommand for every text command; the text engine's other services are not used.
 class RecordingTextFactory : public pub_TextCommandFactory {
 public:
-    RecordingTextFactory() { Install(this); }
-    ~RecordingTextFactory() override { Install(nullptr); }
-
     std::unique_ptr<pub_QNContext> MakeContext(vcw_Selection&) override { return nullptr; }
     std::shared_ptr<pub_SessionToken> OpenSession(pub_PublishingObject&, pub_QNContext&) override {
         return nullptr;
@@ -214,8 +214,9 @@ public:
     std::vector<prs_ObjectProxy> frames;
 
 private:
-    static CommandPtr Make(const typ_String& name, std::string maker) {
-        return std::make_unique<ViewCommand>(name, std::move(maker));
+    static CommandPtr Make(const typ_String& name, std::string maker,
+                           std::vector<std::int32_t> arguments = {}) {
+        return std::make_unique<ViewCommand>(name, std::move(maker), std::move(arguments));
     }
 };
 
@@ -223,16 +224,55 @@ private:
 struct Submitted {
     std::type_index type;
     std::string name;
-    std::string maker; // the view command's maker, or empty
+    std::string maker;                   // the view command's maker, or empty
+    std::vector<std::int32_t> arguments; // the modes, codes, flags and indices it was built with
 };
+
+template <class Enum>
+std::int32_t Code(Enum value) {
+    return static_cast<std::int32_t>(value);
+}
+
+// The modes, codes, flags and indices a built command holds, read back from it.
+std::vector<std::int32_t> ArgumentsOf(const cmd_AbstractCommand& command) {
+    if (const auto* view = dynamic_cast<const ViewCommand*>(&command))
+        return view->arguments;
+    if (const auto* c = dynamic_cast<const doc_cmdAlignObject*>(&command))
+        return {Code(c->GetMode())};
+    if (const auto* c = dynamic_cast<const doc_cmdObjectCenter*>(&command))
+        return {Code(c->GetMode())};
+    if (const auto* c = dynamic_cast<const doc_cmdSetJustify*>(&command))
+        return {Code(c->GetJustification())};
+    if (const auto* c = dynamic_cast<const doc_cmdShowAll*>(&command))
+        return {Code(c->GetMode())};
+    if (const auto* c = dynamic_cast<const doc_cmdNavigate*>(&command))
+        return {Code(c->GetMode()), c->GetIndex()};
+    if (const auto* c = dynamic_cast<const doc_cmdToggleLayerProperty*>(&command))
+        return {c->GetLayerIndex(), Code(c->GetProperty())};
+    if (const auto* c = dynamic_cast<const tpl_cmdChangeLayerZOrder*>(&command))
+        return {c->GetDirection()};
+    if (const auto* c = dynamic_cast<const tpl_cmdRemoveLayer*>(&command))
+        return {c->GetLayerIndex()};
+    if (const auto* c = dynamic_cast<const tpl_cmdRenameLayer*>(&command))
+        return {c->GetLayerIndex()};
+    if (const auto* c = dynamic_cast<const tpl_cmdChangeToLayer*>(&command))
+        return {c->GetLayerIndex()};
+    if (const auto* c = dynamic_cast<const doc_cmdMoveLayer*>(&command))
+        return {c->GetSource(), c->GetTarget()};
+    if (const auto* c = dynamic_cast<const tpl_cmdUpdatePageNumbers*>(&command))
+        return {c->GetAlignment(), c->GetPlacement()};
+    if (const auto* c = dynamic_cast<const doc_cmdMouseCursorChange*>(&command))
+        return {c->GetKind()};
+    return {};
+}
 
 // Records what is submitted instead of running it, and the properties written to the selection.
 class RecordingController : public doc_CommandController {
 public:
     bool Submit(std::unique_ptr<cmd_AbstractCommand> command) override {
         const auto* view = dynamic_cast<const ViewCommand*>(command.get());
-        submitted.push_back(
-            {std::type_index(typeid(*command)), command->GetName(), view ? view->maker : ""});
+        submitted.push_back({std::type_index(typeid(*command)), command->GetName(),
+                             view ? view->maker : "", ArgumentsOf(*command)});
         return true;
     }
     void BeginMacro(typ_String name) override { log.push_back("begin " + std::string(name)); }
@@ -261,6 +301,8 @@ protected:
 
     RecordingViewFactory viewFactory;
     RecordingTextFactory textFactory;
+    const aim_SeamGuard m_viewCommands{vcw_CommandFactory::Install, &viewFactory};
+    const aim_SeamGuard m_textCommands{pub_TextCommandFactory::Install, &textFactory};
     RecordingController controller;
 };
 
@@ -274,6 +316,7 @@ struct EntryPoint {
     std::uint32_t nameId;
     const char* key; // the property key, the view command's maker, or empty
     xtp_QuantityType kind = xtp_QuantityType::Invalid;
+    std::vector<std::int32_t> arguments = {}; // what the built command holds (ArgumentsOf)
 };
 
 template <class T>
@@ -346,77 +389,77 @@ std::vector<EntryPoint> EntryPoints() {
         {"EditText", [](C& c) { return c.EditText("new"); }, Type<doc_cmdEditText>(), 20033, ""},
         // arrangement
         {"UngroupObjects", [](C& c) { return c.UngroupObjects(); }, Type<doc_cmdUngroupObjects>(), 20049, ""},
-        {"AlignHorizontally", [](C& c) { return c.AlignHorizontally(); }, Type<doc_cmdAlignObject>(), 20047, ""},
-        {"AlignVertically", [](C& c) { return c.AlignVertically(); }, Type<doc_cmdAlignObject>(), 20040, ""},
-        {"CenterObjectsHorizontally", [](C& c) { return c.CenterObjectsHorizontally(); }, Type<doc_cmdObjectCenter>(), 20066, ""},
-        {"CenterObjectsVertically", [](C& c) { return c.CenterObjectsVertically(); }, Type<doc_cmdObjectCenter>(), 20067, ""},
-        {"CenterObjectsBoth", [](C& c) { return c.CenterObjectsBoth(); }, Type<doc_cmdObjectCenter>(), 20050, ""},
+        {"AlignHorizontally", [](C& c) { return c.AlignHorizontally(); }, Type<doc_cmdAlignObject>(), 20047, "", Q::Invalid, {0}},
+        {"AlignVertically", [](C& c) { return c.AlignVertically(); }, Type<doc_cmdAlignObject>(), 20040, "", Q::Invalid, {1}},
+        {"CenterObjectsHorizontally", [](C& c) { return c.CenterObjectsHorizontally(); }, Type<doc_cmdObjectCenter>(), 20066, "", Q::Invalid, {0}},
+        {"CenterObjectsVertically", [](C& c) { return c.CenterObjectsVertically(); }, Type<doc_cmdObjectCenter>(), 20067, "", Q::Invalid, {1}},
+        {"CenterObjectsBoth", [](C& c) { return c.CenterObjectsBoth(); }, Type<doc_cmdObjectCenter>(), 20050, "", Q::Invalid, {2}},
         {"MaximizeObjects", [](C& c) { return c.MaximizeObjects(); }, Type<doc_cmdObjectMaximize>(), 20046, ""},
         {"DuplicateObjects", [](C& c) { return c.DuplicateObjects(kLayerTypeText); }, Type<doc_cmdDuplicateObjects>(), 20059, ""},
         {"TrackerMove", [](C& c) { return c.TrackerMove({}); }, viewCommand, 20007, "TrackerUpdate"},
         {"TrackerResize", [](C& c) { return c.TrackerResize({}); }, viewCommand, 20052, "TrackerUpdate"},
         {"TrackerSkew", [](C& c) { return c.TrackerSkew({}); }, viewCommand, 20054, "TrackerUpdate"},
         {"TrackerRotate", [](C& c) { return c.TrackerRotate({}); }, viewCommand, 20053, "TrackerUpdate"},
-        {"ChangePlacementType", [](C& c) { return c.ChangePlacementType(2); }, viewCommand, 20129, "ChangePlacementType"},
+        {"ChangePlacementType", [](C& c) { return c.ChangePlacementType(2); }, viewCommand, 20129, "ChangePlacementType", Q::Invalid, {2}},
         // selecting
         {"ClearSelection", [](C& c) { return c.ClearSelection(); }, Type<doc_cmdClearSelection>(), 20036, ""},
-        {"ShowAllObjects", [](C& c) { return c.ShowAllObjects(); }, Type<doc_cmdShowAll>(), 20071, ""},
-        {"ShowAllText", [](C& c) { return c.ShowAllText(); }, Type<doc_cmdShowAll>(), 20075, ""},
-        {"ShowAllTitles", [](C& c) { return c.ShowAllTitles(); }, Type<doc_cmdShowAll>(), 20075, ""},
-        {"ShowAllGraphics", [](C& c) { return c.ShowAllGraphics(); }, Type<doc_cmdShowAll>(), 20072, ""},
-        {"ShowAllLines", [](C& c) { return c.ShowAllLines(); }, Type<doc_cmdShowAll>(), 20073, ""},
-        {"ShowAllShapes", [](C& c) { return c.ShowAllShapes(); }, Type<doc_cmdShowAll>(), 20074, ""},
+        {"ShowAllObjects", [](C& c) { return c.ShowAllObjects(); }, Type<doc_cmdShowAll>(), 20071, "", Q::Invalid, {1}},
+        {"ShowAllText", [](C& c) { return c.ShowAllText(); }, Type<doc_cmdShowAll>(), 20075, "", Q::Invalid, {2}},
+        {"ShowAllTitles", [](C& c) { return c.ShowAllTitles(); }, Type<doc_cmdShowAll>(), 20075, "", Q::Invalid, {3}},
+        {"ShowAllGraphics", [](C& c) { return c.ShowAllGraphics(); }, Type<doc_cmdShowAll>(), 20072, "", Q::Invalid, {4}},
+        {"ShowAllLines", [](C& c) { return c.ShowAllLines(); }, Type<doc_cmdShowAll>(), 20073, "", Q::Invalid, {5}},
+        {"ShowAllShapes", [](C& c) { return c.ShowAllShapes(); }, Type<doc_cmdShowAll>(), 20074, "", Q::Invalid, {6}},
         {"SelectObject", [](C& c) { return c.SelectObject("id"); }, viewCommand, 20034, "SelectObject"},
-        {"SelectBefore", [](C& c) { return c.SelectBefore("a", "b"); }, viewCommand, 20039, "SelectByZOrder"},
-        {"SelectAfter", [](C& c) { return c.SelectAfter("a", "b"); }, viewCommand, 20034, "SelectByZOrder"},
-        {"SelectAllObjectTypes 0", [](C& c) { return c.SelectAllObjectTypes(0, true); }, viewCommand, 20135, "SelectAllObjectTypes"},
-        {"SelectAllObjectTypes 7", [](C& c) { return c.SelectAllObjectTypes(7, true); }, viewCommand, 20141, "SelectAllObjectTypes"},
+        {"SelectBefore", [](C& c) { return c.SelectBefore("a", "b"); }, viewCommand, 20039, "SelectByZOrder", Q::Invalid, {0}},
+        {"SelectAfter", [](C& c) { return c.SelectAfter("a", "b"); }, viewCommand, 20034, "SelectByZOrder", Q::Invalid, {1}},
+        {"SelectAllObjectTypes 0", [](C& c) { return c.SelectAllObjectTypes(0, true); }, viewCommand, 20135, "SelectAllObjectTypes", Q::Invalid, {0, 1}},
+        {"SelectAllObjectTypes 7", [](C& c) { return c.SelectAllObjectTypes(7, true); }, viewCommand, 20141, "SelectAllObjectTypes", Q::Invalid, {7, 1}},
         // pages and layers
         {"AddPage", [](C& c) { return c.AddPage(); }, Type<tpl_cmdAddPage>(), 20010, ""},
         {"DeletePage", [](C& c) { return c.DeletePage(); }, Type<tpl_cmdDelPage>(), 20011, ""},
         {"DuplicatePage", [](C& c) { return c.DuplicatePage(); }, Type<tpl_cmdDuplicatePage>(), 20012, ""},
         {"ChangeProjectType", [](C& c) { return c.ChangeProjectType(); }, Type<tpl_cmdChangeType>(), 20013, ""},
         {"AddLayer", [](C& c) { return c.AddLayer("Notes"); }, Type<tpl_cmdAddLayer>(), 20041, ""},
-        {"RemoveLayer", [](C& c) { return c.RemoveLayer(1); }, Type<tpl_cmdRemoveLayer>(), 20042, ""},
-        {"RenameLayer", [](C& c) { return c.RenameLayer(1, "Notes"); }, Type<tpl_cmdRenameLayer>(), 20051, ""},
-        {"ChangeToLayer", [](C& c) { return c.ChangeToLayer(1); }, Type<tpl_cmdChangeToLayer>(), 20044, ""},
-        {"MoveBackwardOneLayer", [](C& c) { static std::int16_t index = -1; return c.MoveBackwardOneLayer(index); }, Type<tpl_cmdChangeLayerZOrder>(), 20133, ""},
-        {"MoveForwardOneLayer", [](C& c) { static std::int16_t index = -1; return c.MoveForwardOneLayer(index); }, Type<tpl_cmdChangeLayerZOrder>(), 20132, ""},
+        {"RemoveLayer", [](C& c) { return c.RemoveLayer(1); }, Type<tpl_cmdRemoveLayer>(), 20042, "", Q::Invalid, {1}},
+        {"RenameLayer", [](C& c) { return c.RenameLayer(1, "Notes"); }, Type<tpl_cmdRenameLayer>(), 20051, "", Q::Invalid, {1}},
+        {"ChangeToLayer", [](C& c) { return c.ChangeToLayer(1); }, Type<tpl_cmdChangeToLayer>(), 20044, "", Q::Invalid, {1}},
+        {"MoveBackwardOneLayer", [](C& c) { static std::int16_t index = -1; return c.MoveBackwardOneLayer(index); }, Type<tpl_cmdChangeLayerZOrder>(), 20133, "", Q::Invalid, {1}},
+        {"MoveForwardOneLayer", [](C& c) { static std::int16_t index = -1; return c.MoveForwardOneLayer(index); }, Type<tpl_cmdChangeLayerZOrder>(), 20132, "", Q::Invalid, {0}},
         {"MoveAllToCurrentLayer", [](C& c) { return c.MoveAllToCurrentLayer(guid_Null); }, Type<tpl_cmdMoveToLayer>(), 20134, ""},
-        {"MoveLayer", [](C& c) { return c.MoveLayer(0, 1); }, Type<doc_cmdMoveLayer>(), 20134, ""},
+        {"MoveLayer", [](C& c) { return c.MoveLayer(0, 1); }, Type<doc_cmdMoveLayer>(), 20134, "", Q::Invalid, {0, 1}},
         {"ToggleEditAllLayers", [](C& c) { return c.ToggleEditAllLayers(); }, Type<doc_cmdToggleEditAllLayers>(), 20152, ""},
-        {"ToggleLayerPrintable", [](C& c) { return c.ToggleLayerPrintable(0); }, Type<doc_cmdToggleLayerProperty>(), 20081, ""},
-        {"ToggleLayerLocked", [](C& c) { return c.ToggleLayerLocked(0); }, Type<doc_cmdToggleLayerProperty>(), 20082, ""},
-        {"ToggleLayerVisible", [](C& c) { return c.ToggleLayerVisible(0); }, Type<doc_cmdToggleLayerProperty>(), 20080, ""},
+        {"ToggleLayerPrintable", [](C& c) { return c.ToggleLayerPrintable(0); }, Type<doc_cmdToggleLayerProperty>(), 20081, "", Q::Invalid, {0, 0}},
+        {"ToggleLayerLocked", [](C& c) { return c.ToggleLayerLocked(0); }, Type<doc_cmdToggleLayerProperty>(), 20082, "", Q::Invalid, {0, 1}},
+        {"ToggleLayerVisible", [](C& c) { return c.ToggleLayerVisible(0); }, Type<doc_cmdToggleLayerProperty>(), 20080, "", Q::Invalid, {0, 2}},
         {"FinalizeDocument", [](C& c) { return c.FinalizeDocument(); }, Type<tpl_cmdFinalizeDocument>(), 20175, ""},
-        {"UpdatePageNumbers", [](C& c) { return c.UpdatePageNumbers(1, 2); }, Type<tpl_cmdUpdatePageNumbers>(), 20065, ""},
+        {"UpdatePageNumbers", [](C& c) { return c.UpdatePageNumbers(1, 2); }, Type<tpl_cmdUpdatePageNumbers>(), 20065, "", Q::Invalid, {1, 2}},
         {"SetupCopyrightForOutput", [](C& c) { return c.SetupCopyrightForOutput(true, *c.GetDocument(), doc_OutputKind::Print, nullptr, nullptr); }, Type<doc_cmdSetupCopyrightForOutput>(), 20043, ""},
-        {"ViewAllLayers", [](C& c) { return c.ViewAllLayers(true); }, viewCommand, 20153, "ViewAllLayers"},
+        {"ViewAllLayers", [](C& c) { return c.ViewAllLayers(true); }, viewCommand, 20153, "ViewAllLayers", Q::Invalid, {0}},
         // moving between pages
-        {"GotoFirstPage", [](C& c) { return c.GotoFirstPage(); }, Type<doc_cmdNavigate>(), 20158, ""},
-        {"GotoLastPage", [](C& c) { return c.GotoLastPage(); }, Type<doc_cmdNavigate>(), 20157, ""},
-        {"GotoNextPage", [](C& c) { return c.GotoNextPage(); }, Type<doc_cmdNavigate>(), 20156, ""},
-        {"GotoPreviousPage", [](C& c) { return c.GotoPreviousPage(); }, Type<doc_cmdNavigate>(), 20155, ""},
-        {"GotoPage", [](C& c) { return c.GotoPage(40); }, Type<doc_cmdNavigate>(), 20154, ""},
+        {"GotoFirstPage", [](C& c) { return c.GotoFirstPage(); }, Type<doc_cmdNavigate>(), 20158, "", Q::Invalid, {0, -1}},
+        {"GotoLastPage", [](C& c) { return c.GotoLastPage(); }, Type<doc_cmdNavigate>(), 20157, "", Q::Invalid, {1, -1}},
+        {"GotoNextPage", [](C& c) { return c.GotoNextPage(); }, Type<doc_cmdNavigate>(), 20156, "", Q::Invalid, {2, -1}},
+        {"GotoPreviousPage", [](C& c) { return c.GotoPreviousPage(); }, Type<doc_cmdNavigate>(), 20155, "", Q::Invalid, {3, -1}},
+        {"GotoPage", [](C& c) { return c.GotoPage(40); }, Type<doc_cmdNavigate>(), 20154, "", Q::Invalid, {4, 40}},
         {"NavigateToItem", [](C& c) { return c.NavigateToItem(prs_ObjectProxy()); }, Type<doc_cmdNavigateToItem>(), 20154, ""},
         // the view
-        {"SizeViewport", [](C& c) { return c.SizeViewport(640, 480); }, viewCommand, 20142, "SizeViewport"},
-        {"ScrollViewport", [](C& c) { return c.ScrollViewport(10, 20); }, viewCommand, 20143, "ScrollViewport"},
-        {"Zoom", [](C& c) { return c.Zoom(150); }, viewCommand, 20146, "Zoom"},
+        {"SizeViewport", [](C& c) { return c.SizeViewport(640, 480); }, viewCommand, 20142, "SizeViewport", Q::Invalid, {640, 480}},
+        {"ScrollViewport", [](C& c) { return c.ScrollViewport(10, 20); }, viewCommand, 20143, "ScrollViewport", Q::Invalid, {10, 20}},
+        {"Zoom", [](C& c) { return c.Zoom(150); }, viewCommand, 20146, "Zoom", Q::Invalid, {150}},
         {"ZoomOnSelection", [](C& c) { return c.ZoomOnSelection(); }, viewCommand, 20148, "ZoomOnSelection"},
         {"ZoomToFit", [](C& c) { return c.ZoomToFit(); }, viewCommand, 20149, "FitInWindow"},
         {"DrawView", [](C& c) { return c.DrawView(); }, viewCommand, 20150, "Draw"},
-        {"RefreshView", [](C& c) { return c.RefreshView(true); }, viewCommand, 20151, "Refresh"},
-        {"ChangeMouseCursor", [](C& c) { return c.ChangeMouseCursor(3); }, Type<doc_cmdMouseCursorChange>(), 20128, ""},
+        {"RefreshView", [](C& c) { return c.RefreshView(true); }, viewCommand, 20151, "Refresh", Q::Invalid, {1}},
+        {"ChangeMouseCursor", [](C& c) { return c.ChangeMouseCursor(3); }, Type<doc_cmdMouseCursorChange>(), 20128, "", Q::Invalid, {3}},
         // text frames
-        {"LeftJustify", [](C& c) { return c.LeftJustify(); }, Type<doc_cmdSetJustify>(), 20023, ""},
-        {"RightJustify", [](C& c) { return c.RightJustify(); }, Type<doc_cmdSetJustify>(), 20021, ""},
-        {"CenterJustify", [](C& c) { return c.CenterJustify(); }, Type<doc_cmdSetJustify>(), 20022, ""},
-        {"LetterJustify", [](C& c) { return c.LetterJustify(); }, Type<doc_cmdSetJustify>(), 20008, ""},
-        {"WordJustify", [](C& c) { return c.WordJustify(); }, Type<doc_cmdSetJustify>(), 20038, ""},
-        {"TopPosition", [](C& c) { return c.TopPosition(); }, Type<doc_cmdSetJustify>(), 20077, ""},
-        {"BottomPosition", [](C& c) { return c.BottomPosition(); }, Type<doc_cmdSetJustify>(), 20079, ""},
-        {"MiddlePosition", [](C& c) { return c.MiddlePosition(); }, Type<doc_cmdSetJustify>(), 20078, ""},
+        {"LeftJustify", [](C& c) { return c.LeftJustify(); }, Type<doc_cmdSetJustify>(), 20023, "", Q::Invalid, {0}},
+        {"RightJustify", [](C& c) { return c.RightJustify(); }, Type<doc_cmdSetJustify>(), 20021, "", Q::Invalid, {1}},
+        {"CenterJustify", [](C& c) { return c.CenterJustify(); }, Type<doc_cmdSetJustify>(), 20022, "", Q::Invalid, {2}},
+        {"LetterJustify", [](C& c) { return c.LetterJustify(); }, Type<doc_cmdSetJustify>(), 20008, "", Q::Invalid, {3}},
+        {"WordJustify", [](C& c) { return c.WordJustify(); }, Type<doc_cmdSetJustify>(), 20038, "", Q::Invalid, {4}},
+        {"TopPosition", [](C& c) { return c.TopPosition(); }, Type<doc_cmdSetJustify>(), 20077, "", Q::Invalid, {5}},
+        {"BottomPosition", [](C& c) { return c.BottomPosition(); }, Type<doc_cmdSetJustify>(), 20079, "", Q::Invalid, {6}},
+        {"MiddlePosition", [](C& c) { return c.MiddlePosition(); }, Type<doc_cmdSetJustify>(), 20078, "", Q::Invalid, {7}},
         {"SetTabStops", [](C& c) { return c.SetTabStops(720, {}); }, Type<doc_cmdSetTabStops>(), 20166, ""},
         {"TypeText", [](C& c) { return c.TypeText("abc"); }, viewCommand, 20177, "InsertText"},
         {"DeleteText", [](C& c) { return c.DeleteText(); }, viewCommand, 20176, "DeleteText"},
@@ -448,6 +491,7 @@ TEST_F(DocEntryPoints, EveryEntryPointSubmitsItsCommandUnderItsName) {
         } else {
             EXPECT_EQ(submitted.name, "Place Picture"); // the caller's name
         }
+        EXPECT_EQ(submitted.arguments, entry.arguments);
         if (entry.kind != xtp_QuantityType::Invalid) {
             ASSERT_EQ(controller.properties.size(), 1u);
             EXPECT_EQ(std::string(controller.properties[0].GetName()), entry.key);
@@ -501,9 +545,8 @@ TEST_F(DocEntryPoints, TextCommandsWithTheirOwnNames) {
     EXPECT_EQ(controller.submitted[1].name, "Edit Pub Object");
 
     // Without a text engine the text entry points fail instead of submitting.
-    pub_TextCommandFactory::Install(nullptr);
+    const aim_SeamGuard noTextEngine(pub_TextCommandFactory::Install, nullptr);
     EXPECT_FALSE(controller.TypeText("x"));
-    pub_TextCommandFactory::Install(&textFactory);
 }
 
 TEST_F(DocEntryPoints, LinkingBreaksTheOldLinksInOneUndoStep) {
@@ -608,14 +651,13 @@ TEST_F(DocEntryPoints, ReplacingBuildsTheStepsForEachSelectedGraphic) {
     const auto third = AddSite(layer, 0, 0);
     view.selection.Select({first, third});
     vcw_Selection* made = nullptr;
-    doc_SetSelectionMaker([&] {
+    const aim_SeamGuard maker(doc_SetSelectionMaker, [&] {
         auto selection = std::make_unique<doc_test::TestSelection>(&view);
         made = selection.get();
         return selection;
     });
 
     ASSERT_TRUE(controller.ReplaceGraphic("id", "Rose", 1));
-    doc_SetSelectionMaker({});
     EXPECT_EQ(controller.log, (std::vector<std::string>{"begin Replace Graphic", "end"}));
     std::vector<std::type_index> types;
     for (const auto& each : controller.submitted)
@@ -746,7 +788,8 @@ TEST_F(DocEntryPoints, ReplacingTwoGraphicsKeepsTheirPlacesAndSelectsBoth) {
     flt_test::TestRepository repository(m_resources);
     const typ_GUID id("5a1e0000-0000-4000-8000-000000000001");
     prs_SetLong(*repository.Add(id, "clip"), pk_subtype, 7);
-    doc_SetSelectionMaker([&] { return std::make_unique<doc_test::TestSelection>(&view); });
+    const aim_SeamGuard maker(doc_SetSelectionMaker,
+                              [&] { return std::make_unique<doc_test::TestSelection>(&view); });
 
     const auto first = AddSite(layer, 100, 200);
     const auto middle = AddSite(layer, 0, 0);
@@ -755,7 +798,6 @@ TEST_F(DocEntryPoints, ReplacingTwoGraphicsKeepsTheirPlacesAndSelectsBoth) {
     doc_CommandController running; // runs what it submits
     running.Attach(view);
     ASSERT_TRUE(running.ReplaceGraphic(id.GetString(), "Rose", 3));
-    doc_SetSelectionMaker({});
 
     const auto children = Children(layer);
     ASSERT_EQ(children.size(), 3u);

@@ -1,6 +1,7 @@
 // The effect, colour and text-format commands: the groups they apply, the recomposing of title
 // texts by the special effect, and the text colour written into a copy of the palette.
 
+#include "core/aim/seam.h"
 #include "document/doc/formatcommands.h"
 
 #include "document/tests/doc_commandfixture.h"
@@ -34,11 +35,13 @@ public:
 
 class DocFormatCommands : public ::testing::Test, public CommandFixture {
 protected:
+    const aim_SeamGuard m_textMaker{mre_SetClassMaker, mre_ObjectClass::TextObject,
+                                    [](const typ_GUID& type) {
+                                        return std::unique_ptr<prs_PersistentObject>(
+                                            std::make_unique<CountingText>(type, true));
+                                    }};
+
     DocFormatCommands() {
-        mre_SetClassMaker(mre_ObjectClass::TextObject, [](const typ_GUID& type) {
-            return std::unique_ptr<prs_PersistentObject>(
-                std::make_unique<CountingText>(type, true));
-        });
         CountingText::composed = 0;
         title = Document().CreateObject(guid_TextType);
         titleSite = tpl_CreateSite(Document(), layer, title, -1);

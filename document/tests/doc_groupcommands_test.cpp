@@ -1,6 +1,7 @@
 // Grouping and ungrouping: the group's box from its members, members relative to it and back, and
 // the geometry that a moved, resized or rotated group hands its members when it is dissolved.
 
+#include "core/aim/seam.h"
 #include "document/doc/groupcommands.h"
 
 #include "document/doc/grouptransform.h"
@@ -84,14 +85,13 @@ TEST_F(DocGroupCommands, UngroupingReWrapsEveryMemberAtItsNewSize) {
     doc_cmdGroupObjects group("Group Objects", Document(), cursor, Selection(), &view);
     Group(group, {a, b});
     std::vector<std::int32_t> wrappedWidths;
-    doc_SetTextWrapAction([&](prs_PersistentObject& site) {
+    const aim_SeamGuard wrap(doc_SetTextWrapAction, [&](prs_PersistentObject& site) {
         std::int32_t width = 0;
         prs_GetLong(site, pk_width, width);
         wrappedWidths.push_back(width);
     });
     doc_cmdUngroupObjects ungroup("Ungroup Objects", Document(), cursor, Selection(), &view);
     ungroup.Do();
-    doc_SetTextWrapAction(nullptr);
     EXPECT_EQ(wrappedWidths, (std::vector<std::int32_t>{100, 50}));
 }
 

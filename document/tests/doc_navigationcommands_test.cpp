@@ -1,6 +1,7 @@
 // Page navigation at the ends of the page list, navigation to the page of an object, the
 // clear-selection command and the mouse-cursor kinds.
 
+#include "core/aim/seam.h"
 #include "document/doc/navigationcommands.h"
 
 #include "document/tests/doc_commandfixture.h"
@@ -103,7 +104,8 @@ TEST_F(DocNavigationCommands, MouseCursorKindsMapToTheirCursors) {
                                      {17, Source::Resource, 20186},
                                      {18, Source::None, 0}}};
     std::vector<doc_MouseCursor> shown;
-    doc_SetMouseCursorAction([&](const doc_MouseCursor& cursor) { shown.push_back(cursor); });
+    const aim_SeamGuard action(doc_SetMouseCursorAction,
+                               [&](const doc_MouseCursor& cursor) { shown.push_back(cursor); });
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
         shown.clear();
@@ -116,7 +118,6 @@ TEST_F(DocNavigationCommands, MouseCursorKindsMapToTheirCursors) {
             EXPECT_EQ(shown[0].resourceId, c.id);
         }
     }
-    doc_SetMouseCursorAction(nullptr);
 }
 
 TEST_F(DocNavigationCommands, ClearingTheSelectionIsUndoneWithTheSameObjects) {

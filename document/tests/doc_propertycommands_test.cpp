@@ -9,6 +9,7 @@
 #include "text/pub/publishingobject.h"
 #include "text/pub/textcommands.h"
 
+#include "core/aim/seam.h"
 #include "core/prs/textservices.h"
 #include "resources/resourcedll.h"
 
@@ -36,7 +37,7 @@ public:
 };
 
 // Knows "pointsize" and "fontname" as text attributes; its commands log their runs.
-class TestTextEngine : public pub_TextServices, public pub_TextCommandFactory {
+class TestTextEngine : public prs_TextServices, public pub_TextCommandFactory {
 public:
     class Context : public pub_QNContext {};
     class Session : public pub_SessionToken {
@@ -57,15 +58,6 @@ public:
         std::vector<std::string>& m_log;
         std::string m_names;
     };
-
-    TestTextEngine() {
-        pub_TextServices::Install(this);
-        pub_TextCommandFactory::Install(this);
-    }
-    ~TestTextEngine() override {
-        pub_TextServices::Install(nullptr);
-        pub_TextCommandFactory::Install(nullptr);
-    }
 
     bool PropertyToAttribute(std::string_view name, const xtp_Quantity&) const override {
         return name == "pointsize" || name == "fontname";
@@ -136,7 +128,8 @@ TEST_F(DocPropertyCommands, TheSameValueStillEditsAndAMissingPropertyIsIgnored) 
 
 TEST_F(DocPropertyCommands, SizingASiteOrGroupReWrapsItsTextsAndTextObjectsRecompose) {
     std::vector<prs_PersistentObject*> wrapped;
-    doc_SetTextWrapAction([&](prs_PersistentObject& site) { wrapped.push_back(&site); });
+    const aim_SeamGuard wrap(doc_SetTextWrapAction,
+                             [&](prs_PersistentObject& site) { wrapped.push_back(&site); });
     const auto group = tpl_CreateObject(Document(), guid_PlacementType);
     layer.GetObject()->AddChild(*group.GetObject());
     const auto text = Document().CreateObject(guid_TextType);
@@ -164,11 +157,12 @@ TEST_F(DocPropertyCommands, SizingASiteOrGroupReWrapsItsTextsAndTextObjectsRecom
         EXPECT_EQ(wrapped.size(), c.wraps);
         EXPECT_EQ(textObject.marked, c.recomposed);
     }
-    doc_SetTextWrapAction({});
 }
 
 TEST_F(DocPropertyCommands, TextFramesTakeMissingPropertiesAsTextAttributes) {
     TestTextEngine engine;
+    const aim_SeamGuard m_services{prs_TextServices::Install, &engine};
+    const aim_SeamGuard m_commands{pub_TextCommandFactory::Install, &engine};
     prs_ObjectProxy story;
     const auto site = AddFrameSite(story, 0);
     const auto frame = ContentOf(site);
@@ -196,6 +190,8 @@ TEST_F(DocPropertyCommands, TextFramesTakeMissingPropertiesAsTextAttributes) {
 
 TEST_F(DocPropertyCommands, AFrameWithoutTextAttributesLeavesTheOthersChangesInPlace) {
     TestTextEngine engine;
+    const aim_SeamGuard m_services{prs_TextServices::Install, &engine};
+    const aim_SeamGuard m_commands{pub_TextCommandFactory::Install, &engine};
     prs_ObjectProxy first, second;
     const auto plain = ContentOf(AddFrameSite(first, 0));
     const auto sized = ContentOf(AddFrameSite(second, 0));

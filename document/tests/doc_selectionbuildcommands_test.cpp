@@ -7,6 +7,7 @@
 
 #include "resources/resourcedll.h"
 
+#include "core/aim/seam.h"
 #include "core/exc/exception.h"
 
 #include <gtest/gtest.h>
@@ -39,10 +40,8 @@ private:
 
 class DocSelectionBuildCommands : public ::testing::Test, public CommandFixture {
 protected:
-    DocSelectionBuildCommands() {
-        doc_SetSelectionMaker([] { return std::make_unique<HoldingSelection>(); });
-    }
-    ~DocSelectionBuildCommands() override { doc_SetSelectionMaker({}); }
+    const aim_SeamGuard m_maker{doc_SetSelectionMaker,
+                                [] { return std::make_unique<HoldingSelection>(); }};
 };
 
 TEST_F(DocSelectionBuildCommands, TheOwnSelectionIsThereBeforeAnythingRuns) {
@@ -54,7 +53,7 @@ TEST_F(DocSelectionBuildCommands, TheOwnSelectionIsThereBeforeAnythingRuns) {
         EXPECT_EQ(made->GetViewContext(), nullptr);
         EXPECT_EQ(command.GetType(), cmd_CommandType::ctUndoable);
     }
-    doc_SetSelectionMaker({});
+    const aim_SeamGuard noView(doc_SetSelectionMaker, nullptr);
     vcw_Selection* none = nullptr;
     EXPECT_THROW(doc_cmdCreateSelection failing(none), exc_Exception);
     EXPECT_EQ(none, nullptr);

@@ -10,6 +10,8 @@
 #include "document/mre/documentobject.h"
 #include "document/mre/resourcebroker.h"
 
+#include "testdata/doc/standins.h"
+
 #include "repository/rep/catalogueobject.h"
 #include "repository/rep/graphicobject.h"
 #include "text/pub/publishingobject.h"
@@ -18,142 +20,6 @@
 #include "core/typ/guids.h"
 
 namespace doc_test {
-
-// The element list of a graphic double; copies clone the elements.
-class TestElementList {
-public:
-    TestElementList() = default;
-    TestElementList(const TestElementList& other) {
-        for (const auto& element : other.m_elements)
-            m_elements.push_back(element->Clone());
-    }
-    TestElementList& operator=(const TestElementList&) = delete;
-
-    std::int32_t GetCount() const { return static_cast<std::int32_t>(m_elements.size()); }
-    gel_GraphicElement* Add() {
-        m_elements.push_back(std::make_unique<gel_GraphicElement>());
-        return m_elements.back().get();
-    }
-    void Accept(rep_GraphicObject& object, rep_GraphicObjectVisitor& visitor) {
-        visitor.VisitGraphicObject(object);
-        for (const auto& element : m_elements)
-            visitor.VisitGraphicElement(*element);
-    }
-
-private:
-    std::vector<std::unique_ptr<gel_GraphicElement>> m_elements;
-};
-
-// Counts the requests to rebuild its list of frames.
-class TestStory : public pub_PublishingObject {
-public:
-    using pub_PublishingObject::pub_PublishingObject;
-    std::unique_ptr<prs_PersistentObject> Clone() const override {
-        return std::unique_ptr<prs_PersistentObject>(new TestStory(*this));
-    }
-    IPubObject* GetPubObject() override { return nullptr; }
-    void NotifyPubObject() override { ++notifications; }
-
-    int notifications = 0;
-};
-
-// Records the moved-only flag of every change its site passes on.
-class TestFrame : public pub_PublishingObjectProxy {
-public:
-    using pub_PublishingObjectProxy::pub_PublishingObjectProxy;
-    std::unique_ptr<prs_PersistentObject> Clone() const override {
-        return std::unique_ptr<prs_PersistentObject>(new TestFrame(*this));
-    }
-    bool TestObject(prs_PersistentObject&, bool movedOnly) override {
-        siteChanges.push_back(movedOnly);
-        return true;
-    }
-
-    std::vector<bool> siteChanges;
-};
-
-class TestGraphic : public rep_GraphicObject {
-public:
-    using rep_GraphicObject::rep_GraphicObject;
-    std::unique_ptr<prs_PersistentObject> Clone() const override {
-        return std::unique_ptr<prs_PersistentObject>(new TestGraphic(*this));
-    }
-    std::int32_t GetElementCount() const override { return m_elements.GetCount(); }
-    gel_GraphicElement* AddElement() override { return m_elements.Add(); }
-    void Accept(rep_GraphicObjectVisitor& visitor) override { m_elements.Accept(*this, visitor); }
-    void SetRasterData(std::optional<std::vector<std::uint32_t>> table) override {
-        m_table = std::move(table);
-    }
-    const std::vector<std::uint32_t>* GetRasterData() const override {
-        return m_table ? &*m_table : nullptr;
-    }
-    typ_GUID GetContentPackId() const override { return {}; }
-
-private:
-    TestElementList m_elements;
-    std::optional<std::vector<std::uint32_t>> m_table;
-};
-
-class TestTextObject : public rep_TextObject {
-public:
-    using rep_TextObject::rep_TextObject;
-    std::unique_ptr<prs_PersistentObject> Clone() const override {
-        return std::unique_ptr<prs_PersistentObject>(new TestTextObject(*this));
-    }
-    std::int32_t GetElementCount() const override { return m_elements.GetCount(); }
-    gel_GraphicElement* AddElement() override { return m_elements.Add(); }
-    void Accept(rep_GraphicObjectVisitor& visitor) override { m_elements.Accept(*this, visitor); }
-    void SetRasterData(std::optional<std::vector<std::uint32_t>>) override {}
-    const std::vector<std::uint32_t>* GetRasterData() const override { return nullptr; }
-    typ_GUID GetContentPackId() const override { return {}; }
-    void MarkForCompose() override { marked = true; }
-    void Compose() override { marked = false; }
-
-    bool marked = false;
-
-private:
-    TestElementList m_elements;
-};
-
-template <class Base>
-class TestCatalogueObject : public Base {
-public:
-    using Base::Base;
-    std::unique_ptr<prs_PersistentObject> Clone() const override {
-        return std::unique_ptr<prs_PersistentObject>(new TestCatalogueObject(*this));
-    }
-};
-
-// Installs a maker for every class of the text engine and the repository; removes them again.
-class ClassMakers {
-public:
-    ClassMakers() {
-        Install<TestGraphic>(mre_ObjectClass::GraphicObject);
-        Install<TestTextObject>(mre_ObjectClass::TextObject);
-        Install<TestStory>(mre_ObjectClass::PublishingObject);
-        Install<TestFrame>(mre_ObjectClass::PublishingObjectProxy);
-        Install<TestCatalogueObject<rep_KeywordObject>>(mre_ObjectClass::KeywordObject);
-        Install<TestCatalogueObject<rep_IndexObject>>(mre_ObjectClass::IndexObject);
-        Install<TestCatalogueObject<rep_UniverseObject>>(mre_ObjectClass::UniverseObject);
-    }
-    ~ClassMakers() {
-        for (const auto objectClass : m_installed)
-            mre_SetClassMaker(objectClass, {});
-    }
-    ClassMakers(const ClassMakers&) = delete;
-    ClassMakers& operator=(const ClassMakers&) = delete;
-
-private:
-    template <class T>
-    void Install(mre_ObjectClass objectClass) {
-        mre_SetClassMaker(objectClass, [](const typ_GUID& type) {
-            return std::unique_ptr<prs_PersistentObject>(std::make_unique<T>(type, true));
-        });
-        m_installed.push_back(objectClass);
-    }
-
-    std::vector<mre_ObjectClass> m_installed;
-};
 
 // A broker of one document type: objects live in the server's cache only.
 class DocBroker : public prs_Broker {

@@ -1,6 +1,7 @@
 // The title text, centre, maximise and strata commands: what each writes, what undo restores and
 // which objects each leaves alone.
 
+#include "core/aim/seam.h"
 #include "document/doc/titlecommands.h"
 
 #include "document/tests/doc_commandfixture.h"
@@ -38,13 +39,15 @@ protected:
 
 TEST_F(DocTitleCommands, CentringMovesTheCentreOfTheBoundsToThePageCentre) {
     struct Case {
-        std::int32_t mode;
+        doc_CenterMode mode;
         std::int32_t x;
         std::int32_t y;
     };
-    constexpr Case cases[] = {{2, 37000, 49750}, {0, 37000, 300}, {1, 200, 49750}};
+    constexpr Case cases[] = {{doc_CenterMode::Both, 37000, 49750},
+                              {doc_CenterMode::Horizontally, 37000, 300},
+                              {doc_CenterMode::Vertically, 200, 49750}};
     for (const auto& each : cases) {
-        SCOPED_TRACE(each.mode);
+        SCOPED_TRACE(static_cast<int>(each.mode));
         const auto site = AddSite(layer, 200, 300);
         prs_SetLongByProxy(site, pk_height, 500);
         view.selection.Select({site});
@@ -62,22 +65,27 @@ TEST_F(DocTitleCommands, CentringUsesThePlacedBoundsAndNeedsASelectionAndAView) 
     const auto site = AddSite(layer, 0, 0);
     prs_SetLongByProxy(site, pk_height, 500);
     // A placement whose outline reaches 1000 further right than the rectangle.
-    doc_SetPlacementBoundsAction([](vcw_ViewContext&, const prs_ObjectProxy& object) {
-        auto box = doc_GetObjectBounds(object);
-        box.right += 2000;
-        return box;
-    });
-    view.selection.Select({site});
-    doc_cmdObjectCenter placed("Center", Document(), cursor, Selection(), &view, 0);
-    placed.Do();
-    EXPECT_EQ(Long(site, pk_xpos), 36000);
-    doc_SetPlacementBoundsAction({});
+    {
+        const aim_SeamGuard bounds(doc_SetPlacementBoundsAction,
+                                   [](vcw_ViewContext&, const prs_ObjectProxy& object) {
+                                       auto box = doc_GetObjectBounds(object);
+                                       box.right += 2000;
+                                       return box;
+                                   });
+        view.selection.Select({site});
+        doc_cmdObjectCenter placed("Center", Document(), cursor, Selection(), &view,
+                                   doc_CenterMode::Horizontally);
+        placed.Do();
+        EXPECT_EQ(Long(site, pk_xpos), 36000);
+    }
 
-    doc_cmdObjectCenter noView("Center", Document(), cursor, Selection(), nullptr, 2);
+    doc_cmdObjectCenter noView("Center", Document(), cursor, Selection(), nullptr,
+                               doc_CenterMode::Both);
     noView.Do();
     EXPECT_EQ(Long(site, pk_xpos), 36000);
     view.selection.Select({});
-    doc_cmdObjectCenter nothing("Center", Document(), cursor, Selection(), &view, 2);
+    doc_cmdObjectCenter nothing("Center", Document(), cursor, Selection(), &view,
+                                doc_CenterMode::Both);
     EXPECT_NO_THROW(nothing.Do());
     EXPECT_NO_THROW(nothing.Undo());
 }

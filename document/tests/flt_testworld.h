@@ -12,10 +12,13 @@
 #include <vector>
 
 #include "document/doc/document.h"
+#include "document/doc/registration.h"
 #include "document/flt/filters.h"
 #include "document/tests/doc_testdoubles.h"
+
 #include "document/tpl/templatebroker.h"
 #include "document/tpl/templates.h"
+#include "testdata/doc/projects.h"
 
 #include "repository/rep/repository.h"
 #include "text/pub/pubobject.h"
@@ -36,38 +39,8 @@
 
 namespace flt_test {
 
-// A story whose rich text is one string, written after the object's lists.
-class TestRichText : public IPubObject {
-public:
-    void RestoreMemento(prs_PersistentStore& store) override {
-        if (!store.WriteString(text))
-            throw std::runtime_error("the story text cannot be written");
-    }
-    std::unique_ptr<pub_Memento> CreateMemento(prs_PersistentStore& store) override {
-        if (!store.ReadString(text))
-            throw std::runtime_error("the story text cannot be read");
-        return nullptr;
-    }
-    void RebuildSites() override { ++rebuilds; }
-
-    typ_String text;
-    int rebuilds = 0;
-};
-
-class TestPubStory : public pub_PublishingObject {
-public:
-    using pub_PublishingObject::pub_PublishingObject;
-    std::unique_ptr<prs_PersistentObject> Clone() const override {
-        return std::unique_ptr<prs_PersistentObject>(new TestPubStory(*this));
-    }
-    IPubObject* GetPubObject() override { return &story; }
-    void NotifyPubObject() override { story.RebuildSites(); }
-
-    TestRichText story;
-
-protected:
-    TestPubStory(const TestPubStory& other) = default;
-};
+using doc_test::TestPubStory;
+using doc_test::TestRichText;
 
 // Catalogue graphics kept in a broker server of their own.
 class TestRepository : public rep_Repository {
@@ -77,9 +50,9 @@ public:
         server->AddBroker(std::make_unique<doc_test::DocBroker>(guid_GraphicType, resources),
                           guid_GraphicType);
         m_server = std::move(server);
-        m_previous = rep_Repository::SetInstance(this);
+        m_previous = rep_Repository::Install(this);
     }
-    ~TestRepository() override { rep_Repository::SetInstance(m_previous); }
+    ~TestRepository() override { rep_Repository::Install(m_previous); }
 
     // A catalogue graphic of that GUID named name, with one element.
     std::shared_ptr<prs_PersistentObject> Add(const typ_GUID& id, const typ_String& name) {
@@ -125,13 +98,8 @@ class NativeFileTest : public ::testing::Test {
 protected:
     NativeFileTest() {
         aim_addin::Instance().Reset();
-        aim_addin::Instance().RegisterFactory(std::make_unique<mre_ResourceBroker>());
-        aim_addin::Instance().RegisterFactory(std::make_unique<tpl_TemplateBroker>());
+        doc_RegisterDocumentModel();
         aim_addin::Instance().RegisterFactory(std::make_unique<TestFilterFactory>());
-        mre_SetClassMaker(mre_ObjectClass::PublishingObject, [](const typ_GUID& type) {
-            return std::unique_ptr<prs_PersistentObject>(
-                std::make_unique<TestPubStory>(type, true));
-        });
         std::string pattern = (std::filesystem::temp_directory_path() / "qn-flt-XXXXXX").string();
         m_folder = ::mkdtemp(pattern.data());
     }
@@ -152,78 +120,15 @@ protected:
             aim_addin::Instance().FindFactory(guid_ResourceFactory.GetString()));
     }
 
-    doc_test::ClassMakers m_makers; // before the story maker, which it removes again
+    doc_test::ClassMakers m_makers;
+    const aim_SeamGuard m_storyMaker{mre_SetClassMaker, mre_ObjectClass::PublishingObject,
+                                     doc_test::MakerOf<TestPubStory>()};
     std::filesystem::path m_folder;
 };
 
-inline std::vector<std::uint8_t> Png() {
-    return imk_Encode(imk_Bitmap(2, 1), {imk_Format::Png, 24});
-}
-
-// An element with a record, a move, a line and, with picture, a bitmap.
-inline void FillElement(gel_GraphicElement& element, bool picture, float offset) {
-    gel_pcBuilder builder;
-    builder.Begin('m');
-    const Point2<float> start[] = {{10 + offset, 20}};
-    builder.AddPoints(start);
-    builder.Begin('l');
-    const Point2<float> line[] = {{30, 40 + offset}, {50, 60}};
-    builder.AddPoints(line);
-    if (picture) {
-        builder.Begin('b');
-        builder.AddBitmap(img_ImageFile::FromMemory(Png()));
-    }
-    element.SetPrimitives(builder.Finish());
-    auto record = std::make_unique<gel_ElementRecord>();
-    record->penWidth = 3;
-    record->stroke = 1;
-    record->colors = {{1, 2}};
-    element.SetRecord(std::move(record));
-}
-
-// A new project of the simple document type through the native filter: the root's three
-// children, "templateid" set, and pages canvases of one face each with two layers and sites
-// sites on the first layer (graphics, every third one a picture with a colour table, and one
-// title text per page).
-inline std::unique_ptr<doc_DocDocument>
-MakeProject(flt_Filters& filter, int pages, int sites,
-            const typ_GUID& creation = guid_EmbeddedGraphicsTemplate) {
-    auto document = filter.Create(creation);
-    auto& doc = *document;
-    doc.SetTemplate(tpl_TemplateProxy(
-        guid_SimpleDocType, aim_addin::Instance().FindFactory(guid_TemplateBroker.GetString())));
-    tpl_CreateRootChildren(doc);
-    const auto settings = tpl_GetRootChild(doc, tpl_RootChildKind::Settings);
-    prs_SetStringByProxy(settings, pk_templateid, guid_SimpleDocType.GetString());
-    prs_SetShortByProxy(settings, pk_templatedata1, 7);
-    for (int page = 0; page < pages; ++page) {
-        prs_ObjectProxy face;
-        prs_ObjectProxy layer;
-        tpl_Templates::AddCanvas(doc, settings, &face, &layer);
-        prs_SetLongByProxy(face, pk_travid, page + 1);
-        const auto second = tpl_Templates::AddLayer(doc, face);
-        prs_SetStringByProxy(second, pk_name, "upper");
-        for (int site = 0; site < sites; ++site) {
-            const auto graphic = doc.CreateObject(guid_GraphicType);
-            auto& object = static_cast<rep_GraphicObject&>(*graphic.GetObject());
-            const bool picture = site % 3 == 0;
-            FillElement(*object.AddElement(), picture, static_cast<float>(site));
-            if (picture)
-                object.SetRasterData(std::vector<std::uint32_t>{0xFF0000FFu, 0x80FFFFFFu});
-            prs_SetStringByProxy(graphic, pk_graphicname, "graphic " + std::to_string(site));
-            const auto placed = tpl_CreateSite(doc, layer, graphic, -1);
-            prs_SetLongByProxy(placed, pk_xpos, 100 * site);
-        }
-        const auto text = doc.CreateObject(guid_TextType);
-        prs_SetStringByProxy(text, pk_text, "Page " + std::to_string(page + 1));
-        tpl_CreateSite(doc, second, text, -1);
-    }
-    const auto container = tpl_GetRootChild(doc, tpl_RootChildKind::PublishingContainer);
-    const auto story = doc.CreateObject(guid_PubTextType);
-    static_cast<TestPubStory&>(*story.GetObject()).story.text = "{\\rtf1 story}";
-    container.GetObject()->AddChild(*story.GetObject());
-    return document;
-}
+using doc_test::FillElement;
+using doc_test::MakeProject;
+using doc_test::Png;
 
 // Everything stored of an object: its properties, its lists, its drawing, its story text.
 inline std::string Describe(prs_PersistentObject& object) {

@@ -5,6 +5,7 @@
 #include "document/mre/documentobject.h"
 #include "document/tests/doc_testdoubles.h"
 
+#include "core/aim/seam.h"
 #include "core/prs/accessors.h"
 #include "core/typ/guids.h"
 #include "resources/resourcedll.h"
@@ -441,18 +442,18 @@ TEST_F(MreDocumentObject, UnknownTypesAndUninstalledClassesYieldNoObject) {
     EXPECT_EQ(m_resource.CreateObject(typ_GUID("00000000-1111-2222-3333-444444444444")), nullptr);
     EXPECT_EQ(m_resource.CreateObject(guid_BuiltInPalette), nullptr);
 
-    const auto maker = mre_SetClassMaker(mre_ObjectClass::PublishingObject, {});
-    EXPECT_EQ(m_resource.CreateObject(guid_PubTextType), nullptr);
-    mre_SetClassMaker(mre_ObjectClass::PublishingObject, maker);
+    {
+        const aim_SeamGuard none(mre_SetClassMaker, mre_ObjectClass::PublishingObject, nullptr);
+        EXPECT_EQ(m_resource.CreateObject(guid_PubTextType), nullptr);
+    }
     EXPECT_NE(m_resource.CreateObject(guid_PubTextType), nullptr);
 }
 
 TEST_F(MreDocumentObject, AThrowingMakerYieldsNoObject) {
-    const auto maker = mre_SetClassMaker(
-        mre_ObjectClass::GraphicObject,
+    const aim_SeamGuard throwing(
+        mre_SetClassMaker, mre_ObjectClass::GraphicObject,
         [](const typ_GUID&) -> std::unique_ptr<prs_PersistentObject> { throw std::bad_alloc(); });
     EXPECT_EQ(m_resource.CreateObject(guid_GraphicType), nullptr);
-    mre_SetClassMaker(mre_ObjectClass::GraphicObject, maker);
 }
 
 TEST_F(MreDocumentObject, NewObjectsTakeTheUniverseCurrentWhenTheyAreMade) {

@@ -5,8 +5,10 @@
 
 #include "document/doc/treehelpers.h"
 #include "document/tests/doc_prototypes.h"
+#include "document/tests/flt_testworld.h"
 #include "document/tpl/templatebroker.h"
 
+#include "core/exc/exception.h"
 #include "core/prs/accessors.h"
 #include "core/typ/guids.h"
 #include "core/xtp/keys.h"
@@ -184,6 +186,22 @@ TEST_F(TplTemplates, NamedObjectsComeFromTheDocumentOrFailToResolve) {
     }
 }
 
+TEST_F(TplTemplates, NamedGraphicsMissingFromTheDocumentAreCopiedFromTheRepository) {
+    TestProject project(m_resources, m_types, guid_SimpleDocType);
+    flt_test::TestRepository repository(m_resources);
+    repository.Add(guid_FoldLineGraphic, "fold");
+
+    const auto fold = tpl_CreateNamedObject(project.document, "foldline");
+    ASSERT_EQ(fold.GetBroker(), project.document.GetBrokerServer()->FindBroker(guid_GraphicType));
+    EXPECT_EQ(fold.GetGUID(), guid_FoldLineGraphic);
+    typ_String name;
+    EXPECT_TRUE(xtp_GetStringProperty(fold, pk_graphicname, name));
+    EXPECT_EQ(name, "fold");
+    // A second request finds the document's copy.
+    EXPECT_EQ(tpl_CreateNamedObject(project.document, "foldline"), fold);
+    EXPECT_ANY_THROW(tpl_CreateNamedObject(project.document, "circle").GetObject());
+}
+
 TEST_F(TplTemplates, SitePlacementSetsSkewAndKindBits) {
     struct Case {
         const char* name;
@@ -323,7 +341,7 @@ TEST_F(TplFindFreeFace, FailsWhenPrototypesAddNoFreeFace) {
     canvas = 0;
     face = 0;
     EXPECT_THROW(m_project.Type().FindFreeFace(m_project.document, canvas, face),
-                 std::runtime_error);
+                 exc_Exception);
     EXPECT_EQ(Children(m_project.Settings()).size(), 2u);
 }
 

@@ -3,6 +3,11 @@
 #include "document/doc/document.h"
 #include "document/doc/treehelpers.h"
 
+#include "repository/rep/repository.h"
+
+#include "core/aim/seam.h"
+#include "core/exc/exception.h"
+
 #include "core/dia/logger.h"
 #include "core/prs/accessors.h"
 #include "core/typ/format.h"
@@ -59,7 +64,7 @@ std::int32_t LongOf(const prs_ObjectProxy& handle, std::string_view name) {
 bool IsFreeFace(doc_DocDocument& document, const prs_ObjectProxy& face) {
     const auto object = face.GetObject();
     if (!object)
-        throw std::runtime_error("tpl_Templates::FindFreeFace: the face does not resolve");
+        throw exc_Exception(-11, "the face does not resolve", "tpl_Templates::FindFreeFace");
     bool hasLayer = false;
     for (const auto& layer : prs_GetHandles(object->GetChildren())) {
         if (doc_HasReservedSubtype(layer))
@@ -184,8 +189,8 @@ prs_ObjectProxy tpl_Templates::FindFreeFace(doc_DocDocument& document, std::int1
             // Every batch of prototype canvases is the same: when one batch held no free face,
             // the next would not either, and the walk would add canvases for ever.
             if (added)
-                throw std::runtime_error(
-                    "tpl_Templates::FindFreeFace: the prototype canvases hold no free face");
+                throw exc_Exception(-11, "the prototype canvases hold no free face",
+                                    "tpl_Templates::FindFreeFace");
             AddPrototypeCanvases(document, nullptr);
             added = true;
         }
@@ -508,11 +513,19 @@ prs_ObjectProxy tpl_CreateNamedObject(doc_DocDocument& document, std::string_vie
     prs_BrokerServer* server = document.GetBrokerServer();
     prs_Broker* graphics = server ? server->FindBroker(guid_GraphicType) : nullptr;
     const prs_ObjectProxy handle(id, graphics);
-    if (graphics && !id.IsNull() && graphics->GetObject(handle))
+    if (id.IsNull())
+        return {};
+    if (graphics && graphics->GetObject(handle))
         return handle;
-    // Not in the document: the content repository's packs are asked once the repository is
-    // reachable from here; until then the handle stays empty and resolving it fails.
-    return {};
+    rep_Repository* repository = rep_Repository::Instance();
+    if (!repository) {
+        aim_LogEmptySeam("rep_Repository");
+        return {};
+    }
+    const auto located = repository->LocateObject(guid_GraphicType.GetString(), id.GetString());
+    if (!located.GetBroker())
+        return {};
+    return document.AddExternalObject(located);
 }
 
 prs_ObjectProxy tpl_CreateSite(doc_DocDocument& document, const prs_ObjectProxy& parent,

@@ -251,8 +251,9 @@ prs_ObjectProxy tpl_CreateObject(doc_DocDocument& document, const typ_GUID& type
 prs_ObjectProxy tpl_CreateObjectWithId(doc_DocDocument& document, const typ_GUID& type,
                                        const typ_GUID& id);
 // "text" makes a title text in the document's default font. "foldline", "cutline", "circle",
-// "rectangle" and the GUID text of any graphic name graphics, answered when the document holds
-// them; otherwise the handle is empty and resolving it throws ("triangle" names no graphic).
+// "rectangle" and the GUID text of any graphic name graphics: the document's own, else a copy of
+// the content repository's brought into the document; otherwise (no repository installed, or no
+// pack knows it) the handle is empty and resolving it throws ("triangle" names no graphic).
 prs_ObjectProxy tpl_CreateNamedObject(doc_DocDocument& document, std::string_view name);
 // A new site holding content (none: an empty site). With a parent it is appended there for index
 // -1, else inserted at index.

@@ -87,13 +87,8 @@ public:
                                                    doc_DocDocument& document) = 0;
 
     // The installed factory, or null before the interchange subsystem installs one. Not owned:
-    // whoever installs it keeps it alive until they install null.
-    static clp_CommandFactory* Get() { return Slot(); }
-    static void Install(clp_CommandFactory* factory) { Slot() = factory; }
-
-private:
-    static clp_CommandFactory*& Slot() {
-        static clp_CommandFactory* installed = nullptr;
-        return installed;
-    }
+    // whoever installs it keeps it alive until they install the previous value again.
+    static clp_CommandFactory* Get();
+    // Answers the factory installed before.
+    static clp_CommandFactory* Install(clp_CommandFactory* factory);
 };

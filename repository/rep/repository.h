@@ -17,14 +17,10 @@ public:
     virtual ~rep_Repository() = default;
 
     // The process-wide repository; null before one is installed. Not owned: whoever installs it
-    // keeps it alive until they install null.
-    static rep_Repository* Instance() { return s_instance; }
+    // keeps it alive until they install the previous value again.
+    static rep_Repository* Instance();
     // Answers the repository installed before.
-    static rep_Repository* SetInstance(rep_Repository* repository) {
-        rep_Repository* previous = s_instance;
-        s_instance = repository;
-        return previous;
-    }
+    static rep_Repository* Install(rep_Repository* repository);
 
     // The handle of the object of that type and GUID in the first enabled content pack whose
     // broker knows it; its broker is null when no pack does.
@@ -45,7 +41,4 @@ public:
     // The universe the application made current (the null GUID when none is); every datastore
     // reads it before it answers.
     typ_GUID m_currentUniverse;
-
-private:
-    inline static rep_Repository* s_instance = nullptr;
 };

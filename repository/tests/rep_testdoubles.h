@@ -54,8 +54,8 @@ private:
 // Installed for its lifetime; counts the queries it was asked to run.
 class Repository : public rep_Repository {
 public:
-    Repository() : m_previous(SetInstance(this)) {}
-    ~Repository() override { SetInstance(m_previous); }
+    Repository() : m_previous(Install(this)) {}
+    ~Repository() override { Install(m_previous); }
     prs_ObjectProxy LocateObject(std::string_view, std::string_view) override { return {}; }
     bool ExecuteDatastoreQuery(rep_Datastore& datastore, std::string_view name,
                                const typ_TNamedList<typ_Variant>* parameters,

@@ -53,7 +53,7 @@ public:
     // The story's session for the context; the caller holds it while it changes the story.
     virtual std::shared_ptr<pub_SessionToken> OpenSession(pub_PublishingObject& story,
                                                           pub_QNContext& context) = 0;
-    // attributes are object properties each of which pub_TextServices::PropertyToAttribute
+    // attributes are object properties each of which prs_TextServices::PropertyToAttribute
     // accepted; the command converts them into text attribute values.
     virtual std::unique_ptr<pub_SetAttributes>
     MakeSetAttributes(std::vector<xtp_Property> attributes, const prs_ObjectProxy& frame,
@@ -124,13 +124,8 @@ public:
     }
 
     // The installed factory, or null before the text engine installs one. Not owned: whoever
-    // installs it keeps it alive until they install null.
-    static pub_TextCommandFactory* Get() { return Slot(); }
-    static void Install(pub_TextCommandFactory* factory) { Slot() = factory; }
-
-private:
-    static pub_TextCommandFactory*& Slot() {
-        static pub_TextCommandFactory* installed = nullptr;
-        return installed;
-    }
+    // installs it keeps it alive until they install the previous value again.
+    static pub_TextCommandFactory* Get();
+    // Answers the factory installed before.
+    static pub_TextCommandFactory* Install(pub_TextCommandFactory* factory);
 };

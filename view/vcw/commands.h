@@ -74,14 +74,9 @@ public:
     virtual vcw_CommandPtr MakeRefresh(const typ_String& name, vcw_ViewContext& view,
                                        bool flag) = 0;
 
-    // The installed factory, or null before the view installs one. Not owned: whoever installs
-    // it keeps it alive until they install null.
-    static vcw_CommandFactory* Get() { return Slot(); }
-    static void Install(vcw_CommandFactory* factory) { Slot() = factory; }
-
-private:
-    static vcw_CommandFactory*& Slot() {
-        static vcw_CommandFactory* installed = nullptr;
-        return installed;
-    }
+    // The installed factory, or null before the view installs one. Not owned: whoever
+    // installs it keeps it alive until they install the previous value again.
+    static vcw_CommandFactory* Get();
+    // Answers the factory installed before.
+    static vcw_CommandFactory* Install(vcw_CommandFactory* factory);
 };
