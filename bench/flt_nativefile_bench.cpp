@@ -1,5 +1,6 @@
-// Saving a generated project of 200 pages with 50 sites each into a new project file, and opening
-// it again with every object read; the file's size is reported as a counter.
+// Saving a generated project of 20, 200 and 2,000 pages with 50 sites each into a new project
+// file, and opening it again with every object read; the file's size and the time per object
+// (us_per_object) are reported as counters.
 #include "document/doc/document.h"
 #include "document/doc/registration.h"
 #include "document/flt/filters.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr int kPages = 200;
 constexpr int kSitesPerPage = 50;
 
 // The add-in factories and classes a project needs, for the whole run.
@@ -53,30 +53,44 @@ World& TheWorld() {
     return world;
 }
 
+// Processor time per object over all iterations (saving also waits for the disk, which the
+// wall clock would count).
+benchmark::Counter PerObject(std::size_t objects, benchmark::State& state) {
+    return benchmark::Counter(
+        static_cast<double>(objects) * static_cast<double>(state.iterations()),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
+}
+
 void SaveProject(benchmark::State& state) {
+    const int pages = static_cast<int>(state.range(0));
     World& world = TheWorld();
     const std::string path = world.folder.File("save.qn");
-    std::size_t objects = 0;
+    std::size_t objects = 0, cachedAfterCommit = 0;
     for (auto _ : state) {
         state.PauseTiming();
         std::filesystem::remove(path);
-        auto document = doc_test::MakeProject(world.filter, kPages, kSitesPerPage);
+        auto document = doc_test::MakeProject(world.filter, pages, kSitesPerPage);
+        const std::size_t created = document->GetBrokerServer()->GetObjectCache().GetSize();
         state.ResumeTiming();
         world.filter.Save(path, *document);
         state.PauseTiming();
-        objects = document->GetBrokerServer()->GetObjectCache().GetSize();
+        objects = created;
+        cachedAfterCommit = document->GetBrokerServer()->GetObjectCache().GetSize();
         document.reset();
         state.ResumeTiming();
     }
     state.counters["file_bytes"] = static_cast<double>(std::filesystem::file_size(path));
-    state.counters["cached_after_commit"] = static_cast<double>(objects);
+    state.counters["cached_after_commit"] = static_cast<double>(cachedAfterCommit);
+    state.counters["objects"] = static_cast<double>(objects);
+    state.counters["us_per_object"] = PerObject(objects, state);
 }
 
 void OpenProject(benchmark::State& state) {
+    const int pages = static_cast<int>(state.range(0));
     World& world = TheWorld();
     const std::string path = world.folder.File("open.qn");
     {
-        auto document = doc_test::MakeProject(world.filter, kPages, kSitesPerPage);
+        auto document = doc_test::MakeProject(world.filter, pages, kSitesPerPage);
         world.filter.Save(path, *document);
     }
     std::size_t objects = 0;
@@ -89,9 +103,10 @@ void OpenProject(benchmark::State& state) {
     }
     state.counters["objects"] = static_cast<double>(objects);
     state.counters["file_bytes"] = static_cast<double>(std::filesystem::file_size(path));
+    state.counters["us_per_object"] = PerObject(objects, state);
 }
 
 } // namespace
 
-BENCHMARK(SaveProject)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(OpenProject)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(SaveProject)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(20)->Arg(200)->Arg(2000);
+BENCHMARK(OpenProject)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(20)->Arg(200)->Arg(2000);

@@ -85,8 +85,11 @@ void ReopenAndCommit(benchmark::State& state) {
             break;
         }
         auto stream = file.object->CreateStream(Numbered(0));
-        if (stream.object)
-            stream.object->Write(bytes.data(), bytes.size());
+        if (!stream.object ||
+            stream.object->Write(bytes.data(), bytes.size()) != storage_Status::Ok) {
+            state.SkipWithError("the stream cannot be written");
+            break;
+        }
         stream.object.reset();
         if (file.object->Commit() != storage_Status::Ok)
             state.SkipWithError("commit failed");
@@ -109,8 +112,9 @@ void ReadEveryStream(benchmark::State& state) {
         for (int i = 0; i < kStreams; ++i) {
             auto stream = file.object->OpenStream(Numbered(i), storage_Access::Read);
             std::size_t read = 0;
-            if (stream.object)
-                stream.object->Read(buffer.data(), buffer.size(), read);
+            if (stream.object &&
+                stream.object->Read(buffer.data(), buffer.size(), read) != storage_Status::Ok)
+                state.SkipWithError("the stream cannot be read");
             benchmark::DoNotOptimize(read);
         }
     }

@@ -1,5 +1,6 @@
 #include "resources/resourcedll.h"
 
+#include "resources/libraryinterface.h"
 #include "resources/librarystrings.h"
 
 #include "platform/res/module.h"
@@ -13,6 +14,9 @@ class LibraryModule : public res_Module {
 public:
     LibraryModule() : res_Module("qnres", res_ModuleKind::Extension) {
         AddStrings(QN_GetLibraryStrings());
+        QN_AddLibraryMenus(*this);
+        QN_AddLibraryDialogs(*this);
+        QN_AddLibraryPictures(*this);
     }
 };
 

@@ -175,7 +175,9 @@ bool flt_StorageConverter::UnpackStreams(std::FILE* file, storage_File& storage)
             name += value;
         }
         const std::uint32_t size = GetLE(entry.data() + kNameFieldSize + 2, 4);
-        if (size > static_cast<unsigned long>(left))
+        // Names compare without case in a compound file: a second entry of the same name would
+        // replace the first, losing it.
+        if (size > static_cast<unsigned long>(left) || storage.HasElement(name))
             return false;
         auto stream = storage.CreateStream(name);
         if (!stream.object)

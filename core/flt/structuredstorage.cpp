@@ -1,10 +1,10 @@
 #include "core/flt/structuredstorage.h"
 
-#include "core/typ/byteorder.h"
 #include "core/dia/context.h"
 #include "core/dia/logger.h"
 #include "core/prs/broker.h"
 #include "core/prs/persistentobject.h"
+#include "core/typ/byteorder.h"
 #include "core/typ/variant.h"
 #include "core/xtp/quantity.h"
 
@@ -328,7 +328,8 @@ bool flt_StructuredStorage::WriteObject(prs_PersistentObject& object, prs_Broker
         throw flt_FileException(kFltWriteFailed, kOtherObject, kOperation);
     }
     storage_Stream& stream = *opened.object;
-    stream.Seek(0);
+    if (const auto status = stream.Seek(0); storage_Failed(status))
+        Fail(kFltWriteFailed, status, kOperation);
     bool written = false;
     {
         const StreamScope scope(*this, stream);

@@ -49,14 +49,14 @@ img_Bitmap::img_Bitmap(imk_Bitmap bitmap, bool transparent, imk_Kit& kit)
       m_transparent(transparent),
       m_displayRect{0, 0, m_handle->Width(), m_handle->Height()} {}
 
-bool img_Bitmap::Load(const img_ImageFile& file) {
+bool img_Bitmap::Load(const img_ImageFile& file, imk_Size atLeast) {
     Free();
     m_kit = &file.GetKit();
     imk_Bitmap decoded;
-    if (!img_KitCall([&] { decoded = m_kit->Decode(file.GetBytes()); }))
+    if (!img_KitCall([&] { decoded = m_kit->Decode(file.GetBytes(), atLeast); }))
         return false;
     m_handle = std::make_unique<imk_Bitmap>(std::move(decoded));
-    m_transparent = file.HasTransparency();
+    m_transparent = file.HasTransparency(*m_handle);
     if (!SetDisplayRect({0, 0, m_handle->Width(), m_handle->Height()}, 0)) {
         Free();
         return false;

@@ -21,8 +21,10 @@ public:
     img_Bitmap(const img_Bitmap&) = delete;
     img_Bitmap& operator=(const img_Bitmap&) = delete;
 
-    // Decodes the file with the file's kit.
-    bool Load(const img_ImageFile& file);
+    // Decodes the file with the file's kit. With `atLeast`, where only a smaller picture is
+    // wanted (thumbnails, previews, drawing at low zoom), the kit may decode it smaller, never
+    // below that size or its own.
+    bool Load(const img_ImageFile& file, imk_Size atLeast = {});
     void Free();
     // Angle in radians; turns clockwise, uncovered corners white.
     bool Rotate(float angle);

@@ -123,19 +123,30 @@ bool img_ImageFile::CopyInfo(imk_FileInfo& info) const {
 }
 
 bool img_ImageFile::HasTransparency() const {
+    if (m_transparencyKnown || !m_info.mayBeTransparent)
+        return m_transparencyKnown && m_transparency;
+    imk_Bitmap bitmap;
+    if (!img_KitCall([&] { bitmap = m_kit->Decode(m_bytes, {}); })) {
+        m_transparencyKnown = true;
+        m_transparency = false;
+        return false;
+    }
+    return HasTransparency(bitmap);
+}
+
+bool img_ImageFile::HasTransparency(const imk_Bitmap& decoded) const {
     if (m_transparencyKnown)
         return m_transparency;
     m_transparencyKnown = true;
     m_transparency = false;
-    imk_Bitmap bitmap;
-    if (!img_KitCall([&] { bitmap = m_kit->Decode(m_bytes); }))
-        return false;
+    // A file whose header rules transparency out needs no look at its pixels.
     if (!m_info.mayBeTransparent)
         return false;
     std::array<std::uint32_t, 256> counts{};
-    if (!img_KitCall([&] { counts = m_kit->PixelCounts(bitmap, imk_Channel::Alpha); }))
+    if (!img_KitCall([&] { counts = m_kit->PixelCounts(decoded, imk_Channel::Alpha); }))
         return false;
-    const auto pixels = static_cast<std::uint64_t>(bitmap.Width()) * static_cast<std::uint64_t>(bitmap.Height());
+    const auto pixels =
+        static_cast<std::uint64_t>(decoded.Width()) * static_cast<std::uint64_t>(decoded.Height());
     m_transparency = counts[255] != pixels;
     return m_transparency;
 }

@@ -42,8 +42,11 @@ public:
     std::uint64_t GetFileSize() const;
     // Copies the information into `info`; answers whether bytes are held.
     bool CopyInfo(imk_FileInfo& info) const;
-    // Decodes the bytes on first use only.
+    // Decodes the bytes on first use only, and only when the file may carry transparency.
     bool HasTransparency() const;
+    // The same answer taken from a bitmap the caller decoded from these bytes, so they are not
+    // decoded twice.
+    bool HasTransparency(const imk_Bitmap& decoded) const;
     bool IsEmpty() const { return m_bytes.empty(); }
     std::span<const std::uint8_t> GetBytes() const { return m_bytes; }
     imk_Kit& GetKit() const { return *m_kit; }

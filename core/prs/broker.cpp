@@ -154,9 +154,7 @@ void prs_Broker::Commit() {
             deletions.push_back(entry->object->GetID());
     }
     std::vector<std::pair<std::shared_ptr<prs_PersistentObject>, bool>> writes; // object, whole
-    for (const auto* entry : m_server->GetObjectCache().GetEntries()) {
-        if (!IsOfType(*entry, m_objectType))
-            continue;
+    for (const auto* entry : m_server->GetObjectCache().GetPendingEntries(m_objectType)) {
         if (entry->flags & kPrsCacheNew)
             writes.emplace_back(entry->object, true);
         else if (entry->flags & kPrsCacheModified)
@@ -207,6 +205,7 @@ std::shared_ptr<prs_PersistentObject> prs_Broker::GetObject(const prs_ObjectProx
     if (!entry)
         return cache->Add(std::move(object), kPrsCacheLoaded);
     entry->flags = kPrsCacheLoaded;
+    cache->UnmarkPending(handle.GetGUID(), m_objectType);
     return entry->object;
 }
 
@@ -288,6 +287,7 @@ void prs_BrokerServer::SetDirty(const prs_PersistentObject& object) {
     if (!entry)
         return;
     entry->flags |= kPrsCacheModified;
+    m_objectCache.MarkPending(object.GetID(), object.GetTypeID());
     if (entry->editCount < std::numeric_limits<std::int16_t>::max())
         ++entry->editCount;
 }

@@ -25,6 +25,8 @@ prs_PersistentObjectCache::Add(std::shared_ptr<prs_PersistentObject> object, std
     }
     slot.entry.object = std::move(object);
     slot.entry.flags = flags;
+    if (flags & (kPrsCacheNew | kPrsCacheModified))
+        m_pending[key.typeId].insert(key.objectId);
     if (m_recencyOn)
         slot.recency = m_recency.insert(m_recency.begin(), key);
     return slot.entry.object;
@@ -46,6 +48,7 @@ std::shared_ptr<prs_PersistentObject> prs_PersistentObjectCache::Remove(const ty
     auto object = std::move(position->second.entry.object);
     if (m_recencyOn)
         m_recency.erase(position->second.recency);
+    UnmarkPending(position->first.objectId, position->first.typeId);
     m_entries.erase(position);
     return object;
 }
@@ -53,6 +56,7 @@ std::shared_ptr<prs_PersistentObject> prs_PersistentObjectCache::Remove(const ty
 void prs_PersistentObjectCache::Clear() {
     m_entries.clear();
     m_recency.clear();
+    m_pending.clear();
 }
 
 const prs_CacheEntry* prs_PersistentObjectCache::Peek(const typ_GUID& objectId,
@@ -80,6 +84,32 @@ std::vector<const prs_CacheEntry*> prs_PersistentObjectCache::GetEntries() const
     return entries;
 }
 
+void prs_PersistentObjectCache::MarkPending(const typ_GUID& objectId, const typ_GUID& typeId) {
+    if (m_entries.contains({objectId, typeId}))
+        m_pending[typeId].insert(objectId);
+}
+
+std::vector<const prs_CacheEntry*>
+prs_PersistentObjectCache::GetPendingEntries(const typ_GUID& typeId) const {
+    std::vector<const prs_CacheEntry*> entries;
+    const auto pending = m_pending.find(typeId);
+    if (pending == m_pending.end())
+        return entries;
+    entries.reserve(pending->second.size());
+    for (const typ_GUID& objectId : pending->second) {
+        const auto position = m_entries.find({objectId, typeId});
+        if (position != m_entries.end())
+            entries.push_back(&position->second.entry);
+    }
+    return entries;
+}
+
+void prs_PersistentObjectCache::UnmarkPending(const typ_GUID& objectId, const typ_GUID& typeId) {
+    const auto pending = m_pending.find(typeId);
+    if (pending != m_pending.end())
+        pending->second.erase(objectId);
+}
+
 void prs_PersistentObjectCache::Touch(Slot& slot) {
     if (m_recencyOn)
         m_recency.splice(m_recency.begin(), m_recency, slot.recency);
@@ -94,6 +124,7 @@ void prs_PersistentObjectCache::Evict() {
         assert(position != m_entries.end() && "every listed key is cached");
         if (position->second.entry.flags == kPrsCacheLoaded) {
             m_recency.erase(last);
+            UnmarkPending(position->first.objectId, position->first.typeId);
             m_entries.erase(position);
             continue;
         }

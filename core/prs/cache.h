@@ -6,6 +6,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "core/typ/guid.h"
@@ -72,6 +73,14 @@ public:
     bool HasEntryWithFlag(std::uint32_t flag) const;
     // Every entry in key order.
     std::vector<const prs_CacheEntry*> GetEntries() const;
+    // Notes that the entry is about to become modified, so GetPendingEntries lists it.
+    void MarkPending(const typ_GUID& objectId, const typ_GUID& typeId);
+    // Notes that the entry holds exactly what the store holds.
+    void UnmarkPending(const typ_GUID& objectId, const typ_GUID& typeId);
+    // The entries of the type that were added new or marked pending since the last Clear (and
+    // are still cached), in key order: what a commit of that type may have to write. Their
+    // flags say whether they still must be written.
+    std::vector<const prs_CacheEntry*> GetPendingEntries(const typ_GUID& typeId) const;
     std::size_t GetSize() const { return m_entries.size(); }
     std::int32_t GetMaximumSize() const { return m_maximumSize; }
     std::int32_t GetEvictionCount() const { return m_evictionCount; }
@@ -89,6 +98,8 @@ private:
 
     Map m_entries;
     std::list<prs_CacheIndex> m_recency; // most recently used first
+    // Per type, the object GUIDs of new and modified entries, so a commit never walks the rest.
+    std::map<typ_GUID, std::set<typ_GUID>> m_pending;
     std::int32_t m_maximumSize;
     std::int32_t m_evictionCount; // at most the maximum size
     bool m_recencyOn;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -64,14 +65,16 @@ protected:
             auto stream = file.object->OpenStream(element.name, storage_Access::Read);
             Bytes bytes(stream.object->GetSize());
             std::size_t read = 0;
-            stream.object->Read(bytes.data(), bytes.size(), read);
+            EXPECT_EQ(stream.object->Read(bytes.data(), bytes.size(), read), storage_Status::Ok);
             streams.emplace_back(element.name, std::move(bytes));
         }
         return streams;
     }
+    // Lock files come and go with the opens of their projects; they are not counted.
     std::size_t FilesInFolder() const {
-        return static_cast<std::size_t>(
-            std::distance(fs::directory_iterator(m_folder), fs::directory_iterator()));
+        return static_cast<std::size_t>(std::ranges::count_if(
+            fs::directory_iterator(m_folder), fs::directory_iterator(),
+            [](const fs::directory_entry& entry) { return entry.path().extension() != ".lock"; }));
     }
 
     testdata::TempFolder m_temp;
@@ -169,6 +172,7 @@ TEST_F(FltStorageConverter, RefusesEntriesThatCannotBeRight) {
         {"name of 32 units", packed(1, {entry(std::u16string(32, u'n'), 0)})},
         {"name with a slash", packed(1, {entry(u"a/b", 0)})},
         {"empty name", packed(1, {entry(u"", 0)})},
+        {"names that differ only in case", packed(2, {entry(u"ab", 0), entry(u"AB", 0)})},
     };
     for (const auto& [name, bytes] : kCases) {
         SCOPED_TRACE(name);

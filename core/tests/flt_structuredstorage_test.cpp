@@ -178,7 +178,7 @@ protected:
             return {};
         Bytes bytes(stream.object->GetSize());
         std::size_t read = 0;
-        stream.object->Read(bytes.data(), bytes.size(), read);
+        EXPECT_EQ(stream.object->Read(bytes.data(), bytes.size(), read), storage_Status::Ok);
         return bytes;
     }
     // Writes one object of the given GUID whose body the script writes, and commits.
@@ -625,7 +625,7 @@ TEST_F(FltStructuredStorage, OtherProgramsReadTheFile) {
         auto stream = file.object->OpenStream(element.name, storage_Access::Read);
         std::vector<std::uint8_t> bytes(stream.object->GetSize());
         std::size_t count = 0;
-        stream.object->Read(bytes.data(), bytes.size(), count);
+        EXPECT_EQ(stream.object->Read(bytes.data(), bytes.size(), count), storage_Status::Ok);
         expected[std::string(element.name.begin(), element.name.end())] = bytes;
     }
     EXPECT_EQ(expected.size(), 4u);

@@ -2,6 +2,7 @@
 
 #include "core/img/imagefile.h"
 #include "img_fakekit.h"
+#include "testdata/photo.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,34 @@ TEST(ImgBitmap, LoadsAnImageFileAndFreesIt) {
     EXPECT_FALSE(bitmap.Mirror(1));
     EXPECT_FALSE(bitmap.Brightness(0.5f));
     EXPECT_EQ(bitmap.Clone(), nullptr);
+}
+
+// Loading decodes once, takes the transparency from that decode and hands the size hint on.
+TEST(ImgBitmap, LoadDecodesOnceWithTheHint) {
+    imk_Bitmap holed(40, 30, kBlue);
+    holed.SetPixel(1, 1, {0, 0, 0, 0});
+    struct Case {
+        const char* name;
+        imk_Bitmap picture;
+        imk_Size atLeast;
+        bool transparent;
+    };
+    const Case cases[] = {{"opaque", imk_Bitmap(40, 30, kRed), {}, false},
+                          {"holed", holed, {}, true},
+                          {"hinted", holed, {10, 8}, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImgFakeKit kit;
+        const auto file =
+            img_ImageFile::FromMemory(imk_Encode(c.picture, {imk_Format::Png, 32}), kit);
+        ASSERT_NE(file, nullptr);
+        img_Bitmap bitmap(kit);
+        ASSERT_TRUE(bitmap.Load(*file, c.atLeast));
+        EXPECT_EQ(bitmap.IsTransparent(), c.transparent);
+        EXPECT_EQ(file->HasTransparency(), c.transparent);
+        EXPECT_EQ(kit.decodes, 1);
+        EXPECT_EQ(kit.lastAtLeast, c.atLeast);
+    }
 }
 
 TEST(ImgBitmap, FailedDecodeLeavesItEmpty) {
@@ -205,3 +234,45 @@ TEST(ImgBitmap, ResizeAndCloneMakeIndependentBitmaps) {
 }
 
 }  // namespace
+
+namespace {
+
+struct ThumbnailCase {
+    const char* name;
+    imk_Format format;
+    imk_Compression compression;
+};
+
+// A thumbnail made the fast way (the size hint at decoding, boxes averaged before the filter)
+// differs from one filtered from every decoded pixel by no more than a few levels.
+TEST(ImgBitmap, FastThumbnailsMatchExactOnes) {
+    const imk_Bitmap photo = testdata::MakePhotograph(960, 720);
+    constexpr ThumbnailCase kCases[] = {{"Jpeg", imk_Format::Jpeg, imk_Compression::Default},
+                                        {"Png", imk_Format::Png, imk_Compression::Default},
+                                        {"Tiff", imk_Format::Tiff, imk_Compression::None}};
+    for (const ThumbnailCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const auto bytes = imk_Encode(photo, {c.format, 24, 85, c.compression});
+        imk_Bitmap exact = imk_Decode(bytes);
+        imk_ResizeExact(exact, 80, 60);
+
+        const auto file = img_ImageFile::FromMemory(bytes);
+        ASSERT_NE(file, nullptr);
+        img_Bitmap fast;
+        ASSERT_TRUE(fast.Load(*file, {80, 80}));
+        ASSERT_TRUE(fast.Resize(80, 60));
+        const auto a = exact.Pixels(), b = fast.GetHandle()->Pixels();
+        ASSERT_EQ(a.size(), b.size());
+        int largest = 0;
+        double total = 0;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            const int difference = std::abs(a[i] - b[i]);
+            largest = std::max(largest, difference);
+            total += difference;
+        }
+        EXPECT_LE(largest, 6);
+        EXPECT_LE(total / static_cast<double>(a.size()), 1.0);
+    }
+}
+
+} // namespace

@@ -16,11 +16,12 @@ struct ImgFilterCall {
 class ImgFakeKit : public imk_Kit {
 public:
     imk_FileInfo ReadInfo(std::span<const std::uint8_t> bytes) override { return imk_DefaultKit().ReadInfo(bytes); }
-    imk_Bitmap Decode(std::span<const std::uint8_t> bytes) override {
+    imk_Bitmap Decode(std::span<const std::uint8_t> bytes, imk_Size atLeast) override {
         ++decodes;
+        lastAtLeast = atLeast;
         if (failDecode)
             throw imk_Error("decode failed on purpose");
-        return imk_DefaultKit().Decode(bytes);
+        return imk_DefaultKit().Decode(bytes, atLeast);
     }
     void Rotate(imk_Bitmap& bitmap, std::int32_t hundredths, imk_Color fill) override {
         rotations.push_back(hundredths);
@@ -45,6 +46,7 @@ public:
     }
 
     int decodes = 0;
+    imk_Size lastAtLeast;
     bool failDecode = false;
     bool failLeftToRight = false;
     std::vector<std::int32_t> rotations;

@@ -114,6 +114,14 @@ TEST(ImgImageFile, TransparencyIsDecodedOnce) {
     EXPECT_FALSE(file->HasTransparency());
 }
 
+TEST(ImgImageFile, AFileWithoutTransparencyFlagIsNeverDecodedForIt) {
+    ImgFakeKit kit;
+    const auto file = img_ImageFile::FromMemory(Png(false), kit);
+    ASSERT_NE(file, nullptr);
+    EXPECT_FALSE(file->HasTransparency());
+    EXPECT_EQ(kit.decodes, 0);
+}
+
 TEST(ImgImageFile, CopiesCarryBytesInformationAndTransparency) {
     ImgFakeKit kit;
     img_ImageFile file(kit);

@@ -220,6 +220,42 @@ TEST(PrsBroker, DrawsNewIdsWhileTheServerReportsThemTaken) {
     EXPECT_NE(server.asked[0], server.asked[1]);
 }
 
+// A commit looks only at the entries of its type that were created or marked modified.
+TEST(PrsPersistentObjectCache, PendingEntriesAreKeptPerType) {
+    World world;
+    for (int n = 1; n <= 3; ++n)
+        world.store->Seed(Numbered(n), kItemType, "stored");
+    auto page = world.pages->CreateObject();
+    const auto untouched = prs_ObjectProxy(Numbered(1), world.items).GetObject();
+    const auto modified = prs_ObjectProxy(Numbered(2), world.items).GetObject();
+    const auto undone = prs_ObjectProxy(Numbered(3), world.items).GetObject();
+    world.server.SetDirty(*modified);
+    world.server.SetDirty(*undone);
+    world.server.UnDirtyObject(*undone);
+    const auto& cache = world.server.GetObjectCache();
+    const auto ids = [&](const typ_GUID& type) {
+        std::vector<typ_GUID> found;
+        for (const auto* entry : cache.GetPendingEntries(type))
+            found.push_back(entry->object->GetID());
+        return found;
+    };
+    EXPECT_EQ(ids(kPageType), std::vector<typ_GUID>{page->GetID()});
+    EXPECT_EQ(ids(kItemType), (std::vector<typ_GUID>{Numbered(2), Numbered(3)}));
+
+    world.store->log.clear();
+    EXPECT_TRUE(world.server.Commit());
+    EXPECT_EQ(world.store->log,
+              (std::vector<std::string>{"begin", "write " + page->GetID().GetString(),
+                                        "write " + Numbered(2).GetString(), "end"}))
+        << "an entry whose edits were undone is not written";
+    EXPECT_TRUE(ids(kPageType).empty());
+    EXPECT_TRUE(ids(kItemType).empty());
+
+    auto removed = world.items->CreateObject();
+    world.items->RemoveCachedObject(removed->GetProxy());
+    EXPECT_TRUE(ids(kItemType).empty());
+}
+
 TEST(PrsPersistentObjectCache, RecencyListEvictsOnlyLeastRecentlyUsedLoadedObjects) {
     World world(20, 5, true);
     for (int n = 1; n <= 25; ++n)

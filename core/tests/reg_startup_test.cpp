@@ -50,8 +50,9 @@ TEST_F(RegStartup, MaxMRUFilesIsKeptWithinZeroToSixteenAndWrittenBack) {
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
-        registry_DeleteKey(registry_Root::CurrentUser,
-                           "Software\\Halvorn\\Quillan 2003\\Preferences");
+        const auto cleared = registry_DeleteKey(registry_Root::CurrentUser,
+                                                "Software\\Halvorn\\Quillan 2003\\Preferences");
+        ASSERT_TRUE(cleared == registry_Status::Ok || cleared == registry_Status::NotFound);
         if (c.stored) {
             ASSERT_TRUE(reg_WriteDWord(kRegPerUser, "Preferences", "Max_MRU_Files",
                                        static_cast<std::uint32_t>(*c.stored)));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -106,4 +107,22 @@ TEST(TypVariant, RebuildsFromItsDataAndCopiesOnlyTheHeldValue) {
     EXPECT_EQ(target.GetLong(), 7);
     EXPECT_EQ(target.GetString(), "");
     EXPECT_EQ(typ_Variant::GetValueTag(), 6);
+}
+
+TEST(TypVariant, ByteArrayKeepsEveryByteAndRebuildsFromItsData) {
+    const std::uint8_t bytes[] = {0, 255, 10, 0, 7};
+    const typ_Variant array = typ_Variant::FromBytes(bytes);
+    EXPECT_EQ(array.GetType(), typ_Variant::kByteArray);
+    ASSERT_EQ(array.GetBytes().size(), 5u);
+    EXPECT_TRUE(std::equal(array.GetBytes().begin(), array.GetBytes().end(), bytes));
+    std::size_t size = 0;
+    const void* data = array.GetData(size);
+    EXPECT_EQ(size, 5u);
+    const typ_Variant rebuilt = typ_Variant::FromData(
+        typ_Variant::kByteArray, {static_cast<const std::uint8_t*>(data), size});
+    EXPECT_TRUE(std::equal(rebuilt.GetBytes().begin(), rebuilt.GetBytes().end(), bytes));
+    typ_String text = "kept";
+    array.ToString(text);
+    EXPECT_EQ(text, "kept");
+    EXPECT_TRUE(typ_Variant("abc").GetBytes().empty());
 }

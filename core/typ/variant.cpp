@@ -66,10 +66,23 @@ typ_Variant typ_Variant::FromLong(std::int32_t value) {
     return variant;
 }
 
+typ_Variant typ_Variant::FromBytes(std::span<const std::uint8_t> bytes) {
+    typ_Variant variant;
+    variant.m_type = kByteArray;
+    variant.m_string.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return variant;
+}
+
+std::span<const std::uint8_t> typ_Variant::GetBytes() const {
+    if (m_type != kByteArray)
+        return {};
+    return {reinterpret_cast<const std::uint8_t*>(m_string.data()), m_string.size()};
+}
+
 typ_Variant typ_Variant::FromData(std::int32_t type, std::span<const std::uint8_t> bytes) {
     typ_Variant variant;
     variant.m_type = type;
-    if (type == kString) {
+    if (type == kString || type == kByteArray) {
         variant.m_string.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         return variant;
     }
@@ -108,7 +121,7 @@ void typ_Variant::ToString(typ_String& out) const {
 }
 
 const void* typ_Variant::GetData(std::size_t& size) const {
-    if (m_type == kString) {
+    if (m_type == kString || m_type == kByteArray) {
         size = m_string.size();
         return m_string.c_str();
     }

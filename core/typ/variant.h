@@ -8,9 +8,9 @@
 
 #include "core/typ/string.h"
 
-// Holds one float, long, short, int, bool, double or string, told apart by a type code. Bytes of
-// the scalar beyond the held type's width are zero, and the string is empty unless the type is
-// string, so copying copies exactly the held value.
+// Holds one float, long, short, int, bool, double, string or byte array, told apart by a type
+// code. Bytes of the scalar beyond the held type's width are zero, and the string is empty unless
+// the type is string or byte array, so copying copies exactly the held value.
 class typ_Variant {
 public:
     static constexpr std::int32_t kEmpty = 1;
@@ -21,6 +21,7 @@ public:
     static constexpr std::int32_t kBool = 7;
     static constexpr std::int32_t kString = 8;
     static constexpr std::int32_t kDouble = 9;
+    static constexpr std::int32_t kByteArray = 0x2011; // an array of unsigned bytes
 
     typ_Variant() = default;
     explicit typ_Variant(float value);
@@ -31,6 +32,8 @@ public:
     explicit typ_Variant(const char* value); // a string, never a bool
     // The 32-bit long and int are one type here, so the long variant has a name of its own.
     static typ_Variant FromLong(std::int32_t value);
+    // A byte array (a thumbnail picture, for example).
+    static typ_Variant FromBytes(std::span<const std::uint8_t> bytes);
     // Rebuilds a variant from the bytes GetData gave for that type (the bool byte is kept as it
     // is); bytes beyond the type's width are ignored.
     static typ_Variant FromData(std::int32_t type, std::span<const std::uint8_t> bytes);
@@ -51,6 +54,8 @@ public:
     std::int32_t GetLong() const; // also for int
     bool GetBool() const { return m_value[0] != 0; }
     const typ_String& GetString() const { return m_string; }
+    // The bytes of a byte array; empty for any other type.
+    std::span<const std::uint8_t> GetBytes() const;
 
     // The tag the memory store writes ahead of a variant.
     static constexpr std::int16_t GetValueTag() { return 6; }
@@ -63,5 +68,5 @@ private:
 
     std::int32_t m_type = kEmpty;
     std::array<std::uint8_t, 8> m_value{}; // the scalar in host byte order
-    typ_String m_string;
+    typ_String m_string;                   // the text, or the bytes of a byte array
 };

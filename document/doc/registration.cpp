@@ -6,6 +6,7 @@
 #include "document/doc/titlecommands.h"
 #include "document/mre/documentobject.h"
 #include "document/mre/resourcebroker.h"
+#include "document/tpl/calendar.h"
 #include "document/tpl/templatebroker.h"
 
 #include "interchange/clp/commands.h"
@@ -47,6 +48,7 @@ std::vector<aim_SeamState> doc_ListSeams() {
         {"eff_ColorEffectBroker", "effects", HasFactory(guid_ColorEffectBroker)},
         {"eff_ShapeEffectBroker", "effects", HasFactory(guid_ShapeEffectBroker)},
         {"eff_TextEffectBroker", "effects", HasFactory(guid_TextEffectBroker)},
+        {"tpl_SetColorListConversion", "effects", static_cast<bool>(tpl_GetColorListConversion())},
         {"vcw_CommandFactory", "view", vcw_CommandFactory::Get() != nullptr},
         {"doc_SetSelectionMaker", "view", static_cast<bool>(doc_GetSelectionMaker())},
         {"doc_SetPlacementBoundsAction", "view", static_cast<bool>(doc_GetPlacementBoundsAction())},
@@ -61,6 +63,6 @@ std::vector<aim_SeamState> doc_ListSeams() {
         ClassMakerSeam("KeywordObject", mre_ObjectClass::KeywordObject, "repository"),
         ClassMakerSeam("IndexObject", mre_ObjectClass::IndexObject, "repository"),
         ClassMakerSeam("UniverseObject", mre_ObjectClass::UniverseObject, "repository"),
-        {"doc_SetMouseCursorAction", "shell", static_cast<bool>(doc_GetMouseCursorAction())},
+        {"doc_SetMouseCursorAction", "view", static_cast<bool>(doc_GetMouseCursorAction())},
     };
 }

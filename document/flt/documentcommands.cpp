@@ -9,6 +9,7 @@
 #include "core/exc/exception.h"
 #include "core/flt/storageconverter.h"
 #include "core/flt/structuredstorage.h"
+#include "platform/os/tempfile.h"
 
 #include <filesystem>
 #include <stdexcept>
@@ -207,6 +208,13 @@ void flt_cmdDocumentSave::Repack() {
     }
     const fs::path packed = fs::path(m_packFolder) / m_packName;
     std::error_code error;
+    // A packed copy that a killed save left behind is ours to replace; any other file is not.
+    if (!IsSameFile(packed, project) && fs::exists(packed, error) &&
+        flt_StorageConverter::IsPackedFile(packed.string()) && os_IsStaleFile(packed)) {
+        Log("flt_cmdDocumentSave - removing the packed copy " + packed.string() +
+            " that an earlier save left behind");
+        fs::remove(packed, error);
+    }
     if (IsSameFile(packed, project) || fs::exists(packed, error) || error) {
         Log("flt_cmdDocumentSave - the packed copy " + packed.string() +
             " would replace an existing file; the saved file is not repacked");

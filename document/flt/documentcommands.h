@@ -90,7 +90,9 @@ public:
 
     // A failed save throws, leaving the file as it was. The rebuilt file replaces the saved one
     // only when complete; when packing or rebuilding fails (logged) the saved file stays as it
-    // is. Either way the packed copy is removed and the selection comes back.
+    // is. Either way the packed copy is removed and the selection comes back. A packed copy that
+    // an earlier, killed save left (older than this process, locked by no one) is replaced; any
+    // other file of that name is not, and the saved file is then not repacked.
     void Do() override;
     // Throws a standard exception.
     void Undo() override;

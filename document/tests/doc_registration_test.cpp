@@ -1,8 +1,12 @@
 #include "document/doc/registration.h"
 
+#include "document/tpl/calendar.h"
 #include "document/tpl/templatebroker.h"
 
+#include "effects/eff/registration.h"
+
 #include "core/aim/addin.h"
+#include "core/aim/seam.h"
 #include "core/typ/guids.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +19,7 @@
 namespace {
 
 // The libraries built so far; a library that fills seams adds itself once it registers them.
-const std::set<std::string> kBuiltLibraries = {"document"};
+const std::set<std::string> kBuiltLibraries = {"document", "effects"};
 
 class DocRegistration : public ::testing::Test {
 protected:
@@ -31,7 +35,9 @@ TEST_F(DocRegistration, AfterRegistrationNoSeamOfABuiltLibraryIsEmpty) {
         return kBuiltLibraries.contains(seam.filledBy);
     })) << "the document model's own seams are empty before it registers";
 
+    const aim_SeamGuard conversion(tpl_SetColorListConversion, tpl_GetColorListConversion());
     doc_RegisterDocumentModel();
+    eff_RegisterEffects();
     for (const auto& seam : aim_ReportEmptySeams(doc_ListSeams())) {
         SCOPED_TRACE(seam.name);
         EXPECT_FALSE(kBuiltLibraries.contains(seam.filledBy));

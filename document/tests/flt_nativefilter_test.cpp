@@ -19,10 +19,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
+#include <regex>
 
 namespace {
 
@@ -235,6 +239,83 @@ TEST_F(FltNativeFilter, FailedRebuildFromThePackedCopyKeepsTheSavedFile) {
     auto reopened = Open(path);
     ASSERT_TRUE(reopened);
     EXPECT_EQ(Tree(*reopened), before);
+}
+
+// A packed copy that a killed save left behind (a packed file older than the process, locked by
+// no one) never stops repacking; a file of that name that may be in use, or is no packed file,
+// is left alone and the save is not repacked.
+TEST_F(FltNativeFilter, SaveReplacesOnlyAPackedCopyThatAKilledSaveLeft) {
+    struct LeftCase {
+        const char* name;
+        const char* bytes;
+        bool old;
+        bool repacked;
+    };
+    constexpr LeftCase kCases[] = {
+        {"StalePackedCopy", "\x59\x48\0\0\0\0\0\0", true, true},
+        {"PackedCopyOfARunningSave", "\x59\x48\0\0\0\0\0\0", false, false},
+        {"SomeOtherFile", "user's notes", true, false},
+    };
+    auto document = flt_test::MakeProject(NativeFilter(), 1, 1);
+    const typ_String path = PathOf("left.qn");
+    const std::filesystem::path packed = PathOf("pack.tmp");
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const std::string bytes(c.bytes, c.bytes[0] == 0x59 ? 8 : std::strlen(c.bytes));
+        std::ofstream(packed, std::ios::binary) << bytes;
+        if (c.old)
+            std::filesystem::last_write_time(packed, std::filesystem::last_write_time(packed) -
+                                                         std::chrono::hours(1));
+        auto* capture = new dia_CaptureLog(5);
+        dia_DiagnosticLogger::Instance().AddSink(std::unique_ptr<dia_Log>(capture));
+        flt_cmdDocumentSave save("Save Project", *document, Filter(), path, m_folder.string(),
+                                 "pack.tmp", nullptr);
+        EXPECT_NO_THROW(save.Do());
+        const auto texts = capture->GetTexts();
+        dia_DiagnosticLogger::Instance().Reset();
+        const bool skipped = std::ranges::any_of(texts, [](const typ_String& text) {
+            return text.find("is not repacked") != typ_String::npos;
+        });
+        EXPECT_EQ(skipped, !c.repacked);
+        EXPECT_EQ(std::filesystem::exists(packed), !c.repacked);
+        if (!c.repacked) {
+            EXPECT_EQ(std::string(FileBytes(packed.string()).data(), bytes.size()), bytes);
+        }
+        std::filesystem::remove(packed);
+    }
+}
+
+// Another program overwrites the open project in place (cp, a sync tool): the objects not yet
+// read still come from the file as it was opened, so Save As writes the whole project elsewhere.
+TEST_F(FltNativeFilter, SaveAsOfAProjectOverwrittenInPlaceWritesItWhole) {
+    const typ_String path = PathOf("overwritten.qn");
+    ASSERT_TRUE(NativeFilter().Save(path, *flt_test::MakeProject(NativeFilter(), 3, 2)));
+    const auto content = Tree(*Open(path));
+
+    flt_DocumentSlot current = Open(path);
+    ASSERT_TRUE(current);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << std::string(5000, 'x');
+    flt_DocumentSlot duplicate;
+    cmd_MacroCommand saveAs("Save As");
+    saveAs.Add(std::make_unique<flt_cmdDocumentDuplicate>("Document Duplicate", *current, duplicate,
+                                                          Filter()));
+    saveAs.Add(std::make_unique<flt_cmdDocumentSave>("Save Project", *duplicate, Filter(),
+                                                     PathOf("rescued.qn"), "", "", nullptr));
+    saveAs.Add(std::make_unique<flt_cmdDocumentClose>("Close Project", Filter(), current, nullptr));
+    EXPECT_NO_THROW(saveAs.Do());
+    duplicate.reset();
+    const auto rescued = Open(PathOf("rescued.qn"));
+    ASSERT_TRUE(rescued);
+    // The copy's objects have ids of their own; everything else is as it was.
+    const auto withoutIds = [](const std::map<std::string, std::string>& tree) {
+        static const std::regex kGuid("[0-9A-Fa-f]{8}(-[0-9A-Fa-f]{4}){3}-[0-9A-Fa-f]{12}");
+        std::vector<std::string> objects;
+        for (const auto& [id, text] : tree)
+            objects.push_back(std::regex_replace(text, kGuid, "id"));
+        std::ranges::sort(objects);
+        return objects;
+    };
+    EXPECT_EQ(withoutIds(Tree(*rescued)), withoutIds(content));
 }
 
 TEST_F(FltNativeFilter, FailedSaveThrowsAndLeavesTheFileAsItWas) {

@@ -133,7 +133,7 @@ Bytes ReadStream(const typ_String& path, const typ_GUID& id) {
         return {};
     Bytes bytes(stream.object->GetSize());
     std::size_t read = 0;
-    stream.object->Read(bytes.data(), bytes.size(), read);
+    EXPECT_EQ(stream.object->Read(bytes.data(), bytes.size(), read), storage_Status::Ok);
     return bytes;
 }
 

@@ -6,6 +6,8 @@
 #include "document/tests/doc_prototypes.h"
 
 #include "core/prs/accessors.h"
+#include "core/prs/broker.h"
+#include "core/xtp/property.h"
 #include "core/typ/guids.h"
 #include "core/xtp/keys.h"
 #include "platform/fonts/face.h"
@@ -298,3 +300,80 @@ TEST_F(TplCalendar, LearningOrdersTheMonthGridsByTheirLabels) {
 }
 
 } // namespace
+
+namespace {
+
+// A title text whose composition picks its chosen size when it has none; counts the instances
+// alive so that a test sees its copies go.
+class SizingTextObject : public doc_test::TestTextObject {
+public:
+    SizingTextObject(std::int16_t own, std::int16_t chosen, int& alive)
+        : doc_test::TestTextObject(guid_TextType, false), m_chosen(chosen), m_alive(alive) {
+        GetPropertyGroup().AddProperty(xtp_Property(pk_pointsize, xtp_Quantity(own)));
+        ++m_alive;
+    }
+    SizingTextObject(const SizingTextObject& other)
+        : doc_test::TestTextObject(other), m_chosen(other.m_chosen), m_alive(other.m_alive) {
+        ++m_alive;
+    }
+    ~SizingTextObject() override { --m_alive; }
+    std::unique_ptr<prs_PersistentObject> Clone() const override {
+        return std::unique_ptr<prs_PersistentObject>(new SizingTextObject(*this));
+    }
+    void Compose() override {
+        std::int16_t size = -1;
+        if (marked && prs_GetShort(*this, pk_pointsize, size) && size == 0)
+            prs_SetShort(*this, pk_pointsize, m_chosen);
+        marked = false;
+    }
+
+private:
+    std::int16_t m_chosen;
+    int& m_alive;
+};
+
+// Serves one object to whoever resolves a handle of it.
+class OneObjectBroker : public prs_Broker {
+public:
+    explicit OneObjectBroker(std::shared_ptr<prs_PersistentObject> object)
+        : prs_Broker(guid_TextType), m_object(std::move(object)) {}
+    bool HookDematerializeObject(prs_PersistentObject&) override { return false; }
+    std::shared_ptr<prs_PersistentObject> HookMaterializeObject(const typ_GUID&) override {
+        return m_object;
+    }
+    prs_SchemaProxy GetSchema() override { return {}; }
+    void DeleteFromStore(const typ_GUID&) override {}
+    bool UpdateToStore(prs_PersistentObject&) override { return false; }
+
+private:
+    std::shared_ptr<prs_PersistentObject> m_object;
+};
+
+} // namespace
+
+TEST(TplCalendarAutoSize, ComposesACopyWithoutASizeAndComparesWithinAPoint) {
+    struct Case {
+        const char* name;
+        std::int16_t own, chosen;
+        bool automatic;
+    };
+    constexpr Case kCases[] = {
+        {"same size", 24, 24, true},
+        {"one point off", 24, 25, true},
+        {"two points off", 24, 22, false},
+        {"no size of its own", 0, 40, true},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        int alive = 0;
+        auto text = std::make_shared<SizingTextObject>(c.own, c.chosen, alive);
+        OneObjectBroker broker(text);
+        EXPECT_EQ(tpl_Calendar::IsAutoSized(prs_ObjectProxy(text->GetObjectID(), &broker)),
+                  c.automatic);
+        EXPECT_EQ(alive, 1) << "the copy is gone";
+        std::int16_t size = -1;
+        prs_GetShort(*text, pk_pointsize, size);
+        EXPECT_EQ(size, c.own) << "the text keeps its size";
+        EXPECT_FALSE(text->marked);
+    }
+}

@@ -4,8 +4,10 @@
 #include <array>
 #include <cstdlib>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
+#include "core/aim/seam.h"
 #include "core/exc/exception.h"
 #include "core/prs/accessors.h"
 #include "core/typ/guids.h"
@@ -19,6 +21,7 @@
 #include "document/mre/colortable.h"
 #include "platform/fonts/face.h"
 #include "platform/gfx/devicecontext.h"
+#include "repository/rep/graphicobject.h"
 #include "view/vcw/viewcontext.h"
 
 namespace {
@@ -175,16 +178,6 @@ typ_String FontOf(const Attachment& a, const prs_ObjectProxy& model) {
     return font;
 }
 
-// A text picks its own size when it is no title text or has no point size of its own.
-bool IsAutoSized(const prs_ObjectProxy& text) {
-    const auto object = prs_Resolve(text);
-    if (!object || object->GetTypeID() != guid_TextType)
-        return true;
-    std::int16_t size = 0;
-    prs_GetShort(*object, pk_pointsize, size);
-    return size < 1;
-}
-
 void SetBox(const prs_ObjectProxy& site, const tpl_CalendarRect& box) {
     prs_SetLongByProxy(site, pk_xpos, box.x);
     prs_SetLongByProxy(site, pk_ypos, box.y);
@@ -209,16 +202,13 @@ void SetPointSize(const prs_ObjectProxy& text, std::int32_t size) {
     }
 }
 
-// The site's colours in the entry layout of the plain colour effect: its own table, or the
-// built-in one when it has none. The layouts of other colour effects are taken as they are.
-std::vector<std::uint32_t> GetColorList(const prs_PersistentObject& site) {
-    std::vector<std::uint32_t> colors;
-    prs_GetColorList(site, pk_customcolortable, colors);
-    if (colors.empty())
-        if (const auto* palette = mre_GetBuiltInPalette())
-            for (const auto& color : *palette)
-                colors.push_back(color.ToPacked());
-    return colors;
+tpl_ColorListConversion& ColorListConversion() {
+    static tpl_ColorListConversion conversion;
+    return conversion;
+}
+
+std::vector<std::uint32_t> GetColorList(prs_PersistentObject& site) {
+    return tpl_Calendar::GetColorList(site);
 }
 
 void SetPlainColors(prs_PersistentObject& site, std::vector<std::uint32_t> colors) {
@@ -281,7 +271,7 @@ prs_ObjectProxy PlaceTemplateText(const Attachment& a, const prs_ObjectProxy& mo
     const std::int32_t fitted = tpl_Calendar::FitPointSize(
         a.units, LongOf(site, pk_height), LongOf(site, pk_width),
         static_cast<std::int32_t>(shown.size()), a.dpi, FontOf(a, model));
-    if (IsAutoSized(text)) {
+    if (tpl_Calendar::IsAutoSized(text)) {
         prs_SetShortByProxy(text, pk_pointsize, static_cast<std::int16_t>(fitted));
     } else if (shrink) {
         std::int16_t current = 0;
@@ -311,7 +301,7 @@ public:
             std::int32_t size = t.pointSize;
             prs_ObjectProxy modelText;
             doc_GetSiteContent(model, modelText);
-            if (t.keepModelSize && !IsAutoSized(modelText)) {
+            if (t.keepModelSize && !tpl_Calendar::IsAutoSized(modelText)) {
                 std::int16_t own = 0;
                 prs_GetShortByProxy(modelText, pk_pointsize, own);
                 size = own;
@@ -454,6 +444,29 @@ void AddToTemplate(Attachment& a, std::int16_t type, const prs_ObjectProxy& obje
 }
 
 } // namespace
+
+tpl_ColorListConversion tpl_SetColorListConversion(tpl_ColorListConversion conversion) {
+    return std::exchange(ColorListConversion(), std::move(conversion));
+}
+
+const tpl_ColorListConversion& tpl_GetColorListConversion() {
+    return ColorListConversion();
+}
+
+std::vector<std::uint32_t> tpl_Calendar::GetColorList(prs_PersistentObject& site) {
+    std::vector<std::uint32_t> colors;
+    prs_GetColorList(site, pk_customcolortable, colors);
+    if (colors.empty())
+        if (const auto* palette = mre_GetBuiltInPalette())
+            for (const auto& color : *palette)
+                colors.push_back(color.ToPacked());
+    const auto& convert = ColorListConversion();
+    if (!convert) {
+        aim_LogEmptySeam("tpl_SetColorListConversion");
+        return colors;
+    }
+    return convert(site, std::move(colors));
+}
 
 bool tpl_IsCalendarObject(const prs_PersistentObject& object) {
     if (!IsSite(object))
@@ -652,4 +665,27 @@ void tpl_Calendar::CaptureLayout(doc_DocDocument& document) {
     }
     OrderTemplateLayer(a.templateLayer);
     document.DirtyObject(a.templateLayer);
+}
+
+bool tpl_Calendar::IsAutoSized(const prs_ObjectProxy& text) {
+    const auto object = prs_Resolve(text);
+    if (!object || object->GetTypeID() != guid_TextType)
+        return true;
+    std::int16_t size = 0;
+    prs_GetShort(*object, pk_pointsize, size);
+    if (size < 1)
+        return true;
+    const auto* textObject = dynamic_cast<const rep_TextObject*>(object.get());
+    if (!textObject)
+        return false; // nothing to compose: the size is the text's own
+    const std::unique_ptr<prs_PersistentObject> clone = textObject->Clone();
+    auto* copy = dynamic_cast<rep_TextObject*>(clone.get());
+    if (!copy)
+        return false;
+    prs_SetShort(*copy, pk_pointsize, 0);
+    copy->MarkForCompose();
+    copy->Compose();
+    std::int16_t picked = 0;
+    prs_GetShort(*copy, pk_pointsize, picked);
+    return std::abs(picked - size) <= 1;
 }

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <vector>
 
 #include "core/prs/persistentobject.h"
 #include "document/tpl/calendarbuilders.h"
@@ -12,6 +14,15 @@
 bool tpl_IsCalendarObject(const prs_PersistentObject& object);
 // A site or raster site of type 11 or 12: an object the user added, learnt into the template.
 bool tpl_IsFreeTemplateObject(const prs_PersistentObject& object);
+
+// Converts a site's colour list from the entry layout of its colour effect into that of the custom
+// colour effect, region by region; installed by the special effects when they start. Without one
+// the list is taken as it stands and the empty seam is logged. Setting answers the conversion it
+// replaces.
+using tpl_ColorListConversion = std::function<std::vector<std::uint32_t>(
+    prs_PersistentObject& site, std::vector<std::uint32_t> colors)>;
+tpl_ColorListConversion tpl_SetColorListConversion(tpl_ColorListConversion conversion);
+const tpl_ColorListConversion& tpl_GetColorListConversion();
 
 // Made by the template factory for the calendar id and shared by every calendar project. The
 // layout designer draws one page in the first prototype canvas (the template layer); a build
@@ -58,6 +69,12 @@ public:
     static std::int32_t FitPointSize(std::int32_t units, std::int32_t height, std::int32_t width,
                                      std::int32_t characters, std::int32_t dpi = 0,
                                      const typ_String& fontName = {});
+    // The site's colours in the custom colour effect's entry layout: its own table, or the
+    // built-in one when it has none, converted from the layout of its colour effect.
+    static std::vector<std::uint32_t> GetColorList(prs_PersistentObject& site);
+    // Whether a text picks its own size: it is no title text, has no point size, or a copy of
+    // it composed without one picks a size within 1 point of its own. The copy is discarded.
+    static bool IsAutoSized(const prs_ObjectProxy& text);
 
 private:
     struct Dates {

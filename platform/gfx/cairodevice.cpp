@@ -65,6 +65,55 @@ std::uint32_t ApplyRop2(std::uint32_t argb, gfx_Rop2 rop, gfx_Color pen) {
     return ToArgb(p);
 }
 
+// A raster operation with a fixed pen as one expression over a whole word: every result bit is
+// `zeros` where the destination bit is clear and `ones` where it is set. For an opaque pixel
+// premultiplication changes nothing, so the word is worked on as it stands.
+class Rop2Word {
+public:
+    Rop2Word(gfx_Rop2 rop, gfx_Color pen) : m_rop(rop), m_pen(pen) {
+        const std::uint32_t word = std::uint32_t(pen.r) << 16 | std::uint32_t(pen.g) << 8 | pen.b;
+        const auto spread = [](int bit) { return bit ? 0x00FFFFFFu : 0u; };
+        const int table = static_cast<int>(rop) - 1;
+        m_zeros = (spread(table & 1) & ~word) | (spread(table & 4) & word);
+        m_ones = (spread(table & 2) & ~word) | (spread(table & 8) & word);
+        m_zeros &= 0x00FFFFFF;
+        m_ones &= 0x00FFFFFF;
+    }
+    std::uint32_t operator()(std::uint32_t argb) const {
+        if ((argb >> 24) != 0xFF)
+            return ApplyRop2(argb, m_rop, m_pen);
+        return Opaque(argb);
+    }
+    std::uint32_t Opaque(std::uint32_t argb) const {
+        return 0xFF000000u | (m_zeros ^ ((m_zeros ^ m_ones) & argb));
+    }
+
+    // One row under a coverage mask (bytes of 128 and more are covered): opaque pixels in one
+    // pass without branches, the few translucent ones after it.
+    void Row(std::uint32_t* row, const unsigned char* coverage, int width) const {
+        std::uint32_t translucent = 0;
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t covered = 0u - std::uint32_t(coverage[x] >> 7);
+            const std::uint32_t opaque = 0u - std::uint32_t((row[x] >> 24) == 0xFF);
+            const std::uint32_t take = covered & opaque;
+            translucent |= covered & ~opaque;
+            row[x] = (Opaque(row[x]) & take) | (row[x] & ~take);
+        }
+        if (!translucent)
+            return;
+        for (int x = 0; x < width; ++x) {
+            if (coverage[x] >= 128 && (row[x] >> 24) != 0xFF)
+                row[x] = ApplyRop2(row[x], m_rop, m_pen);
+        }
+    }
+
+private:
+    gfx_Rop2 m_rop;
+    gfx_Color m_pen;
+    std::uint32_t m_zeros;
+    std::uint32_t m_ones;
+};
+
 void SetColor(cairo_t* cr, gfx_Color c) {
     cairo_set_source_rgb(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0);
 }
@@ -927,14 +976,19 @@ void gfx_CairoDevice::DrawBitwise(const DevicePath& path, Paint pass, gfx_Color 
     cairo_surface_flush(surface);
     unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
+    const Rop2Word apply(m_state.rop, source);
+    const int width = box.right - box.left;
     for (int y = box.top; y < box.bottom; ++y) {
         const unsigned char* in = coverage + (y - box.top) * coverStride;
-        auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride);
-        for (int x = box.left; x < box.right; ++x) {
-            if (in[x - box.left] < 128 || (m_state.clip && !m_state.clip->Contains(x, y)))
-                continue;
-            row[x] = ApplyRop2(row[x], m_state.rop, source);
+        auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride) + box.left;
+        if (m_state.clip) {
+            for (int x = 0; x < width; ++x) {
+                if (in[x] >= 128 && m_state.clip->Contains(box.left + x, y))
+                    row[x] = apply(row[x]);
+            }
+            continue;
         }
+        apply.Row(row, in, width);
     }
     cairo_surface_mark_dirty(surface);
 }

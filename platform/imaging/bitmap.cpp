@@ -3,8 +3,10 @@
 
 #include "platform/imaging/error.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cassert>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -38,11 +40,15 @@ imk_Bitmap::imk_Bitmap(std::int32_t width, std::int32_t height, imk_Color fill) 
     m_width = width;
     m_height = height;
     m_pixels.resize(Offset(width, 0, height));
-    for (std::size_t i = 0; i < m_pixels.size(); i += 4) {
-        m_pixels[i] = fill.r;
-        m_pixels[i + 1] = fill.g;
-        m_pixels[i + 2] = fill.b;
-        m_pixels[i + 3] = fill.a;
+    if (m_pixels.empty() || fill == imk_Color{0, 0, 0, 0})
+        return;
+    // The first pixel, then ever larger copies of what is filled already.
+    const std::uint8_t first[4] = {fill.r, fill.g, fill.b, fill.a};
+    std::memcpy(m_pixels.data(), first, 4);
+    for (std::size_t done = 4; done < m_pixels.size();) {
+        const std::size_t step = std::min(done, m_pixels.size() - done);
+        std::memcpy(m_pixels.data() + done, m_pixels.data(), step);
+        done += step;
     }
 }
 

@@ -2,6 +2,7 @@
 #include "platform/imaging/codec.h"
 
 #include "platform/imaging/error.h"
+#include "platform/imaging/header.h"
 #include "platform/imaging/magick.h"
 
 #include <algorithm>
@@ -50,70 +51,6 @@ bool IsTga(std::span<const std::uint8_t> bytes) {
     return colorMapType <= 1 && knownType && knownBits && Little16(bytes, 12) > 0 && Little16(bytes, 14) > 0;
 }
 
-std::uint32_t Big32(std::span<const std::uint8_t> bytes, std::size_t offset) {
-    return (std::uint32_t{bytes[offset]} << 24) | (std::uint32_t{bytes[offset + 1]} << 16) |
-           (std::uint32_t{bytes[offset + 2]} << 8) | bytes[offset + 3];
-}
-
-// An alpha colour type, or a tRNS chunk before the image data.
-bool PngMayBeTransparent(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() > 25 && (bytes[25] == 4 || bytes[25] == 6))
-        return true;
-    for (std::size_t at = 8; at + 8 <= bytes.size();) {
-        const std::uint32_t length = Big32(bytes, at);
-        if (StartsWith(bytes, at + 4, "tRNS"))
-            return true;
-        if (StartsWith(bytes, at + 4, "IDAT") || length > bytes.size())
-            return false;
-        at += 12 + static_cast<std::size_t>(length);
-    }
-    return false;
-}
-
-// Pinging a PNG leaves its depth unknown, so the header's own is taken.
-int BitsPerPixel(imk_Format format, std::span<const std::uint8_t> bytes, const Image& first) {
-    if (format != imk_Format::Png || bytes.size() <= 25)
-        return BitsPerPixelOf(first);
-    const int depth = bytes[24];
-    switch (bytes[25]) {
-    case 2: return 3 * depth;
-    case 4: return 2 * depth;
-    case 6: return 4 * depth;
-    default: return depth;   // grey or palette
-    }
-}
-
-std::size_t SkipSubBlocks(std::span<const std::uint8_t> bytes, std::size_t at) {
-    while (at < bytes.size() && bytes[at] != 0)
-        at += 1 + std::size_t{bytes[at]};
-    return at + 1;
-}
-
-// A graphic control extension with its transparent-index flag set.
-bool GifMayBeTransparent(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() < 13)
-        return false;
-    std::size_t at = 13;
-    if (bytes[10] & 0x80)
-        at += 3u << ((bytes[10] & 7) + 1);
-    while (at < bytes.size()) {
-        const std::uint8_t block = bytes[at];
-        if (block == 0x21 && at + 1 < bytes.size()) {
-            if (bytes[at + 1] == 0xF9 && at + 3 < bytes.size() && (bytes[at + 3] & 1))
-                return true;
-            at = SkipSubBlocks(bytes, at + 2);
-        } else if (block == 0x2C && at + 10 < bytes.size()) {
-            std::size_t next = at + 10;
-            if (bytes[at + 9] & 0x80)
-                next += 3u << ((bytes[at + 9] & 7) + 1);
-            at = SkipSubBlocks(bytes, next + 1);
-        } else {
-            return false;
-        }
-    }
-    return false;
-}
-
 const char* MagickName(imk_Format format) {
     switch (format) {
     case imk_Format::Bmp: return "BMP";
@@ -157,7 +94,14 @@ void CheckSizeLimit(const Image* list) {
     }
 }
 
-// Reads the header only (every frame's), checked against the size limit.
+// What the header claims, checked against the size limit before any decoder sees the bytes.
+imk_Header CheckedHeader(std::span<const std::uint8_t> bytes, imk_Format format) {
+    imk_Header header = imk_ReadHeader(bytes, format);
+    imk_CheckClaimedSize(header);
+    return header;
+}
+
+// Reads the header only (every frame's) through the library, checked against the size limit.
 ImageList Ping(std::span<const std::uint8_t> bytes, imk_Format format) {
     EnsureInitialised();
     ImageInfoHandle info = NewImageInfo(MagickName(format));
@@ -170,11 +114,40 @@ ImageList Ping(std::span<const std::uint8_t> bytes, imk_Format format) {
     return list;
 }
 
+// The library's answer for a file whose header was read and checked.
+imk_FileInfo LibraryInfo(std::span<const std::uint8_t> bytes, const imk_Header& header) {
+    const imk_Format format = header.info.format;
+    ImageList list = Ping(bytes, format);
+    const Image& first = *list;
+    imk_FileInfo info;
+    info.format = format;
+    info.width = static_cast<std::int32_t>(first.columns);
+    info.height = static_cast<std::int32_t>(first.rows);
+    // Pinging leaves a PNG's depth unknown and the alpha flag unset for PNG and GIF, so the
+    // header's own answers are taken for them.
+    const bool headerKnows = format == imk_Format::Png || format == imk_Format::Gif;
+    info.bitsPerPixel =
+        format == imk_Format::Png ? header.info.bitsPerPixel : BitsPerPixelOf(first);
+    info.xResolution = DotsPerInch(first, first.x_resolution);
+    info.yResolution = DotsPerInch(first, first.y_resolution);
+    info.fileSize = bytes.size();
+    info.frameCount = static_cast<std::int32_t>(ListLength(list.get()));
+    info.mayBeTransparent =
+        first.matte != MagickFalse || (headerKnows && header.info.mayBeTransparent);
+    return info;
+}
+
 enum class FrameSelection { First, All };
 
-ImageList Read(std::span<const std::uint8_t> bytes, FrameSelection frames, imk_Size atLeast = {}) {
+struct Decoded {
+    ImageList list;
+    imk_Header header;
+};
+
+Decoded Read(std::span<const std::uint8_t> bytes, FrameSelection frames, imk_Size atLeast = {}) {
     const imk_Format format = DecodableFormat(bytes);
-    const ImageList header = Ping(bytes, format);
+    const imk_Header header = CheckedHeader(bytes, format);
+    EnsureInitialised();
     const imk_Size limit = imk_GetSizeLimit();
     SetMagickResourceLimit(WidthResource, limit.width);
     SetMagickResourceLimit(HeightResource, limit.height);
@@ -184,8 +157,7 @@ ImageList Read(std::span<const std::uint8_t> bytes, FrameSelection frames, imk_S
         info->subrange = 1;
     }
     const bool smaller = atLeast.width > 0 && atLeast.height > 0 &&
-                         static_cast<unsigned long>(atLeast.width) < header->columns &&
-                         static_cast<unsigned long>(atLeast.height) < header->rows;
+                         atLeast.width < header.info.width && atLeast.height < header.info.height;
     if (format == imk_Format::Jpeg && smaller) {
         // The JPEG decoder then scales by 1/2, 1/4 or 1/8 as long as both sides stay this large.
         const std::string size = std::to_string(atLeast.width) + "x" + std::to_string(atLeast.height);
@@ -202,15 +174,21 @@ ImageList Read(std::span<const std::uint8_t> bytes, FrameSelection frames, imk_S
         frameException.Check("decoding the image", true);
     }
     CheckSizeLimit(list.get());
-    return list;
+    return {std::move(list), header};
 }
 
+// One sized read of the whole file.
 std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in)
         throw imk_Error("cannot open \"" + path.string() + "\" for reading");
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
+    const std::streamoff size = in.tellg();
+    if (size < 0)
+        throw imk_Error("cannot read \"" + path.string() + "\"");
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), size);
+    if (in.gcount() != size)
         throw imk_Error("cannot read \"" + path.string() + "\"");
     return bytes;
 }
@@ -390,23 +368,12 @@ imk_Format imk_DetectFormat(std::span<const std::uint8_t> bytes) {
 }
 
 imk_FileInfo imk_ReadInfo(std::span<const std::uint8_t> bytes) {
-    const imk_Format format = DecodableFormat(bytes);
-    ImageList list = Ping(bytes, format);
-    const Image& first = *list;
-    imk_FileInfo info;
-    info.format = format;
-    info.width = static_cast<std::int32_t>(first.columns);
-    info.height = static_cast<std::int32_t>(first.rows);
-    info.bitsPerPixel = BitsPerPixel(format, bytes, first);
-    info.xResolution = DotsPerInch(first, first.x_resolution);
-    info.yResolution = DotsPerInch(first, first.y_resolution);
-    info.fileSize = bytes.size();
-    info.frameCount = static_cast<std::int32_t>(ListLength(list.get()));
-    // Pinging leaves the alpha flag unset for these two formats, so their headers are read here.
-    info.mayBeTransparent = first.matte != MagickFalse ||
-                            (format == imk_Format::Png && PngMayBeTransparent(bytes)) ||
-                            (format == imk_Format::Gif && GifMayBeTransparent(bytes));
-    return info;
+    const imk_Header header = CheckedHeader(bytes, DecodableFormat(bytes));
+    return header.complete ? header.info : LibraryInfo(bytes, header);
+}
+
+imk_FileInfo imk_ReadLibraryInfo(std::span<const std::uint8_t> bytes) {
+    return LibraryInfo(bytes, CheckedHeader(bytes, DecodableFormat(bytes)));
 }
 
 imk_FileInfo imk_ReadFileInfo(const std::filesystem::path& path) {
@@ -414,9 +381,11 @@ imk_FileInfo imk_ReadFileInfo(const std::filesystem::path& path) {
 }
 
 imk_Bitmap imk_Decode(std::span<const std::uint8_t> bytes, imk_Size atLeast) {
-    ImageList list = Read(bytes, FrameSelection::First, atLeast);
-    const int bits = BitsPerPixel(imk_DetectFormat(bytes), bytes, *list);
-    imk_Bitmap bitmap = FromMagick(*list);
+    Decoded decoded = Read(bytes, FrameSelection::First, atLeast);
+    // The library leaves a PNG's depth unknown; its header states it.
+    const bool png = decoded.header.info.format == imk_Format::Png;
+    const int bits = png ? decoded.header.info.bitsPerPixel : BitsPerPixelOf(*decoded.list);
+    imk_Bitmap bitmap = FromMagick(*decoded.list);
     bitmap.SetBitsPerPixel(bits);
     return bitmap;
 }
@@ -426,7 +395,7 @@ imk_Bitmap imk_DecodeFile(const std::filesystem::path& path) {
 }
 
 std::vector<imk_Frame> imk_DecodeFrames(std::span<const std::uint8_t> bytes) {
-    ImageList list = Read(bytes, FrameSelection::All);
+    ImageList list = Read(bytes, FrameSelection::All).list;
     if (list->next) {
         // Frames may cover only part of the canvas; each answer is the whole picture at that frame.
         Exception exception;

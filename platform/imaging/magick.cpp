@@ -70,7 +70,9 @@ ImageList ToMagick(const imk_Bitmap& bitmap) {
 }
 
 imk_Bitmap FromMagick(Image& image) {
-    imk_Bitmap bitmap(static_cast<std::int32_t>(image.columns), static_cast<std::int32_t>(image.rows));
+    // Every pixel is written below, so the bitmap starts as zero bytes rather than filled.
+    imk_Bitmap bitmap(static_cast<std::int32_t>(image.columns),
+                      static_cast<std::int32_t>(image.rows), {0, 0, 0, 0});
     bitmap.SetBitsPerPixel(BitsPerPixelOf(image));
     bitmap.SetResolution(DotsPerInch(image, image.x_resolution), DotsPerInch(image, image.y_resolution));
     if (image.storage_class == PseudoClass && image.colormap) {
@@ -88,17 +90,23 @@ imk_Bitmap FromMagick(Image& image) {
     }
     if (image.colorspace != RGBColorspace && !TransformColorspace(&image, RGBColorspace))
         throw imk_Error("colour conversion failed");
-    Exception exception;
-    const MagickPassFail ok = DispatchImage(&image, 0, 0, image.columns, image.rows, "RGBA", CharPixel,
-                                            bitmap.Pixels().data(), exception.Get());
-    exception.Check("pixel export");
-    if (ok != MagickPass)
-        throw imk_Error("pixel export failed");
-    if (!image.matte) {
-        // Some readers leave stray opacity in pictures without an alpha channel.
-        auto pixels = bitmap.Pixels();
-        for (std::size_t i = 3; i < pixels.size(); i += 4)
-            pixels[i] = 255;
+    // Row by row from the pixel cache. Some readers leave stray opacity in pictures without an
+    // alpha channel, so those are made opaque.
+    const bool matte = image.matte != MagickFalse;
+    std::uint8_t* out = bitmap.Pixels().data();
+    for (unsigned long y = 0; y < image.rows; ++y) {
+        Exception exception;
+        const PixelPacket* row =
+            AcquireImagePixels(&image, 0, static_cast<long>(y), image.columns, 1, exception.Get());
+        exception.Check("pixel export");
+        if (!row)
+            throw imk_Error("pixel export failed");
+        for (unsigned long x = 0; x < image.columns; ++x, out += 4) {
+            out[0] = ToByte(row[x].red);
+            out[1] = ToByte(row[x].green);
+            out[2] = ToByte(row[x].blue);
+            out[3] = matte ? static_cast<std::uint8_t>(255 - ToByte(row[x].opacity)) : 255;
+        }
     }
     return bitmap;
 }

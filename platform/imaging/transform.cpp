@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 using namespace imk_magick;
 
@@ -150,6 +151,67 @@ void Replace(imk_Bitmap& bitmap, imk_Bitmap result) {
     bitmap = std::move(result);
 }
 
+// Averages boxes of factorX x factorY pixels (fewer at the right and bottom edges) into one:
+// the rows of a box are summed column by column first, then each box's columns.
+imk_Bitmap AverageBoxes(const imk_Bitmap& source, std::int32_t factorX, std::int32_t factorY) {
+    const std::int32_t width = (source.Width() + factorX - 1) / factorX;
+    const std::int32_t height = (source.Height() + factorY - 1) / factorY;
+    imk_Bitmap result(width, height, {0, 0, 0, 0});
+    const auto in = source.Pixels();
+    auto out = result.Pixels();
+    const std::size_t rowBytes = static_cast<std::size_t>(source.Width()) * 4;
+    std::vector<std::uint32_t> columns(rowBytes); // at most 20000 rows of 255 per sum
+    for (std::int32_t y = 0; y < height; ++y) {
+        std::fill(columns.begin(), columns.end(), 0);
+        const std::int32_t top = y * factorY, bottom = std::min(source.Height(), top + factorY);
+        for (std::int32_t row = top; row < bottom; ++row) {
+            const std::uint8_t* p = in.data() + static_cast<std::size_t>(row) * rowBytes;
+            for (std::size_t i = 0; i < rowBytes; ++i)
+                columns[i] += p[i];
+        }
+        std::uint8_t* target = out.data() + static_cast<std::size_t>(y) * width * 4;
+        for (std::int32_t x = 0; x < width; ++x) {
+            const std::int32_t left = x * factorX, right = std::min(source.Width(), left + factorX);
+            std::uint64_t sum[4] = {};
+            for (std::int32_t column = left; column < right; ++column)
+                for (std::size_t k = 0; k < 4; ++k)
+                    sum[k] += columns[static_cast<std::size_t>(column) * 4 + k];
+            const auto count =
+                static_cast<std::uint64_t>(right - left) * static_cast<std::uint64_t>(bottom - top);
+            for (std::size_t k = 0; k < 4; ++k)
+                target[static_cast<std::size_t>(x) * 4 + k] =
+                    static_cast<std::uint8_t>((sum[k] + count / 2) / count);
+        }
+    }
+    return result;
+}
+
+void LanczosResize(imk_Bitmap& bitmap, const imk_Bitmap& source, std::int32_t width,
+                   std::int32_t height) {
+    EnsureInitialised();
+    ImageList image = ToMagick(source);
+    Exception exception;
+    ImageList resized(ResizeImage(image.get(), static_cast<unsigned long>(width),
+                                  static_cast<unsigned long>(height), LanczosFilter, 1.0,
+                                  exception.Get()));
+    exception.Check("resizing the bitmap");
+    if (!resized)
+        throw imk_Error("the bitmap cannot be resized");
+    resized->matte = image->matte;
+    Replace(bitmap, FromMagick(*resized));
+}
+
+void CheckResize(const imk_Bitmap& bitmap, std::int32_t width, std::int32_t height) {
+    RequireImage(bitmap);
+    if (width < 1 || height < 1)
+        throw imk_Error("cannot resize to " + std::to_string(width) + " x " +
+                        std::to_string(height));
+    imk_Bitmap result(width, height); // checks the size limit before GraphicsMagick allocates
+}
+
+// The Lanczos filter runs over at least this many source pixels per target pixel and side.
+constexpr std::int32_t kFilterMargin = 3;
+
 }  // namespace
 
 void imk_Rotate(imk_Bitmap& bitmap, std::int32_t hundredthsOfDegree, imk_Color fill) {
@@ -177,22 +239,24 @@ void imk_Rotate(imk_Bitmap& bitmap, std::int32_t hundredthsOfDegree, imk_Color f
 }
 
 void imk_Resize(imk_Bitmap& bitmap, std::int32_t width, std::int32_t height) {
-    RequireImage(bitmap);
-    if (width < 1 || height < 1)
-        throw imk_Error("cannot resize to " + std::to_string(width) + " x " + std::to_string(height));
+    CheckResize(bitmap, width, height);
     if (width == bitmap.Width() && height == bitmap.Height())
         return;
-    imk_Bitmap result(width, height);   // checks the size limit before GraphicsMagick allocates
-    EnsureInitialised();
-    ImageList image = ToMagick(bitmap);
-    Exception exception;
-    ImageList resized(ResizeImage(image.get(), static_cast<unsigned long>(width), static_cast<unsigned long>(height),
-                                 LanczosFilter, 1.0, exception.Get()));
-    exception.Check("resizing the bitmap");
-    if (!resized)
-        throw imk_Error("the bitmap cannot be resized");
-    resized->matte = image->matte;
-    Replace(bitmap, FromMagick(*resized));
+    // A large reduction first averages whole boxes down to a few times the target size, as
+    // thumbnail makers do, so the filter does not run over every source pixel.
+    const std::int32_t factorX = std::max(1, bitmap.Width() / (width * kFilterMargin));
+    const std::int32_t factorY = std::max(1, bitmap.Height() / (height * kFilterMargin));
+    if (factorX == 1 && factorY == 1) {
+        LanczosResize(bitmap, bitmap, width, height);
+        return;
+    }
+    LanczosResize(bitmap, AverageBoxes(bitmap, factorX, factorY), width, height);
+}
+
+void imk_ResizeExact(imk_Bitmap& bitmap, std::int32_t width, std::int32_t height) {
+    CheckResize(bitmap, width, height);
+    if (width != bitmap.Width() || height != bitmap.Height())
+        LanczosResize(bitmap, bitmap, width, height);
 }
 
 void imk_MirrorLeftToRight(imk_Bitmap& bitmap) {

@@ -32,8 +32,12 @@ enum class imk_Filter {
 // Clockwise by hundredths of a degree; the canvas grows to hold the whole turned picture and the
 // uncovered area takes the fill colour. Multiples of 90 degrees turn exactly.
 void imk_Rotate(imk_Bitmap& bitmap, std::int32_t hundredthsOfDegree, imk_Color fill);
-// Resampled with a Lanczos filter; both sides at least 1.
+// Resampled with a Lanczos filter; both sides at least 1. A reduction by more than three times
+// first averages boxes of pixels down to about three times the target size.
 void imk_Resize(imk_Bitmap& bitmap, std::int32_t width, std::int32_t height);
+// The Lanczos filter over every source pixel, however large the reduction: slower, the reference
+// for imk_Resize's reduction.
+void imk_ResizeExact(imk_Bitmap& bitmap, std::int32_t width, std::int32_t height);
 void imk_MirrorLeftToRight(imk_Bitmap& bitmap);
 void imk_MirrorTopToBottom(imk_Bitmap& bitmap);
 // Grey levels (0.299 R + 0.587 G + 0.114 B) at 8 bits per pixel; alpha is kept, the palette and

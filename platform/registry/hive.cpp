@@ -1,6 +1,7 @@
 #include "platform/registry/hive.h"
 
 #include "platform/os/codepage.h"
+#include "platform/os/tempfile.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -11,7 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <optional>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -36,6 +37,14 @@ unsigned char FoldByte(unsigned char c) {
     default:
         return c;
     }
+}
+
+// The name as it compares: every letter in upper case.
+std::string FoldedName(std::string_view name) {
+    std::string folded(name);
+    for (auto& c : folded)
+        c = static_cast<char>(FoldByte(static_cast<unsigned char>(c)));
+    return folded;
 }
 
 bool IsControl(unsigned char c) {
@@ -122,19 +131,33 @@ void AppendValue(std::string& out, const registry_Value& value) {
     out += '\n';
 }
 
-void AppendKey(std::string& out, const registry_Node& node, const std::string& path,
-               bool writeLine) {
-    if (writeLine) {
-        out += '[';
-        for (const char c : path)
-            AppendChar(out, static_cast<unsigned char>(c));
-        out += "]\n";
-        for (const auto& value : node.values)
-            AppendValue(out, value);
-        out += '\n';
+// Every key below root in depth-first order, each "[path]" line followed by its values. The
+// walk keeps its own stack: trees can be deeper than the call stack allows.
+void AppendKeys(std::string& out, const registry_Node& root, const std::string& rootName,
+                bool writeRootLine) {
+    struct Pending {
+        const registry_Node* node;
+        std::string path;
+        bool writeLine;
+    };
+    std::vector<Pending> pending;
+    pending.push_back({&root, rootName, writeRootLine});
+    while (!pending.empty()) {
+        Pending current = std::move(pending.back());
+        pending.pop_back();
+        if (current.writeLine) {
+            out += '[';
+            for (const char c : current.path)
+                AppendChar(out, static_cast<unsigned char>(c));
+            out += "]\n";
+            for (const auto& value : current.node->values)
+                AppendValue(out, value);
+            out += '\n';
+        }
+        const auto& subkeys = current.node->subkeys;
+        for (auto child = subkeys.rbegin(); child != subkeys.rend(); ++child)
+            pending.push_back({child->second.get(), current.path + '\\' + child->first, true});
     }
-    for (const auto& [name, child] : node.subkeys)
-        AppendKey(out, *child, path + '\\' + name, true);
 }
 
 // Reads the text of a file back into the system's bytes: a UTF-8 character gives its
@@ -311,11 +334,27 @@ bool ParseData(LineReader& reader, registry_Value& value) {
     return reader.Consume(":") && ParseHexList(reader.Rest(), value.data);
 }
 
+// Whether a line is a value whose data is a hex list: only such a line continues after a
+// trailing backslash (a quoted text may end in one, and a name may hold "=hex").
+bool IsHexValue(std::string_view line) {
+    LineReader reader(line);
+    reader.SkipSpaces();
+    std::string name;
+    if (reader.AtEnd() || (!reader.Consume("@") && !reader.ReadQuoted(name)))
+        return false;
+    reader.SkipSpaces();
+    if (!reader.Consume("="))
+        return false;
+    reader.SkipSpaces();
+    return reader.Consume("hex");
+}
+
 // Splits the text into logical lines: CR LF or LF ends a line, and a hex list continues on the
 // next line after a trailing backslash.
 std::vector<std::pair<std::string, int>> LogicalLines(std::string_view text) {
     std::vector<std::pair<std::string, int>> lines;
     bool continuing = false;
+    bool hexValue = false; // the current logical line is a hex value
     int number = 0;
     while (!text.empty()) {
         const auto end = text.find('\n');
@@ -329,10 +368,10 @@ std::vector<std::pair<std::string, int>> LogicalLines(std::string_view text) {
             lines.back().first += line;
         } else {
             lines.emplace_back(std::string(line), number);
+            hexValue = IsHexValue(line);
         }
         auto& current = lines.back().first;
-        continuing =
-            !current.empty() && current.back() == '\\' && current.find("=hex") != std::string::npos;
+        continuing = hexValue && !current.empty() && current.back() == '\\';
         if (continuing)
             current.pop_back();
     }
@@ -391,11 +430,38 @@ registry_Value* registry_Node::FindValue(std::string_view name) {
     return const_cast<registry_Value*>(std::as_const(*this).FindValue(name));
 }
 
+registry_Node::~registry_Node() {
+    std::vector<std::unique_ptr<registry_Node>> pending;
+    const auto takeChildren = [&](registry_Node& node) {
+        for (auto& [name, child] : node.subkeys)
+            pending.push_back(std::move(child));
+        node.subkeys.clear();
+    };
+    takeChildren(*this);
+    while (!pending.empty()) {
+        std::unique_ptr<registry_Node> node = std::move(pending.back());
+        pending.pop_back();
+        takeChildren(*node);
+    }
+}
+
+registry_Node& registry_Node::operator=(registry_Node&& other) noexcept {
+    if (this == &other)
+        return *this;
+    registry_Node old(std::move(*this)); // destroyed without recursion on return
+    values = std::move(other.values);
+    subkeys.clear();
+    subkeys.swap(other.subkeys);
+    return *this;
+}
+
 bool registry_SplitPath(std::string_view path, std::vector<std::string_view>& out) {
     out.clear();
     if (path.empty())
         return true;
     while (true) {
+        if (out.size() == kRegistryMaxKeyDepth)
+            return false;
         const auto end = path.find('\\');
         const std::string_view name = path.substr(0, end);
         if (name.empty() || name.size() > kMaxKeyNameLength ||
@@ -414,19 +480,27 @@ bool registry_SplitPath(std::string_view path, std::vector<std::string_view>& ou
 std::string registry_FormatHive(const registry_Node& root, std::string_view rootName) {
     std::string out(kSignature);
     out += "\n\n";
-    AppendKey(out, root, std::string(rootName), !root.values.empty() || root.subkeys.empty());
+    AppendKeys(out, root, std::string(rootName), !root.values.empty() || root.subkeys.empty());
     return out;
 }
 
 bool registry_ParseHive(std::string_view text, std::string_view rootName, registry_Node& out,
-                        std::string& error) {
+                        std::vector<std::string>& errors) {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.starts_with(kByteOrderMark))
+        text.remove_prefix(kByteOrderMark.size());
     out = registry_Node();
+    errors.clear();
+    // The values of each key read so far by folded name, so that a repeated value finds the
+    // first at once.
+    using ValueIndex = std::unordered_map<std::string, std::size_t>;
+    std::unordered_map<const registry_Node*, ValueIndex> indexes;
     registry_Node* current = nullptr;
+    bool underBadKey = false; // the values of a key line that was skipped are skipped too
     bool first = true;
     for (const auto& [line, number] : LogicalLines(text)) {
-        const auto fail = [&, number = number](const char* reason) {
-            error = "line " + std::to_string(number) + ": " + reason;
-            return false;
+        const auto skip = [&, number = number](const char* reason) {
+            errors.push_back("line " + std::to_string(number) + ": " + reason);
         };
         LineReader reader(line);
         reader.SkipSpaces();
@@ -440,37 +514,63 @@ bool registry_ParseHive(std::string_view text, std::string_view rootName, regist
                 path += static_cast<char>(reader.DecodeChar());
             while (!path.empty() && (path.back() == ' ' || path.back() == '\t'))
                 path.pop_back();
-            if (path.empty() || path.back() != ']')
-                return fail("a key line without its closing bracket");
+            current = nullptr;
+            underBadKey = true;
+            if (path.empty() || path.back() != ']') {
+                skip("a key line without its closing bracket; its values are skipped");
+                continue;
+            }
             path.pop_back();
+            const auto slash = path.find('\\');
+            const std::string_view below = slash == std::string::npos
+                                               ? std::string_view()
+                                               : std::string_view(path).substr(slash + 1);
             std::vector<std::string_view> names;
-            if (!registry_SplitPath(path, names) || names.empty() ||
-                !registry_NamesEqual(names.front(), rootName))
-                return fail("a key outside this root or with an invalid name");
-            names.erase(names.begin());
+            if (!registry_NamesEqual(std::string_view(path).substr(0, slash), rootName) ||
+                (slash != std::string::npos && below.empty()) ||
+                !registry_SplitPath(below, names)) {
+                skip("a key outside this root, too deep or with an invalid name; its values are "
+                     "skipped");
+                continue;
+            }
             current = &out.Make(names);
+            underBadKey = false;
             continue;
         }
         if (wasFirst && reader.Rest() == kSignature)
             continue;
-        if (!current)
-            return fail("a value before any key");
+        if (!current) {
+            if (!underBadKey)
+                skip("a value before any key");
+            continue;
+        }
         registry_Value value;
-        if (!reader.Consume("@") && !reader.ReadQuoted(value.name))
-            return fail("a value without a valid name");
+        if (!reader.Consume("@") && !reader.ReadQuoted(value.name)) {
+            skip("a value without a valid name");
+            continue;
+        }
         reader.SkipSpaces();
-        if (!reader.Consume("="))
-            return fail("a value name without '='");
+        if (!reader.Consume("=")) {
+            skip("a value name without '='");
+            continue;
+        }
         reader.SkipSpaces();
-        if (reader.AtEnd() || !ParseData(reader, value))
-            return fail("value data that cannot be read");
-        if (registry_Value* existing = current->FindValue(value.name)) {
-            existing->type = value.type;
-            existing->data = std::move(value.data);
-        } else
-            current->values.push_back(std::move(value));
+        if (reader.AtEnd() || !ParseData(reader, value)) {
+            skip("value data that cannot be read");
+            continue;
+        }
+        ValueIndex& index = indexes[current];
+        std::string key = FoldedName(value.name);
+        if (const auto known = index.find(key); known != index.end()) {
+            registry_Value& existing = current->values[known->second];
+            existing.type = value.type;
+            existing.data = std::move(value.data);
+            continue;
+        }
+        index.emplace(std::move(key), current->values.size());
+        current->values.push_back(std::move(value));
     }
-    return true;
+    return errors.empty();
 }
 
 // ---- the hive file --------------------------------------------------------------------------
@@ -570,7 +670,7 @@ registry_HiveFile::registry_HiveFile(std::filesystem::path path, std::string roo
     : m_path(std::move(path)), m_rootName(std::move(rootName)), m_newFileMode(newFileMode) {}
 
 registry_Status registry_HiveFile::Read(const Reader& use) {
-    if (const auto status = Refresh(false); status != registry_Status::Ok)
+    if (const auto status = Refresh(Reread::IfChanged); status != registry_Status::Ok)
         return status;
     return use(m_root);
 }
@@ -583,87 +683,104 @@ registry_Status registry_HiveFile::Modify(const Editor& edit) {
     const HiveLock lock(m_path);
     if (!lock.IsLocked())
         return StatusOfErrno(errno);
-    if (const auto status = Refresh(true); status != registry_Status::Ok)
+    if (const auto status = Refresh(Reread::Always); status != registry_Status::Ok)
         return status;
-    if (m_corruptInPlace)
-        return registry_Status::IoError; // never write over a file that could not be read
     bool changed = false;
     const auto status = edit(m_root, changed);
     if (status != registry_Status::Ok || !changed)
         return status;
+    if (m_keepCopy && !KeepDamagedCopy()) {
+        m_loaded = false;                // the tree holds an edit that did not reach the file
+        return registry_Status::IoError; // never write over lines that are kept nowhere else
+    }
     return WriteTree();
 }
 
-registry_Status registry_HiveFile::Refresh(bool locked) {
+registry_Status registry_HiveFile::Refresh(Reread reread) {
     Fd fd(::open(m_path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.Get() < 0) {
-        if (errno != ENOENT)
-            return StatusOfErrno(errno);
+    if (fd.Get() < 0 && errno == ENOENT) {
         m_root = registry_Node();
         m_id = FileId();
         m_loaded = true;
-        m_corruptInPlace = false;
+        m_keepCopy = false;
+        m_failureLogged = false;
         return registry_Status::Ok;
     }
+    const int failure = errno;
     struct stat info {};
-    if (::fstat(fd.Get(), &info) < 0)
-        return registry_Status::IoError;
-    const FileId id{info.st_dev, info.st_ino, info.st_size, info.st_mtim};
-    if (m_loaded && id == m_id)
-        return registry_Status::Ok;
+    registry_Status status = registry_Status::IoError;
+    if (fd.Get() < 0)
+        status = StatusOfErrno(failure);
+    else if (::fstat(fd.Get(), &info) == 0) {
+        const FileId id{info.st_dev, info.st_ino, info.st_size, info.st_mtim};
+        if (reread == Reread::IfChanged && m_loaded && id == m_id)
+            return registry_Status::Ok;
+        status = Load(fd.Get(), id);
+    }
+    if (status == registry_Status::Ok) {
+        m_failureLogged = false;
+        return status;
+    }
+    if (!std::exchange(m_failureLogged, true))
+        registry_Log("The settings file " + m_path.string() + " cannot be read (" +
+                     std::strerror(fd.Get() < 0 ? failure : EIO) +
+                     "); its settings are not available.");
+    return status;
+}
+
+registry_Status registry_HiveFile::Load(int fd, const FileId& id) {
     std::string text;
-    if (!ReadAll(fd.Get(), text))
+    if (!ReadAll(fd, text))
         return registry_Status::IoError;
-    std::string reason;
-    registry_Node root;
+    std::vector<std::string> skipped;
+    registry_ParseHive(text, m_rootName, m_root, skipped);
     m_id = id;
     m_loaded = true;
-    m_corruptInPlace = false;
-    if (registry_ParseHive(text, m_rootName, root, reason)) {
-        m_root = std::move(root);
-        return registry_Status::Ok;
-    }
-    m_root = registry_Node();
-    std::string keptAs;
-    if (SetAside(id, locked, keptAs)) {
-        registry_Log("The settings file " + m_path.string() + " cannot be read (" + reason +
-                     "); it was kept as " + keptAs + " and the settings start empty.");
-        m_id = FileId();
-    } else {
-        registry_Log("The settings file " + m_path.string() + " cannot be read (" + reason +
-                     ") nor set aside; its settings are not available and it is not written.");
-        m_corruptInPlace = true;
-    }
+    m_keepCopy = !skipped.empty();
+    // A file of garbage would give a line for each of its lines; the first few say enough.
+    constexpr std::size_t kLoggedLines = 10;
+    for (std::size_t i = 0; i < skipped.size() && i < kLoggedLines; ++i)
+        registry_Log("The settings file " + m_path.string() + ": " + skipped[i] +
+                     " cannot be read and is skipped.");
+    if (skipped.size() > kLoggedLines)
+        registry_Log("The settings file " + m_path.string() + ": " +
+                     std::to_string(skipped.size() - kLoggedLines) +
+                     " more lines cannot be read and are skipped.");
     return registry_Status::Ok;
 }
 
-bool registry_HiveFile::SetAside(const FileId& corrupt, bool locked, std::string& keptAs) {
-    std::optional<HiveLock> lock;
-    if (!locked) {
-        lock.emplace(m_path);
-        if (!lock->IsLocked())
-            return false;
-    }
-    struct stat info {};
-    if (::stat(m_path.c_str(), &info) < 0)
-        return false;
-    if (!(FileId{info.st_dev, info.st_ino, info.st_size, info.st_mtim} == corrupt))
-        return false; // replaced meanwhile: the next read looks at the new file
+bool registry_HiveFile::KeepDamagedCopy() {
     const std::string base = m_path.string() + ".corrupt-" + TimeStamp();
     for (int n = 0; n < 1000; ++n) {
-        keptAs = n == 0 ? base : base + "-" + std::to_string(n);
-        if (::renameat2(AT_FDCWD, m_path.c_str(), AT_FDCWD, keptAs.c_str(), RENAME_NOREPLACE) == 0)
+        const std::string keptAs = n == 0 ? base : base + "-" + std::to_string(n);
+        // A second name for the file as read: the write that follows replaces only the first.
+        // File systems without hard links get a copy.
+        std::error_code error;
+        const bool kept = ::link(m_path.c_str(), keptAs.c_str()) == 0 ||
+                          (errno != EEXIST && std::filesystem::copy_file(m_path, keptAs, error));
+        if (kept) {
+            registry_Log("The settings file " + m_path.string() + " as it was is kept as " +
+                         keptAs + ".");
+            m_keepCopy = false;
             return true;
-        if (errno != EEXIST)
+        }
+        if (error && error != std::errc::file_exists) {
+            registry_Log("The settings file " + m_path.string() +
+                         " has lines that cannot be read and cannot be kept aside (" +
+                         error.message() + "); it is not written.");
             return false;
+        }
     }
+    registry_Log("The settings file " + m_path.string() +
+                 " has lines that cannot be read and cannot be kept aside; it is not written.");
     return false;
 }
 
 registry_Status registry_HiveFile::WriteTree() {
     const std::string text = registry_FormatHive(m_root, m_rootName);
-    std::string pattern = m_path.string() + ".XXXXXX";
-    Fd fd(::mkstemp(pattern.data()));
+    os_RemoveStaleTemporaries(m_path);
+    std::string temporary;
+    Fd fd(os_CreateTemporaryBeside(m_path, temporary));
     if (fd.Get() < 0)
         return StatusOfErrno(errno);
     struct stat old {};
@@ -671,11 +788,10 @@ registry_Status registry_HiveFile::WriteTree() {
     struct stat info {};
     const bool written = ::fchmod(fd.Get(), mode) == 0 && WriteAll(fd.Get(), text) &&
                          ::fsync(fd.Get()) == 0 && ::fstat(fd.Get(), &info) == 0 &&
-                         ::close(fd.Release()) == 0 &&
-                         ::rename(pattern.c_str(), m_path.c_str()) == 0;
+                         ::rename(temporary.c_str(), m_path.c_str()) == 0;
+    const int failure = errno;
     if (!written) {
-        const int failure = errno;
-        ::unlink(pattern.c_str());
+        ::unlink(temporary.c_str());
         m_loaded = false; // the tree holds an edit that did not reach the file
         registry_Log("The settings file " + m_path.string() +
                      " could not be written: " + std::strerror(failure));

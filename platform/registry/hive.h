@@ -25,7 +25,13 @@ struct registry_NameLess {
 bool registry_NamesEqual(std::string_view a, std::string_view b);
 
 // One key: its values in creation order and its subkeys by name (the map key keeps the case).
+// Destroying or replacing a tree takes no recursion, however deep it is.
 struct registry_Node {
+    registry_Node() = default;
+    ~registry_Node();
+    registry_Node(registry_Node&& other) noexcept = default;
+    registry_Node& operator=(registry_Node&& other) noexcept;
+
     std::vector<registry_Value> values;
     std::map<std::string, std::unique_ptr<registry_Node>, registry_NameLess> subkeys;
 
@@ -37,8 +43,11 @@ struct registry_Node {
     const registry_Value* FindValue(std::string_view name) const;
 };
 
+// Keys lie at most this many levels below their root.
+constexpr std::size_t kRegistryMaxKeyDepth = 512;
+
 // Splits a backslash-separated key path; false when a component is empty, longer than 255
-// bytes or holds a control character.
+// bytes or holds a control character, or when there are more than kRegistryMaxKeyDepth.
 bool registry_SplitPath(std::string_view path, std::vector<std::string_view>& out);
 
 // The text form: a signature line, then for every key a "[ROOT\path]" line followed by its
@@ -48,15 +57,20 @@ bool registry_SplitPath(std::string_view path, std::vector<std::string_view>& ou
 // bytes) are escaped.
 std::string registry_FormatHive(const registry_Node& root, std::string_view rootName);
 
-// Parses the text form into out; on failure gives the line number and reason in error.
+// Parses the text form into out; a UTF-8 byte-order mark is allowed. A line that cannot be read
+// is skipped (after a key line that cannot be read, so are its values) and named with its
+// number and reason in errors; the answer is whether every line was read.
 bool registry_ParseHive(std::string_view text, std::string_view rootName, registry_Node& out,
-                        std::string& error);
+                        std::vector<std::string>& errors);
 
 // One hive file and the tree last read from it. Reads re-read the file when its identity (device,
 // inode, size, modification time) changed; writes take an exclusive flock on "<file>.lock",
-// re-read, change the tree and replace the file through a temporary file in the same folder,
-// fsync and rename. A file that cannot be parsed is renamed "<file>.corrupt-<time>" and the root
-// reads as empty. Not thread-safe by itself: the store serialises every call.
+// always re-read (an identity can stay the same across another writer's change where times are
+// coarse and inodes reused), change the tree and replace the file through a temporary file in
+// the same folder, fsync and rename; temporaries that a killed writer left are removed first.
+// Lines that cannot be read are logged and skipped, and the file as it was is kept once as
+// "<file>.corrupt-<time>" before it is next written. A file that cannot be read at all is
+// logged once. Not thread-safe by itself: the store serialises every call.
 class registry_HiveFile {
 public:
     // rootName is the first component of every key line; newFileMode the permissions of a hive
@@ -79,8 +93,11 @@ private:
         bool operator==(const FileId& other) const;
     };
 
-    registry_Status Refresh(bool locked);
-    bool SetAside(const FileId& corrupt, bool locked, std::string& keptAs);
+    enum class Reread { IfChanged, Always };
+    registry_Status Refresh(Reread reread);
+    registry_Status Load(int fd, const FileId& id);
+    // Keeps the file as read under another name before it is replaced; false when it cannot.
+    bool KeepDamagedCopy();
     registry_Status WriteTree();
 
     std::filesystem::path m_path;
@@ -89,7 +106,8 @@ private:
     registry_Node m_root;
     FileId m_id;
     bool m_loaded = false;
-    bool m_corruptInPlace = false; // an unparsable file that could not be set aside
+    bool m_keepCopy = false;      // lines were skipped: keep the file before writing it
+    bool m_failureLogged = false; // the file could not be read, and that was logged
 };
 
 // Reports trouble through the sink that registry_SetLogSink installed.

@@ -105,22 +105,28 @@ bool MayWrite(registry_Root root) {
     return TheStore().writeCheck(registry_HivePath(root));
 }
 
-bool KeyExists(registry_Root root, const Path& path) {
-    bool found = false;
+// Ok when the key exists in a place it is read from; NotFound when it is in none of them, or
+// the failure of a hive that could not be read (which the hive has logged).
+registry_Status FindKey(registry_Root root, const Path& path) {
+    registry_Status answer = registry_Status::NotFound;
     for (const auto& location : ReadLocations(root, path)) {
-        location.hive->Read([&](const registry_Node& tree) {
-            found = found || tree.Find(location.path) != nullptr;
-            return registry_Status::Ok;
+        const auto status = location.hive->Read([&](const registry_Node& tree) {
+            return tree.Find(location.path) ? registry_Status::Ok : registry_Status::NotFound;
         });
+        if (status == registry_Status::Ok)
+            return status;
+        if (status != registry_Status::NotFound)
+            answer = status;
     }
-    return found;
+    return answer;
 }
 
 // Runs edit on the key in the hive that writes go to. A classes key that exists only in the
 // machine-wide part is made in the per-user part first.
 registry_Status EditKey(registry_Root root, const Path& path,
                         const std::function<registry_Status(registry_Node&, bool&)>& edit) {
-    const bool mayMake = root == registry_Root::ClassesRoot && KeyExists(root, path);
+    const bool mayMake =
+        root == registry_Root::ClassesRoot && FindKey(root, path) == registry_Status::Ok;
     const Location location = WriteLocation(root, path);
     return location.hive->Modify([&](registry_Node& tree, bool& changed) {
         registry_Node* node = tree.Find(location.path);
@@ -165,8 +171,8 @@ registry_Status registry_Key::Open(registry_Root root, std::string_view path,
     if (!registry_SplitPath(path, names))
         return registry_Status::InvalidName;
     const std::lock_guard lock(TheStore().mutex);
-    if (!KeyExists(root, names))
-        return registry_Status::NotFound;
+    if (const auto status = FindKey(root, names); status != registry_Status::Ok)
+        return status;
     if (access == registry_Access::ReadWrite && !MayWrite(root))
         return registry_Status::AccessDenied;
     out.m_root = root;
@@ -273,19 +279,21 @@ registry_Status registry_Key::EnumSubKey(std::uint32_t index, std::string& name)
     registry_SplitPath(m_path, names);
     const std::lock_guard lock(TheStore().mutex);
     std::set<std::string, registry_NameLess> subkeys; // the first part searched gives the case
-    bool found = false;
+    registry_Status found = registry_Status::NotFound;
     for (const auto& location : ReadLocations(m_root, names)) {
-        location.hive->Read([&](const registry_Node& tree) {
-            if (const registry_Node* node = tree.Find(location.path)) {
-                found = true;
-                for (const auto& entry : node->subkeys)
-                    subkeys.insert(entry.first);
-            }
+        const auto status = location.hive->Read([&](const registry_Node& tree) {
+            const registry_Node* node = tree.Find(location.path);
+            if (!node)
+                return registry_Status::NotFound;
+            for (const auto& entry : node->subkeys)
+                subkeys.insert(entry.first);
             return registry_Status::Ok;
         });
+        if (found != registry_Status::Ok && status != registry_Status::NotFound)
+            found = status;
     }
-    if (!found)
-        return registry_Status::NotFound;
+    if (found != registry_Status::Ok)
+        return found;
     if (index >= subkeys.size())
         return registry_Status::NoMoreItems;
     name = *std::next(subkeys.begin(), index);
@@ -299,23 +307,23 @@ registry_Status registry_Key::EnumValue(std::uint32_t index, registry_Value& out
     registry_SplitPath(m_path, names);
     const std::lock_guard lock(TheStore().mutex);
     std::vector<registry_Value> values;
-    bool found = false;
+    std::set<std::string, registry_NameLess> seen; // the first part searched gives the value
+    registry_Status found = registry_Status::NotFound;
     for (const auto& location : ReadLocations(m_root, names)) {
-        location.hive->Read([&](const registry_Node& tree) {
+        const auto status = location.hive->Read([&](const registry_Node& tree) {
             const registry_Node* node = tree.Find(location.path);
             if (!node)
-                return registry_Status::Ok;
-            found = true;
+                return registry_Status::NotFound;
             for (const auto& value : node->values)
-                if (std::ranges::none_of(values, [&](const registry_Value& seen) {
-                        return registry_NamesEqual(seen.name, value.name);
-                    }))
+                if (seen.insert(value.name).second)
                     values.push_back(value);
             return registry_Status::Ok;
         });
+        if (found != registry_Status::Ok && status != registry_Status::NotFound)
+            found = status;
     }
-    if (!found)
-        return registry_Status::NotFound;
+    if (found != registry_Status::Ok)
+        return found;
     if (index >= values.size())
         return registry_Status::NoMoreItems;
     out = std::move(values[index]);

@@ -16,7 +16,7 @@ enum class registry_Root { CurrentUser, LocalMachine, ClassesRoot };
 
 enum class registry_Access { Read, ReadWrite };
 
-enum class registry_Status {
+enum class [[nodiscard]] registry_Status{
     Ok,
     NotFound,     // no such key or value, or the key was deleted since it was opened
     NoMoreItems,  // an enumeration index past the end

@@ -2,9 +2,10 @@
 
 #include "platform/storage/compoundformat.h"
 
+#include "platform/os/tempfile.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,7 +33,9 @@ constexpr std::uint64_t kMaxStreamSize = std::numeric_limits<std::uint32_t>::max
 constexpr int kLockAttempts = 16;
 constexpr std::size_t kCopyChunk = 65536;
 
-storage_Status FromErrno(int error) {
+} // namespace
+
+storage_Status storage_StatusOfErrno(int error) {
     switch (error) {
     case 0:
         return storage_Status::Ok;
@@ -61,6 +64,12 @@ storage_Status FromErrno(int error) {
     default:
         return storage_Status::Unknown;
     }
+}
+
+namespace {
+
+storage_Status FromErrno(int error) {
+    return storage_StatusOfErrno(error);
 }
 
 storage_AccessTest& AccessTest() {
@@ -110,8 +119,10 @@ fs::path ResolveTarget(const fs::path& path, std::error_code& error) {
     return fs::weakly_canonical(fs::absolute(path, error), error);
 }
 
-// The deny-write sharing: a flock on "<file>.lock", which survives the rename of a commit. The
-// last holder removes the file; an opener that finds its locked file gone locks the new one.
+// The deny-write sharing: a flock on "<file>.lock", which survives the rename of a commit. A
+// writer, who holds it alone, removes the file on release; a reader leaves it, since testing
+// whether it is the last would block another reader that arrives meanwhile. An opener that finds
+// its locked file gone locks the new one.
 class SharingLock {
 public:
     SharingLock() = default;
@@ -122,7 +133,8 @@ public:
     storage_Status Acquire(const fs::path& file, storage_Access access) {
         m_path = file;
         m_path += ".lock";
-        const int operation = (access == storage_Access::ReadWrite ? LOCK_EX : LOCK_SH) | LOCK_NB;
+        m_exclusive = access == storage_Access::ReadWrite;
+        const int operation = (m_exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
         for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
             const int fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
             if (fd < 0) {
@@ -151,7 +163,7 @@ public:
     void Release() {
         if (m_fd < 0)
             return;
-        if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0)
+        if (m_exclusive)
             ::unlink(m_path.c_str());
         ::close(m_fd);
         m_fd = -1;
@@ -167,65 +179,47 @@ private:
 
     fs::path m_path;
     int m_fd = -1;
+    bool m_exclusive = false;
 };
 
-// The bytes of a file opened for reading: mapped, or read whole where it cannot be mapped.
+// A private copy of a file opened for reading. Streams are read from it on demand, and another
+// program may overwrite the file in place meanwhile (cp, a sync tool): a mapping would then
+// fault, where the copy keeps the file as it was opened, so it can still be saved elsewhere.
 class FileBytes {
 public:
-    FileBytes() = default;
-    FileBytes(const FileBytes&) = delete;
-    FileBytes& operator=(const FileBytes&) = delete;
-    ~FileBytes() {
-        if (m_map)
-            ::munmap(m_map, m_size);
-    }
-
     storage_Status Load(const fs::path& path) {
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
             return storage_Status::AccessDenied;
-        struct stat status {};
         storage_Status result = storage_Status::Ok;
-        if (::fstat(fd, &status) == 0 && status.st_size > 0) {
-            m_size = static_cast<std::size_t>(status.st_size);
-            void* map = ::mmap(nullptr, m_size, PROT_READ, MAP_PRIVATE, fd, 0);
-            if (map != MAP_FAILED)
-                m_map = map;
-            else
-                result = ReadWhole(fd);
-        } else {
+        try {
+            struct stat status {};
+            if (::fstat(fd, &status) == 0 && status.st_size > 0)
+                m_copy.reserve(static_cast<std::size_t>(status.st_size));
             result = ReadWhole(fd);
+        } catch (const std::bad_alloc&) {
+            result = storage_Status::InsufficientMemory;
         }
         ::close(fd);
         return result;
     }
-    std::span<const std::uint8_t> Get() const {
-        if (m_map)
-            return {static_cast<const std::uint8_t*>(m_map), m_size};
-        return m_copy;
-    }
+    std::span<const std::uint8_t> Get() const { return m_copy; }
 
 private:
     storage_Status ReadWhole(int fd) {
         std::array<std::uint8_t, kCopyChunk> chunk;
-        try {
-            for (;;) {
-                const ssize_t n = ::read(fd, chunk.data(), chunk.size());
-                if (n < 0 && errno == EINTR)
-                    continue;
-                if (n < 0)
-                    return storage_Status::ReadFault;
-                if (n == 0)
-                    return storage_Status::Ok;
-                m_copy.insert(m_copy.end(), chunk.begin(), chunk.begin() + n);
-            }
-        } catch (const std::bad_alloc&) {
-            return storage_Status::InsufficientMemory;
+        for (;;) {
+            const ssize_t n = ::read(fd, chunk.data(), chunk.size());
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return storage_Status::ReadFault;
+            if (n == 0)
+                return storage_Status::Ok;
+            m_copy.insert(m_copy.end(), chunk.begin(), chunk.begin() + n);
         }
     }
 
-    void* m_map = nullptr; // the mapping of m_size bytes, or null
-    std::size_t m_size = 0;
     std::vector<std::uint8_t> m_copy;
 };
 
@@ -371,9 +365,14 @@ struct storage_File::Impl {
     SharingLock lock;
     FileBytes bytes;                              // of the file opened from disk
     std::unique_ptr<storage_CompoundReader> disk; // the file as opened; null for a created file
-    std::map<std::u16string, Entry, storage_NameLess> entries; // by folded name
+    // By folded name. Names that differ only in case compare equal, but files of other writers
+    // hold such siblings, and every one of them is kept.
+    using Entries = std::multimap<std::u16string, Entry, storage_NameLess>;
+    Entries entries;
 
     storage_Status Load(std::span<const std::uint8_t> file);
+    // The element of that name: the one spelt exactly so, else the first that compares equal.
+    Entries::iterator Position(std::u16string_view name);
     Entry* Find(std::u16string_view name);
     const storage_DirectoryEntry* DiskEntry(const Entry& entry) const;
     std::vector<storage_OutputEntry> Tree() const;
@@ -387,14 +386,22 @@ storage_Status storage_File::Impl::Load(std::span<const std::uint8_t> file) {
     const auto& stored = disk->GetEntries();
     for (const auto index : stored[0].children) {
         const std::u16string& name = stored[index].name;
-        // Of two names that compare equal, the first stays reachable.
-        entries.try_emplace(storage_FoldName(name), Entry{name, index, std::nullopt, false});
+        entries.emplace(storage_FoldName(name), Entry{name, index, std::nullopt, false});
     }
     return storage_Status::Ok;
 }
 
+storage_File::Impl::Entries::iterator storage_File::Impl::Position(std::u16string_view name) {
+    const auto [first, last] = entries.equal_range(storage_FoldName(name));
+    const auto exact =
+        std::find_if(first, last, [&](const auto& element) { return element.second.name == name; });
+    if (exact != last)
+        return exact;
+    return first != last ? first : entries.end();
+}
+
 Entry* storage_File::Impl::Find(std::u16string_view name) {
-    const auto position = entries.find(storage_FoldName(name));
+    const auto position = Position(name);
     return position == entries.end() ? nullptr : &position->second;
 }
 
@@ -412,6 +419,7 @@ std::vector<storage_OutputEntry> storage_File::Impl::Tree() const {
     if (disk) {
         tree[0].classId = disk->GetEntries()[0].classId;
         tree[0].stateBits = disk->GetEntries()[0].stateBits;
+        tree[0].times = disk->GetEntries()[0].times;
     }
     // Stored storages still to copy: the reader's entry and its copy in the tree.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> storages;
@@ -430,16 +438,25 @@ std::vector<storage_OutputEntry> storage_File::Impl::Tree() const {
                                         stored.stateBits,
                                         {},
                                         isStorage ? kStorageNoEntry : source,
-                                        {}});
+                                        {},
+                                        stored.times});
         if (isStorage)
             storages.emplace_back(source, index);
     };
     for (const auto& [key, entry] : entries) {
-        if (entry.data)
-            add(0,
-                {entry.name, storage_EntryType::Stream, {}, 0, *entry.data, kStorageNoEntry, {}});
-        else
+        if (!entry.data) {
             addStored(0, entry.diskIndex);
+            continue;
+        }
+        storage_OutputEntry held{entry.name,  storage_EntryType::Stream, {}, 0,
+                                 *entry.data, kStorageNoEntry,           {}, {}};
+        // A stream changed in place keeps what its directory entry said of it.
+        if (const storage_DirectoryEntry* stored = DiskEntry(entry)) {
+            held.classId = stored->classId;
+            held.stateBits = stored->stateBits;
+            held.times = stored->times;
+        }
+        add(0, std::move(held));
     }
     while (!storages.empty()) {
         const auto [source, index] = storages.back();
@@ -488,6 +505,7 @@ storage_Result<storage_File> storage_File::Open(const fs::path& path, storage_Ac
     auto impl = std::make_unique<Impl>();
     if (const auto status = impl->lock.Acquire(target, access); storage_Failed(status))
         return {nullptr, status};
+    os_RemoveStaleTemporaries(target);
     if (const auto status = impl->bytes.Load(target); storage_Failed(status))
         return {nullptr, status};
     if (const auto status = impl->Load(impl->bytes.Get()); storage_Failed(status))
@@ -573,13 +591,12 @@ storage_Result<storage_Stream> storage_File::CreateStream(std::u16string_view na
         return {nullptr, storage_Status::AccessDenied};
     if (!IsValidName(name))
         return {nullptr, storage_Status::InvalidName};
-    std::u16string key = storage_FoldName(name);
-    auto position = m_impl->entries.find(key);
+    auto position = m_impl->Position(name);
     if (position != m_impl->entries.end() && position->second.open)
         return {nullptr, storage_Status::AccessDenied};
     Entry fresh{std::u16string(name), kStorageNoEntry, std::vector<std::uint8_t>{}, false};
     if (position == m_impl->entries.end())
-        position = m_impl->entries.emplace(std::move(key), std::move(fresh)).first;
+        position = m_impl->entries.emplace(storage_FoldName(name), std::move(fresh));
     else
         position->second = std::move(fresh);
     m_impl->changed = true;
@@ -591,7 +608,7 @@ storage_Result<storage_Stream> storage_File::CreateStream(std::u16string_view na
 storage_Status storage_File::DestroyElement(std::u16string_view name) {
     if (!m_impl->writable)
         return storage_Status::AccessDenied;
-    const auto position = m_impl->entries.find(storage_FoldName(name));
+    const auto position = m_impl->Position(name);
     if (position == m_impl->entries.end())
         return storage_Status::FileNotFound;
     if (position->second.open)
@@ -652,11 +669,9 @@ storage_Result<storage_ReplacementFile> storage_ReplacementFile::Begin(const fs:
     const fs::path target = ResolveTarget(path, error);
     if (error)
         return {nullptr, FromErrno(error.value())};
-    std::string name = ".";
-    name += target.filename().string();
-    name += ".XXXXXX";
-    std::string pattern = (target.parent_path() / name).string();
-    const int fd = ::mkstemp(pattern.data());
+    os_RemoveStaleTemporaries(target);
+    std::string pattern;
+    const int fd = os_CreateTemporaryBeside(target, pattern);
     if (fd < 0)
         return {nullptr, FromErrno(errno)};
     struct stat old {};

@@ -14,7 +14,7 @@
 #include <vector>
 
 // The standard structured-storage status values.
-enum class storage_Status : std::uint32_t {
+enum class [[nodiscard]] storage_Status : std::uint32_t{
     Ok = 0x00000000,
     False = 0x00000001, // not a compound file (the answer of the file test)
     InvalidFunction = 0x80030001,
@@ -108,7 +108,13 @@ private:
 // reading and exclusive for writing, so while any program has the file open no other can open it
 // for writing (ShareViolation), and while one writes no other can open it at all.
 //
-// Element names compare as compound files compare them: case-insensitively.
+// Element names compare as compound files compare them: case-insensitively. Siblings whose
+// names differ only in case (other writers make them) are all kept; a name finds the one spelt
+// exactly so, else the first.
+//
+// A file opened from disk is read into memory whole, so it stays readable however another
+// program changes it meanwhile. Temporaries that a killed commit left beside it are removed at
+// the next open or commit.
 class storage_File {
 public:
     struct Impl;
@@ -149,7 +155,8 @@ private:
 
 // A file written under a unique temporary name beside its target (for a symbolic link, beside the
 // link's target) and renamed over the target only by Finish, so that the target is either the
-// whole new file or untouched. Destroying it unfinished removes the temporary file.
+// whole new file or untouched. Destroying it unfinished removes the temporary file; one that a
+// killed process left is recognised by its name and removed by the next Begin or Open.
 class storage_ReplacementFile {
 public:
     // The new file takes the target's permissions, or those of a new file when it has none.

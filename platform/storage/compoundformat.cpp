@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cassert>
+#include <cerrno>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -48,6 +49,7 @@ constexpr std::size_t kRightAt = 72;
 constexpr std::size_t kChildAt = 76;
 constexpr std::size_t kClassIdAt = 80;
 constexpr std::size_t kStateBitsAt = 96;
+constexpr std::size_t kTimesAt = 100;
 constexpr std::size_t kStartAt = 116;
 constexpr std::size_t kSizeAt = 120;
 
@@ -75,8 +77,9 @@ void Put64(std::span<std::uint8_t> bytes, std::size_t at, std::uint64_t value) {
     Put32(bytes, at + 4, static_cast<std::uint32_t>(value >> 32));
 }
 
+// Whole units that hold size bytes; sizes near 2^64 do not wrap.
 std::uint64_t Units(std::uint64_t size, std::uint64_t unit) {
-    return (size + unit - 1) / unit;
+    return size / unit + (size % unit != 0 ? 1 : 0);
 }
 
 // For each sector of a table of next sectors, the number of sectors from it to the end of its
@@ -180,11 +183,16 @@ storage_Status storage_CompoundReader::Parse() {
     m_sectorCount =
         m_bytes.size() > m_sectorSize ? Units(m_bytes.size() - m_sectorSize, m_sectorSize) : 0;
     m_sectorCount = std::min<std::uint64_t>(m_sectorCount, kMaxSectorCount);
-    if (const auto status = ReadSectorTables(); storage_Failed(status))
-        return status;
-    if (const auto status = ReadDirectory(); storage_Failed(status))
-        return status;
-    return ReadMiniStream();
+    // Table or directory bytes that lie past the end of the file are damage, not zeros.
+    for (const auto step :
+         {&storage_CompoundReader::ReadSectorTables, &storage_CompoundReader::ReadDirectory,
+          &storage_CompoundReader::ReadMiniStream}) {
+        if (const auto status = (this->*step)(); storage_Failed(status))
+            return status;
+        if (m_readPastEnd)
+            return storage_Status::InvalidHeader;
+    }
+    return storage_Status::Ok;
 }
 
 std::uint32_t storage_CompoundReader::Word(std::uint64_t offset) const {
@@ -261,6 +269,7 @@ storage_Status storage_CompoundReader::ReadDirectory() {
         entry.type = static_cast<storage_EntryType>(raw[kTypeAt]);
         std::copy_n(raw.begin() + kClassIdAt, entry.classId.size(), entry.classId.begin());
         entry.stateBits = Get32(raw, kStateBitsAt);
+        std::copy_n(raw.begin() + kTimesAt, entry.times.size(), entry.times.begin());
         entry.start = Get32(raw, kStartAt);
         entry.size = wideSizes ? Get64(raw, kSizeAt) : Get32(raw, kSizeAt);
         return Links{Get32(raw, kLeftAt), Get32(raw, kRightAt), Get32(raw, kChildAt)};
@@ -293,6 +302,8 @@ storage_Status storage_CompoundReader::ReadDirectory() {
         if (entry.type == storage_EntryType::Storage) {
             pending.emplace_back(links.child, local);
             entry.size = 0;
+        } else if (entry.size >= kMiniStreamCutoff && !Holds(entry.size)) {
+            return storage_Status::InvalidHeader;
         }
         m_entries.push_back(std::move(entry));
     }
@@ -302,6 +313,8 @@ storage_Status storage_CompoundReader::ReadDirectory() {
 // The mini stream (the root's stream) and the mini FAT that chains its 64-byte sectors.
 storage_Status storage_CompoundReader::ReadMiniStream() {
     const storage_DirectoryEntry& root = m_entries[0];
+    if (!Holds(root.size))
+        return storage_Status::InvalidHeader;
     const auto sectorOffset = [this](std::uint32_t sector) { return SectorOffset(sector); };
     if (!FollowChain(m_fat, m_chainLength, root.start, Units(root.size, m_sectorSize), sectorOffset,
                      m_miniSectors))
@@ -336,17 +349,32 @@ storage_Status storage_CompoundReader::Locate(std::uint32_t index,
         const auto offsetOf = [&](std::uint32_t mini) {
             return m_miniSectors[mini / perSector] + (mini % perSector) * kMiniSectorSize;
         };
-        return FollowChain(m_miniFat, m_miniLength, entry.start, Units(entry.size, kMiniSectorSize),
-                           offsetOf, extent.offsets)
-                   ? storage_Status::Ok
-                   : storage_Status::ReadFault;
+        if (!FollowChain(m_miniFat, m_miniLength, entry.start, Units(entry.size, kMiniSectorSize),
+                         offsetOf, extent.offsets))
+            return storage_Status::ReadFault;
+        return IsWithinFile(extent) ? storage_Status::Ok : storage_Status::ReadFault;
     }
     extent.unitSize = m_sectorSize;
-    return FollowChain(
-               m_fat, m_chainLength, entry.start, Units(entry.size, m_sectorSize),
-               [this](std::uint32_t sector) { return SectorOffset(sector); }, extent.offsets)
-               ? storage_Status::Ok
-               : storage_Status::ReadFault;
+    if (!FollowChain(
+            m_fat, m_chainLength, entry.start, Units(entry.size, m_sectorSize),
+            [this](std::uint32_t sector) { return SectorOffset(sector); }, extent.offsets))
+        return storage_Status::ReadFault;
+    return IsWithinFile(extent) ? storage_Status::Ok : storage_Status::ReadFault;
+}
+
+bool storage_CompoundReader::Holds(std::uint64_t size) const {
+    return Units(size, m_sectorSize) <= m_sectorCount;
+}
+
+// Every byte of the stream lies in the file: a file cut inside a stream's sectors loses bytes.
+bool storage_CompoundReader::IsWithinFile(const storage_StreamExtent& extent) const {
+    for (std::size_t i = 0; i < extent.offsets.size(); ++i) {
+        const std::uint64_t used =
+            std::min<std::uint64_t>(extent.unitSize, extent.size - i * extent.unitSize);
+        if (extent.offsets[i] > m_bytes.size() || used > m_bytes.size() - extent.offsets[i])
+            return false;
+    }
+    return true;
 }
 
 void storage_CompoundReader::Copy(const storage_StreamExtent& extent, std::uint64_t position,
@@ -370,6 +398,8 @@ void storage_CompoundReader::CopyBytes(std::uint64_t offset, std::span<std::uint
             static_cast<std::size_t>(std::min<std::uint64_t>(out.size(), m_bytes.size() - offset));
         std::memcpy(out.data(), m_bytes.data() + offset, count);
     }
+    if (count < out.size())
+        m_readPastEnd = true;
     std::fill(out.begin() + static_cast<std::ptrdiff_t>(count), out.end(), 0);
 }
 
@@ -394,20 +424,23 @@ public:
         AppendZeros(static_cast<std::size_t>(Units(written, unit) * unit - written));
     }
     bool Flush() {
-        if (!m_buffer.empty() &&
+        errno = 0;
+        if (!m_buffer.empty() && m_error == 0 &&
             std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_file) != m_buffer.size())
-            m_failed = true;
+            m_error = errno != 0 ? errno : EIO;
         m_flushed += m_buffer.size();
         m_buffer.clear();
-        return !m_failed;
+        return m_error == 0;
     }
+    // The errno of the first failed write, 0 when none failed.
+    int GetError() const { return m_error; }
 
 private:
     static constexpr std::size_t kFlushSize = 1 << 20;
     std::FILE* m_file;
     std::vector<std::uint8_t> m_buffer;
     std::uint64_t m_flushed = 0;
-    bool m_failed = false;
+    int m_error = 0;
 };
 
 // Lays out and writes one file. Sectors come in this order: FAT, DIFAT, directory, mini FAT,
@@ -434,7 +467,7 @@ public:
         WriteDirectory();
         WriteMiniFat();
         WriteStreams();
-        return m_output.Flush() ? storage_Status::Ok : storage_Status::WriteFault;
+        return m_output.Flush() ? storage_Status::Ok : storage_StatusOfErrno(m_output.GetError());
     }
 
 private:
@@ -647,6 +680,7 @@ private:
             Put32(raw, kChildAt, placed.child);
             std::copy(entry.classId.begin(), entry.classId.end(), raw.begin() + kClassIdAt);
             Put32(raw, kStateBitsAt, entry.stateBits);
+            std::copy(entry.times.begin(), entry.times.end(), raw.begin() + kTimesAt);
             if (entry.type == storage_EntryType::Root) {
                 Put32(raw, kStartAt, StartOrEnd(m_miniStreamStart, m_miniStreamSectors));
                 Put64(raw, kSizeAt, m_miniSectorCount * kMiniSectorSize);

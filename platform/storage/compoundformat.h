@@ -38,9 +38,10 @@ struct storage_DirectoryEntry {
     storage_EntryType type = storage_EntryType::Unused;
     std::array<std::uint8_t, 16> classId{};
     std::uint32_t stateBits = 0;
-    std::uint32_t start = 0;             // first sector, or mini sector for a small stream
-    std::uint64_t size = 0;              // of a stream; of the root, its mini stream
-    std::vector<std::uint32_t> children; // of a storage: indexes into the reader's entries
+    std::array<std::uint8_t, 16> times{}; // creation and modification, as stored
+    std::uint32_t start = 0;              // first sector, or mini sector for a small stream
+    std::uint64_t size = 0;               // of a stream; of the root, its mini stream
+    std::vector<std::uint32_t> children;  // of a storage: indexes into the reader's entries
 };
 
 // Where the bytes of one stream lie in the file: the offset of each of its sectors, in order.
@@ -63,8 +64,8 @@ public:
     const std::vector<storage_DirectoryEntry>& GetEntries() const { return m_entries; }
     // The sectors of the stream entries[index]; ReadFault when its chain is broken or short.
     storage_Status Locate(std::uint32_t index, storage_StreamExtent& extent) const;
-    // Copies out.size() bytes from position, which must lie within the extent. Bytes past the
-    // end of a cut file read as zeros.
+    // Copies out.size() bytes from position, which must lie within the extent (Locate has made
+    // sure that the file holds all of it).
     void Copy(const storage_StreamExtent& extent, std::uint64_t position,
               std::span<std::uint8_t> out) const;
 
@@ -80,7 +81,10 @@ private:
     std::uint64_t SectorOffset(std::uint32_t sector) const {
         return (static_cast<std::uint64_t>(sector) + 1) * m_sectorSize;
     }
-    // Bytes of the file from offset; zeros past its end.
+    // Whether the file's sectors can hold size bytes.
+    bool Holds(std::uint64_t size) const;
+    bool IsWithinFile(const storage_StreamExtent& extent) const;
+    // Bytes of the file from offset; zeros past its end, which marks the read as damaged.
     void CopyBytes(std::uint64_t offset, std::span<std::uint8_t> out) const;
     std::uint32_t Word(std::uint64_t offset) const;
 
@@ -94,6 +98,7 @@ private:
     std::vector<std::uint64_t> m_miniSectors; // offsets of the mini stream's sectors
     std::vector<std::uint64_t> m_directory;   // offsets of the directory's sectors
     std::vector<storage_DirectoryEntry> m_entries;
+    mutable bool m_readPastEnd = false; // a structure reached past the end of the file
 };
 
 // One element of a file to write. A storage lists its elements in any order; a stream has held
@@ -106,7 +111,11 @@ struct storage_OutputEntry {
     std::span<const std::uint8_t> bytes;    // held by the caller until the write ends
     std::uint32_t source = kStorageNoEntry; // else the reader's entry of the stream
     std::vector<std::uint32_t> children;    // of a storage: indexes into the written entries
+    std::array<std::uint8_t, 16> times{};   // creation and modification, written as they are
 };
+
+// The status of a failed system call's errno: MediumFull for a full disk, and so on.
+storage_Status storage_StatusOfErrno(int error);
 
 // Writes a version-3 compound file of entries (entries[0] the root; every other entry the child
 // of exactly one storage) to file. ReadFault when a stream of reader cannot be read, WriteFault

@@ -281,6 +281,34 @@ TEST_F(GfxCairoDevice, RasterOperationsActOnEveryBit) {
     EXPECT_EQ(ColorAt(35, 5), (gfx_Color{0x33, 0x66, 0x99}));
 }
 
+// Every bitwise code against a table of its result bits: bit (2 * pen + destination) of
+// code - 1 says whether the result bit is set.
+TEST_F(GfxCairoDevice, EveryBitwiseCodeFollowsItsTruthTable) {
+    const gfx_Color dest{0x35, 0x6A, 0xC9}, pen{0x0F, 0xF0, 0x5A};
+    const auto expected = [](int code, std::uint8_t p, std::uint8_t d) {
+        std::uint8_t result = 0;
+        for (int bit = 0; bit < 8; ++bit) {
+            const int index = 2 * ((p >> bit) & 1) + ((d >> bit) & 1);
+            if (((code - 1) >> index) & 1)
+                result = std::uint8_t(result | (1 << bit));
+        }
+        return result;
+    };
+    for (int code = 1; code <= 16; ++code) {
+        SCOPED_TRACE(code);
+        dc->SetROP2(gfx_Rop2::CopyPen);
+        Fill(dest);
+        dc->SelectPen(kNullPen);
+        dc->SelectBrush(Solid(pen));
+        dc->SetROP2(gfx_Rop2{code});
+        dc->Rectangle({0, 0, 10, 10});
+        EXPECT_EQ(ColorAt(5, 5),
+                  (gfx_Color{expected(code, pen.r, dest.r), expected(code, pen.g, dest.g),
+                             expected(code, pen.b, dest.b)}));
+        EXPECT_EQ(ColorAt(15, 5), dest);
+    }
+}
+
 namespace {
 
 struct RestoreCase {

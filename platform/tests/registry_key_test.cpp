@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -322,27 +323,99 @@ TEST_F(RegistryKey, ConcurrentProcessesLoseNoValue) {
     }
 }
 
-TEST_F(RegistryKey, AHiveThatCannotBeParsedIsSetAsideNotOverwritten) {
+std::vector<fs::path> KeptCopies(const fs::path& hive) {
+    std::vector<fs::path> kept;
+    for (const auto& entry : fs::directory_iterator(hive.parent_path()))
+        if (entry.path().filename().string().starts_with(hive.filename().string() + ".corrupt-"))
+            kept.push_back(entry.path());
+    return kept;
+}
+
+// An unreadable line (and the values of an unreadable key line: a key 20,000 levels deep, one
+// outside the root) is logged and skipped, the rest reads; the file as it was is kept once,
+// before its first rewrite.
+TEST_F(RegistryKey, UnreadableLinesAreSkippedAndTheFileKeptBeforeItIsWritten) {
     fs::create_directories(UserHive().parent_path());
-    const std::string damaged = "[HKEY_CURRENT_USER\\Software]\n\"Lost\"=dword:zz\n";
+    std::string deep = "[HKEY_CURRENT_USER";
+    for (int i = 0; i < 20000; ++i)
+        deep += "\\k";
+    const std::string damaged = "\xEF\xBB\xBF[HKEY_CURRENT_USER\\Software]\n"
+                                "\"Lost\"=dword:zz\n"
+                                "\"Kept\"=dword:00000002\n" +
+                                deep +
+                                "]\n\"UnderDeep\"=dword:1\n"
+                                "[HKEY_LOCAL_MACHINE\\Other]\n\"UnderOther\"=dword:1\n"
+                                "[HKEY_CURRENT_USER\\Software\\After]\n\"Also\"=\"yes\"\n";
     std::ofstream(UserHive()) << damaged;
 
     registry_Key key;
-    EXPECT_EQ(
+    ASSERT_EQ(
         registry_Key::Open(registry_Root::CurrentUser, "Software", registry_Access::Read, key),
-        registry_Status::NotFound);
-    ASSERT_EQ(LoggedLines().size(), 1u);
+        registry_Status::Ok);
+    registry_Value value;
+    EXPECT_EQ(key.QueryValue("Kept", value), registry_Status::Ok);
+    EXPECT_EQ(value.data, DWord(2));
+    EXPECT_EQ(key.QueryValue("Lost", value), registry_Status::NotFound);
+    std::string subkey;
+    EXPECT_EQ(key.EnumSubKey(0, subkey), registry_Status::Ok);
+    EXPECT_EQ(subkey, "After");
+    EXPECT_EQ(key.EnumSubKey(1, subkey), registry_Status::NoMoreItems) << "no deep key made";
+    ASSERT_EQ(LoggedLines().size(), 3u);
     EXPECT_NE(LoggedLines()[0].find("line 2"), std::string::npos) << LoggedLines()[0];
-
-    std::vector<fs::path> kept;
-    for (const auto& entry : fs::directory_iterator(UserHive().parent_path()))
-        if (entry.path().filename().string().starts_with("user.reg.corrupt-"))
-            kept.push_back(entry.path());
-    ASSERT_EQ(kept.size(), 1u);
-    EXPECT_EQ(ReadText(kept[0]), damaged);
-    EXPECT_FALSE(fs::exists(UserHive()));
+    EXPECT_NE(LoggedLines()[1].find("line 4"), std::string::npos) << LoggedLines()[1];
+    EXPECT_NE(LoggedLines()[2].find("line 6"), std::string::npos) << LoggedLines()[2];
+    EXPECT_TRUE(KeptCopies(UserHive()).empty()) << "nothing is copied until a write";
 
     Write(registry_Root::CurrentUser, "Software", "New", DWord(1), kRegistryTypeDWord);
+    const auto kept = KeptCopies(UserHive());
+    ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(ReadText(kept[0]), damaged);
-    EXPECT_NE(ReadText(UserHive()).find("\"New\"=dword:00000001"), std::string::npos);
+    const std::string written = ReadText(UserHive());
+    EXPECT_NE(written.find("\"New\"=dword:00000001"), std::string::npos);
+    EXPECT_NE(written.find("\"Kept\"=dword:00000002"), std::string::npos);
+    EXPECT_NE(written.find("\"Also\"=\"yes\""), std::string::npos);
+    Write(registry_Root::CurrentUser, "Software", "Newer", DWord(1), kRegistryTypeDWord);
+    EXPECT_EQ(KeptCopies(UserHive()).size(), 1u) << "kept once";
+}
+
+// A hive that cannot be read at all is not taken for one without the key: the open fails with
+// the failure, which is logged once.
+TEST_F(RegistryKey, AHiveThatCannotBeReadIsReportedNotMissing) {
+    fs::create_directories(UserHive()); // a folder where the file should be
+    registry_Key key;
+    for (int attempt = 0; attempt < 2; ++attempt)
+        EXPECT_EQ(
+            registry_Key::Open(registry_Root::CurrentUser, "Software", registry_Access::Read, key),
+            registry_Status::IoError);
+    ASSERT_EQ(LoggedLines().size(), 1u);
+    EXPECT_NE(LoggedLines()[0].find("cannot be read"), std::string::npos) << LoggedLines()[0];
+}
+
+// Another writer's change that leaves the file's size, inode and time as they were (coarse
+// timestamps, a reused inode) is still seen by the next write, which keeps it.
+TEST_F(RegistryKey, AWriteRereadsTheHiveEvenWhenItsIdentityIsUnchanged) {
+    Write(registry_Root::CurrentUser, "Shared", "Theirs", DWord(1), kRegistryTypeDWord);
+    const auto time = fs::last_write_time(UserHive());
+    std::string text = ReadText(UserHive());
+    const auto at = text.find("dword:00000001");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 14, "dword:00000002");
+    {
+        std::fstream file(UserHive(), std::ios::in | std::ios::out | std::ios::binary);
+        file.write(text.data(), static_cast<std::streamsize>(text.size()));
+    }
+    fs::last_write_time(UserHive(), time);
+
+    Write(registry_Root::CurrentUser, "Shared", "Mine", DWord(3), kRegistryTypeDWord);
+    EXPECT_NE(ReadText(UserHive()).find("\"Theirs\"=dword:00000002"), std::string::npos);
+}
+
+// A temporary that a killed writer left beside the hive is removed by the next write.
+TEST_F(RegistryKey, AWriteRemovesStaleTemporaries) {
+    Write(registry_Root::CurrentUser, "Shared", "One", DWord(1), kRegistryTypeDWord);
+    const fs::path stale = UserHive().parent_path() / ".user.reg.saving-AAAAAA";
+    std::ofstream(stale) << "half a hive";
+    fs::last_write_time(stale, fs::last_write_time(stale) - std::chrono::hours(1));
+    Write(registry_Root::CurrentUser, "Shared", "Two", DWord(2), kRegistryTypeDWord);
+    EXPECT_FALSE(fs::exists(stale));
 }

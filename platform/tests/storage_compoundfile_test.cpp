@@ -2,11 +2,16 @@
 
 #include "platform/storage/compoundformat.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +19,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -567,8 +573,22 @@ constexpr DamageCase kDamageCases[] = {
      },
      storage_Status::Ok, u"big"},
     {"StreamTooShortForItsSize",
-     [](Bytes& b) { SetLe32(b, EntryOffset(b, FindEntry(b, u"big")) + 120, 100000); },
+     [](Bytes& b) { SetLe32(b, EntryOffset(b, FindEntry(b, u"big")) + 120, 6000); },
      storage_Status::Ok, u"big"},
+    {"StreamLargerThanTheFile",
+     [](Bytes& b) { SetLe32(b, EntryOffset(b, FindEntry(b, u"big")) + 120, 100000); },
+     storage_Status::InvalidHeader,
+     {}},
+    {"MiniStreamLargerThanTheFile",
+     [](Bytes& b) { SetLe32(b, EntryOffset(b, 0) + 120, 0xFFFFFF00); },
+     storage_Status::InvalidHeader,
+     {}},
+    // The last sector of "big" loses its tail: those bytes are gone, not zeros.
+    {"CutBy189Bytes", [](Bytes& b) { b.resize(b.size() - 189); }, storage_Status::Ok, u"big"},
+    {"CutInsideTheDirectory",
+     [](Bytes& b) { b.resize(DirectorySectors(b).at(0) + 100); },
+     storage_Status::InvalidHeader,
+     {}},
     {"MiniStreamChainOutOfRange",
      [](Bytes& b) { SetLe32(b, EntryOffset(b, FindEntry(b, u"small")) + 116, 4000); },
      storage_Status::Ok, u"small"},
@@ -627,4 +647,215 @@ TEST_F(StorageCompoundFile, CommitKeepsStoragesWithTheirContents) {
     EXPECT_EQ(streams.size(), 2u);
     EXPECT_TRUE(streams.contains("folder/inner") && streams.at("folder/inner") == inner);
     EXPECT_TRUE(streams.contains("top") && streams.at("top") == Pattern(9, 9));
+}
+
+namespace {
+
+// A version-4 file (4096-byte sectors) written by hand: sector 0 the FAT, 1 the directory, 2 and
+// 3 the stream "big", whose size field is streamSize; the root's mini stream size is rootSize.
+Bytes Version4File(std::uint64_t streamSize, std::uint64_t rootSize) {
+    constexpr std::size_t kSector = 4096;
+    Bytes bytes(kSector * 5);
+    const auto put = [&](std::size_t at, std::uint64_t value, int size) {
+        for (int i = 0; i < size; ++i)
+            bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+    };
+    std::copy(kStorageSignature.begin(), kStorageSignature.end(), bytes.begin());
+    put(24, 0x3E, 2);
+    put(26, 4, 2);
+    put(28, 0xFFFE, 2);
+    put(30, 12, 2);
+    put(32, 6, 2);
+    put(44, 1, 4);          // FAT sectors
+    put(48, 1, 4);          // first directory sector
+    put(56, 4096, 4);       // mini stream cutoff
+    put(60, 0xFFFFFFFE, 4); // no mini FAT
+    put(68, 0xFFFFFFFE, 4); // no DIFAT
+    put(76, 0, 4);
+    for (std::size_t i = 1; i < 109; ++i)
+        put(76 + 4 * i, 0xFFFFFFFF, 4);
+    const std::size_t fat = kSector;
+    for (std::size_t i = 0; i < kSector / 4; ++i)
+        put(fat + 4 * i, 0xFFFFFFFF, 4);
+    put(fat, 0xFFFFFFFD, 4);     // the FAT itself
+    put(fat + 4, 0xFFFFFFFE, 4); // the directory
+    put(fat + 8, 3, 4);
+    put(fat + 12, 0xFFFFFFFE, 4);
+    const auto entry = [&](std::size_t index, std::u16string_view name, std::uint8_t type,
+                           std::uint32_t child, std::uint32_t start, std::uint64_t size) {
+        const std::size_t at = 2 * kSector + index * 128;
+        for (std::size_t i = 0; i < name.size(); ++i)
+            put(at + 2 * i, name[i], 2);
+        put(at + 64, 2 * (name.size() + 1), 2);
+        bytes[at + 66] = type;
+        bytes[at + 67] = 1;
+        put(at + 68, 0xFFFFFFFF, 4);
+        put(at + 72, 0xFFFFFFFF, 4);
+        put(at + 76, child, 4);
+        put(at + 116, start, 4);
+        put(at + 120, size, 8);
+    };
+    entry(0, u"Root Entry", 5, 1, 0xFFFFFFFE, rootSize);
+    entry(1, u"big", 2, 0xFFFFFFFF, 2, streamSize);
+    for (std::size_t i = 0; i < 2 * kSector; ++i)
+        bytes[3 * kSector + i] = static_cast<std::uint8_t>(i * 13);
+    return bytes;
+}
+
+} // namespace
+
+// Sizes near 2^64 that a version-4 entry can state are refused when the file is opened, where a
+// rounded-up sector count would wrap.
+TEST_F(StorageCompoundFile, Version4SizesBeyondTheFileAreRefusedAtOpen) {
+    struct SizeCase {
+        const char* name;
+        std::uint64_t streamSize;
+        std::uint64_t rootSize;
+        storage_Status open;
+    };
+    constexpr SizeCase kCases[] = {
+        {"Sound", 8000, 0, storage_Status::Ok},
+        {"StreamNearTwoTo64", 0xFFFFFFFFFFFFF001u, 0, storage_Status::InvalidHeader},
+        {"StreamAtTwoTo64", 0xFFFFFFFFFFFFFFFFu, 0, storage_Status::InvalidHeader},
+        {"MiniStreamNearTwoTo64", 8000, 0xFFFFFFFFFFFFFFC1u, storage_Status::InvalidHeader},
+        {"StreamOver32Bits", 0x100000000u, 0, storage_Status::InvalidHeader},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const Bytes bytes = Version4File(c.streamSize, c.rootSize);
+        auto opened = storage_File::OpenMemory(bytes);
+        ASSERT_EQ(opened.status, c.open);
+        if (opened.object) {
+            EXPECT_EQ(Get(*opened.object, u"big"),
+                      Bytes(bytes.begin() + 3 * 4096, bytes.begin() + 3 * 4096 + 8000));
+        }
+    }
+}
+
+// Another program overwrites the open file in place (as cp does): the open file still reads as
+// it was opened, and a commit to a new file writes that content whole.
+TEST_F(StorageCompoundFile, AFileOverwrittenInPlaceStillReadsAsOpened) {
+    Write({{u"big", Pattern(9000, 1)}, {u"small", Pattern(100, 2)}});
+    auto opened = storage_File::Open(m_path, storage_Access::Read);
+    ASSERT_TRUE(opened.object);
+    std::ofstream(m_path, std::ios::binary | std::ios::trunc) << "overwritten";
+    EXPECT_EQ(Get(*opened.object, u"big"), Pattern(9000, 1));
+    EXPECT_EQ(Get(*opened.object, u"small"), Pattern(100, 2));
+}
+
+// Readers never keep each other out, however their opens and closes interleave.
+TEST_F(StorageCompoundFile, ConcurrentReadersNeverFail) {
+    Write({{u"one", Pattern(3, 1)}});
+    constexpr int kOpens = 400;
+    std::atomic<int> failures = 0;
+    const auto reader = [&] {
+        for (int i = 0; i < kOpens; ++i)
+            failures += storage_File::Open(m_path, storage_Access::Read).object ? 0 : 1;
+    };
+    std::thread first(reader);
+    std::thread second(reader);
+    first.join();
+    second.join();
+    EXPECT_EQ(failures, 0);
+    EXPECT_TRUE(storage_File::Open(m_path, storage_Access::ReadWrite).object);
+}
+
+// Temporaries of a killed commit are removed at the next open; one that a live writer holds
+// (locked) or that this process may have made (newer than it) stays.
+TEST_F(StorageCompoundFile, StaleTemporariesAreRemovedAtTheNextOpen) {
+    Write({{u"one", Pattern(3, 1)}});
+    const auto temporary = [&](const char* suffix, bool old) {
+        const fs::path path = m_folder / (".project.qnp.saving-" + std::string(suffix));
+        std::ofstream(path) << std::string(1000, 'x');
+        if (old)
+            fs::last_write_time(path, fs::last_write_time(path) - std::chrono::hours(1));
+        return path;
+    };
+    const fs::path stale = temporary("AAAAAA", true);
+    const fs::path fresh = temporary("BBBBBB", false);
+    const fs::path held = temporary("CCCCCC", true);
+    const fs::path other = m_folder / ".other.qnp.saving-DDDDDD";
+    fs::copy_file(stale, other);
+    fs::last_write_time(other, fs::last_write_time(stale));
+    const int holder = ::open(held.c_str(), O_RDONLY);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+
+    EXPECT_TRUE(storage_File::Open(m_path, storage_Access::Read).object);
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(fresh));
+    EXPECT_TRUE(fs::exists(held));
+    EXPECT_TRUE(fs::exists(other)) << "another file's temporaries are left to it";
+    ::close(holder);
+    Write({{u"two", Pattern(3, 2)}});
+    EXPECT_FALSE(fs::exists(held)) << "a commit removes them too";
+}
+
+// A full disk is reported as such, not as a write fault.
+TEST_F(StorageCompoundFile, AFullDiskAnswersMediumFull) {
+    const Bytes bytes = Pattern(3 << 20, 1);
+    std::vector<storage_OutputEntry> tree(2);
+    tree[0] = {u"", storage_EntryType::Root, {}, 0, {}, kStorageNoEntry, {1}};
+    tree[1] = {u"big", storage_EntryType::Stream, {}, 0, bytes, kStorageNoEntry, {}};
+    std::FILE* full = std::fopen("/dev/full", "wb");
+    ASSERT_TRUE(full);
+    EXPECT_EQ(storage_WriteCompoundFile(tree, nullptr, full), storage_Status::MediumFull);
+    std::fclose(full);
+}
+
+// What another program put in its directory entries survives a commit that changes the file:
+// class ids, state bits and timestamps, and siblings whose names differ only in case.
+TEST_F(StorageCompoundFile, CommitKeepsWhatOtherWritersStored) {
+    const Bytes lower = Pattern(50, 1);
+    const Bytes upper = Pattern(60, 2);
+    const Bytes kept = Pattern(70, 3);
+    const std::array<std::uint8_t, 16> rootClass = {0xA1, 0xA2, 0xA3};
+    const std::array<std::uint8_t, 16> streamClass = {0xB1, 0xB2};
+    const std::array<std::uint8_t, 16> times = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
+    std::vector<storage_OutputEntry> tree(4);
+    tree[0] = {u"", storage_EntryType::Root, rootClass, 7, {}, kStorageNoEntry, {1, 2, 3}, times};
+    tree[1] = {u"name", storage_EntryType::Stream, streamClass, 0,
+               lower,   kStorageNoEntry,           {},          times};
+    tree[2] = {u"NAME", storage_EntryType::Stream, {}, 0, upper, kStorageNoEntry, {}, {}};
+    tree[3] = {u"kept", storage_EntryType::Stream, streamClass, 3,
+               kept,    kStorageNoEntry,           {},          times};
+    {
+        std::FILE* file = std::fopen(m_path.c_str(), "wb");
+        ASSERT_TRUE(file);
+        EXPECT_EQ(storage_WriteCompoundFile(tree, nullptr, file), storage_Status::Ok);
+        std::fclose(file);
+    }
+    {
+        auto opened = storage_File::Open(m_path, storage_Access::ReadWrite);
+        ASSERT_TRUE(opened.object);
+        EXPECT_EQ(opened.object->Enumerate().size(), 3u);
+        EXPECT_EQ(Get(*opened.object, u"NAME"), upper);
+        EXPECT_EQ(Get(*opened.object, u"name"), lower);
+        auto changed = opened.object->OpenStream(u"name", storage_Access::ReadWrite);
+        ASSERT_TRUE(changed.object);
+        EXPECT_EQ(changed.object->Write("x", 1), storage_Status::Ok);
+        changed.object.reset();
+        ASSERT_EQ(opened.object->Commit(), storage_Status::Ok);
+    }
+    const Bytes bytes = FileBytes(m_path);
+    auto read = storage_CompoundReader::Read(bytes);
+    ASSERT_TRUE(read.object);
+    const auto& entries = read.object->GetEntries();
+    EXPECT_EQ(entries[0].classId, rootClass);
+    EXPECT_EQ(entries[0].stateBits, 7u);
+    EXPECT_EQ(entries[0].times, times);
+    std::map<std::u16string, const storage_DirectoryEntry*> byName;
+    for (const auto& entry : entries)
+        byName[entry.name] = &entry;
+    ASSERT_EQ(byName.size(), 4u);
+    EXPECT_EQ(byName[u"name"]->classId, streamClass) << "changed, but its entry is kept";
+    EXPECT_EQ(byName[u"name"]->times, times);
+    EXPECT_EQ(byName[u"kept"]->stateBits, 3u);
+    EXPECT_EQ(byName[u"kept"]->times, times);
+    auto reopened = storage_File::OpenMemory(bytes);
+    ASSERT_TRUE(reopened.object);
+    Bytes expected = lower;
+    expected[0] = 'x';
+    EXPECT_EQ(Get(*reopened.object, u"name"), expected);
+    EXPECT_EQ(Get(*reopened.object, u"NAME"), upper);
 }

@@ -11,16 +11,19 @@
 #include "core/typ/guid.h"
 
 class gel_GraphicElement;
+class mat_Matrix2d;
 class rep_GraphicObject;
 
 // Walks the drawing of a graphic: the graphic object once, then each of its elements in list
-// order. Both visits do nothing unless a visitor overrides them.
+// order. The visits do nothing unless a visitor overrides them.
 class rep_GraphicObjectVisitor : public prs_PersistentObjectVisitor {
 public:
     ~rep_GraphicObjectVisitor() override = default;
 
     virtual void VisitGraphicObject(rep_GraphicObject&) {}
     virtual void VisitGraphicElement(gel_GraphicElement&) {}
+    // An element drawn through a matrix that places it (the outlines and underlines of text).
+    virtual void VisitPlacedElement(gel_GraphicElement&, const mat_Matrix2d&) {}
 };
 
 // The persistent object of a graphic (type 8cdb4956-4772-11d2-a9e0-00104b369074): a list of

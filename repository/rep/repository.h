@@ -6,6 +6,11 @@
 #include <string_view>
 
 #include "core/prs/persistentobject.h"
+#include "core/typ/namedlist.h"
+#include "core/typ/variant.h"
+
+class rep_Datastore;
+class rep_ObjectSet;
 
 class rep_Repository {
 public:
@@ -20,4 +25,20 @@ public:
     // The handle of the object of that type and GUID in the first enabled content pack whose
     // broker knows it; its broker is null when no pack does.
     virtual prs_ObjectProxy LocateObject(std::string_view typeText, std::string_view idText) = 0;
+    // Runs the query on one datastore under the repository's retry and failure handling, adding
+    // the answers to result; answers false when nothing could be asked.
+    virtual bool ExecuteDatastoreQuery(rep_Datastore& /*datastore*/, std::string_view /*name*/,
+                                       const typ_TNamedList<typ_Variant>* /*parameters*/,
+                                       rep_ObjectSet& /*result*/) {
+        return false;
+    }
+    // Fills object from the datastore under the same handling.
+    virtual bool ReadDatastoreObject(rep_Datastore& /*datastore*/, std::string_view /*idText*/,
+                                     prs_PersistentObject& /*object*/) {
+        return false;
+    }
+
+    // The universe the application made current (the null GUID when none is); every datastore
+    // reads it before it answers.
+    typ_GUID m_currentUniverse;
 };

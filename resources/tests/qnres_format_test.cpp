@@ -23,7 +23,9 @@ struct FormatCase {
 TEST(QNResourceFormat, FillsEveryPlaceholderFormOfTheRealStrings) {
     const FormatCase cases[] = {
         {"QuotedString", 158, {"a.bmp"}, "Failed to import the file \"a.bmp\""},
-        {"TwoStrings", 164, {"P1", "it"},
+        {"TwoStrings",
+         164,
+         {"P1", "it"},
          "The document P1 has not been saved recently. Doing so will free up valuable system "
          "resources. You may save it after closing this message box."},
         {"NumberThenString", 399, {3, "pages"}, "3 pages"},

@@ -1,0 +1,100 @@
+// An 80 x 80 thumbnail of generated 4000 x 3000 photographs (JPEG, 24-bit PNG, uncompressed TIFF)
+// through the bitmap wrapper, against GraphicsMagick's own command line (`gm convert IN -thumbnail
+// 80x80 OUT`) in the same run. Both sides run with OMP_NUM_THREADS (4 unless set); each side runs
+// seven times, alternating, and the medians and their ratio are printed.
+#include "core/img/bitmap.h"
+#include "core/img/imagefile.h"
+#include "testdata/photo.h"
+#include "testdata/tempfolder.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr int kRuns = 7;
+constexpr std::int32_t kSide = 80;
+
+double Milliseconds(const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void ThumbnailThroughTheWrapper(const std::string& path) {
+    img_ImageFile file;
+    img_Bitmap bitmap;
+    if (file.LoadFile(path.c_str()) != 0 || !bitmap.Load(file, {kSide, kSide}))
+        std::abort();
+    const imk_Size size = bitmap.GetSize();
+    const double scale = std::min(double(kSide) / size.width, double(kSide) / size.height);
+    if (!bitmap.Resize(std::max(1, int(size.width * scale + 0.5)),
+                       std::max(1, int(size.height * scale + 0.5))))
+        std::abort();
+}
+
+void ThumbnailThroughGm(const std::string& in, const std::string& out) {
+    std::vector<std::string> arguments = {"gm", "convert", in, "-thumbnail", "80x80", out};
+    std::vector<char*> argv;
+    for (auto& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawnp(&child, "gm", nullptr, nullptr, argv.data(), environ) != 0)
+        std::abort();
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        std::abort();
+}
+
+struct Case {
+    const char* name;
+    const char* file;
+    imk_EncodeOptions options;
+};
+
+} // namespace
+
+int main() {
+    setenv("OMP_NUM_THREADS", "4", 0);
+    const testdata::TempFolder folder;
+    const imk_Bitmap photo = testdata::MakePhotograph(4000, 3000);
+    const Case cases[] = {
+        {"JPEG", "photo.jpg", {imk_Format::Jpeg, 24, 85}},
+        {"PNG 24-bit", "photo.png", {imk_Format::Png, 24}},
+        {"TIFF uncompressed", "photo.tif", {imk_Format::Tiff, 24, 75, imk_Compression::None}}};
+    std::printf("80 x 80 thumbnail of a 4000 x 3000 photograph, median of %d alternating runs, "
+                "OMP_NUM_THREADS=%s\n",
+                kRuns, std::getenv("OMP_NUM_THREADS"));
+    std::printf("%-18s %12s %12s %8s\n", "format", "core/img ms", "gm ms", "ratio");
+    for (const Case& c : cases) {
+        const std::string path = folder.File(c.file);
+        imk_EncodeFile(photo, path, c.options);
+        const std::string out = folder.File(std::string("thumb-") + c.file);
+        ThumbnailThroughTheWrapper(path);
+        std::vector<double> ours, theirs;
+        for (int run = 0; run < kRuns; ++run) {
+            ours.push_back(Milliseconds([&] { ThumbnailThroughTheWrapper(path); }));
+            theirs.push_back(Milliseconds([&] { ThumbnailThroughGm(path, out); }));
+        }
+        std::printf("%-18s %12.1f %12.1f %8.2f\n", c.name, Median(ours), Median(theirs),
+                    Median(ours) / Median(theirs));
+    }
+    return 0;
+}

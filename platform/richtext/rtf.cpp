@@ -1,0 +1,840 @@
+#include "platform/richtext/rtf.h"
+
+#include "platform/os/codepage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The formats that \plain and \pard give; the writer writes what differs from them.
+rtx_CharFormat PlainCharFormat() {
+    rtx_CharFormat format;
+    format.size = 12.0f; // the RTF default, \fs24
+    return format;
+}
+
+constexpr std::int32_t kMaxDepth = 200;        // deeper groups read as if flat
+constexpr std::size_t kMaxTableEntries = 4096; // fonts and colours
+constexpr std::size_t kMaxWordLength = 32;
+constexpr std::int32_t kMaxUnicodeSkip = 16;
+constexpr std::size_t kMaxText = std::size_t{1}
+                                 << 22; // far beyond any story; text past it is dropped
+
+std::int32_t Twips(float points) {
+    return static_cast<std::int32_t>(std::lround(points * 20.0f));
+}
+std::int32_t HalfPoints(float points) {
+    return static_cast<std::int32_t>(std::lround(points * 2.0f));
+}
+
+// Writer
+
+class Writer {
+public:
+    explicit Writer(const rtx_FormattedText& text) : m_text(text) {}
+
+    std::u16string Write();
+
+private:
+    void Word(std::string_view word) {
+        Append(u'\\'), AppendAscii(word);
+        m_needSpace = true;
+    }
+    void Word(std::string_view word, std::int64_t value) {
+        Word(word);
+        AppendAscii(std::to_string(value));
+    }
+    void Flag(std::string_view word, std::int32_t value, std::int32_t plain) {
+        if (value == plain)
+            return;
+        if (value == rtx_False)
+            Word(word, 0);
+        else
+            Word(word);
+    }
+    void Append(char16_t c) { m_out.push_back(c); }
+    void AppendAscii(std::string_view text) { m_out.append(text.begin(), text.end()); }
+    void EndWord() {
+        if (m_needSpace)
+            Append(u' ');
+        m_needSpace = false;
+    }
+
+    void WriteTables();
+    void WriteCharFormat(const rtx_CharFormat& format);
+    void WriteParaFormat(const rtx_ParaFormat& format);
+    void WriteText(char16_t c);
+    std::size_t FontIndex(const rtx_CharFormat& format) const;
+    std::size_t ColorIndex(std::int32_t color) const;
+
+    const rtx_FormattedText& m_text;
+    std::vector<std::u16string> m_fonts;
+    std::vector<std::int32_t> m_colors;
+    std::u16string m_out;
+    bool m_needSpace = false;
+};
+
+std::size_t Writer::FontIndex(const rtx_CharFormat& format) const {
+    const std::u16string name = format.name.value_or(std::u16string());
+    return static_cast<std::size_t>(std::ranges::find(m_fonts, name) - m_fonts.begin());
+}
+
+std::size_t Writer::ColorIndex(std::int32_t color) const {
+    return static_cast<std::size_t>(std::ranges::find(m_colors, color) - m_colors.begin()) + 1;
+}
+
+void Writer::WriteTables() {
+    m_fonts.push_back(std::u16string());
+    for (const auto& run : m_text.charRuns) {
+        const std::u16string name = run.format.name.value_or(std::u16string());
+        if (std::ranges::find(m_fonts, name) == m_fonts.end())
+            m_fonts.push_back(name);
+        for (const std::int32_t color : {run.format.foreColor, run.format.backColor}) {
+            if (std::ranges::find(m_colors, color) == m_colors.end())
+                m_colors.push_back(color);
+        }
+    }
+    AppendAscii("{\\fonttbl");
+    for (std::size_t i = 0; i < m_fonts.size(); ++i) {
+        AppendAscii("{");
+        Word("f", static_cast<std::int64_t>(i));
+        Word("fnil");
+        EndWord();
+        for (const char16_t c : m_fonts[i])
+            WriteText(c);
+        AppendAscii(";}");
+        m_needSpace = false;
+    }
+    AppendAscii("}{\\colortbl;");
+    for (const std::int32_t color : m_colors) {
+        Word("red", color & 0xFF);
+        Word("green", (color >> 8) & 0xFF);
+        Word("blue", (color >> 16) & 0xFF);
+        Append(u';');
+        m_needSpace = false;
+    }
+    Append(u'}');
+}
+
+void Writer::WriteCharFormat(const rtx_CharFormat& format) {
+    const rtx_CharFormat plain = PlainCharFormat();
+    Word("plain");
+    Word("f", static_cast<std::int64_t>(FontIndex(format)));
+    if (format.size != plain.size)
+        Word("fs", HalfPoints(format.size));
+    Word("cf", static_cast<std::int64_t>(ColorIndex(format.foreColor)));
+    Word("cb", static_cast<std::int64_t>(ColorIndex(format.backColor)));
+    if (format.weight != plain.weight) {
+        if (format.weight >= 700)
+            Word("b");
+        if (format.weight != 400 && format.weight != 700)
+            Word("qnweight", format.weight);
+    }
+    Flag("caps", format.allCaps, plain.allCaps);
+    Flag("embo", format.emboss, plain.emboss);
+    Flag("impr", format.engrave, plain.engrave);
+    Flag("v", format.hidden, plain.hidden);
+    Flag("i", format.italic, plain.italic);
+    Flag("outl", format.outline, plain.outline);
+    Flag("protect", format.protect, plain.protect);
+    Flag("shad", format.shadow, plain.shadow);
+    Flag("scaps", format.smallCaps, plain.smallCaps);
+    Flag("strike", format.strikeThrough, plain.strikeThrough);
+    Flag("sub", format.subscript, plain.subscript);
+    Flag("super", format.superscript, plain.superscript);
+    if (format.kerning != plain.kerning)
+        Word("kerning", HalfPoints(format.kerning));
+    if (format.languageID != plain.languageID)
+        Word("lang", format.languageID);
+    if (format.position > 0.0f)
+        Word("up", HalfPoints(format.position));
+    else if (format.position < 0.0f)
+        Word("dn", HalfPoints(-format.position));
+    if (format.spacing != plain.spacing)
+        Word("expndtw", Twips(format.spacing));
+    switch (format.underline) {
+    case rtx_UnderlineSingle:
+        Word("ul");
+        break;
+    case rtx_UnderlineWords:
+        Word("ulw");
+        break;
+    case rtx_UnderlineDouble:
+        Word("uldb");
+        break;
+    case rtx_UnderlineDotted:
+        Word("uld");
+        break;
+    default:
+        break;
+    }
+}
+
+void Writer::WriteParaFormat(const rtx_ParaFormat& format) {
+    const rtx_ParaFormat plain;
+    Word("pard");
+    switch (format.alignment) {
+    case rtx_AlignCenter:
+        Word("qc");
+        break;
+    case rtx_AlignRight:
+        Word("qr");
+        break;
+    case rtx_AlignJustify:
+        Word("qj");
+        break;
+    default:
+        break;
+    }
+    Flag("hyphpar", format.hyphenation, plain.hyphenation);
+    Flag("keep", format.keepTogether, plain.keepTogether);
+    Flag("keepn", format.keepWithNext, plain.keepWithNext);
+    Flag("noline", format.noLineNumber, plain.noLineNumber);
+    Flag("pagebb", format.pageBreakBefore, plain.pageBreakBefore);
+    if (format.firstLineIndent != plain.firstLineIndent)
+        Word("fi", Twips(format.firstLineIndent));
+    if (format.leftIndent != plain.leftIndent)
+        Word("li", Twips(format.leftIndent));
+    if (format.rightIndent != plain.rightIndent)
+        Word("ri", Twips(format.rightIndent));
+    if (format.spaceBefore != plain.spaceBefore)
+        Word("sb", Twips(format.spaceBefore));
+    if (format.spaceAfter != plain.spaceAfter)
+        Word("sa", Twips(format.spaceAfter));
+    switch (format.lineSpacingRule) {
+    case rtx_LineSpace1pt5:
+        Word("sl", 360), Word("slmult", 1);
+        break;
+    case rtx_LineSpaceDouble:
+        Word("sl", 480), Word("slmult", 1);
+        break;
+    case rtx_LineSpaceAtLeast:
+        Word("sl", Twips(format.lineSpacing)), Word("slmult", 0);
+        break;
+    case rtx_LineSpaceExactly:
+        Word("sl", -Twips(format.lineSpacing)), Word("slmult", 0);
+        break;
+    case rtx_LineSpaceMultiple:
+        Word("sl", static_cast<std::int64_t>(std::lround(format.lineSpacing * 240.0f)));
+        Word("slmult", 1);
+        break;
+    default:
+        break;
+    }
+    if (format.listType != plain.listType)
+        Word("qnlisttype", format.listType);
+    if (format.listStart != plain.listStart)
+        Word("qnliststart", format.listStart);
+    if (format.listLevelIndex != plain.listLevelIndex)
+        Word("qnlistlevel", format.listLevelIndex);
+    if (format.listAlignment != plain.listAlignment)
+        Word("qnlistalign", format.listAlignment);
+    if (format.listTab != plain.listTab)
+        Word("qnlisttab", Twips(format.listTab));
+    for (const rtx_TabStop& tab : format.tabs.value_or(std::vector<rtx_TabStop>())) {
+        switch (tab.alignment) {
+        case rtx_AlignCenter:
+            Word("tqc");
+            break;
+        case rtx_AlignRight:
+            Word("tqr");
+            break;
+        case rtx_AlignDecimal:
+            Word("tqdec");
+            break;
+        default:
+            break;
+        }
+        switch (tab.leader) {
+        case rtx_LeaderDots:
+            Word("tldot");
+            break;
+        case rtx_LeaderDashes:
+            Word("tlhyph");
+            break;
+        case rtx_LeaderLines:
+            Word("tlul");
+            break;
+        default:
+            break;
+        }
+        Word(tab.alignment == rtx_AlignBar ? "tb" : "tx", Twips(tab.position));
+    }
+}
+
+void Writer::WriteText(char16_t c) {
+    if (c == u'\\' || c == u'{' || c == u'}') {
+        m_needSpace = false;
+        Append(u'\\');
+        Append(c);
+        return;
+    }
+    if (c == u'\t') {
+        Word("tab");
+        return;
+    }
+    if (c == 0x0B) {
+        Word("line");
+        return;
+    }
+    if (c >= 0x20 && c < 0x80) {
+        EndWord();
+        Append(c);
+        return;
+    }
+    const char narrow = os_CodePointToCp1252(c);
+    m_needSpace = false;
+    if (c < 0x20 || narrow != '?') {
+        static constexpr char kHex[] = "0123456789abcdef";
+        const auto byte = static_cast<unsigned char>(c < 0x20 ? static_cast<char>(c) : narrow);
+        AppendAscii("\\'");
+        Append(static_cast<char16_t>(kHex[byte >> 4]));
+        Append(static_cast<char16_t>(kHex[byte & 0xF]));
+        return;
+    }
+    Word("u", static_cast<std::int16_t>(c)); // RTF writes code units as signed 16-bit numbers
+    m_needSpace = false;
+    Append(u'?');
+}
+
+std::u16string Writer::Write() {
+    AppendAscii("{\\rtf1\\ansi\\ansicpg1252\\deff0");
+    WriteTables();
+    m_needSpace = false;
+    Word("uc", 1);
+    std::size_t paragraph = 0;
+    std::size_t run = 0;
+    std::int32_t runLeft = m_text.charRuns.empty() ? 0 : m_text.charRuns[0].length;
+    bool paragraphOpen = false;
+    bool runOpen = false;
+    const rtx_CharFormat fallback = PlainCharFormat();
+    for (const char16_t c : m_text.text) {
+        if (!paragraphOpen) {
+            WriteParaFormat(paragraph < m_text.paragraphs.size() ? m_text.paragraphs[paragraph]
+                                                                 : rtx_ParaFormat());
+            paragraphOpen = true;
+            runOpen = false;
+        }
+        while (runLeft == 0 && run + 1 < m_text.charRuns.size()) {
+            runLeft = m_text.charRuns[++run].length;
+            runOpen = false;
+        }
+        if (!runOpen) {
+            WriteCharFormat(run < m_text.charRuns.size() ? m_text.charRuns[run].format : fallback);
+            runOpen = true;
+        }
+        --runLeft;
+        if (c == 13) {
+            Word("par");
+            AppendAscii("\r\n");
+            m_needSpace = false;
+            ++paragraph;
+            paragraphOpen = false;
+            continue;
+        }
+        WriteText(c);
+    }
+    if (!paragraphOpen && paragraph < m_text.paragraphs.size())
+        WriteParaFormat(m_text.paragraphs[paragraph]);
+    Append(u'}');
+    return std::move(m_out);
+}
+
+// Reader
+
+enum class Destination { Text, Skip, FontTable, ColorTable };
+
+struct GroupState {
+    Destination destination = Destination::Text;
+    rtx_CharFormat character;
+    rtx_ParaFormat paragraph;
+    std::int32_t unicodeSkip = 1;
+};
+
+class Reader {
+public:
+    explicit Reader(std::u16string_view rtf) : m_in(rtf) {}
+
+    rtx_FormattedText Read();
+
+private:
+    bool AtEnd() const { return m_at >= m_in.size(); }
+    void ControlWord(std::string_view word, bool hasValue, std::int32_t value);
+    void ControlSymbol(char16_t symbol);
+    void ReadControl();
+    void Text(char16_t c);
+    void SkipUnicodeFallback();
+    void OpenGroup();
+    void CloseGroup();
+    void CharacterWord(std::string_view word, bool hasValue, std::int32_t value);
+    bool ParagraphWord(std::string_view word, bool hasValue, std::int32_t value);
+    void FontTableText(char16_t c);
+    void EndParagraph();
+    std::int32_t ColorAt(std::int32_t index, std::int32_t fallback) const;
+
+    std::u16string_view m_in;
+    std::size_t m_at = 0;
+    GroupState m_state;
+    std::vector<GroupState> m_stack;
+    std::int32_t m_flatDepth = 0; // groups past kMaxDepth, read as part of their parent
+    bool m_ignorableNext = false;
+
+    std::map<std::int32_t, std::u16string> m_fonts;
+    std::int32_t m_fontNumber = 0;
+    std::u16string m_fontName;
+    std::int32_t m_defaultFont = 0;
+    std::vector<std::int32_t> m_colors; // 0x00BBGGRR, index 0 the default
+    std::int32_t m_red = 0, m_green = 0, m_blue = 0;
+    bool m_colorHasValue = false;
+    rtx_TabStop m_tab;
+    rtx_ParaFormat m_trailing; // in effect at the last text, for the text after the last mark
+
+    rtx_FormattedText m_out;
+};
+
+constexpr std::string_view kSkippedDestinations[] = {
+    "stylesheet",   "info",     "pict",       "header",    "headerl",
+    "headerr",      "headerf",  "footer",     "footerl",   "footerr",
+    "footerf",      "footnote", "object",     "listtable", "listoverridetable",
+    "filetbl",      "revtbl",   "fldinst",    "themedata", "xmlnstbl",
+    "bkmkstart",    "bkmkend",  "annotation", "atnid",     "datastore",
+    "latentstyles", "rsidtbl",  "nonshppict",
+};
+
+void Reader::OpenGroup() {
+    if (m_stack.size() >= static_cast<std::size_t>(kMaxDepth)) {
+        ++m_flatDepth;
+        return;
+    }
+    m_stack.push_back(m_state);
+}
+
+void Reader::CloseGroup() {
+    if (m_flatDepth > 0) {
+        --m_flatDepth;
+        return;
+    }
+    if (m_stack.empty())
+        return;
+    if (m_state.destination == Destination::FontTable && !m_fontName.empty()) {
+        if (m_fonts.size() < kMaxTableEntries)
+            m_fonts[m_fontNumber] = m_fontName;
+        m_fontName.clear();
+    }
+    m_state = m_stack.back();
+    m_stack.pop_back();
+}
+
+std::int32_t Reader::ColorAt(std::int32_t index, std::int32_t fallback) const {
+    if (index <= 0 || static_cast<std::size_t>(index) >= m_colors.size())
+        return fallback;
+    return m_colors[static_cast<std::size_t>(index)];
+}
+
+void Reader::FontTableText(char16_t c) {
+    if (c != u';') {
+        if (m_fontName.size() < 256)
+            m_fontName.push_back(c);
+        return;
+    }
+    if (m_fonts.size() < kMaxTableEntries)
+        m_fonts[m_fontNumber] = m_fontName;
+    m_fontName.clear();
+}
+
+void Reader::Text(char16_t c) {
+    switch (m_state.destination) {
+    case Destination::Skip:
+        return;
+    case Destination::FontTable:
+        FontTableText(c);
+        return;
+    case Destination::ColorTable:
+        if (c == u';' && m_colors.size() < kMaxTableEntries) {
+            m_colors.push_back(m_colorHasValue ? (m_red | m_green << 8 | m_blue << 16) : rtx_Black);
+            m_red = m_green = m_blue = 0;
+            m_colorHasValue = false;
+        }
+        return;
+    case Destination::Text:
+        break;
+    }
+    if (m_out.text.size() >= kMaxText)
+        return;
+    m_trailing = m_state.paragraph;
+    m_out.text.push_back(c);
+    if (m_out.charRuns.empty() || !(m_out.charRuns.back().format == m_state.character))
+        m_out.charRuns.push_back({0, m_state.character});
+    ++m_out.charRuns.back().length;
+}
+
+void Reader::EndParagraph() {
+    if (m_state.destination != Destination::Text)
+        return;
+    Text(13);
+    m_out.paragraphs.push_back(m_state.paragraph);
+}
+
+void Reader::CharacterWord(std::string_view word, bool hasValue, std::int32_t value) {
+    rtx_CharFormat& f = m_state.character;
+    const std::int32_t flag = hasValue && value == 0 ? rtx_False : rtx_True;
+    struct FlagWord {
+        std::string_view word;
+        std::int32_t rtx_CharFormat::*member;
+    };
+    static constexpr FlagWord kFlags[] = {
+        {"caps", &rtx_CharFormat::allCaps},    {"embo", &rtx_CharFormat::emboss},
+        {"impr", &rtx_CharFormat::engrave},    {"v", &rtx_CharFormat::hidden},
+        {"i", &rtx_CharFormat::italic},        {"outl", &rtx_CharFormat::outline},
+        {"protect", &rtx_CharFormat::protect}, {"shad", &rtx_CharFormat::shadow},
+        {"scaps", &rtx_CharFormat::smallCaps}, {"strike", &rtx_CharFormat::strikeThrough},
+        {"sub", &rtx_CharFormat::subscript},   {"super", &rtx_CharFormat::superscript},
+    };
+    for (const FlagWord& entry : kFlags) {
+        if (word == entry.word) {
+            f.*entry.member = flag;
+            if (word == "sub" && flag == rtx_True)
+                f.superscript = rtx_False;
+            if (word == "super" && flag == rtx_True)
+                f.subscript = rtx_False;
+            return;
+        }
+    }
+    if (word == "nosupersub") {
+        f.subscript = f.superscript = rtx_False;
+    } else if (word == "b") {
+        f.weight = flag == rtx_True ? 700 : 400;
+    } else if (word == "qnweight" && hasValue && value >= 0 && value <= 1000) {
+        f.weight = value;
+    } else if (word == "plain") {
+        f = PlainCharFormat();
+        f.name = m_fonts.contains(m_defaultFont) ? m_fonts.at(m_defaultFont) : std::u16string();
+    } else if (word == "f") {
+        const auto found = m_fonts.find(value);
+        f.name = found != m_fonts.end() ? found->second : std::u16string();
+    } else if (word == "fs" && hasValue && value > 0) {
+        f.size = static_cast<float>(std::min(value, 32767)) / 2.0f;
+    } else if (word == "cf") {
+        f.foreColor = ColorAt(value, rtx_Black);
+    } else if (word == "cb" || word == "highlight" || word == "chcbpat") {
+        f.backColor = ColorAt(value, rtx_White);
+    } else if (word == "kerning") {
+        f.kerning = static_cast<float>(std::clamp(value, 0, 32767)) / 2.0f;
+    } else if (word == "lang") {
+        f.languageID = value;
+    } else if (word == "up") {
+        f.position = static_cast<float>(std::clamp(hasValue ? value : 6, 0, 32767)) / 2.0f;
+    } else if (word == "dn") {
+        f.position = -static_cast<float>(std::clamp(hasValue ? value : 6, 0, 32767)) / 2.0f;
+    } else if (word == "expndtw") {
+        f.spacing = static_cast<float>(std::clamp(value, -32767, 32767)) / 20.0f;
+    } else if (word == "ul") {
+        f.underline = flag == rtx_True ? rtx_UnderlineSingle : rtx_UnderlineNone;
+    } else if (word == "ulw") {
+        f.underline = rtx_UnderlineWords;
+    } else if (word == "uldb") {
+        f.underline = rtx_UnderlineDouble;
+    } else if (word == "uld") {
+        f.underline = rtx_UnderlineDotted;
+    } else if (word == "ulnone") {
+        f.underline = rtx_UnderlineNone;
+    }
+    f.bold = f.weight >= 700 ? rtx_True : rtx_False;
+}
+
+bool Reader::ParagraphWord(std::string_view word, bool hasValue, std::int32_t value) {
+    rtx_ParaFormat& p = m_state.paragraph;
+    const std::int32_t flag = hasValue && value == 0 ? rtx_False : rtx_True;
+    const float points = static_cast<float>(std::clamp(value, -1000000, 1000000)) / 20.0f;
+    if (word == "pard") {
+        p = rtx_ParaFormat();
+    } else if (word == "ql") {
+        p.alignment = rtx_AlignLeft;
+    } else if (word == "qc") {
+        p.alignment = rtx_AlignCenter;
+    } else if (word == "qr") {
+        p.alignment = rtx_AlignRight;
+    } else if (word == "qj") {
+        p.alignment = rtx_AlignJustify;
+    } else if (word == "hyphpar") {
+        p.hyphenation = flag;
+    } else if (word == "keep") {
+        p.keepTogether = flag;
+    } else if (word == "keepn") {
+        p.keepWithNext = flag;
+    } else if (word == "noline") {
+        p.noLineNumber = flag;
+    } else if (word == "pagebb") {
+        p.pageBreakBefore = flag;
+    } else if (word == "fi") {
+        p.firstLineIndent = points;
+    } else if (word == "li") {
+        p.leftIndent = points;
+    } else if (word == "ri") {
+        p.rightIndent = points;
+    } else if (word == "sb") {
+        p.spaceBefore = points;
+    } else if (word == "sa") {
+        p.spaceAfter = points;
+    } else if (word == "sl") {
+        if (value == 0) {
+            p.lineSpacingRule = rtx_LineSpaceSingle;
+            p.lineSpacing = 0.0f;
+        } else {
+            p.lineSpacingRule = value > 0 ? rtx_LineSpaceAtLeast : rtx_LineSpaceExactly;
+            p.lineSpacing = std::abs(points);
+        }
+    } else if (word == "slmult") {
+        if (value != 1 || p.lineSpacingRule != rtx_LineSpaceAtLeast)
+            return true;
+        const float lines = p.lineSpacing / 12.0f; // 240 twips a line
+        if (lines == 1.5f)
+            p.lineSpacingRule = rtx_LineSpace1pt5, p.lineSpacing = 0.0f;
+        else if (lines == 2.0f)
+            p.lineSpacingRule = rtx_LineSpaceDouble, p.lineSpacing = 0.0f;
+        else
+            p.lineSpacingRule = rtx_LineSpaceMultiple, p.lineSpacing = lines;
+    } else if (word == "qnlisttype") {
+        p.listType = value;
+    } else if (word == "qnliststart") {
+        p.listStart = value;
+    } else if (word == "qnlistlevel") {
+        p.listLevelIndex = value;
+    } else if (word == "qnlistalign") {
+        p.listAlignment = value;
+    } else if (word == "qnlisttab") {
+        p.listTab = points;
+    } else if (word == "tqc") {
+        m_tab.alignment = rtx_AlignCenter;
+    } else if (word == "tqr") {
+        m_tab.alignment = rtx_AlignRight;
+    } else if (word == "tqdec") {
+        m_tab.alignment = rtx_AlignDecimal;
+    } else if (word == "tldot") {
+        m_tab.leader = rtx_LeaderDots;
+    } else if (word == "tlhyph") {
+        m_tab.leader = rtx_LeaderDashes;
+    } else if (word == "tlul" || word == "tlth") {
+        m_tab.leader = rtx_LeaderLines;
+    } else if (word == "tx" || word == "tb") {
+        if (word == "tb")
+            m_tab.alignment = rtx_AlignBar;
+        m_tab.position = points;
+        if (!p.tabs)
+            p.tabs.emplace();
+        if (p.tabs->size() < 64)
+            p.tabs->push_back(m_tab);
+        m_tab = rtx_TabStop();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void Reader::ControlWord(std::string_view word, bool hasValue, std::int32_t value) {
+    if (m_ignorableNext) {
+        m_ignorableNext = false;
+        if (m_state.destination == Destination::Text)
+            m_state.destination = Destination::Skip; // {\* ...}: a destination we need not know
+    }
+    if (std::ranges::find(kSkippedDestinations, word) != std::end(kSkippedDestinations)) {
+        m_state.destination = Destination::Skip;
+        return;
+    }
+    if (m_state.destination == Destination::Skip)
+        return;
+    if (word == "fonttbl") {
+        m_state.destination = Destination::FontTable;
+    } else if (word == "colortbl") {
+        m_state.destination = Destination::ColorTable;
+    } else if (m_state.destination == Destination::FontTable) {
+        if (word == "f")
+            m_fontNumber = value;
+    } else if (m_state.destination == Destination::ColorTable) {
+        const std::int32_t component = std::clamp(value, 0, 255);
+        if (word == "red")
+            m_red = component, m_colorHasValue = true;
+        else if (word == "green")
+            m_green = component, m_colorHasValue = true;
+        else if (word == "blue")
+            m_blue = component, m_colorHasValue = true;
+    } else if (word == "deff") {
+        m_defaultFont = value;
+    } else if (word == "par" || word == "sect") {
+        EndParagraph();
+    } else if (word == "line") {
+        Text(0x0B);
+    } else if (word == "tab") {
+        Text(u'\t');
+    } else if (word == "emdash") {
+        Text(0x2014);
+    } else if (word == "endash") {
+        Text(0x2013);
+    } else if (word == "bullet") {
+        Text(0x2022);
+    } else if (word == "lquote") {
+        Text(0x2018);
+    } else if (word == "rquote") {
+        Text(0x2019);
+    } else if (word == "ldblquote") {
+        Text(0x201C);
+    } else if (word == "rdblquote") {
+        Text(0x201D);
+    } else if (word == "uc") {
+        m_state.unicodeSkip = std::clamp(value, 0, kMaxUnicodeSkip);
+    } else if (word == "u") {
+        if (!hasValue || value < -32768 || value > 65535)
+            Text(u'?');
+        else
+            Text(static_cast<char16_t>(value < 0 ? value + 65536 : value));
+        SkipUnicodeFallback();
+    } else if (word == "bin") {
+        const std::size_t left = m_in.size() - m_at;
+        m_at += value > 0 ? std::min<std::size_t>(static_cast<std::size_t>(value), left) : 0;
+    } else if (ParagraphWord(word, hasValue, value)) {
+        m_trailing = m_state.paragraph;
+    } else {
+        CharacterWord(word, hasValue, value);
+    }
+}
+
+void Reader::SkipUnicodeFallback() {
+    for (std::int32_t skip = m_state.unicodeSkip; skip > 0 && !AtEnd(); --skip) {
+        const char16_t c = m_in[m_at];
+        if (c == u'{' || c == u'}')
+            return;
+        if (c != u'\\') {
+            ++m_at;
+            continue;
+        }
+        if (m_at + 1 < m_in.size() && m_in[m_at + 1] == u'\'') {
+            m_at = std::min(m_in.size(), m_at + 4);
+            continue;
+        }
+        return; // a control word ends the fallback text
+    }
+}
+
+void Reader::ControlSymbol(char16_t symbol) {
+    switch (symbol) {
+    case u'\'': {
+        std::int32_t byte = 0;
+        for (int i = 0; i < 2 && !AtEnd(); ++i) {
+            const char16_t h = m_in[m_at];
+            const int digit = h >= u'0' && h <= u'9'   ? h - u'0'
+                              : h >= u'a' && h <= u'f' ? h - u'a' + 10
+                              : h >= u'A' && h <= u'F' ? h - u'A' + 10
+                                                       : -1;
+            if (digit < 0)
+                break;
+            byte = byte * 16 + digit;
+            ++m_at;
+        }
+        Text(os_Cp1252ToChar16(static_cast<unsigned char>(byte)));
+        return;
+    }
+    case u'*':
+        m_ignorableNext = true;
+        return;
+    case u'~':
+        Text(0xA0);
+        return;
+    case u'_':
+        Text(0x2011);
+        return;
+    case u'-':
+        return; // optional hyphen
+    case u'\r':
+    case u'\n':
+        EndParagraph();
+        return;
+    default:
+        Text(symbol); // \\ \{ \} and the rest stand for themselves
+        return;
+    }
+}
+
+void Reader::ReadControl() {
+    ++m_at; // the backslash
+    if (AtEnd())
+        return;
+    const auto isLetter = [](char16_t c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+    };
+    if (!isLetter(m_in[m_at])) {
+        ControlSymbol(m_in[m_at++]);
+        return;
+    }
+    std::string word;
+    while (!AtEnd() && isLetter(m_in[m_at])) {
+        if (word.size() < kMaxWordLength)
+            word.push_back(static_cast<char>(m_in[m_at]));
+        ++m_at;
+    }
+    bool negative = false;
+    if (!AtEnd() && m_in[m_at] == u'-' && m_at + 1 < m_in.size() && m_in[m_at + 1] >= u'0' &&
+        m_in[m_at + 1] <= u'9') {
+        negative = true;
+        ++m_at;
+    }
+    bool hasValue = false;
+    std::int64_t value = 0;
+    while (!AtEnd() && m_in[m_at] >= u'0' && m_in[m_at] <= u'9') {
+        hasValue = true;
+        value = std::min<std::int64_t>(value * 10 + (m_in[m_at] - u'0'), INT32_MAX);
+        ++m_at;
+    }
+    if (!AtEnd() && m_in[m_at] == u' ')
+        ++m_at;
+    ControlWord(word, hasValue, static_cast<std::int32_t>(negative ? -value : value));
+}
+
+rtx_FormattedText Reader::Read() {
+    m_state.character = PlainCharFormat();
+    while (!AtEnd()) {
+        const char16_t c = m_in[m_at];
+        switch (c) {
+        case u'{':
+            ++m_at;
+            OpenGroup();
+            break;
+        case u'}':
+            ++m_at;
+            CloseGroup();
+            break;
+        case u'\\':
+            ReadControl();
+            break;
+        case u'\r':
+        case u'\n':
+        case 0:
+            ++m_at;
+            break;
+        default:
+            ++m_at;
+            m_ignorableNext = false;
+            Text(c);
+            break;
+        }
+    }
+    m_out.paragraphs.push_back(m_trailing);
+    return std::move(m_out);
+}
+
+} // namespace
+
+bool rtx_IsRtf(std::u16string_view text) {
+    return text.starts_with(u"{\\rtf");
+}
+
+std::u16string rtx_WriteRtf(const rtx_FormattedText& text) {
+    return Writer(text).Write();
+}
+
+rtx_FormattedText rtx_ReadRtf(std::u16string_view rtf) {
+    return Reader(rtf).Read();
+}

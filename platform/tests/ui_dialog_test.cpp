@@ -1,0 +1,101 @@
+// Dialogs built from templates: dialog units, controls by id, initialisation items, modeless
+// dialogs that keep their state while hidden.
+#include "platform/res/module.h"
+#include "platform/ui/dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/combobox.h>
+#include <wx/panel.h>
+#include <wx/textctrl.h>
+
+#include <string>
+
+namespace {
+
+constexpr const char* kClasses[] = {
+    "button",    "default button", "check box", "radio button",   "radio group",
+    "group box", "static",         "edit",      "multiline edit", "list box",
+    "combo box", "drop-down list", "list view", "tree view",      "progress bar",
+    "up-down",   "scroll bar",     "test panel"};
+
+// A module holding a template with one control of every class, each at (7, 7 + 20 n, 50, 14).
+class DialogTemplates : public ::testing::Test {
+protected:
+    DialogTemplates() {
+        res_DialogTemplate dialog;
+        dialog.caption = "Every Control";
+        dialog.width = 200;
+        dialog.height = 400;
+        for (std::size_t i = 0; i < std::size(kClasses); ++i)
+            dialog.controls.push_back(res_DialogControl{std::uint32_t(100 + i), kClasses[i], "Text",
+                                                        7, 7 + 20 * int(i), 50, 14, 0});
+        dialog.init.push_back(res_DialogInit{110, {"None", "0.25 pt"}});
+        m_module.AddDialog(9001, dialog);
+        dialog.controls.push_back(res_DialogControl{300, "no such class", "", 0, 0, 1, 1, 0});
+        m_module.AddDialog(9002, dialog);
+        ui_Dialog::RegisterControlClass(
+            "test panel", [](wxWindow* parent, const res_DialogControl& control, const wxRect& at) {
+                return new wxPanel(parent, int(control.id), at.GetPosition(), at.GetSize());
+            });
+    }
+
+    res_Module m_module{"dialog tests", res_ModuleKind::Program};
+};
+
+TEST_F(DialogTemplates, EveryControlClassIsPlacedInDialogUnits) {
+    ui_Dialog dialog;
+    ASSERT_TRUE(dialog.Create(nullptr, 9001));
+    const wxSize base = dialog.GetBaseUnits();
+    EXPECT_GE(base.x, 4);
+    EXPECT_LE(base.x, 10);
+    EXPECT_GE(base.y, 10);
+    EXPECT_LE(base.y, 20);
+    const wxRect pixels = dialog.DialogToPixels(wxRect(7, 7, 50, 14));
+    EXPECT_EQ(pixels, wxRect((7 * base.x + 2) / 4, (7 * base.y + 4) / 8, (50 * base.x + 2) / 4,
+                             (14 * base.y + 4) / 8));
+    EXPECT_EQ(dialog.GetTitle(), "Every Control");
+    EXPECT_EQ(dialog.GetClientSize(), dialog.DialogToPixels(wxRect(0, 0, 200, 400)).GetSize());
+
+    for (std::size_t i = 0; i < std::size(kClasses); ++i) {
+        SCOPED_TRACE(kClasses[i]);
+        wxWindow* control = dialog.GetControl(std::uint32_t(100 + i));
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->GetId(), int(100 + i));
+        EXPECT_EQ(control->GetPosition(),
+                  dialog.DialogToPixels(wxRect(7, 7 + 20 * int(i), 50, 14)).GetPosition());
+    }
+    EXPECT_EQ(dialog.GetControl(106)->GetSize(), pixels.GetSize()); // static
+    EXPECT_EQ(dialog.GetControl(99), nullptr);
+
+    auto* combo = dynamic_cast<wxComboBox*>(dialog.GetControl(110));
+    ASSERT_NE(combo, nullptr);
+    ASSERT_EQ(combo->GetCount(), 2u);
+    EXPECT_EQ(combo->GetString(1), "0.25 pt");
+}
+
+TEST_F(DialogTemplates, MissingTemplateOrClassFailsTheCreation) {
+    ui_Dialog missing;
+    EXPECT_FALSE(missing.Create(nullptr, 9999));
+    ui_Dialog unknown;
+    EXPECT_FALSE(unknown.Create(nullptr, 9002));
+    EXPECT_EQ(unknown.GetControl(100), nullptr);
+    unknown.Destroy();
+}
+
+TEST_F(DialogTemplates, HiddenModelessDialogKeepsItsState) {
+    auto* dialog = new ui_Dialog;
+    ASSERT_TRUE(dialog->Create(nullptr, 9001));
+    dialog->ShowModeless();
+    auto* edit = dynamic_cast<wxTextCtrl*>(dialog->GetControl(107));
+    ASSERT_NE(edit, nullptr);
+    edit->SetValue("kept");
+    dialog->Close(); // vetoed: the dialog hides instead
+    EXPECT_FALSE(dialog->IsShown());
+    dialog->ShowModeless();
+    EXPECT_TRUE(dialog->IsShown());
+    EXPECT_EQ(edit->GetValue(), "kept");
+    dialog->Destroy();
+}
+
+} // namespace

@@ -1,0 +1,31 @@
+#include "platform/ui/app.h"
+
+#include "platform/ui/menu.h"
+
+#include <wx/frame.h>
+#include <wx/menu.h>
+
+ui_App::ui_App() {
+    Bind(wxEVT_IDLE, &ui_App::OnIdle, this);
+}
+
+int ui_App::FilterEvent(wxEvent& event) {
+    if (event.GetEventType() != wxEVT_KEY_DOWN)
+        return Event_Skip;
+    const auto command = m_accelerators.Translate(static_cast<wxKeyEvent&>(event));
+    if (!command || !m_router.Update(*command).enabled)
+        return Event_Skip;
+    return m_router.Send(*command) ? Event_Processed : Event_Skip;
+}
+
+void ui_App::UpdateMenuBar(wxMenuBar& bar) const {
+    for (std::size_t i = 0; i < bar.GetMenuCount(); ++i)
+        ui_UpdateMenu(*bar.GetMenu(i), m_router);
+}
+
+void ui_App::OnIdle(wxIdleEvent& event) {
+    event.Skip();
+    if (auto* frame = wxDynamicCast(GetTopWindow(), wxFrame))
+        if (wxMenuBar* bar = frame->GetMenuBar())
+            UpdateMenuBar(*bar);
+}

@@ -1,0 +1,54 @@
+// Dialogs of the window layer built from the dialog templates of the resource chain.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+#include <wx/dialog.h>
+
+struct res_DialogControl;
+struct res_DialogTemplate;
+
+// The control classes a template names, each made as its wx control: "button", "default button",
+// "check box", "radio button" (a new group starts at "radio group"), "group box", "static",
+// "edit", "multiline edit", "list box", "combo box", "drop-down list", "list view", "tree view",
+// "progress bar", "up-down" and "scroll bar". Other classes are looked up among the registered
+// ones (owner-drawn and custom windows).
+using ui_ControlFactory = std::function<wxWindow*(
+    wxWindow* parent, const res_DialogControl& control, const wxRect& pixels)>;
+
+// A dialog made from a template: caption, size and controls in dialog units converted with the
+// base units of the template's font, combo boxes filled from its initialisation items. Modal, or
+// modeless: closing a modeless dialog hides it and keeps its state.
+class ui_Dialog : public wxDialog {
+public:
+    ui_Dialog() = default;
+    // False (logged with the id) when the chain has no such template or a control cannot be
+    // made; nothing is shown then.
+    bool Create(wxWindow* parent, std::uint32_t templateId);
+
+    static void RegisterControlClass(const std::string& className, ui_ControlFactory factory);
+
+    // The control of a template id; null when the dialog has none.
+    wxWindow* GetControl(std::uint32_t id) const;
+    std::uint32_t GetTemplateId() const { return m_templateId; }
+    // Average character width and height of the template's font, in pixels.
+    wxSize GetBaseUnits() const { return m_baseUnits; }
+    // A rectangle in dialog units as pixels: x and widths * base width / 4, y and heights * base
+    // height / 8, rounded.
+    wxRect DialogToPixels(const wxRect& units) const;
+
+    // Shows the dialog modelessly; closing it hides it.
+    void ShowModeless();
+
+private:
+    void OnClose(wxCloseEvent& event);
+    wxWindow* MakeControl(const res_DialogControl& control, bool& newRadioGroup);
+
+    std::uint32_t m_templateId = 0;
+    wxSize m_baseUnits;
+    bool m_modeless = false;
+    std::map<std::uint32_t, wxWindow*> m_controls;
+};

@@ -1,0 +1,28 @@
+#include "repository/rep/register.h"
+
+#include "repository/rep/catalogueobject.h"
+
+#include "document/mre/documentobject.h"
+
+namespace {
+
+template <class Object>
+mre_ClassMaker MakerOf() {
+    return [](const typ_GUID& type) -> std::unique_ptr<prs_PersistentObject> {
+        return std::make_unique<Object>(type, true);
+    };
+}
+
+} // namespace
+
+void rep_RegisterRepository() {
+    mre_SetClassMaker(mre_ObjectClass::KeywordObject, MakerOf<rep_KeywordObject>());
+    mre_SetClassMaker(mre_ObjectClass::IndexObject, MakerOf<rep_IndexObject>());
+    mre_SetClassMaker(mre_ObjectClass::UniverseObject, MakerOf<rep_UniverseObject>());
+}
+
+void rep_UnregisterRepository() {
+    mre_SetClassMaker(mre_ObjectClass::KeywordObject, {});
+    mre_SetClassMaker(mre_ObjectClass::IndexObject, {});
+    mre_SetClassMaker(mre_ObjectClass::UniverseObject, {});
+}

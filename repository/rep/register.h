@@ -1,0 +1,7 @@
+// The repository's one registration: installs its classes into the seams of the document model.
+#pragma once
+
+// Installs the makers of the catalogue classes (keyword, index and universe objects).
+void rep_RegisterRepository();
+// Removes what rep_RegisterRepository installed (tests).
+void rep_UnregisterRepository();

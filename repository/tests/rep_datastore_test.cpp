@@ -1,0 +1,166 @@
+#include "repository/rep/brokerserver.h"
+#include "repository/rep/catalogueobject.h"
+#include "repository/rep/datastore.h"
+#include "repository/rep/objectset.h"
+#include "repository/rep/register.h"
+
+#include "rep_testdoubles.h"
+
+#include "core/typ/guids.h"
+#include "core/xtp/quantity.h"
+#include "document/mre/documentobject.h"
+#include "testdata/tempfolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+using reptest::QuietDatastore;
+
+constexpr const char* kBrokerId = "5a000000-0000-0000-0000-000000000001";
+constexpr const char* kUniverse = "5b000000-0000-0000-0000-000000000001";
+
+TEST(RepDatastore, TypedStoreReadsAnswerFalseAndLeaveTheOutput) {
+    QuietDatastore store("", true);
+    std::int32_t value = 7;
+    typ_String text = "kept";
+    bool flag = true;
+    EXPECT_FALSE(store.ReadLong(value));
+    EXPECT_FALSE(store.ReadString(text));
+    EXPECT_FALSE(store.ReadBool(flag));
+    EXPECT_FALSE(store.WriteLong(1));
+    EXPECT_EQ(value, 7);
+    EXPECT_EQ(text, "kept");
+    EXPECT_TRUE(flag);
+    EXPECT_FALSE(store.IsOpen()); // not the writable catalogue
+    EXPECT_FALSE(store.Open("x"));
+    EXPECT_EQ(store.Getconnection(), "x");
+    EXPECT_FALSE(store.Close());
+    rep_IndexObject entry(guid_IndexType, true);
+    EXPECT_EQ(store.SaveObject(entry), 0);
+}
+
+TEST(RepDatastore, StoreObjectReadGoesToTheBrokersHook) {
+    QuietDatastore store("", true);
+    reptest::NullBroker broker{typ_GUID(kBrokerId)};
+    EXPECT_EQ(store.ReadObject("8cdb4958-4772-11d2-a9e0-00104b369074", broker), nullptr);
+    EXPECT_EQ(broker.asked, 1);
+}
+
+TEST(RepDatastore, ValidateConnectionNeedsOpenAndTheFile) {
+    testdata::TempFolder folder;
+    const std::string file = folder.File("main.db");
+    std::ofstream(file) << "x";
+    struct Case {
+        const char* name;
+        std::string connection;
+        bool open;
+        bool valid;
+    };
+    const Case cases[] = {{"OpenWithFile", file, true, true},
+                          {"ClosedWithFile", file, false, false},
+                          {"OpenWithoutFile", folder.File("none.db"), true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QuietDatastore store(c.connection, c.open);
+        EXPECT_EQ(store.ValidateConnection(), c.valid);
+    }
+}
+
+TEST(RepDatastore, EnabledByTheOwningPacksUniverse) {
+    reptest::Repository repository;
+    const reptest::Pack everyUniverse{typ_GUID()};
+    reptest::Pack bound{typ_GUID(kUniverse)};
+
+    reptest::ForeignServer foreign;
+    foreign.SetStore(std::make_unique<QuietDatastore>("", true));
+    EXPECT_FALSE(dynamic_cast<rep_Datastore*>(foreign.GetStore())->IsEnabled());
+
+    rep_BrokerServer server(20, 5, true);
+    server.SetStore(std::make_unique<QuietDatastore>("", true));
+    auto& store = *dynamic_cast<rep_Datastore*>(server.GetStore());
+    server.SetContentPack(const_cast<reptest::Pack*>(&everyUniverse));
+    repository.m_currentUniverse = typ_GUID(kUniverse);
+    EXPECT_TRUE(store.IsEnabled());
+    server.SetContentPack(&bound);
+    EXPECT_TRUE(store.IsEnabled());
+    repository.m_currentUniverse = typ_GUID();
+    EXPECT_FALSE(store.IsEnabled());
+}
+
+TEST(RepBrokerServer, IsReadyAndNamed) {
+    rep_BrokerServer server(20, 5, true);
+    EXPECT_TRUE(server.IsOpen());
+    EXPECT_TRUE(server.Create("Clip Art"));
+    EXPECT_EQ(server.GetName(), "Clip Art");
+    EXPECT_EQ(server.GetContentPack(), nullptr);
+}
+
+TEST(RepRepositoryException, CarriesOnlyItsCode) {
+    for (const std::int32_t code : {2, 4, 5, 6, 7}) {
+        const rep_RepositoryException error(code);
+        EXPECT_EQ(error.GetCode(), code);
+        EXPECT_STREQ(error.GetMessage(), "");
+    }
+}
+
+TEST(RepIndexObject, CloneKeepsThePersistentPartOnly) {
+    rep_IndexObject entry(guid_IndexType, false);
+    entry.m_fileName = "apple.wmf";
+    const std::uint8_t bytes[] = {1, 2, 3};
+    entry.m_thumbnail = typ_Variant::FromBytes(bytes);
+    entry.m_licenceRequired = true;
+    const auto clone = entry.Clone();
+    auto* copy = dynamic_cast<rep_IndexObject*>(clone.get());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetID(), entry.GetID());
+    EXPECT_EQ(copy->GetTypeID(), guid_IndexType);
+    EXPECT_EQ(copy->GetFileName(), "");
+    EXPECT_TRUE(copy->GetThumbnailData().GetBytes().empty());
+    EXPECT_FALSE(copy->m_licenceRequired);
+    EXPECT_EQ(entry.GetThumbnailData().GetBytes().size(), 3u);
+}
+
+TEST(RepIndexObject, ListsGoOnlyToTheWritableCatalogue) {
+    reptest::Repository repository;
+    rep_BrokerServer server(20, 5, true);
+    server.SetStore(std::make_unique<QuietDatastore>("", true)); // read-only: IsOpen false
+    server.AddBroker(std::make_unique<reptest::NullBroker>(typ_GUID(kBrokerId)), guid_IndexType);
+    rep_IndexObject entry(guid_IndexType, true);
+    rep_KeywordObject keyword(guid_RepositoryTextType, true);
+    const typ_KeywordList list{&keyword};
+    EXPECT_FALSE(entry.SetKeywordList(list)); // no broker: no datastore
+    entry.SetBroker(server.FindBroker(guid_IndexType));
+    EXPECT_FALSE(entry.SetKeywordList(list));
+    EXPECT_FALSE(entry.SetCategoryList({}));
+    EXPECT_TRUE(repository.queries.empty());
+
+    rep_ObjectSet set;
+    EXPECT_TRUE(entry.GetKeywords(set));
+    EXPECT_TRUE(entry.GetCategories(set));
+    EXPECT_EQ(repository.queries,
+              (std::vector<std::string>{"KeywordsByObjectId", "CategoriesByObjectId"}));
+    typ_Variant guid;
+    ASSERT_TRUE(repository.lastParameters.GetIterator().GetValue(guid));
+    EXPECT_EQ(guid.GetString(), entry.GetID().GetString());
+}
+
+TEST(RepRegisterRepository, InstallsTheCatalogueClassMakers) {
+    rep_RegisterRepository();
+    mre_DocumentObject factory;
+    for (const typ_GUID* type : {&guid_IndexType, &guid_GraphicKeywordType, &guid_UniverseType}) {
+        SCOPED_TRACE(type->GetString());
+        const auto object = factory.CreateObject(*type);
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(object->GetTypeID(), *type);
+    }
+    EXPECT_NE(dynamic_cast<rep_IndexObject*>(factory.CreateObject(guid_IndexType).get()), nullptr);
+    EXPECT_NE(dynamic_cast<rep_UniverseObject*>(factory.CreateObject(guid_UniverseType).get()),
+              nullptr);
+    rep_UnregisterRepository();
+    EXPECT_EQ(factory.CreateObject(guid_IndexType), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,107 @@
+// The view's back buffer: its size, the dirty region as the device's clip, filling, and its
+// background with and without a window.
+#include "view/vcw/backbuffer.h"
+
+#include "view/vcw/offscreenwindow.h"
+
+#include "platform/gfx/cairodevice.h"
+#include "platform/gfx/pixelcopy.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr gfx_Pixel kGrey{171, 171, 171, 255};
+constexpr gfx_Pixel kNone{255, 255, 255, 255}; // a new image is opaque white
+
+void Paint(vcw_BackBuffer& buffer, gfx_Color color) {
+    auto& dc = buffer.GetDC();
+    dc.SelectPen(gfx_Pen{gfx_PenStyle::Null, 0, color});
+    dc.SelectBrush(gfx_Brush{gfx_BrushStyle::Solid, color});
+    dc.Rectangle({0, 0, buffer.GetSize().width, buffer.GetSize().height});
+}
+
+TEST(VcwBackBuffer, StartsAtOneByOneAndDirty) {
+    vcw_BackBuffer buffer;
+    EXPECT_EQ(buffer.GetSize(), (vcw_Size{1, 1}));
+    EXPECT_TRUE(buffer.IsDirty());
+    EXPECT_EQ(buffer.GetResolution(), (vcw_Size{96, 96}));
+    EXPECT_EQ(buffer.GetBackgroundColor(), (gfx_Color{171, 171, 171}));
+    buffer.ClearDirty();
+    buffer.Resize(0, -5);
+    EXPECT_EQ(buffer.GetSize(), (vcw_Size{1, 1}));
+    EXPECT_FALSE(buffer.IsDirty());
+}
+
+TEST(VcwBackBuffer, ResizingToTheSameSizeKeepsTheImage) {
+    vcw_BackBuffer buffer;
+    buffer.Resize(20, 10);
+    EXPECT_EQ(buffer.GetSize(), (vcw_Size{20, 10}));
+    EXPECT_TRUE(buffer.IsDirty());
+    const auto* image = &buffer.GetDC();
+    Paint(buffer, {1, 2, 3});
+    buffer.ClearDirty();
+    buffer.Resize(20, 10);
+    EXPECT_EQ(&buffer.GetDC(), image);
+    EXPECT_FALSE(buffer.IsDirty());
+    EXPECT_EQ(buffer.GetDC().GetPixel(5, 5), (gfx_Pixel{1, 2, 3, 255}));
+}
+
+TEST(VcwBackBuffer, KeepsThePreviousImageForASizeTheDeviceRefuses) {
+    vcw_BackBuffer buffer;
+    buffer.Resize(30, 20);
+    buffer.Resize(40000, 20);
+    EXPECT_EQ(buffer.GetSize(), (vcw_Size{30, 20}));
+    EXPECT_EQ(buffer.GetDC().GetWidth(), 30);
+}
+
+TEST(VcwBackBuffer, AddingTheWholeBufferDirtiesItWithOrWithoutFilling) {
+    vcw_BackBuffer buffer;
+    buffer.Resize(8, 8);
+    buffer.ClearDirty();
+    buffer.AddDirtyRect(nullptr, false);
+    EXPECT_TRUE(buffer.IsDirty());
+    EXPECT_EQ(buffer.GetDC().GetPixel(3, 3), kNone); // not filled
+    buffer.ClearDirty();
+    buffer.AddDirtyRect(nullptr, true);
+    EXPECT_EQ(buffer.GetDC().GetPixel(0, 0), kGrey);
+    EXPECT_EQ(buffer.GetDC().GetPixel(7, 7), kGrey);
+}
+
+TEST(VcwBackBuffer, DrawsOnlyInsideTheDirtyRegion) {
+    vcw_BackBuffer buffer;
+    buffer.Resize(10, 10);
+    buffer.ClearDirty();
+    const auto before = gfx_ReadPixels(buffer.GetDC(), {0, 0, 10, 10}).rgba;
+    Paint(buffer, {200, 0, 0});
+    EXPECT_EQ(gfx_ReadPixels(buffer.GetDC(), {0, 0, 10, 10}).rgba, before);
+    EXPECT_FALSE(buffer.IsDirty());
+
+    const doc_RectF rect{2.7f, 3.2f, 6.9f, 5.5f}; // truncated to (2, 3, 6, 5)
+    buffer.AddDirtyRect(&rect, true);
+    EXPECT_TRUE(buffer.IsDirty());
+    EXPECT_EQ(buffer.GetDC().GetPixel(2, 3), kGrey);
+    EXPECT_EQ(buffer.GetDC().GetPixel(5, 4), kGrey);
+    EXPECT_EQ(buffer.GetDC().GetPixel(6, 4), kNone);
+    EXPECT_EQ(buffer.GetDC().GetPixel(1, 3), kNone);
+    Paint(buffer, {200, 0, 0});
+    EXPECT_EQ(buffer.GetDC().GetPixel(4, 4), (gfx_Pixel{200, 0, 0, 255}));
+    EXPECT_EQ(buffer.GetDC().GetPixel(4, 6), kNone);
+    // A rectangle that adds nothing leaves a clean buffer clean.
+    buffer.ClearDirty();
+    const doc_RectF nothing{4, 4, 4, 9};
+    buffer.AddDirtyRect(&nothing, false);
+    EXPECT_FALSE(buffer.IsDirty());
+}
+
+TEST(VcwBackBuffer, TakesItsBackgroundFromTheWindow) {
+    vcw_OffscreenWindow window(10, 10);
+    window.SetWorkspaceColor({10, 20, 30});
+    vcw_BackBuffer buffer(&window);
+    EXPECT_EQ(buffer.GetBackgroundColor(), (gfx_Color{10, 20, 30}));
+    buffer.SetBackgroundColor({1, 1, 1});
+    buffer.FillBackground(nullptr);
+    EXPECT_EQ(buffer.GetDC().GetPixel(0, 0), (gfx_Pixel{1, 1, 1, 255}));
+}
+
+} // namespace
