@@ -1,6 +1,7 @@
 #include "text/pub/renderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -29,6 +30,139 @@ std::u16string pub_PrepareRenderText(const std::u16string& text) {
         prepared.back() = u' ';
     std::replace(prepared.begin(), prepared.end(), u'\v', u' ');
     return prepared;
+}
+
+pub_QNRenderer::pub_QNRenderer(rta_RenderTarget& target, IQNContext& context,
+                               const pub_SiteHandle& site)
+    : m_target(target), m_site(site), m_dc(pub_MakeMeasuringDC(context.GetUnitsPerInch())) {}
+
+pub_PointF pub_QNRenderer::DrawText(const pub_SiteHandle&, const pub_PointF& pen,
+                                    const std::u16string& text) {
+    const std::u16string prepared = pub_PrepareRenderText(text);
+    pub_Measurement measured;
+    if (prepared.empty() || !m_dc->GetFont() ||
+        !pub_MeasureText(*m_dc, PlacementMask(m_state.font), m_state.font.GetSpacing(), prepared,
+                         measured))
+        return {};
+    const auto width = static_cast<float>(measured.extent.width);
+    doc_RectF box{0, 0, -1, -1};
+    if (typ_RGBA::FromPacked(m_state.font.GetBackColor()).alpha != 0) {
+        std::int32_t ascent = 0, descent = 0, lineGap = 0;
+        float slant = 0.0f;
+        pub_GetFontVerticalMetrics(*m_dc, ascent, descent, lineGap, slant);
+        box = {pen.x, pen.y - static_cast<float>(ascent), pen.x + width,
+               pen.y + static_cast<float>(descent)};
+    }
+    DrawRun(pen, box, measured);
+    return {pen.x + width, pen.y};
+}
+
+bool pub_QNRenderer::DrawRun(const pub_PointF& pen, const doc_RectF& box,
+                             const pub_Measurement& measured) {
+    const typ_RGBA background = typ_RGBA::FromPacked(m_state.font.GetBackColor());
+    const typ_RGBA text = typ_RGBA::FromPacked(m_state.font.GetTextColor());
+    const std::int32_t spacing = m_state.font.GetSpacing();
+    if (box.right > box.left && box.bottom > box.top) {
+        m_target.SetFillColor(background);
+        m_target.SetPenColor(background);
+        m_target.RectangleI(
+            {static_cast<std::int32_t>(box.left), static_cast<std::int32_t>(box.top),
+             static_cast<std::int32_t>(box.right), static_cast<std::int32_t>(box.bottom)});
+    }
+    m_target.SetFillColor(text);
+    m_target.SetPenColor(text);
+    const fnt_Face& face = *m_dc->GetFont();
+    const std::u16string_view chars = measured.shaped;
+    const std::size_t n = measured.advances.size();
+    bool drawn = true;
+    std::int64_t before = 0; // advance of the chunks already drawn
+    for (std::size_t i = 0; i < n && drawn;) {
+        std::size_t end = i;
+        std::int64_t advance = 0;
+        while (end < n && advance + measured.advances[end] + spacing <= kMaxChunkAdvance) {
+            advance += measured.advances[end] + spacing;
+            ++end;
+        }
+        const bool oversized = end == i;
+        std::int32_t extra = spacing;
+        float shift = 0.0f;
+        if (oversized) {
+            // Too wide for a chunk with its spacing: drawn alone, centred in the spacing.
+            end = i + 1;
+            extra = 0;
+            shift = static_cast<float>(spacing) / 2.0f;
+            advance = measured.advances[i] + spacing;
+        }
+        const std::span<const std::int32_t> dx(measured.advances.data() + i, end - i);
+        const fnt_Outline outline = face.GetStringOutline(chars.substr(i, end - i), {0, 0}, dx,
+                                                          extra, fnt_Curves::Flattened);
+        if (outline.path.points.size() != outline.path.types.size()) {
+            drawn = false;
+            break;
+        }
+        std::vector<pub_PointF> points;
+        points.reserve(outline.path.points.size());
+        const float dxPen = pen.x + static_cast<float>(before) + shift;
+        for (const gfx_Point& p : outline.path.points)
+            points.push_back({static_cast<float>(p.x) + dxPen, static_cast<float>(p.y) + pen.y});
+        m_target.BeginPath();
+        m_target.PolyDraw(points, outline.path.types);
+        m_target.EndPath();
+        m_target.SetFillColor(text);
+        m_target.SetPenColor(text);
+        m_target.StrokeAndFillPath();
+        before += advance;
+        i = end;
+    }
+    m_target.SetFillColor(m_state.backColour);
+    m_target.SetPenColor(m_state.textColour);
+    return drawn;
+}
+
+void pub_QNRenderer::SetFont(const pub_FontDescription& font) {
+    m_state.font = font;
+    pub_FontHolder holder;
+    pub_CreateFontForDescription(font, holder, m_dc->GetScale());
+    m_dc->SelectFont(std::move(holder));
+}
+
+void pub_QNRenderer::SetTextColour(const typ_RGBA& colour) {
+    m_state.textColour = colour;
+    m_target.SetPenColor(colour);
+}
+
+void pub_QNRenderer::SetBackColour(const typ_RGBA& colour) {
+    m_state.backColour = colour;
+    m_target.SetFillColor(colour);
+}
+
+void pub_QNRenderer::SetLineWidth(float width) {
+    m_state.lineWidth = width;
+    m_target.SetPenWidth(width);
+}
+
+void pub_QNRenderer::SetLineStyle(std::int32_t style) {
+    const std::int32_t mapped = style >= 1 && style <= 4 ? style : 0;
+    if (mapped == m_state.lineStyle)
+        return;
+    m_state.lineStyle = mapped;
+    m_target.SetPenStyle(static_cast<rta_PenStyle>(mapped));
+}
+
+std::shared_ptr<pub_RenderState> pub_QNRenderer::SaveState() {
+    return std::make_shared<pub_QNRenderState>(m_state);
+}
+
+void pub_QNRenderer::RestoreState(const std::shared_ptr<pub_RenderState>& state) {
+    const auto* saved = dynamic_cast<const pub_QNRenderState*>(state.get());
+    if (!saved)
+        return;
+    const pub_QNRenderState copy = *saved;
+    SetFont(copy.font);
+    SetTextColour(copy.textColour);
+    SetBackColour(copy.backColour);
+    SetLineWidth(copy.lineWidth);
+    SetLineStyle(copy.lineStyle);
 }
 
 void pub_RenderMetricsImp::Reset() {

@@ -10,6 +10,7 @@
 
 #include "core/mat/point.h"
 #include "core/mat/rect.h"
+#include "core/rta/rendertarget.h"
 #include "core/typ/rgba.h"
 #include "text/pub/qncontext.h"
 #include "text/pub/renderattributes.h"
@@ -95,6 +96,58 @@ protected:
 // The text as both renderers draw and measure it: a final line feed, carriage return or tab and
 // every vertical tab become spaces.
 std::u16string pub_PrepareRenderText(const std::u16string& text);
+
+// Draws text as filled outline paths on a render target, so that it scales, rotates and prints
+// like any other drawing.
+class pub_QNRenderer final : public pub_Renderer {
+public:
+    // A run is cut into paths of at most this many units of advance.
+    static constexpr std::int32_t kMaxChunkAdvance = 32767;
+
+    pub_QNRenderer(rta_RenderTarget& target, IQNContext& context, const pub_SiteHandle& site);
+
+    void MoveTo(const pub_SiteHandle&, const pub_PointF& point) override { m_target.MoveTo(point); }
+    void LineTo(const pub_SiteHandle&, const pub_PointF& point) override { m_target.LineTo(point); }
+    void BezierTo(const pub_SiteHandle&, const pub_PointF points[3]) override {
+        m_target.BezierTo(points[0], points[1], points[2]);
+    }
+    void PolylineTo(const pub_SiteHandle&, const pub_PointF* points, std::size_t count) override {
+        m_target.PolylineTo({points, count});
+    }
+    void PolyBezierTo(const pub_SiteHandle&, const pub_PointF* points, std::size_t count) override {
+        m_target.PolyBezierTo({points, count});
+    }
+    void Polygon(const pub_SiteHandle&, const std::vector<pub_PointF>& polygon) override {
+        m_target.Polygon(polygon);
+    }
+    void Rectangle(const pub_SiteHandle&, const pub_PointF& first,
+                   const pub_PointF& second) override {
+        m_target.Rectangle({first.x, first.y, second.x, second.y});
+    }
+    void PolyDraw(const pub_SiteHandle&, const pub_PointF* points, const std::uint8_t* types,
+                  std::size_t count) override {
+        m_target.PolyDraw({points, count}, {types, count});
+    }
+    pub_PointF DrawText(const pub_SiteHandle& site, const pub_PointF& pen,
+                        const std::u16string& text) override;
+    void SetFont(const pub_FontDescription& font) override;
+    void SetTextColour(const typ_RGBA& colour) override;
+    void SetBackColour(const typ_RGBA& colour) override;
+    void SetLineWidth(float width) override;
+    void SetLineStyle(std::int32_t style) override;
+    bool IsVisible(const doc_RectF& rect) override { return m_target.IsRectVisible(rect); }
+    std::shared_ptr<pub_RenderState> SaveState() override;
+    void RestoreState(const std::shared_ptr<pub_RenderState>& state) override;
+
+private:
+    // False when a chunk's outline could not be made; later chunks are then not drawn.
+    bool DrawRun(const pub_PointF& pen, const doc_RectF& box, const pub_Measurement& measured);
+
+    rta_RenderTarget& m_target;
+    pub_SiteHandle m_site;
+    pub_QNRenderState m_state;
+    std::unique_ptr<pub_MeasuringDC> m_dc;
+};
 
 // Performs the drawing renderer's steps without drawing and records bounds and characters.
 class pub_QNRenderMetrics final : public pub_RenderMetricsImp {

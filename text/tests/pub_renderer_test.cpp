@@ -1,7 +1,10 @@
 #include "text/pub/renderer.h"
 
+#include "core/rta/recordingtarget.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -210,4 +213,154 @@ TEST(PubRenderAttributesAdaptor, RebuildsTheFontOnlyAfterAChange) {
     EXPECT_TRUE(inner.fonts[1].IsUnderline());
     underlining.DrawText(kSite, {0, 100}, u"ab");
     EXPECT_EQ(inner.rectangles.size(), 1u);
+}
+
+namespace {
+
+// Keeps the points of every path and the rectangles drawn, besides the call log.
+class CapturingTarget : public rta_RecordingTarget {
+public:
+    void PolyDraw(std::span<const Point2<float>> points,
+                  std::span<const std::uint8_t> types) override {
+        paths.emplace_back(points.begin(), points.end());
+        rta_RecordingTarget::PolyDraw(points, types);
+    }
+    void Rectangle(const doc_RectF& rect) override {
+        rectangles.push_back(rect);
+        rta_RecordingTarget::Rectangle(rect);
+    }
+    // The calls without the replay of paths, by name.
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const std::string& call : GetCalls()) {
+            const std::string name = call.substr(0, call.find_first_of(" ("));
+            if (name != "MoveTo" && name != "LineTo" && name != "BezierTo" && name != "CloseFigure")
+                names.push_back(name);
+        }
+        return names;
+    }
+    std::vector<std::vector<Point2<float>>> paths;
+    std::vector<doc_RectF> rectangles;
+};
+
+std::string FillCall(const typ_RGBA& colour) {
+    rta_RecordingTarget probe;
+    probe.SetFillColor(colour);
+    return probe.GetCalls().front();
+}
+
+const typ_RGBA kBlack(0, 0, 0, 255);
+const typ_RGBA kYellow(255, 255, 0, 255);
+
+pub_FontDescription Coloured(const typ_RGBA& text, const typ_RGBA& back, std::int32_t spacing = 0) {
+    return pub_FontDescription(u"DejaVu Sans", 12, 400, text.ToPacked(), back.ToPacked(), spacing,
+                               false, false, true);
+}
+
+} // namespace
+
+TEST(PubQNRenderer, DrawsABoxThenTheTextAsOnePath) {
+    CapturingTarget target;
+    pub_QNProxy proxy;
+    pub_QNRenderer renderer(target, proxy, kSite);
+    renderer.SetFont(Coloured(kBlack, kYellow));
+    target.ClearCalls();
+    const pub_PointF end = renderer.DrawText(kSite, {100.5f, 2000}, u"Hi");
+    const std::vector<std::string> expected = {
+        "SetFillColor",      "SetPenColor",  "RectangleI", "SetFillColor", "SetPenColor",
+        "BeginPath",         "PolyDraw",     "EndPath",    "SetFillColor", "SetPenColor",
+        "StrokeAndFillPath", "SetFillColor", "SetPenColor"};
+    EXPECT_EQ(target.Names(), expected);
+    EXPECT_EQ(target.GetCalls().front(), FillCall(kYellow));
+    ASSERT_EQ(target.paths.size(), 1u);
+    EXPECT_FALSE(target.paths[0].empty());
+
+    // What the measuring renderer measures is where the drawing renderer's pen ends.
+    pub_QNRenderMetrics metrics(proxy, kSite);
+    metrics.SetFont(Coloured(kBlack, kYellow));
+    EXPECT_EQ(metrics.DrawText(kSite, {100.5f, 2000}, u"Hi"), end);
+    EXPECT_GT(end.x, 100.5f);
+
+    target.ClearCalls();
+    renderer.SetFont(Coloured(kBlack, typ_RGBA()));
+    renderer.DrawText(kSite, {0, 0}, u"Hi");
+    const std::vector<std::string> plain = target.Names();
+    EXPECT_EQ(plain.front(), "SetFillColor");
+    EXPECT_EQ(std::count(plain.begin(), plain.end(), "RectangleI"), 0);
+    EXPECT_EQ(renderer.DrawText(kSite, {5, 5}, u""), (pub_PointF{0, 0}));
+}
+
+TEST(PubQNRenderer, CutsALongRunIntoPathsWithoutASeam) {
+    CapturingTarget target;
+    pub_QNProxy proxy;
+    pub_QNRenderer renderer(target, proxy, kSite);
+    const pub_FontDescription font = Coloured(kBlack, typ_RGBA(), 20);
+    renderer.SetFont(font);
+    const std::u16string text(40, u'W');
+    const pub_PointF pen{300, 4000};
+    renderer.DrawText(kSite, pen, text);
+    ASSERT_GE(target.paths.size(), 2u);
+
+    // The same characters as one outline.
+    auto dc = pub_MakeMeasuringDC(pub_kDefaultUnitsPerInch);
+    pub_FontHolder face;
+    ASSERT_EQ(pub_CreateFontForDescription(font, face, pub_kDefaultUnitsPerInch), pub_kFontOk);
+    dc->SelectFont(face);
+    pub_Measurement measured;
+    ASSERT_TRUE(pub_MeasureText(*dc, -1, 20, text, measured));
+    const fnt_Outline whole =
+        face->GetStringOutline(text, {0, 0}, measured.advances, 20, fnt_Curves::Flattened);
+    std::vector<Point2<float>> drawn;
+    for (const auto& path : target.paths)
+        drawn.insert(drawn.end(), path.begin(), path.end());
+    ASSERT_EQ(drawn.size(), whole.path.points.size());
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        ASSERT_NEAR(drawn[i].x, static_cast<float>(whole.path.points[i].x) + pen.x, 0.5f) << i;
+        ASSERT_NEAR(drawn[i].y, static_cast<float>(whole.path.points[i].y) + pen.y, 0.5f) << i;
+    }
+}
+
+TEST(PubQNRenderer, UnderlineStopsBeforeAFinalMarkDrawnAsASpace) {
+    CapturingTarget target;
+    pub_QNProxy proxy;
+    pub_QNRenderer renderer(target, proxy, kSite);
+    pub_RenderAttributesAdaptor adaptor(renderer);
+    adaptor.SetFontName(u"DejaVu Sans");
+    adaptor.SetSize(12);
+    adaptor.SetForeColour(kBlack);
+    adaptor.SetUnderline(true);
+    const pub_PointF end = adaptor.GetRenderer().DrawText(kSite, {0, 1000}, u"Hi\r");
+
+    pub_QNRenderMetrics metrics(proxy, kSite);
+    metrics.SetFont(
+        pub_FontDescription(u"DejaVu Sans", 12, 400, kBlack.ToPacked(), 0, 0, false, true, false));
+    const float hi = metrics.DrawText(kSite, {0, 1000}, u"Hi").x;
+    const float space = metrics.DrawText(kSite, {0, 1000}, u" ").x;
+    ASSERT_EQ(target.rectangles.size(), 1u);
+    EXPECT_FLOAT_EQ(target.rectangles[0].left, 0);
+    EXPECT_FLOAT_EQ(target.rectangles[0].right, hi);
+    EXPECT_FLOAT_EQ(end.x, hi + space);
+    EXPECT_EQ(target.paths.size(), 2u); // the text, then the mark as a space
+}
+
+TEST(PubQNRenderer, SelectedTextOnNoBackgroundIsDrawnInverseOnItsForeColour) {
+    CapturingTarget target;
+    pub_QNProxy proxy;
+    pub_QNRenderer renderer(target, proxy, kSite);
+    pub_RenderAttributesAdaptor adaptor(renderer);
+    const typ_RGBA red(200, 10, 20, 255);
+    adaptor.SetFontName(u"DejaVu Sans");
+    adaptor.SetSize(12);
+    adaptor.SetForeColour(red);
+    adaptor.SetBackColour(typ_RGBA(9, 9, 9, 0));
+    adaptor.SetSelected(true);
+    pub_Renderer& drawing = adaptor.GetRenderer();
+    target.ClearCalls();
+    drawing.DrawText(kSite, {0, 1000}, u"Hi");
+    const auto& calls = target.GetCalls();
+    const auto box = std::find_if(calls.begin(), calls.end(),
+                                  [](const std::string& c) { return c.starts_with("RectangleI"); });
+    ASSERT_NE(box, calls.end());
+    EXPECT_EQ(calls.front(), FillCall(red));
+    EXPECT_EQ(*(box + 1), FillCall(typ_RGBA(55, 245, 235, 255)));
 }
