@@ -240,3 +240,21 @@ TEST(PubRunIterator, SkipsEmptyRunLists) {
     --back;
     EXPECT_EQ(back.GetRunIndex(), 1u);
 }
+
+TEST(PubLayoutAttributesAdaptor, TakesFrameAndParagraphAttributes) {
+    pub_LayoutAttributesAdaptor adaptor;
+    EXPECT_EQ(adaptor.GetLineSpacing(), pub_LineSpacing{});
+    EXPECT_EQ(adaptor.GetTabRepeat(), pub_TabStop{});
+    pub_AttributeList frame(4);
+    ASSERT_TRUE(frame[0].SetFloat(pub_AttributeId::LeftMargin, 1250));
+    ASSERT_TRUE(frame[1].SetLong(pub_AttributeId::VerticalAlignment, 1));
+    ASSERT_TRUE(frame[2].SetLineSpacing(pub_AttributeId::FrameLineSpacing, {5, 1.5f}));
+    frame[3].MakeEmpty(pub_AttributeId::RightMargin); // no value: ignored
+    adaptor.SetRightMargin(7);
+    for (const pub_AttributeValue& value : frame)
+        value.ApplyToLayoutAttributes(adaptor);
+    EXPECT_FLOAT_EQ(adaptor.GetLeftMargin(), 1250);
+    EXPECT_FLOAT_EQ(adaptor.GetRightMargin(), 7);
+    EXPECT_EQ(adaptor.GetVerticalAlignment(), 1);
+    EXPECT_EQ(adaptor.GetLineSpacing(), (pub_LineSpacing{5, 1.5f}));
+}
