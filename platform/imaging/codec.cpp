@@ -177,6 +177,27 @@ Decoded Read(std::span<const std::uint8_t> bytes, FrameSelection frames, imk_Siz
     return {std::move(list), header};
 }
 
+// The first frame; with `reduce`, boxes averaged as imk_DecodeReduced describes.
+imk_Bitmap DecodeFirst(std::span<const std::uint8_t> bytes, imk_Size atLeast, bool reduce) {
+    Decoded decoded = Read(bytes, FrameSelection::First, atLeast);
+    const Image& image = *decoded.list;
+    std::int32_t factor = 1;
+    if (reduce && atLeast.width > 0 && atLeast.height > 0) {
+        // The final filter still gets about three source pixels per target pixel and side.
+        const auto across =
+            static_cast<std::int64_t>(image.columns) / (3 * std::int64_t{atLeast.width});
+        const auto down =
+            static_cast<std::int64_t>(image.rows) / (3 * std::int64_t{atLeast.height});
+        factor = static_cast<std::int32_t>(std::max<std::int64_t>(1, std::min(across, down)));
+    }
+    // The library leaves a PNG's depth unknown; its header states it.
+    const bool png = decoded.header.info.format == imk_Format::Png;
+    const int bits = png ? decoded.header.info.bitsPerPixel : BitsPerPixelOf(image);
+    imk_Bitmap bitmap = FromMagick(*decoded.list, factor);
+    bitmap.SetBitsPerPixel(bits);
+    return bitmap;
+}
+
 // One sized read of the whole file.
 std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
@@ -381,13 +402,11 @@ imk_FileInfo imk_ReadFileInfo(const std::filesystem::path& path) {
 }
 
 imk_Bitmap imk_Decode(std::span<const std::uint8_t> bytes, imk_Size atLeast) {
-    Decoded decoded = Read(bytes, FrameSelection::First, atLeast);
-    // The library leaves a PNG's depth unknown; its header states it.
-    const bool png = decoded.header.info.format == imk_Format::Png;
-    const int bits = png ? decoded.header.info.bitsPerPixel : BitsPerPixelOf(*decoded.list);
-    imk_Bitmap bitmap = FromMagick(*decoded.list);
-    bitmap.SetBitsPerPixel(bits);
-    return bitmap;
+    return DecodeFirst(bytes, atLeast, false);
+}
+
+imk_Bitmap imk_DecodeReduced(std::span<const std::uint8_t> bytes, imk_Size atLeast) {
+    return DecodeFirst(bytes, atLeast, true);
 }
 
 imk_Bitmap imk_DecodeFile(const std::filesystem::path& path) {

@@ -74,6 +74,11 @@ imk_FileInfo imk_ReadFileInfo(const std::filesystem::path& path);
 // The first frame. With `atLeast`, a JPEG may come out smaller than stored (by 1/2, 1/4 or 1/8),
 // never below that size or its own: for thumbnails and previews that are scaled down anyway.
 imk_Bitmap imk_Decode(std::span<const std::uint8_t> bytes, imk_Size atLeast = {});
+// The first frame for a picture shown at `atLeast` or smaller (thumbnails, previews, drawing at
+// low zoom): decoded as imk_Decode with the hint, then, in any format, each box of n x n pixels
+// taken as its mean for the largest n that keeps both sides at least three times `atLeast`.
+// Palette, depth and resolution stay the source's.
+imk_Bitmap imk_DecodeReduced(std::span<const std::uint8_t> bytes, imk_Size atLeast);
 imk_Bitmap imk_DecodeFile(const std::filesystem::path& path);
 std::vector<imk_Frame> imk_DecodeFrames(std::span<const std::uint8_t> bytes);
 std::vector<std::uint8_t> imk_Encode(const imk_Bitmap& bitmap, const imk_EncodeOptions& options);

@@ -7,7 +7,7 @@ class imk_GraphicsMagickKit final : public imk_Kit {
 public:
     imk_FileInfo ReadInfo(std::span<const std::uint8_t> bytes) override { return imk_ReadInfo(bytes); }
     imk_Bitmap Decode(std::span<const std::uint8_t> bytes, imk_Size atLeast) override {
-        return imk_Decode(bytes, atLeast);
+        return atLeast == imk_Size{} ? imk_Decode(bytes) : imk_DecodeReduced(bytes, atLeast);
     }
     void Rotate(imk_Bitmap& bitmap, std::int32_t hundredthsOfDegree, imk_Color fill) override {
         imk_Rotate(bitmap, hundredthsOfDegree, fill);

@@ -15,7 +15,8 @@ public:
     virtual ~imk_Kit() = default;
 
     virtual imk_FileInfo ReadInfo(std::span<const std::uint8_t> bytes) = 0;
-    // `atLeast` as imk_Decode takes it: {} for the stored size.
+    // {} for the stored size; otherwise as imk_DecodeReduced, for pictures shown at that size
+    // or smaller.
     virtual imk_Bitmap Decode(std::span<const std::uint8_t> bytes, imk_Size atLeast) = 0;
     virtual void Rotate(imk_Bitmap& bitmap, std::int32_t hundredthsOfDegree, imk_Color fill) = 0;
     virtual void Resize(imk_Bitmap& bitmap, std::int32_t width, std::int32_t height) = 0;

@@ -1,11 +1,14 @@
 // The conversion between GraphicsMagick images and the layer's bitmaps, and error capture.
 #include "platform/imaging/magick.h"
 
+#include "platform/imaging/boxaverage.h"
 #include "platform/imaging/error.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <mutex>
+#include <vector>
 
 namespace imk_magick {
 
@@ -69,10 +72,12 @@ ImageList ToMagick(const imk_Bitmap& bitmap) {
     return image;
 }
 
-imk_Bitmap FromMagick(Image& image) {
+imk_Bitmap FromMagick(Image& image, std::int32_t factor) {
+    const imk_Size size{static_cast<std::int32_t>(image.columns),
+                        static_cast<std::int32_t>(image.rows)};
+    imk_BoxAverage boxes(size, std::max(factor, 1), std::max(factor, 1));
     // Every pixel is written below, so the bitmap starts as zero bytes rather than filled.
-    imk_Bitmap bitmap(static_cast<std::int32_t>(image.columns),
-                      static_cast<std::int32_t>(image.rows), {0, 0, 0, 0});
+    imk_Bitmap bitmap(boxes.Size().width, boxes.Size().height, {0, 0, 0, 0});
     bitmap.SetBitsPerPixel(BitsPerPixelOf(image));
     bitmap.SetResolution(DotsPerInch(image, image.x_resolution), DotsPerInch(image, image.y_resolution));
     if (image.storage_class == PseudoClass && image.colormap) {
@@ -93,7 +98,8 @@ imk_Bitmap FromMagick(Image& image) {
     // Row by row from the pixel cache. Some readers leave stray opacity in pictures without an
     // alpha channel, so those are made opaque.
     const bool matte = image.matte != MagickFalse;
-    std::uint8_t* out = bitmap.Pixels().data();
+    const bool reduce = factor > 1;
+    std::vector<std::uint8_t> reducedRow(reduce ? image.columns * 4 : 0);
     for (unsigned long y = 0; y < image.rows; ++y) {
         Exception exception;
         const PixelPacket* row =
@@ -101,12 +107,16 @@ imk_Bitmap FromMagick(Image& image) {
         exception.Check("pixel export");
         if (!row)
             throw imk_Error("pixel export failed");
+        std::uint8_t* out =
+            reduce ? reducedRow.data() : bitmap.Pixels().data() + y * image.columns * 4;
         for (unsigned long x = 0; x < image.columns; ++x, out += 4) {
             out[0] = ToByte(row[x].red);
             out[1] = ToByte(row[x].green);
             out[2] = ToByte(row[x].blue);
             out[3] = matte ? static_cast<std::uint8_t>(255 - ToByte(row[x].opacity)) : 255;
         }
+        if (reduce)
+            boxes.AddRow(reducedRow.data(), bitmap);
     }
     return bitmap;
 }

@@ -45,8 +45,9 @@ ImageInfoHandle NewImageInfo(const char* magick);
 // every pixel is opaque).
 ImageList ToMagick(const imk_Bitmap& bitmap);
 // One frame (not the rest of its list) as a bitmap, with palette, transparent colour, bits per
-// pixel and resolution taken from the image.
-imk_Bitmap FromMagick(Image& image);
+// pixel and resolution taken from the image. With `factor` above 1, each box of factor x factor
+// pixels becomes its mean, so the whole picture never exists at full size as a bitmap.
+imk_Bitmap FromMagick(Image& image, std::int32_t factor = 1);
 int BitsPerPixelOf(const Image& image);
 std::int32_t DotsPerInch(const Image& image, double resolution);
 

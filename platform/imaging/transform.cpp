@@ -2,6 +2,7 @@
 // filters as own loops over the RGBA pixels, so their results are exact and reproducible.
 #include "platform/imaging/transform.h"
 
+#include "platform/imaging/boxaverage.h"
 #include "platform/imaging/error.h"
 #include "platform/imaging/magick.h"
 
@@ -151,38 +152,12 @@ void Replace(imk_Bitmap& bitmap, imk_Bitmap result) {
     bitmap = std::move(result);
 }
 
-// Averages boxes of factorX x factorY pixels (fewer at the right and bottom edges) into one:
-// the rows of a box are summed column by column first, then each box's columns.
 imk_Bitmap AverageBoxes(const imk_Bitmap& source, std::int32_t factorX, std::int32_t factorY) {
-    const std::int32_t width = (source.Width() + factorX - 1) / factorX;
-    const std::int32_t height = (source.Height() + factorY - 1) / factorY;
-    imk_Bitmap result(width, height, {0, 0, 0, 0});
-    const auto in = source.Pixels();
-    auto out = result.Pixels();
+    imk_BoxAverage boxes(source.Size(), factorX, factorY);
+    imk_Bitmap result(boxes.Size().width, boxes.Size().height, {0, 0, 0, 0});
     const std::size_t rowBytes = static_cast<std::size_t>(source.Width()) * 4;
-    std::vector<std::uint32_t> columns(rowBytes); // at most 20000 rows of 255 per sum
-    for (std::int32_t y = 0; y < height; ++y) {
-        std::fill(columns.begin(), columns.end(), 0);
-        const std::int32_t top = y * factorY, bottom = std::min(source.Height(), top + factorY);
-        for (std::int32_t row = top; row < bottom; ++row) {
-            const std::uint8_t* p = in.data() + static_cast<std::size_t>(row) * rowBytes;
-            for (std::size_t i = 0; i < rowBytes; ++i)
-                columns[i] += p[i];
-        }
-        std::uint8_t* target = out.data() + static_cast<std::size_t>(y) * width * 4;
-        for (std::int32_t x = 0; x < width; ++x) {
-            const std::int32_t left = x * factorX, right = std::min(source.Width(), left + factorX);
-            std::uint64_t sum[4] = {};
-            for (std::int32_t column = left; column < right; ++column)
-                for (std::size_t k = 0; k < 4; ++k)
-                    sum[k] += columns[static_cast<std::size_t>(column) * 4 + k];
-            const auto count =
-                static_cast<std::uint64_t>(right - left) * static_cast<std::uint64_t>(bottom - top);
-            for (std::size_t k = 0; k < 4; ++k)
-                target[static_cast<std::size_t>(x) * 4 + k] =
-                    static_cast<std::uint8_t>((sum[k] + count / 2) / count);
-        }
-    }
+    for (std::int32_t y = 0; y < source.Height(); ++y)
+        boxes.AddRow(source.Pixels().data() + static_cast<std::size_t>(y) * rowBytes, result);
     return result;
 }
 

@@ -39,10 +39,10 @@ public:
     // Inserts count characters of one format at position.
     void Insert(std::int32_t position, std::int32_t count, std::int32_t format);
     void Erase(std::int32_t start, std::int32_t end);
-    // Gives every run piece in [start, end) the format map(old format).
+    // Gives every stretch of a run in [start, end) the format map(old format).
     void Transform(std::int32_t start, std::int32_t end,
                    const std::function<std::int32_t(std::int32_t)>& map);
-    // Calls visit(length, format) for every run piece in [start, end), in order.
+    // Calls visit(length, format) for every stretch of a run in [start, end), in order.
     void Visit(std::int32_t start, std::int32_t end,
                const std::function<void(std::int32_t, std::int32_t)>& visit) const;
     void Clear() { m_runs.clear(); }

@@ -278,3 +278,35 @@ TEST(ImkCodec, LeastSizeLetsJpegDecodeSmallerButNeverBelowIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Any format comes out averaged down by a whole factor that keeps both sides at least three
+// times the hint (a JPEG's decoder may scale it down to the hint itself first); colours survive
+// the averaging.
+TEST(ImkCodec, ReducedDecodeAveragesEveryFormatDownToThreeTimesTheHint) {
+    const imk_Bitmap source(400, 300, {30, 60, 90, 255});
+    struct Case {
+        imk_Format format;
+        std::int32_t least;
+    };
+    for (const Case c : {Case{imk_Format::Png, 120}, Case{imk_Format::Tiff, 120},
+                         Case{imk_Format::Bmp, 120}, Case{imk_Format::Jpeg, 40}}) {
+        SCOPED_TRACE(static_cast<int>(c.format));
+        const auto bytes = imk_Encode(source, {c.format, 24});
+        const imk_Bitmap reduced = imk_DecodeReduced(bytes, {40, 40});
+        EXPECT_LT(reduced.Width(), 400);
+        EXPECT_GE(reduced.Width(), c.least);
+        EXPECT_GE(reduced.Height(), c.least);
+        EXPECT_EQ(reduced.BitsPerPixel(), 24);
+        EXPECT_LE(LargestDifference(
+                      reduced, imk_Bitmap(reduced.Width(), reduced.Height(), {30, 60, 90, 255})),
+                  3);
+        EXPECT_EQ(imk_DecodeReduced(bytes, {200, 200}).Size(), source.Size());
+    }
+    const auto odd = imk_Encode(MakeBitmap(Pattern::Gradient, 121, 61), {imk_Format::Png, 24});
+    EXPECT_EQ(imk_DecodeReduced(odd, {10, 10}).Size(), (imk_Size{61, 31}))
+        << "partial boxes at the edges";
+}
+
+} // namespace

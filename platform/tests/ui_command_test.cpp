@@ -1,6 +1,7 @@
 // Command routing, menus and accelerators from the resource chain, and message boxes.
 #include "platform/ui/app.h"
 #include "platform/ui/command.h"
+#include "platform/ui/filedialog.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/messagebox.h"
 #include "resources/resourcedll.h"
@@ -128,6 +129,8 @@ TEST(UiMenus, UpdatesDisableUnhandledCommandsAndSetTexts) {
     application.OnCommand(57600, [] {});
     application.OnUpdate(
         57643, [](ui_CommandUpdate& update) { update.text = "&Undo Move\tAlt+Backspace"; });
+    int rulers = 1;
+    application.OnUpdate(218, [&](ui_CommandUpdate& update) { update.check = rulers; });
     ui_CommandRouter router;
     router.SetTarget(ui_Route::Application, &application);
     const auto bar = ui_LoadMenuBar(92);
@@ -138,6 +141,20 @@ TEST(UiMenus, UpdatesDisableUnhandledCommandsAndSetTexts) {
     EXPECT_FALSE(bar->IsEnabled(ui_ToWindowId(57601)));
     EXPECT_TRUE(bar->IsEnabled(ui_ToWindowId(57643)));
     EXPECT_EQ(bar->FindItem(ui_ToWindowId(57643))->GetItemLabel().utf8_string(), "&Undo Move");
+
+    // Marks: checked, then the indeterminate state, which shows unchecked; the item keeps its
+    // place and label.
+    wxMenu* view = bar->GetMenu(2);
+    const wxMenuItem* marked = view->FindItem(218);
+    ASSERT_NE(marked, nullptr);
+    EXPECT_TRUE(marked->IsCheckable());
+    EXPECT_TRUE(marked->IsChecked());
+    EXPECT_EQ(marked->GetItemLabel().utf8_string(), "&Rulers and Guides");
+    const std::size_t count = view->GetMenuItemCount();
+    rulers = 2;
+    ui_UpdateMenu(*view, router);
+    EXPECT_FALSE(view->FindItem(218)->IsChecked());
+    EXPECT_EQ(view->GetMenuItemCount(), count);
 }
 
 TEST(UiAccelerators, KeysBecomeCommandsOnlyThroughTheActiveTable) {
@@ -187,6 +204,37 @@ TEST(UiMessageBox, HookAnswersAndSeesTheRequest) {
     EXPECT_EQ(seen[0].caption, "Quillan");
     EXPECT_EQ(seen[0].buttons, ui_MessageBoxButtons::YesNoCancel);
     EXPECT_EQ(seen[0].icon, ui_MessageBoxIcon::Question);
+}
+
+} // namespace
+
+namespace {
+
+TEST(UiFileDialog, HookAnswersAndSavedNamesGetTheDefaultExtension) {
+    EXPECT_EQ(ui_ConvertFileFilter("Quillan Projects (*.qn)|*.qn|All Files (*.*)|*.*||"),
+              "Quillan Projects (*.qn)|*.qn|All Files (*.*)|*.*");
+    std::vector<ui_FileDialogRequest> seen;
+    std::string answer = "/tmp/card";
+    const auto previous = ui_SetFileDialogHook([&](const ui_FileDialogRequest& request) {
+        seen.push_back(request);
+        return ui_FileDialogResult{true, answer, !request.save};
+    });
+    ui_FileDialogRequest save;
+    save.save = true;
+    save.defaultExtension = "qn";
+    save.overwritePrompt = true;
+    EXPECT_EQ(ui_FileDialog(save).path, "/tmp/card.qn");
+    answer = "/tmp/card.old";
+    EXPECT_EQ(ui_FileDialog(save).path, "/tmp/card.old");
+    ui_FileDialogRequest open;
+    open.openCopyBox = true;
+    const ui_FileDialogResult opened = ui_FileDialog(open);
+    EXPECT_EQ(opened.path, "/tmp/card.old");
+    EXPECT_TRUE(opened.openCopy);
+    ui_SetFileDialogHook(previous);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_TRUE(seen[0].overwritePrompt);
+    EXPECT_TRUE(seen[2].openCopyBox);
 }
 
 } // namespace

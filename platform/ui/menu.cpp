@@ -137,7 +137,8 @@ std::unique_ptr<wxMenu> ui_LoadPopupMenu(std::uint32_t id) {
 }
 
 void ui_UpdateMenu(wxMenu& menu, const ui_CommandRouter& router) {
-    for (wxMenuItem* item : menu.GetMenuItems()) {
+    for (std::size_t position = 0; position < menu.GetMenuItemCount(); ++position) {
+        wxMenuItem* item = menu.FindItemByPosition(position);
         if (wxMenu* sub = item->GetSubMenu()) {
             ui_UpdateMenu(*sub, router);
             continue;
@@ -145,8 +146,16 @@ void ui_UpdateMenu(wxMenu& menu, const ui_CommandRouter& router) {
         if (item->IsSeparator())
             continue;
         const ui_CommandUpdate update = router.Update(ui_FromWindowId(item->GetId()));
+        const wxItemKind kind = update.radio ? wxITEM_RADIO : wxITEM_CHECK;
+        if (update.check && item->GetKind() != kind) {
+            // A plain item cannot show a mark: it is replaced, at its place, by one that can.
+            auto* marked =
+                new wxMenuItem(&menu, item->GetId(), item->GetItemLabel(), item->GetHelp(), kind);
+            menu.Destroy(item);
+            item = menu.Insert(position, marked);
+        }
         item->Enable(update.enabled);
-        if (update.check && item->IsCheckable())
+        if (update.check)
             item->Check(*update.check == 1);
         if (update.text)
             item->SetItemLabel(wxString::FromUTF8(ui_SplitMenuText(*update.text).label));

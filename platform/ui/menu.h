@@ -18,7 +18,8 @@ std::unique_ptr<wxMenuBar> ui_LoadMenuBar(std::uint32_t id);
 std::unique_ptr<wxMenu> ui_LoadPopupMenu(std::uint32_t id);
 
 // Applies the router's update of every command item of the menu and its submenus: enabled,
-// check (2 shows unchecked) and text.
+// check (2 shows unchecked; an item that gets its first mark becomes a check or radio item at
+// its place) and text.
 void ui_UpdateMenu(wxMenu& menu, const ui_CommandRouter& router);
 
 // The status-bar prompt of a command: its string up to the first line feed, in UTF-8; empty

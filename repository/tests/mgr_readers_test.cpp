@@ -241,3 +241,66 @@ TEST(MgrReadersDamaged, OpenFailsWithAMissingFile) {
 }
 
 } // namespace
+
+#include "testdata/catalogue/description.h"
+
+#include <sstream>
+
+namespace {
+
+TEST(MgrCatalogueDescription, BuildsACatalogueFromItsLines) {
+    std::istringstream text(
+        "# two categories, one graphic\n"
+        "kind|graphics\nform|container\nblock|2\n"
+        "volume|1|D1000000-0000-0000-0000-000000000001\n"
+        "category|C1000000-0000-0000-0000-000000000001||Nature\r\n"
+        "category|C2000000-0000-0000-0000-000000000002|"
+        "C1000000-0000-0000-0000-000000000001|Sky\n"
+        "keyword|A1000000-0000-0000-0000-000000000001|blue\n"
+        "item|B1000000-0000-0000-0000-000000000001|cloud|cloud.png|7|N|1|"
+        "C2000000-0000-0000-0000-000000000002|A1000000-0000-0000-0000-000000000001\n");
+    const auto d = testdata::ReadCatalogueDescription(text);
+    testdata::TempFolder folder;
+    mgr_FileSet files;
+    ASSERT_TRUE(mgrtest::Load(d, folder, files));
+    mgr_CategoryInfo categories;
+    ASSERT_TRUE(categories.Open(files));
+    mgr_GuidList list;
+    ASSERT_TRUE(categories.SubCategories(Raw("C1000000-0000-0000-0000-000000000001"), list));
+    EXPECT_EQ(Texts(list), Texts({"C2000000-0000-0000-0000-000000000002"}));
+    mgr_GraphicInfo graphics;
+    ASSERT_TRUE(graphics.Open(files));
+    mgr_RawGuid id;
+    ASSERT_TRUE(graphics.LookupName("Cloud", id));
+    typ_String file;
+    std::int32_t value = 0;
+    std::uint8_t format = 0;
+    ASSERT_TRUE(graphics.GetFileData(file, value, format));
+    EXPECT_EQ(file, "cloud.png");
+    EXPECT_EQ(format, 7);
+}
+
+TEST(MgrCatalogueDescription, NamesTheLineItCannotRead) {
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    constexpr Case cases[] = {
+        {"kind|graphics\nshape|x\n", "line 2: unknown record shape"},
+        {"volume|one|x\n", "line 1: a number is expected"},
+        {"keyword|A1\n", "line 1: keyword needs 2 fields"},
+        {"category|C2|C9|Orphan\n", "category Orphan names an unknown parent"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::istringstream text(c.text);
+        try {
+            testdata::ReadCatalogueDescription(text);
+            ADD_FAILURE() << "no error";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+    }
+}
+
+} // namespace

@@ -155,7 +155,7 @@ void gly_VisitorRenderCookieCutter::VisitCharacter(gly_CharacterGlyph& glyph) {
     data->Accept(*this);
 }
 
-void gly_VisitorRenderCookieCutter::DrawElement(const gel_GraphicElement* element,
+void gly_VisitorRenderCookieCutter::DrawElement(gel_GraphicElement* element,
                                                 const mat_Matrix2d& matrix, std::int32_t fill,
                                                 std::int32_t pen) {
     if (!element || !element->GetPrimitives())
@@ -164,7 +164,7 @@ void gly_VisitorRenderCookieCutter::DrawElement(const gel_GraphicElement* elemen
     m_proxy.SetFillColorIndex(fill);
     m_proxy.SetPenColorIndex(pen);
     m_proxy.BeginPath();
-    const_cast<gel_GraphicElement*>(element)->GetPrimitives()->Accept(m_renderer);
+    element->GetPrimitives()->Accept(m_renderer);
     m_proxy.EndPath();
     m_proxy.StrokeAndFillPath();
     m_proxy.PopTransform();

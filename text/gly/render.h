@@ -71,8 +71,8 @@ public:
     void SetStretch(bool stretch) { m_stretch = stretch; }
 
 private:
-    void DrawElement(const gel_GraphicElement* element, const mat_Matrix2d& matrix,
-                     std::int32_t fill, std::int32_t pen);
+    void DrawElement(gel_GraphicElement* element, const mat_Matrix2d& matrix, std::int32_t fill,
+                     std::int32_t pen);
     void DrawLayer(std::size_t index, const mat_Matrix2d& matrix, std::int32_t fill,
                    std::int32_t pen);
 

@@ -21,13 +21,18 @@ const TextServices& TheServices() {
     return services;
 }
 
+const prs_TextServices* g_previousServices = nullptr; // what registration replaced
+
 } // namespace
 
 void pub_RegisterTextEngine() {
-    prs_TextServices::Install(&TheServices());
+    const prs_TextServices* previous = prs_TextServices::Install(&TheServices());
+    if (previous != &TheServices())
+        g_previousServices = previous;
 }
 
 void pub_UnregisterTextEngine() {
     if (prs_TextServices::Get() == &TheServices())
-        prs_TextServices::Install(nullptr);
+        prs_TextServices::Install(g_previousServices);
+    g_previousServices = nullptr;
 }

@@ -4,5 +4,5 @@
 #pragma once
 
 void pub_RegisterTextEngine();
-// Takes back what pub_RegisterTextEngine installed.
+// Takes back what pub_RegisterTextEngine installed and puts back what it replaced.
 void pub_UnregisterTextEngine();

@@ -737,30 +737,7 @@ pub_Result pub_TOMContent::SetAttribute(const pub_TextRange& range,
         return result;
     if (start == end || !attribute.HasValue() || !ReachesEngine(attribute.GetId()))
         return pub_InvalidArgument;
-    try {
-        auto made = std::make_unique<pub_TOMContentState>(pub_StateAttribute, 0);
-        made->m_startBefore = made->m_startAfter = start;
-        made->m_endBefore = made->m_endAfter = end;
-        for (std::int32_t i = start; i < end; ++i) {
-            pub_AttributeValue old;
-            old.MakeEmpty(attribute.GetId());
-            if (const pub_Result result = ReadAt(i, i + 1, old); result != pub_Ok)
-                return result;
-            made->m_ranges.emplace_back(i, i + 1);
-            made->m_oldValues.push_back(std::move(old));
-        }
-        if (const pub_Result result = WriteAt(start, end, attribute); result != pub_Ok)
-            return result;
-        made->m_stamp = ++m_changeCounter;
-        const pub_Result result = Changed(5, start, end);
-        Notify({start, end, 2});
-        if (result != pub_Ok)
-            return result;
-        state = std::move(made);
-        return pub_Ok;
-    } catch (const std::bad_alloc&) {
-        return pub_OutOfMemory;
-    }
+    return WriteRecorded(pub_StateAttribute, start, end, attribute, state);
 }
 
 pub_Result pub_TOMContent::SetAttributeOfText(std::int32_t position,
@@ -771,21 +748,31 @@ pub_Result pub_TOMContent::SetAttributeOfText(std::int32_t position,
         return result;
     if (!attribute.HasValue() || !ReachesEngine(attribute.GetId()))
         return pub_InvalidArgument;
+    return WriteRecorded(pub_StateTextFormat, position, position, attribute, state);
+}
+
+pub_Result pub_TOMContent::WriteRecorded(std::int32_t kind, std::int32_t start, std::int32_t end,
+                                         const pub_AttributeValue& attribute,
+                                         pub_ContentStatePtr& state) {
     try {
-        auto made = std::make_unique<pub_TOMContentState>(pub_StateTextFormat, 0);
-        made->m_startBefore = made->m_startAfter = position;
-        made->m_endBefore = made->m_endAfter = position;
-        pub_AttributeValue old;
-        old.MakeEmpty(attribute.GetId());
-        if (const pub_Result result = ReadAt(position, position, old); result != pub_Ok)
-            return result;
-        made->m_ranges.emplace_back(position, position);
-        made->m_oldValues.push_back(std::move(old));
-        if (const pub_Result result = WriteAt(position, position, attribute); result != pub_Ok)
+        auto made = std::make_unique<pub_TOMContentState>(kind, 0);
+        made->m_startBefore = made->m_startAfter = start;
+        made->m_endBefore = made->m_endAfter = end;
+        // The old value of each character, or of the caret when the range is empty.
+        for (std::int32_t i = start; i < std::max(end, start + 1); ++i) {
+            const std::int32_t last = start == end ? start : i + 1;
+            pub_AttributeValue old;
+            old.MakeEmpty(attribute.GetId());
+            if (const pub_Result result = ReadAt(i, last, old); result != pub_Ok)
+                return result;
+            made->m_ranges.emplace_back(i, last);
+            made->m_oldValues.push_back(std::move(old));
+        }
+        if (const pub_Result result = WriteAt(start, end, attribute); result != pub_Ok)
             return result;
         made->m_stamp = ++m_changeCounter;
-        const pub_Result result = Changed(5, position, position);
-        Notify({position, position, 2});
+        const pub_Result result = Changed(5, start, end);
+        Notify({start, end, 2});
         if (result != pub_Ok)
             return result;
         state = std::move(made);

@@ -83,6 +83,10 @@ private:
     pub_Result CheckPosition(std::int32_t position) const;
     pub_Result ReadAt(std::int32_t start, std::int32_t end, pub_AttributeValue& attribute) const;
     pub_Result WriteAt(std::int32_t start, std::int32_t end, const pub_AttributeValue& attribute);
+    // Writes attribute over [start, end) (a caret when empty) with a state of kind that
+    // records the old values.
+    pub_Result WriteRecorded(std::int32_t kind, std::int32_t start, std::int32_t end,
+                             const pub_AttributeValue& attribute, pub_ContentStatePtr& state);
     pub_Result SetList(std::int32_t start, std::int32_t end, bool atCaret,
                        const pub_AttributeList& list, pub_ContentStatePtr& state);
     void Notify(const pub_ContentChange& change);

@@ -62,10 +62,10 @@ TEST_F(GlyGlyphFactory, WidthPercentHundredIsTheFacesOwnWidth) {
     const fnt_Face* natural = builder.GetFont();
     builder.SelectFont("DejaVu Sans", 20, 100);
     EXPECT_EQ(builder.GetFont(), natural) << "nothing new selected";
+    const std::int32_t average = natural->GetTextMetrics().aveCharWidth;
     builder.SelectFont("DejaVu Sans", 20, 50);
-    ASSERT_NE(builder.GetFont(), natural);
     EXPECT_EQ(builder.GetFont()->GetLogicalFont().width,
-              static_cast<std::int32_t>(50 * natural->GetTextMetrics().aveCharWidth * 0.01));
+              static_cast<std::int32_t>(50 * average * 0.01));
 }
 
 TEST_F(GlyGlyphFactory, KernsAgainstTheNextCharacterOnly) {

@@ -1,6 +1,8 @@
 #include "text/pub/textengine.h"
 
+#include "core/aim/seam.h"
 #include "core/prs/objectset.h"
+#include "core/prs/textservices.h"
 #include "core/tests/prs_testdoubles.h"
 #include "core/typ/guids.h"
 
@@ -55,6 +57,21 @@ TEST_F(PubTextEngine, RegisteredItAnswersWhichPropertiesFormatText) {
 
     pub_UnregisterTextEngine();
     EXPECT_FALSE(FindsFrame(bold));
+}
+
+// Knows no property at all.
+class NoTextServices : public prs_TextServices {
+public:
+    bool PropertyToAttribute(std::string_view, const xtp_Quantity&) const override { return false; }
+};
+
+TEST_F(PubTextEngine, UnregisteringPutsBackWhatWasInstalledBefore) {
+    const NoTextServices none;
+    const aim_SeamGuard installed(prs_TextServices::Install, &none);
+    pub_RegisterTextEngine();
+    EXPECT_NE(prs_TextServices::Get(), &none);
+    pub_UnregisterTextEngine();
+    EXPECT_EQ(prs_TextServices::Get(), &none);
 }
 
 } // namespace

@@ -1,0 +1,168 @@
+#include "platform/os/instance.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr char kListMarker = 'A';
+
+std::string DefaultFolder() {
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime)
+        return runtime;
+    const char* tmp = std::getenv("TMPDIR");
+    std::string folder =
+        std::string(tmp && *tmp ? tmp : "/tmp") + "/quillan-" + std::to_string(getuid());
+    // Private to the user; a folder of that name owned by someone else is not used.
+    mkdir(folder.c_str(), 0700);
+    struct stat info {};
+    if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid())
+        return {};
+    return folder;
+}
+
+bool Address(const std::string& path, sockaddr_un& address) {
+    address = {};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    return true;
+}
+
+int Connect(const std::string& path) {
+    sockaddr_un address;
+    if (!Address(path, address))
+        return -1;
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool WriteAll(int fd, const std::string& data) {
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += std::size_t(n);
+    }
+    return true;
+}
+
+} // namespace
+
+os_SingleInstance::os_SingleInstance(const std::string& name, std::string folder) {
+    if (folder.empty())
+        folder = DefaultFolder();
+    if (folder.empty()) {
+        m_first = true; // no private folder: run on our own
+        return;
+    }
+    m_lockPath = folder + "/" + name + ".lock";
+    m_socketPath = folder + "/" + name + ".socket";
+    m_lock = open(m_lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (m_lock >= 0 && flock(m_lock, LOCK_EX | LOCK_NB) == 0) {
+        m_first = true;
+        Listen();
+        return;
+    }
+    // Taken: the holder answers on the socket, or it is taken over.
+    if (const int fd = Connect(m_socketPath); fd >= 0) {
+        close(fd);
+        return;
+    }
+    m_first = true;
+    Listen();
+}
+
+os_SingleInstance::~os_SingleInstance() {
+    if (m_listener >= 0) {
+        close(m_listener);
+        unlink(m_socketPath.c_str());
+    }
+    if (m_lock >= 0)
+        close(m_lock);
+}
+
+bool os_SingleInstance::Listen() {
+    sockaddr_un address;
+    if (!Address(m_socketPath, address))
+        return false;
+    unlink(m_socketPath.c_str());
+    m_listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (m_listener < 0)
+        return false;
+    if (bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(m_listener, 8) != 0) {
+        close(m_listener);
+        m_listener = -1;
+        return false;
+    }
+    return true;
+}
+
+bool os_SingleInstance::SendArguments(const std::vector<std::string>& arguments) const {
+    if (m_first)
+        return false;
+    const int fd = Connect(m_socketPath);
+    if (fd < 0)
+        return false;
+    // A marker byte, then each argument followed by a NUL byte; closing the connection ends the
+    // list. Connections without the marker (an instance asking whether anyone listens) are
+    // passed over by the receiver.
+    std::string data(1, kListMarker);
+    for (const auto& argument : arguments) {
+        data += argument;
+        data += '\0';
+    }
+    const bool sent = WriteAll(fd, data);
+    close(fd);
+    return sent;
+}
+
+std::vector<std::vector<std::string>> os_SingleInstance::ReceiveArguments() {
+    std::vector<std::vector<std::string>> lists;
+    if (m_listener < 0)
+        return lists;
+    for (;;) {
+        const int fd = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0)
+            break;
+        // A sender writes its list and closes at once; a silent one is given up after 2 s.
+        timeval timeout{2, 0};
+        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        std::string data;
+        char buffer[4096];
+        for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) != 0;) {
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                break;
+            data.append(buffer, std::size_t(n));
+        }
+        close(fd);
+        if (data.empty() || data.front() != kListMarker)
+            continue;
+        std::vector<std::string> arguments;
+        for (std::size_t start = 1, end; (end = data.find('\0', start)) != std::string::npos;
+             start = end + 1)
+            arguments.push_back(data.substr(start, end - start));
+        lists.push_back(std::move(arguments));
+    }
+    return lists;
+}
