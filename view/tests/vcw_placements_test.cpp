@@ -7,12 +7,15 @@
 #include "core/prs/persistentobject.h"
 #include "core/typ/guid.h"
 #include "core/xtp/polygon.h"
+#include "platform/gfx/cairodevice.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -199,6 +202,56 @@ TEST(VcwPlacementBounds, TranslatesByThePosition) {
     doc_RectF kept{1, 2, 3, 4};
     EXPECT_FALSE(vcw_GetPlacementBounds(none.object, kept));
     EXPECT_EQ(kept, (doc_RectF{1, 2, 3, 4}));
+}
+
+// Rotated, skewed and flipped rectangles and both arc modes, drawn with the unit square's first
+// corner marked, for a person to look at.
+TEST(VcwPlacementPicture, WritesTheOutlines) {
+    auto sheet = gfx_CairoDevice::CreateImage(500, 260);
+    ASSERT_NE(sheet, nullptr);
+    sheet->SelectPen(gfx_Pen{gfx_PenStyle::Null, 0, {}});
+    sheet->SelectBrush(gfx_Brush{gfx_BrushStyle::Solid, {255, 255, 255}});
+    sheet->Rectangle({0, 0, 500, 260});
+    auto draw = [&](vcw_Placement& placement, float x, float y, gfx_Color colour) {
+        mat_Matrix2d at;
+        at.SetTranslation(x, y);
+        xtp_PolygonRgn outline;
+        ASSERT_TRUE(placement.GetOutline(outline));
+        outline.Transform(at);
+        std::vector<gfx_Point> points;
+        for (const auto& v : outline.GetVertices())
+            points.push_back({static_cast<std::int32_t>(v.x), static_cast<std::int32_t>(v.y)});
+        sheet->SelectPen(gfx_Pen{gfx_PenStyle::Solid, 1, colour});
+        sheet->SelectBrush(gfx_Brush{gfx_BrushStyle::Null, colour});
+        sheet->Polygon(points);
+        auto corner = Map(placement, {0, 0});
+        const gfx_Point c{static_cast<std::int32_t>(corner.x + x),
+                          static_cast<std::int32_t>(corner.y + y)};
+        sheet->SelectBrush(gfx_Brush{gfx_BrushStyle::Solid, colour});
+        sheet->Rectangle({c.x - 2, c.y - 2, c.x + 3, c.y + 3});
+    };
+    struct Shape {
+        float width, height, rotation, skew;
+    };
+    float x = 10;
+    for (const Shape s : {Shape{60, 30, 0, 0}, Shape{60, 30, 0.5f, 0}, Shape{60, 30, 0, 0.4f},
+                          Shape{-60, 30, 0, 0}, Shape{60, -30, 0.5f, 0}}) {
+        vcw_RectanglePlacement placement{mat_Matrix2d{}};
+        placement.SetSize(s.width, s.height);
+        placement.SetRotation(s.rotation);
+        placement.SetSkew(s.skew);
+        draw(placement, s.width < 0 ? x + 60 : x, s.height < 0 ? 75 : 45, {0, 0, 200});
+        x += 75;
+    }
+    for (const int mode : {1, 2}) {
+        vcw_ArcPlacement arc{mat_Matrix2d{}, mode};
+        arc.SetMiddleAngle(static_cast<float>(mat_HalfPi));
+        arc.SetSweep(kPi * 0.75f);
+        arc.SetValue3(30);
+        arc.SetValue4(55);
+        draw(arc, mode == 1 ? 100.0f : 330.0f, 190.0f, {200, 0, 0});
+    }
+    EXPECT_TRUE(sheet->WritePng(std::string(QN_VIEW_TEST_OUTPUT) + "/placements.png"));
 }
 
 } // namespace
