@@ -8,6 +8,7 @@
 #include "view/vcw/registration.h"
 
 #include "document/doc/navigationcommands.h"
+#include "document/doc/titlecommands.h"
 
 #include "core/aim/seam.h"
 #include "platform/gfx/cairodevice.h"
@@ -190,7 +191,9 @@ TEST(VcwOffscreenWindow, KeepsTheCaretOnlyOnceMade) {
 
 TEST(VcwCursors, ShowOnTheWindowUnderThePointer) {
     const aim_SeamGuard cursors(doc_SetMouseCursorAction, doc_GetMouseCursorAction());
+    const aim_SeamGuard bounds(doc_SetPlacementBoundsAction, doc_GetPlacementBoundsAction());
     vcw_RegisterView();
+    EXPECT_TRUE(doc_GetPlacementBoundsAction());
     vcw_OffscreenWindow window(10, 10);
     vcw_OffscreenWindow other(10, 10);
     // Nowhere to show while the pointer is over no view window.

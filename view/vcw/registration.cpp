@@ -1,13 +1,23 @@
 // Registration of the view's seams with the document model.
 #include "view/vcw/registration.h"
 
+#include "view/vcw/objectadaptor.h"
 #include "view/vcw/viewwindow.h"
 
 #include "document/doc/navigationcommands.h"
+#include "document/doc/titlecommands.h"
+#include "document/doc/treehelpers.h"
 
 void vcw_RegisterView() {
     doc_SetMouseCursorAction([](const doc_MouseCursor& cursor) {
         if (auto* window = vcw_ViewWindow::GetPointerWindow())
             window->SetCursor(cursor);
+    });
+    // The placed outline's bounds; an object without a placement keeps its plain rectangle.
+    doc_SetPlacementBoundsAction([](vcw_ViewContext&, const prs_ObjectProxy& proxy) {
+        doc_RectF bounds = doc_GetObjectBounds(proxy);
+        if (const auto object = proxy.GetObject())
+            vcw_GetPlacementBounds(*object, bounds);
+        return bounds;
     });
 }

@@ -1,0 +1,251 @@
+// The property adaptor's cache and typed reads, and the placement factory.
+#include "view/vcw/objectadaptor.h"
+
+#include "view/vcw/placements.h"
+
+#include "core/mat/transform.h"
+#include "core/prs/persistentobject.h"
+#include "core/typ/guid.h"
+
+#include <algorithm>
+#include <new>
+#include <string_view>
+
+namespace {
+
+constexpr std::array<std::string_view, static_cast<std::size_t>(vcw_Key::Count)> kKeys{
+    "xpos",
+    "ypos",
+    "width",
+    "height",
+    "originalwidth",
+    "originalheight",
+    "scale",
+    "resolution",
+    "rotationangle",
+    "skewangle",
+    "horizontalstretching",
+    "verticalstretching",
+    "horizontalalignment",
+    "verticalalignment",
+    "",
+    "",
+    "canskew",
+    "topmargin",
+    "bottommargin",
+    "leftmargin",
+    "rightmargin",
+    "visible",
+    "printable",
+    "locked",
+    "bordercolor",
+    "fillbackground",
+    "shapeeffectid",
+    "backgroundcolor",
+    "coloreffectid",
+    "paletteid",
+    "customcolortable",
+    "presetcolorindex",
+    "fitlettertoframe",
+    "outlinethickness",
+    "cutout",
+    "text",
+    "rasterbrightness",
+    "rastercontrast",
+    "rasterhue",
+    "rastersaturation",
+    "rasterstretchintensity",
+    "rastergammacorrect",
+    "rasterlowintensitydetect",
+    "rasterhighintensitydetect",
+    "rasterhistocontrast",
+    "rastersolarize",
+    "rasterposterize",
+    "rastermosaic",
+    "rasterunderlay",
+    "specialeffectid",
+    "placementtype",
+    "fliphorz",
+    "vertflip",
+    "graphictype",
+    "org_xpos",
+    "org_ypos",
+    "keepinframe",
+    "bold"};
+
+} // namespace
+
+vcw_prsObjectAdaptor::vcw_prsObjectAdaptor(prs_PersistentObject& object) : m_object(&object) {
+    object.GetPropertyGroup().Accept(*this);
+}
+
+void vcw_prsObjectAdaptor::VisitProperty(xtp_Property& property) {
+    const std::string_view name = property.GetName();
+    if (name.empty())
+        return;
+    const auto found = std::find(kKeys.begin(), kKeys.end(), name);
+    if (found != kKeys.end())
+        m_entries[static_cast<std::size_t>(found - kKeys.begin())] = &property;
+}
+
+bool vcw_prsObjectAdaptor::Flag(vcw_Key key) const {
+    bool value = false;
+    if (const auto* p = GetEntry(key))
+        p->GetQuantity().GetBool(value);
+    return value;
+}
+
+float vcw_prsObjectAdaptor::Long(vcw_Key key) const {
+    std::int32_t value = 0;
+    if (const auto* p = GetEntry(key))
+        p->GetQuantity().GetLong(value);
+    return static_cast<float>(value);
+}
+
+std::int16_t vcw_prsObjectAdaptor::Short(vcw_Key key, std::int16_t absent) const {
+    std::int16_t value = absent;
+    if (const auto* p = GetEntry(key))
+        p->GetQuantity().GetShort(value);
+    return value;
+}
+
+void vcw_prsObjectAdaptor::Guid(vcw_Key key, typ_GUID& out) const {
+    if (const auto* p = GetEntry(key)) {
+        typ_String text;
+        p->GetQuantity().GetString(text);
+        out = text;
+    }
+}
+
+void vcw_prsObjectAdaptor::GetPosition(Point2<float>& out) const {
+    if (GetEntry(vcw_Key::XPos))
+        out.x = Long(vcw_Key::XPos);
+    if (GetEntry(vcw_Key::YPos))
+        out.y = Long(vcw_Key::YPos);
+}
+
+void vcw_prsObjectAdaptor::GetSize(Point2<float>& out) const {
+    if (GetEntry(vcw_Key::Width) && GetEntry(vcw_Key::Height))
+        out = {Long(vcw_Key::Width), Long(vcw_Key::Height)};
+    else if (GetEntry(vcw_Key::OriginalWidth) && GetEntry(vcw_Key::OriginalHeight))
+        out = {Long(vcw_Key::OriginalWidth), Long(vcw_Key::OriginalHeight)};
+}
+
+void vcw_prsObjectAdaptor::GetOriginalSize(Point2<float>& out) const {
+    if (GetEntry(vcw_Key::OriginalWidth))
+        out.x = Long(vcw_Key::OriginalWidth);
+    if (GetEntry(vcw_Key::OriginalHeight))
+        out.y = Long(vcw_Key::OriginalHeight);
+}
+
+void vcw_prsObjectAdaptor::GetRect(doc_RectF& out) const {
+    Point2<float> position{out.left, out.top};
+    Point2<float> size{out.right - out.left, out.bottom - out.top};
+    GetPosition(position);
+    GetSize(size);
+    out = {std::min(position.x, position.x + size.x), std::min(position.y, position.y + size.y),
+           std::max(position.x, position.x + size.x), std::max(position.y, position.y + size.y)};
+}
+
+void vcw_prsObjectAdaptor::GetBorderColor(std::uint32_t& rgba) const {
+    if (const auto* p = GetEntry(vcw_Key::BorderColor))
+        p->GetQuantity().GetRGBA(rgba);
+}
+
+void vcw_prsObjectAdaptor::GetBackgroundColor(std::uint32_t& rgba) const {
+    if (const auto* p = GetEntry(vcw_Key::BackgroundColor))
+        p->GetQuantity().GetRGBA(rgba);
+}
+
+void vcw_prsObjectAdaptor::GetCustomColorTable(std::vector<std::uint32_t>& out) const {
+    if (const auto* p = GetEntry(vcw_Key::CustomColorTable))
+        p->GetQuantity().GetColorList(out);
+}
+
+float vcw_prsObjectAdaptor::GetRotation() const {
+    float value = 0.0f;
+    if (const auto* p = GetEntry(vcw_Key::RotationAngle))
+        p->GetQuantity().GetFloat(value);
+    return value;
+}
+
+float vcw_prsObjectAdaptor::GetSkew() const {
+    float value = 0.0f;
+    if (const auto* p = GetEntry(vcw_Key::SkewAngle))
+        p->GetQuantity().GetFloat(value);
+    return value;
+}
+
+std::int16_t vcw_prsObjectAdaptor::GetRasterValue(vcw_RasterValue value) const {
+    return Short(
+        static_cast<vcw_Key>(static_cast<int>(vcw_Key::RasterBrightness) + static_cast<int>(value)),
+        0);
+}
+
+bool vcw_prsObjectAdaptor::IsTextEmpty() const {
+    typ_String text;
+    if (const auto* p = GetEntry(vcw_Key::Text))
+        p->GetQuantity().GetString(text);
+    return text.empty();
+}
+
+std::unique_ptr<vcw_Placement> vcw_CreatePlacement(const vcw_prsObjectAdaptor& adaptor,
+                                                   const mat_Matrix2d& matrix) {
+    const int kind = adaptor.GetPlacementType() & 0xF;
+    try {
+        if (kind == 1 || kind == 2) {
+            auto arc = std::make_unique<vcw_ArcPlacement>(matrix, kind);
+            arc->SetPosition(0.0f, 0.0f);
+            arc->SetSize(adaptor.GetWidth(), adaptor.GetHeight());
+            arc->SetValue3(adaptor.GetRotation());
+            arc->SetValue4(adaptor.GetSkew());
+            arc->SetReversed(adaptor.IsFlippedHorizontally(), adaptor.IsFlippedVertically());
+            return arc;
+        }
+        if (kind != 0 && kind != 3 && kind != 4)
+            return nullptr;
+        auto rectangle = std::make_unique<vcw_RectanglePlacement>(matrix);
+        Point2<float> size{};
+        Point2<float> origin{};
+        adaptor.GetSize(size);
+        if (adaptor.IsFlippedHorizontally()) {
+            origin.x += size.x;
+            size.x = -size.x;
+        }
+        if (adaptor.IsFlippedVertically()) {
+            origin.y += size.y;
+            size.y = -size.y;
+        }
+        rectangle->SetPosition(origin.x, origin.y);
+        rectangle->SetSize(size.x, size.y);
+        rectangle->SetRotation(adaptor.GetRotation());
+        rectangle->SetSkew(adaptor.CanSkew() ? adaptor.GetSkew() : 0.0f);
+        return rectangle;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+std::unique_ptr<vcw_Placement> vcw_CreatePlacement(const vcw_prsObjectAdaptor& adaptor) {
+    return vcw_CreatePlacement(adaptor, mat_Matrix2d{});
+}
+
+std::unique_ptr<vcw_Placement> vcw_CreatePlacementForObject(prs_PersistentObject& object,
+                                                            const mat_Matrix2d& matrix) {
+    const vcw_prsObjectAdaptor adaptor(object);
+    return vcw_CreatePlacement(adaptor, matrix);
+}
+
+std::unique_ptr<vcw_Placement> vcw_CreatePlacementForObject(prs_PersistentObject& object) {
+    return vcw_CreatePlacementForObject(object, mat_Matrix2d{});
+}
+
+bool vcw_GetPlacementBounds(prs_PersistentObject& object, doc_RectF& bounds) {
+    const vcw_prsObjectAdaptor adaptor(object);
+    Point2<float> position{};
+    adaptor.GetPosition(position);
+    mat_Matrix2d translation;
+    translation.SetTranslation(position.x, position.y);
+    const auto placement = vcw_CreatePlacement(adaptor, translation);
+    return placement && placement->GetBounds(bounds);
+}
