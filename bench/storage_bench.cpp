@@ -1,6 +1,7 @@
 // Saving and reopening a project of 20,000 streams of 200 bytes, the size of a publication of 200
 // pages with their sites.
 #include "platform/storage/compoundfile.h"
+#include "testdata/tempfolder.h"
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -24,12 +25,7 @@ std::u16string Numbered(int i) {
 // A temporary folder holding the project, removed at the end of the benchmark.
 class Project {
 public:
-    Project() {
-        char pattern[] = "/tmp/qn-storage-bench-XXXXXX";
-        if (::mkdtemp(pattern))
-            m_path = fs::path(pattern) / "project.qnp";
-    }
-    ~Project() { fs::remove_all(m_path.parent_path()); }
+    Project() : m_path(m_folder.Path() / "project.qnp") {}
     Project(const Project&) = delete;
     Project& operator=(const Project&) = delete;
 
@@ -49,6 +45,7 @@ public:
     const fs::path& GetPath() const { return m_path; }
 
 private:
+    testdata::TempFolder m_folder;
     fs::path m_path;
 };
 

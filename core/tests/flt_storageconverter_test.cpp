@@ -1,4 +1,5 @@
 #include "core/flt/storageconverter.h"
+#include "testdata/tempfolder.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -42,13 +43,6 @@ std::u16string Ascii(const std::string& text) {
 
 class FltStorageConverter : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/qn-pack-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        m_folder = pattern;
-    }
-    void TearDown() override { fs::remove_all(m_folder); }
-
     typ_String Path(const char* name) const { return (m_folder / name).string(); }
 
     void MakeCompound(const typ_String& path, const Streams& streams) {
@@ -83,7 +77,8 @@ protected:
             [](const fs::directory_entry& entry) { return entry.path().extension() != ".lock"; }));
     }
 
-    fs::path m_folder;
+    testdata::TempFolder m_temp;
+    const fs::path m_folder = m_temp.Path();
     flt_StorageConverter m_converter;
 };
 

@@ -1,6 +1,11 @@
 #include "core/flt/structuredstorage.h"
+#include "testdata/tempfolder.h"
+
+#include "testdata/olefile.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -156,16 +161,10 @@ private:
 
 class FltStructuredStorage : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/qn-flt-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        m_folder = pattern;
-        m_path = (m_folder / "project.qnp").string();
-    }
+    void SetUp() override { m_path = (m_folder / "project.qnp").string(); }
     void TearDown() override {
         storage_SetAccessTest(nullptr);
         dia_DiagnosticLogger::Instance().Reset();
-        fs::remove_all(m_folder);
     }
 
     // The bytes of the object's stream in the file on disk.
@@ -196,7 +195,8 @@ protected:
         EXPECT_TRUE(StoreOf(m_server).ReadObject(id.GetString(), m_script));
     }
 
-    fs::path m_folder;
+    testdata::TempFolder m_temp;
+    const fs::path m_folder = m_temp.Path();
     typ_String m_path;
     TestFactory m_factory;
     StoreServer m_server{m_factory};
@@ -616,38 +616,18 @@ TEST_F(FltStructuredStorage, OtherProgramsReadTheFile) {
     ASSERT_TRUE(m_server.Commit());
     root.reset();
 
-    const fs::path script = m_folder / "list.py";
-    std::ofstream(script) << "import olefile, sys\n"
-                             "ole = olefile.OleFileIO(sys.argv[1])\n"
-                             "for entry in sorted(ole.listdir()):\n"
-                             "    print('/'.join(entry), ole.openstream(entry).read().hex())\n";
-    const std::string command = "/usr/bin/python3 " + script.string() + " " + m_path;
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    ASSERT_TRUE(pipe);
-    std::string output;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        output.append(buffer, n);
-    ASSERT_EQ(::pclose(pipe), 0) << output;
+    const auto read = testdata::ReadWithOlefile(m_path);
 
     auto file = storage_File::Open(m_path, storage_Access::Read);
     ASSERT_TRUE(file.object);
-    std::vector<std::string> expected;
+    std::map<std::string, std::vector<std::uint8_t>> expected;
     for (const auto& element : file.object->Enumerate()) {
         auto stream = file.object->OpenStream(element.name, storage_Access::Read);
-        Bytes bytes(stream.object->GetSize());
-        std::size_t read = 0;
-        EXPECT_EQ(stream.object->Read(bytes.data(), bytes.size(), read), storage_Status::Ok);
-        std::ostringstream line;
-        line << std::string(element.name.begin(), element.name.end()) << ' ';
-        for (const auto byte : bytes)
-            line << "0123456789abcdef"[byte >> 4] << "0123456789abcdef"[byte & 15];
-        expected.push_back(line.str());
+        std::vector<std::uint8_t> bytes(stream.object->GetSize());
+        std::size_t count = 0;
+        EXPECT_EQ(stream.object->Read(bytes.data(), bytes.size(), count), storage_Status::Ok);
+        expected[std::string(element.name.begin(), element.name.end())] = bytes;
     }
-    ASSERT_EQ(expected.size(), 4u);
-    std::ranges::sort(expected);
-    std::string joined;
-    for (const auto& line : expected)
-        joined += line + "\n";
-    EXPECT_EQ(output, joined);
+    EXPECT_EQ(expected.size(), 4u);
+    EXPECT_EQ(read, expected);
 }

@@ -11,13 +11,11 @@
 #include <string>
 
 #include "core/reg/registry.h"
+#include "testdata/tempfolder.h"
 
 class RegTempRoots : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/qn-reg-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        m_folder = pattern;
         ::setenv("XDG_CONFIG_HOME", (m_folder / "config").c_str(), 1);
         ::setenv("QN_MACHINE_ROOT", (m_folder / "machine").c_str(), 1);
         reg_SetRootKey(kRegMachine, kProductKey);
@@ -26,7 +24,6 @@ protected:
     void TearDown() override {
         reg_Registry::ResetForTesting();
         registry_SetWriteCheck(nullptr);
-        std::filesystem::remove_all(m_folder);
     }
 
     std::string HiveText(registry_Root root) const {
@@ -41,5 +38,6 @@ protected:
     }
 
     static constexpr const char* kProductKey = "Software\\Halvorn\\Quillan 2003\\";
-    std::filesystem::path m_folder;
+    testdata::TempFolder m_temp;
+    const std::filesystem::path m_folder = m_temp.Path();
 };

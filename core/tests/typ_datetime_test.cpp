@@ -2,6 +2,7 @@
 
 #include "platform/os/clock.h"
 #include "platform/os/locale.h"
+#include "testdata/locale.h"
 
 #include <gtest/gtest.h>
 
@@ -9,22 +10,7 @@ using namespace std::chrono;
 
 namespace {
 
-os_LocaleInfo EnglishLocale() {
-    os_LocaleInfo info;
-    info.name = "test_en";
-    info.firstDayOfWeek = 6;
-    info.shortDateOrder = os_DateOrder::MonthDayYear;
-    info.longDateOrder = os_DateOrder::MonthDayYear;
-    info.shortDatePicture = "M/d/yyyy";
-    info.longDatePicture = "dddd, MMMM d, yyyy";
-    info.monthNames = {"January", "February", "March",     "April",   "May",      "June",
-                       "July",    "August",   "September", "October", "November", "December"};
-    info.abbreviatedMonthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    info.dayNames = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
-    info.abbreviatedDayNames = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
-    return info;
-}
+using testdata::EnglishLocale;
 
 os_LocaleInfo GermanLocale() {
     os_LocaleInfo info;

@@ -133,7 +133,12 @@ bool doc_CommandController::SubmitBuilt(const Maker& make) {
             return false;
         }
         name = command->GetName();
-        return Submit(std::move(command)); // the framework owns it from here, even when it throws
+        // The framework owns the command from here, even when it throws; a command that throws
+        // while it runs is dropped and answered with false.
+        if (Submit(std::move(command)))
+            return true;
+        LogFailure(name, "the command did not run");
+        return false;
     } catch (const std::exception& error) {
         LogFailure(name.empty() ? "building a command" : name, DescribeError(error));
         return false;

@@ -10,6 +10,8 @@
 #include "document/tests/flt_testworld.h"
 
 #include "core/aim/seam.h"
+#include "core/dia/capturelog.h"
+#include "core/dia/logger.h"
 #include "core/prs/accessors.h"
 #include "core/xtp/keys.h"
 
@@ -468,6 +470,21 @@ TEST_F(DocCommandControllerClipboard, CutCopiesThenDeletesAsOneUndoableStep) {
     EXPECT_EQ(Children(layer), std::vector<prs_ObjectProxy>{site});
     EXPECT_TRUE(controller.GetUndoNames().empty());
     EXPECT_EQ(Names(controller.GetRedoNames()), std::vector<std::string>{"Cut Objects"});
+}
+
+TEST_F(DocCommandControllerClipboard, AFailingSubmitIsLoggedWithTheCommandsName) {
+    auto& logger = dia_DiagnosticLogger::Instance();
+    logger.Reset();
+    auto* capture =
+        static_cast<dia_CaptureLog*>(logger.AddSink(std::make_unique<dia_CaptureLog>(9)));
+    commands.failCopy = true;
+    view.selection.Select({AddSite(layer, 0, 0)});
+    EXPECT_FALSE(controller.CopyObjects(transfer));
+    const auto texts = capture->GetTexts();
+    EXPECT_TRUE(std::ranges::any_of(texts, [](const typ_String& text) {
+        return text.find("Copy Objects failed") != typ_String::npos;
+    })) << ::testing::PrintToString(texts);
+    logger.Reset();
 }
 
 // The text engine's delete command, logged like the clipboard's commands.

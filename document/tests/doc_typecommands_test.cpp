@@ -9,6 +9,7 @@
 #include "core/exc/exception.h"
 #include "platform/os/locale.h"
 #include "resources/resourcedll.h"
+#include "testdata/locale.h"
 
 #include <gtest/gtest.h>
 
@@ -156,18 +157,7 @@ TEST_F(DocTypeCommands, RenamesALayerAndChangesLayerWithUndo) {
     EXPECT_EQ(cursor.GetCurrentLayerIndex(), 0);
 }
 
-os_LocaleInfo EnglishLocale() {
-    os_LocaleInfo info;
-    info.name = "test_en";
-    info.firstDayOfWeek = 6;
-    info.longDatePicture = "dddd, MMMM d, yyyy";
-    info.shortDatePicture = "M/d/yyyy";
-    info.monthNames = {"January", "February", "March",     "April",   "May",      "June",
-                       "July",    "August",   "September", "October", "November", "December"};
-    info.dayNames = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
-    return info;
-}
-const os_LocaleInfo kEnglish = EnglishLocale();
+const os_LocaleInfo& kEnglish = testdata::EnglishLocale();
 
 // Records how many undo entries the change-type command leaves.
 class NamedCommand : public cmd_AbstractCommand {

@@ -14,6 +14,7 @@
 #include "core/flt/structuredstorage.h"
 #include "platform/storage/compoundfile.h"
 #include "resources/resourcedll.h"
+#include "testdata/olefile.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -186,18 +187,9 @@ TEST_F(FltNativeFilter, AnotherReaderFindsTheRootStreamAndOneStreamPerObject) {
     ASSERT_TRUE(NativeFilter().Save(path, *document));
     document.reset();
 
-    const std::string command =
-        "/usr/bin/python3 -c \"import olefile,sys; f=olefile.OleFileIO(sys.argv[1]); "
-        "s=[e[0] for e in f.listdir(streams=True, storages=False)]; "
-        "print(len(s), 'h41h41h41h41h41h41041000' in s)\" '" +
-        path + "'";
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    ASSERT_TRUE(pipe);
-    std::array<char, 128> line{};
-    const bool gotLine = std::fgets(line.data(), line.size(), pipe) != nullptr;
-    ASSERT_EQ(::pclose(pipe), 0);
-    ASSERT_TRUE(gotLine);
-    EXPECT_EQ(std::string(line.data()), std::to_string(objects) + " True\n");
+    const auto streams = testdata::ReadWithOlefile(path);
+    EXPECT_EQ(streams.size(), objects);
+    EXPECT_TRUE(streams.contains("h41h41h41h41h41h41041000"));
 }
 
 TEST_F(FltNativeFilter, SaveRepacksThroughThePackedCopyAndKeepsTheSelection) {

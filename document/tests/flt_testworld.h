@@ -34,6 +34,7 @@
 #include "core/typ/guids.h"
 #include "core/xtp/keys.h"
 #include "platform/imaging/codec.h"
+#include "testdata/tempfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -100,14 +101,8 @@ protected:
         aim_addin::Instance().Reset();
         doc_RegisterDocumentModel();
         aim_addin::Instance().RegisterFactory(std::make_unique<TestFilterFactory>());
-        std::string pattern = (std::filesystem::temp_directory_path() / "qn-flt-XXXXXX").string();
-        m_folder = ::mkdtemp(pattern.data());
     }
-    ~NativeFileTest() override {
-        aim_addin::Instance().Reset();
-        std::error_code error;
-        std::filesystem::remove_all(m_folder, error);
-    }
+    ~NativeFileTest() override { aim_addin::Instance().Reset(); }
 
     typ_String PathOf(const char* name) const { return (m_folder / name).string(); }
     flt_FilterProxy Filter() const {
@@ -123,7 +118,8 @@ protected:
     doc_test::ClassMakers m_makers;
     const aim_SeamGuard m_storyMaker{mre_SetClassMaker, mre_ObjectClass::PublishingObject,
                                      doc_test::MakerOf<TestPubStory>()};
-    std::filesystem::path m_folder;
+    testdata::TempFolder m_temp;
+    const std::filesystem::path m_folder = m_temp.Path();
 };
 
 using doc_test::FillElement;

@@ -13,6 +13,7 @@
 #include "platform/fonts/face.h"
 #include "platform/os/locale.h"
 #include "resources/resourcedll.h"
+#include "testdata/locale.h"
 
 #include <gtest/gtest.h>
 
@@ -60,23 +61,7 @@ typ_DateTime Date(int y, unsigned m, unsigned d) {
     return typ_DateTime(sys_days(year{y} / month{m} / day{d}));
 }
 
-os_LocaleInfo EnglishLocale() {
-    os_LocaleInfo info;
-    info.name = "test_en";
-    info.firstDayOfWeek = 6;
-    info.longDatePicture = "dddd, MMMM d, yyyy";
-    info.shortDatePicture = "M/d/yyyy";
-    info.monthNames = {"January", "February", "March",     "April",   "May",      "June",
-                       "July",    "August",   "September", "October", "November", "December"};
-    info.abbreviatedMonthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    info.dayNames = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
-    info.abbreviatedDayNames = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
-    info.amDesignator = "AM";
-    info.pmDesignator = "PM";
-    return info;
-}
-const os_LocaleInfo kEnglish = EnglishLocale();
+const os_LocaleInfo& kEnglish = testdata::EnglishLocale();
 
 class TplCalendar : public ::testing::Test {
 protected:

@@ -6,6 +6,8 @@
 #include "repository/rep/datastore.h"
 #include "repository/rep/repository.h"
 
+#include "core/aim/seam.h"
+
 namespace reptest {
 
 class NullBroker : public rep_Broker {
@@ -54,8 +56,6 @@ private:
 // Installed for its lifetime; counts the queries it was asked to run.
 class Repository : public rep_Repository {
 public:
-    Repository() : m_previous(Install(this)) {}
-    ~Repository() override { Install(m_previous); }
     prs_ObjectProxy LocateObject(std::string_view, std::string_view) override { return {}; }
     bool ExecuteDatastoreQuery(rep_Datastore& datastore, std::string_view name,
                                const typ_TNamedList<typ_Variant>* parameters,
@@ -70,7 +70,7 @@ public:
     typ_TNamedList<typ_Variant> lastParameters;
 
 private:
-    rep_Repository* m_previous;
+    const aim_SeamGuard m_installed{rep_Repository::Install, this};
 };
 
 } // namespace reptest

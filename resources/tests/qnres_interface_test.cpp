@@ -2,6 +2,7 @@
 // resource chain.
 #include "platform/res/module.h"
 #include "resources/resourcedll.h"
+#include "testdata/tempfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -481,7 +482,9 @@ TEST(QnresScripts, ErrorsNameTheLine) {
         {"TOOLBAR 7 16 16\nBEGIN\n    TITLE 1\nEND\n", "needs TITLE, BITMAPS and BUTTONS"},
         {"MENU 8\nBEGIN\n", "missing END"},
     };
-    const std::string dir = ::testing::TempDir();
+    // A folder of its own: other runs of the suite may compile bad scripts at the same time.
+    const testdata::TempFolder folder;
+    const std::string dir = folder.Path().string();
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.script);
         const std::string input = dir + "/bad.rc";

@@ -1,0 +1,52 @@
+#include "document/doc/registration.h"
+
+#include "effects/eff/registration.h"
+#include "repository/rep/register.h"
+#include "text/pub/textengine.h"
+#include "view/vcw/registration.h"
+
+#include "core/aim/addin.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace {
+
+// The seams whose filling library, or the part of it that fills them, is not built yet. A
+// library that starts filling one of them takes it off this list.
+const std::set<std::string> kNotBuiltYet = {
+    "flt_FilterBroker",
+    "clp_CommandFactory",
+    "vcw_CommandFactory",
+    "doc_SetSelectionMaker",
+    "doc_SetPlacementBoundsAction",
+    "pub_TextCommandFactory",
+    "mre_SetClassMaker(PublishingObject)",
+    "mre_SetClassMaker(PublishingObjectProxy)",
+    "rep_Repository",
+    "doc_SetTextWrapAction",
+    "mre_SetClassMaker(GraphicObject)",
+    "mre_SetClassMaker(TextObject)",
+};
+
+} // namespace
+
+TEST(AppSeams, RegisteringEveryBuiltLibraryLeavesOnlyTheUnbuiltSeamsEmpty) {
+    aim_addin::Instance().Reset();
+    doc_RegisterDocumentModel();
+    pub_RegisterTextEngine();
+    rep_RegisterRepository();
+    eff_RegisterEffects();
+    vcw_RegisterView();
+
+    std::set<std::string> empty;
+    for (const auto& seam : aim_ReportEmptySeams(doc_ListSeams()))
+        empty.insert(seam.name);
+    EXPECT_EQ(empty, kNotBuiltYet);
+
+    pub_UnregisterTextEngine();
+    rep_UnregisterRepository();
+    aim_addin::Instance().Reset();
+}
