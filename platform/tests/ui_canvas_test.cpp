@@ -1,0 +1,63 @@
+// The canvas overlay: bitwise marks vanish when drawn twice, and only the overlay is shown.
+#include "platform/ui/canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include <wx/image.h>
+
+namespace {
+
+// An image with something on it: a grey field, a purple bar, a black line.
+void DrawScene(gfx_CairoDevice& image) {
+    image.SelectPen(gfx_Pen{gfx_PenStyle::Null, 0, {}});
+    image.SelectBrush(gfx_Brush{gfx_BrushStyle::Solid, {192, 192, 192}});
+    image.Rectangle(gfx_Rect{0, 0, 61, 41});
+    image.SelectBrush(gfx_Brush{gfx_BrushStyle::Solid, {128, 0, 255}});
+    image.Rectangle(gfx_Rect{10, 5, 31, 16});
+    image.SelectPen(gfx_Pen{gfx_PenStyle::Solid, 1, {0, 0, 0}});
+    image.MoveTo(gfx_Point{0, 30});
+    image.LineTo(gfx_Point{60, 30});
+}
+
+} // namespace
+
+TEST(UiCanvas, MarksDrawnTwiceLeaveTheOverlayAsTheImage) {
+    ui_Canvas canvas(60, 40);
+    DrawScene(canvas.GetImage());
+    canvas.ResetOverlay();
+    const std::vector<std::uint8_t> image = canvas.GetImage().ReadRgba();
+    ASSERT_EQ(canvas.GetOverlay().ReadRgba(), image);
+
+    canvas.MarkLine({20, 0}, {20, 40}, {128, 0, 255});
+    canvas.MarkLine({0, 12}, {60, 12}, {0, 0, 0});
+    EXPECT_NE(canvas.GetOverlay().ReadRgba(), image);
+    // Not-xor with black inverts; with the pen's own colour it leaves white.
+    const gfx_Pixel crossed = canvas.GetOverlay().GetPixel(5, 12);
+    EXPECT_EQ((std::array<int, 3>{crossed.r, crossed.g, crossed.b}),
+              (std::array<int, 3>{63, 63, 63}));
+    const gfx_Pixel onBar = canvas.GetOverlay().GetPixel(20, 8);
+    EXPECT_EQ((std::array<int, 3>{onBar.r, onBar.g, onBar.b}), (std::array<int, 3>{255, 255, 255}));
+    canvas.MarkLine({20, 0}, {20, 40}, {128, 0, 255});
+    canvas.MarkLine({0, 12}, {60, 12}, {0, 0, 0});
+    EXPECT_EQ(canvas.GetOverlay().ReadRgba(), image);
+
+    canvas.InvertRect(gfx_Rect{5, 5, 25, 35});
+    const gfx_Pixel inverted = canvas.GetOverlay().GetPixel(24, 34);
+    EXPECT_EQ(inverted.r, 255 - 192);
+    EXPECT_EQ(canvas.GetOverlay().GetPixel(25, 35).r, 192);
+    canvas.InvertRect(gfx_Rect{5, 5, 25, 35});
+    EXPECT_EQ(canvas.GetOverlay().ReadRgba(), image);
+    EXPECT_EQ(canvas.GetImage().ReadRgba(), image); // marks never reach the image
+}
+
+TEST(UiCanvas, PictureIsTheOverlay) {
+    ui_Canvas canvas(8, 4);
+    canvas.ResetOverlay();
+    canvas.InvertRect(gfx_Rect{0, 0, 3, 3});
+    const wxImage picture = canvas.ToImage();
+    ASSERT_EQ(picture.GetSize(), wxSize(8, 4));
+    EXPECT_EQ(picture.GetRed(0, 0), 0);
+    EXPECT_EQ(picture.GetRed(7, 3), 255);
+}

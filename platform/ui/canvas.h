@@ -1,0 +1,36 @@
+// A control's drawing surface: an image device the control draws on, and an overlay copy of it
+// that carries marks drawn bitwise (not-xor lines, inverted rectangles), so that drawing a mark
+// again removes it. Only the overlay reaches the window, in a paint.
+#pragma once
+
+#include "platform/gfx/cairodevice.h"
+#include "platform/gfx/types.h"
+
+#include <memory>
+
+class wxDC;
+class wxImage;
+
+class ui_Canvas {
+public:
+    // Throws std::invalid_argument when a size is not between 1 and 32767.
+    ui_Canvas(int width, int height);
+
+    gfx_CairoDevice& GetImage() { return *m_image; }
+    const gfx_CairoDevice& GetOverlay() const { return *m_overlay; }
+
+    // Copies the image to the overlay, dropping every mark.
+    void ResetOverlay();
+    // A 1-pixel line whose pixels become not (pen xor pixel).
+    void MarkLine(gfx_Point from, gfx_Point to, gfx_Color pen);
+    // Every pixel of rect (right and bottom excluded) inverted.
+    void InvertRect(const gfx_Rect& rect);
+
+    // The overlay as a picture, and drawn at (0, 0) of a window's paint context.
+    wxImage ToImage() const;
+    void Paint(wxDC& dc) const;
+
+private:
+    std::unique_ptr<gfx_CairoDevice> m_image;
+    std::unique_ptr<gfx_CairoDevice> m_overlay;
+};
