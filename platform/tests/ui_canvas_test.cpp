@@ -61,3 +61,36 @@ TEST(UiCanvas, PictureIsTheOverlay) {
     EXPECT_EQ(picture.GetRed(0, 0), 0);
     EXPECT_EQ(picture.GetRed(7, 3), 255);
 }
+
+TEST(UiCanvas, PolygonsHoldTheirEdgesAndOverlappingTabsShareTheirSlant) {
+    // Tabs as trapezoids (l, t), (l + 8, b), (r - 9, b), (r - 1, t); the second starts where the
+    // first one's slant does, so the two overlap by 8 pixels.
+    auto tab = [](int l, int t, int r, int b) {
+        return std::array<gfx_Point, 4>{gfx_Point{l, t}, gfx_Point{l + 8, b}, gfx_Point{r - 9, b},
+                                        gfx_Point{r - 1, t}};
+    };
+    const auto first = tab(0, 0, 100, 20);
+    const auto second = tab(91, 0, 191, 20);
+    for (const gfx_Point corner : first)
+        EXPECT_TRUE(ui_PolygonContains(first, corner)) << corner.x << "," << corner.y;
+    struct Case {
+        gfx_Point point;
+        bool inFirst;
+        bool inSecond;
+    };
+    for (const Case& c :
+         {Case{{95, 2}, true, true}, Case{{95, 10}, true, true}, Case{{50, 10}, true, false},
+          Case{{150, 10}, false, true}, Case{{2, 15}, false, false}, Case{{50, 21}, false, false},
+          Case{{100, 0}, false, true}, Case{{-1, 0}, false, false}}) {
+        SCOPED_TRACE(testing::Message() << c.point.x << "," << c.point.y);
+        EXPECT_EQ(ui_PolygonContains(first, c.point), c.inFirst);
+        EXPECT_EQ(ui_PolygonContains(second, c.point), c.inSecond);
+    }
+
+    // Winding, not alternation: the overlap of a figure drawn twice around stays inside.
+    const std::array<gfx_Point, 8> twice{gfx_Point{0, 0},   gfx_Point{10, 0}, gfx_Point{10, 10},
+                                         gfx_Point{0, 10},  gfx_Point{0, 0},  gfx_Point{10, 0},
+                                         gfx_Point{10, 10}, gfx_Point{0, 10}};
+    EXPECT_TRUE(ui_PolygonContains(twice, {5, 5}));
+    EXPECT_FALSE(ui_PolygonContains(std::span(first).first(2), {4, 10}));
+}

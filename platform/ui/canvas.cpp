@@ -2,9 +2,33 @@
 
 #include "platform/gfx/pixelcopy.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include <wx/bitmap.h>
 #include <wx/dc.h>
 #include <wx/image.h>
+
+bool ui_PolygonContains(std::span<const gfx_Point> polygon, gfx_Point point) {
+    if (polygon.size() < 3)
+        return false;
+    int winding = 0;
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+        const gfx_Point a = polygon[i];
+        const gfx_Point b = polygon[(i + 1) % polygon.size()];
+        // Twice the signed area of (a, b, point): which side of the edge the point lies on.
+        const std::int64_t side =
+            std::int64_t(b.x - a.x) * (point.y - a.y) - std::int64_t(point.x - a.x) * (b.y - a.y);
+        if (side == 0 && std::min(a.x, b.x) <= point.x && point.x <= std::max(a.x, b.x) &&
+            std::min(a.y, b.y) <= point.y && point.y <= std::max(a.y, b.y))
+            return true; // on the edge
+        if (a.y <= point.y && point.y < b.y && side > 0)
+            ++winding; // an upward edge with the point on its left
+        else if (b.y <= point.y && point.y < a.y && side < 0)
+            --winding; // a downward edge with the point on its right
+    }
+    return winding != 0;
+}
 
 ui_Canvas::ui_Canvas(int width, int height)
     : m_image(gfx_CairoDevice::CreateImage(width, height)),

@@ -7,9 +7,14 @@
 #include "platform/gfx/types.h"
 
 #include <memory>
+#include <span>
 
 class wxDC;
 class wxImage;
+
+// Whether a polygon holds a point by the non-zero winding rule; points on an edge or a corner
+// count as inside. Fewer than three points hold nothing.
+bool ui_PolygonContains(std::span<const gfx_Point> polygon, gfx_Point point);
 
 class ui_Canvas {
 public:
