@@ -57,6 +57,12 @@ TEST(UiTextLayout, WordBreakMeasuresLinesTimesLineHeight) {
     ASSERT_EQ(wide.lines.size(), 3u);
     EXPECT_EQ(wide.lines[1].text, "Incomprehensibilities");
     EXPECT_EQ(wide.bounds.width, wide.lines[1].width);
+
+    // Leading blanks stay with the first word instead of making an empty line.
+    const ui_TextLayout indented =
+        ui_LayOutText(Font(), "   Incomprehensibilities b", wxRect(0, 0, 30, 0), ui_kTextWordBreak);
+    ASSERT_EQ(indented.lines.size(), 2u);
+    EXPECT_EQ(indented.lines[0].text, "   Incomprehensibilities");
 }
 
 TEST(UiTextLayout, LineEndsAndAlignment) {

@@ -55,15 +55,17 @@ std::vector<std::string_view> BreakAtBlanks(const ui_Font& font, std::string_vie
             parts.push_back(line);
             return parts;
         }
+        // Blanks leading the line (kept as they stand) are no place to break.
+        const std::size_t first = line.find_first_not_of(' ');
         std::size_t cut = std::string_view::npos;
-        for (std::size_t blank = line.find(' '); blank != std::string_view::npos;
+        for (std::size_t blank = line.find(' ', first); blank != std::string_view::npos;
              blank = line.find(' ', blank + 1)) {
             if (widthOf(line.substr(0, blank)) > width)
                 break;
             cut = blank;
         }
         if (cut == std::string_view::npos)
-            cut = line.find(' ');
+            cut = line.find(' ', first);
         if (cut == std::string_view::npos) {
             parts.push_back(line);
             return parts;
