@@ -1,5 +1,7 @@
 // The canvas overlay: bitwise marks vanish when drawn twice, and only the overlay is shown.
 #include "platform/ui/canvas.h"
+#include "platform/ui/font.h"
+#include "platform/ui/textlayout.h"
 
 #include <gtest/gtest.h>
 
@@ -93,4 +95,38 @@ TEST(UiCanvas, PolygonsHoldTheirEdgesAndOverlappingTabsShareTheirSlant) {
                                          gfx_Point{10, 10}, gfx_Point{0, 10}};
     EXPECT_TRUE(ui_PolygonContains(twice, {5, 5}));
     EXPECT_FALSE(ui_PolygonContains(std::span(first).first(2), {4, 10}));
+}
+
+TEST(UiCanvas, TextWithItsMnemonicUnderlined) {
+    const ui_Font font(ui_FontSpec::DefaultGui());
+    const wxRect box(2, 2, 100, 20);
+    auto dark = [](const gfx_Pixel& p) { return p.r < 128 && p.g < 128 && p.b < 128; };
+
+    ui_Canvas canvas(110, 30);
+    canvas.DrawText(font, "&File", box, ui_kTextSingleLine, *wxBLACK);
+    const int y = 2 + font.GetMetrics().ascent + 1;
+    const int f = font.GetTextExtent("F").x;
+    const int all = font.GetTextExtent("File").x;
+    for (int x = 2; x < 2 + f; ++x)
+        EXPECT_TRUE(dark(canvas.GetImage().GetPixel(x, y))) << x;
+    for (int x = 2 + f + 1; x < 2 + all; ++x)
+        EXPECT_FALSE(dark(canvas.GetImage().GetPixel(x, y))) << x;
+
+    // "&&" draws one "&" and underlines nothing; measuring draws nothing.
+    ui_Canvas doubled(110, 30);
+    ui_Canvas plain(110, 30);
+    doubled.DrawText(font, "A&&B", box, ui_kTextSingleLine, *wxBLACK);
+    plain.DrawText(font, "A&B", box, ui_kTextSingleLine | ui_kTextNoPrefix, *wxBLACK);
+    EXPECT_EQ(doubled.GetImage().ReadRgba(), plain.GetImage().ReadRgba());
+    ui_Canvas blank(110, 30);
+    const std::vector<std::uint8_t> white = blank.GetImage().ReadRgba();
+    EXPECT_EQ(blank.DrawText(font, "A&B", box, ui_kTextSingleLine | ui_kTextCalcRect, *wxBLACK),
+              wxRect(2, 2, font.GetTextExtent("AB").x, font.GetMetrics().height)); // "&" marks B
+    EXPECT_EQ(blank.GetImage().ReadRgba(), white);
+    EXPECT_NE(plain.GetImage().ReadRgba(), white);
+
+    // Opaque text fills its cell with the background.
+    blank.DrawText(font, "A", box, ui_kTextSingleLine, *wxBLACK, wxColour(0, 0, 255));
+    const gfx_Pixel corner = blank.GetImage().GetPixel(2, 2);
+    EXPECT_EQ((std::array<int, 3>{corner.r, corner.g, corner.b}), (std::array<int, 3>{0, 0, 255}));
 }

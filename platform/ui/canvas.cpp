@@ -1,13 +1,35 @@
 #include "platform/ui/canvas.h"
 
 #include "platform/gfx/pixelcopy.h"
+#include "platform/os/codepage.h"
+#include "platform/ui/font.h"
+#include "platform/ui/textlayout.h"
 
 #include <algorithm>
 #include <cstdint>
 
 #include <wx/bitmap.h>
 #include <wx/dc.h>
+#include <wx/dcmemory.h>
 #include <wx/image.h>
+
+namespace {
+
+wxImage ToWxImage(const gfx_CairoDevice& device) {
+    const int width = device.GetWidth();
+    const int height = device.GetHeight();
+    const std::vector<std::uint8_t> rgba = device.ReadRgba();
+    wxImage image(width, height, false);
+    unsigned char* rgb = image.GetData();
+    for (int i = 0; i < width * height; ++i) {
+        rgb[3 * i] = rgba[4 * i];
+        rgb[3 * i + 1] = rgba[4 * i + 1];
+        rgb[3 * i + 2] = rgba[4 * i + 2];
+    }
+    return image;
+}
+
+} // namespace
 
 bool ui_PolygonContains(std::span<const gfx_Point> polygon, gfx_Point point) {
     if (polygon.size() < 3)
@@ -58,17 +80,51 @@ void ui_Canvas::InvertRect(const gfx_Rect& rect) {
 }
 
 wxImage ui_Canvas::ToImage() const {
-    const int width = m_overlay->GetWidth();
-    const int height = m_overlay->GetHeight();
-    const std::vector<std::uint8_t> rgba = m_overlay->ReadRgba();
-    wxImage image(width, height, false);
-    unsigned char* rgb = image.GetData();
-    for (int i = 0; i < width * height; ++i) {
-        rgb[3 * i] = rgba[4 * i];
-        rgb[3 * i + 1] = rgba[4 * i + 1];
-        rgb[3 * i + 2] = rgba[4 * i + 2];
+    return ToWxImage(*m_overlay);
+}
+
+wxRect ui_Canvas::DrawText(const ui_Font& font, std::string_view text, const wxRect& rect,
+                           unsigned flags, const wxColour& colour, const wxColour& background) {
+    const ui_TextLayout layout = ui_LayOutText(font, text, rect, flags);
+    if (flags & ui_kTextCalcRect)
+        return layout.bounds;
+
+    wxBitmap bitmap(ToWxImage(*m_image));
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetFont(font.GetWxFont());
+        dc.SetTextForeground(colour);
+        dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+        const int ascent = font.GetMetrics().ascent;
+        for (const ui_TextLine& line : layout.lines) {
+            if (background.IsOk()) {
+                dc.SetPen(*wxTRANSPARENT_PEN);
+                dc.SetBrush(wxBrush(background));
+                dc.DrawRectangle(line.origin.x, line.origin.y, line.width, layout.lineHeight);
+            }
+            dc.DrawText(wxString::FromUTF8(os_Cp1252ToUtf8(line.text)), line.origin);
+            if (line.underline >= 0) {
+                const std::string_view drawn = line.text;
+                const int left = font.GetTextExtent(drawn.substr(0, line.underline)).x;
+                const int right = font.GetTextExtent(drawn.substr(0, line.underline + 1)).x;
+                const int y = line.origin.y + ascent + 1;
+                dc.SetPen(wxPen(colour, 1));
+                dc.DrawLine(line.origin.x + left, y, line.origin.x + right, y);
+            }
+        }
     }
-    return image;
+    const wxImage drawn = bitmap.ConvertToImage();
+    const int width = drawn.GetWidth();
+    const int height = drawn.GetHeight();
+    std::vector<std::uint8_t> rgba(std::size_t(width) * height * 4, 255);
+    const unsigned char* rgb = drawn.GetData();
+    for (int i = 0; i < width * height; ++i) {
+        rgba[4 * i] = rgb[3 * i];
+        rgba[4 * i + 1] = rgb[3 * i + 1];
+        rgba[4 * i + 2] = rgb[3 * i + 2];
+    }
+    m_image->DrawBitmap(gfx_Point{0, 0}, gfx_PixelView{width, height, width * 4, rgba.data()});
+    return layout.bounds;
 }
 
 void ui_Canvas::Paint(wxDC& dc) const {

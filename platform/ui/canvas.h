@@ -8,7 +8,12 @@
 
 #include <memory>
 #include <span>
+#include <string_view>
 
+#include <wx/colour.h>
+#include <wx/gdicmn.h>
+
+class ui_Font;
 class wxDC;
 class wxImage;
 
@@ -23,6 +28,12 @@ public:
 
     gfx_CairoDevice& GetImage() { return *m_image; }
     const gfx_CairoDevice& GetOverlay() const { return *m_overlay; }
+
+    // Draws the text on the image as ui_LayOutText places it, in the font's wx font, the
+    // mnemonic character underlined; on an opaque background (each line's cell) when one is
+    // given. With ui_kTextCalcRect nothing is drawn. Answers the layout's bounds.
+    wxRect DrawText(const ui_Font& font, std::string_view text, const wxRect& rect, unsigned flags,
+                    const wxColour& colour, const wxColour& background = wxNullColour);
 
     // Copies the image to the overlay, dropping every mark.
     void ResetOverlay();
