@@ -1,12 +1,12 @@
 #include "platform/ui/cursor.h"
 
+#include "platform/ui/picture.h"
 #include "platform/ui/timer.h"
 
 #include "platform/res/module.h"
 
 #include <wx/image.h>
 #include <wx/log.h>
-#include <wx/mstream.h>
 #include <wx/utils.h>
 
 #include <vector>
@@ -41,10 +41,7 @@ void ShowFrame() {
 } // namespace
 
 wxImage ui_CursorImage(const res_CursorImage& cursor) {
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-        wxImage::AddHandler(new wxPNGHandler);
-    wxMemoryInputStream stream(cursor.image.png.data(), cursor.image.png.size());
-    wxImage image(stream, wxBITMAP_TYPE_PNG);
+    wxImage image = ui_ImageFromPng(cursor.image);
     if (image.IsOk()) {
         image.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_X, cursor.hotX);
         image.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_Y, cursor.hotY);

@@ -1,0 +1,132 @@
+// The canvas overlay: bitwise marks vanish when drawn twice, and only the overlay is shown.
+#include "platform/ui/canvas.h"
+#include "platform/ui/font.h"
+#include "platform/ui/textlayout.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include <wx/image.h>
+
+namespace {
+
+// An image with something on it: a grey field, a purple bar, a black line.
+void DrawScene(gfx_CairoDevice& image) {
+    image.SelectPen(gfx_Pen{gfx_PenStyle::Null, 0, {}});
+    image.SelectBrush(gfx_Brush{gfx_BrushStyle::Solid, {192, 192, 192}});
+    image.Rectangle(gfx_Rect{0, 0, 61, 41});
+    image.SelectBrush(gfx_Brush{gfx_BrushStyle::Solid, {128, 0, 255}});
+    image.Rectangle(gfx_Rect{10, 5, 31, 16});
+    image.SelectPen(gfx_Pen{gfx_PenStyle::Solid, 1, {0, 0, 0}});
+    image.MoveTo(gfx_Point{0, 30});
+    image.LineTo(gfx_Point{60, 30});
+}
+
+} // namespace
+
+TEST(UiCanvas, MarksDrawnTwiceLeaveTheOverlayAsTheImage) {
+    ui_Canvas canvas(60, 40);
+    DrawScene(canvas.GetImage());
+    canvas.ResetOverlay();
+    const std::vector<std::uint8_t> image = canvas.GetImage().ReadRgba();
+    ASSERT_EQ(canvas.GetOverlay().ReadRgba(), image);
+
+    canvas.MarkLine({20, 0}, {20, 40}, {128, 0, 255});
+    canvas.MarkLine({0, 12}, {60, 12}, {0, 0, 0});
+    EXPECT_NE(canvas.GetOverlay().ReadRgba(), image);
+    // Not-xor with black inverts; with the pen's own colour it leaves white.
+    const gfx_Pixel crossed = canvas.GetOverlay().GetPixel(5, 12);
+    EXPECT_EQ((std::array<int, 3>{crossed.r, crossed.g, crossed.b}),
+              (std::array<int, 3>{63, 63, 63}));
+    const gfx_Pixel onBar = canvas.GetOverlay().GetPixel(20, 8);
+    EXPECT_EQ((std::array<int, 3>{onBar.r, onBar.g, onBar.b}), (std::array<int, 3>{255, 255, 255}));
+    canvas.MarkLine({20, 0}, {20, 40}, {128, 0, 255});
+    canvas.MarkLine({0, 12}, {60, 12}, {0, 0, 0});
+    EXPECT_EQ(canvas.GetOverlay().ReadRgba(), image);
+
+    canvas.InvertRect(gfx_Rect{5, 5, 25, 35});
+    const gfx_Pixel inverted = canvas.GetOverlay().GetPixel(24, 34);
+    EXPECT_EQ(inverted.r, 255 - 192);
+    EXPECT_EQ(canvas.GetOverlay().GetPixel(25, 35).r, 192);
+    canvas.InvertRect(gfx_Rect{5, 5, 25, 35});
+    EXPECT_EQ(canvas.GetOverlay().ReadRgba(), image);
+    EXPECT_EQ(canvas.GetImage().ReadRgba(), image); // marks never reach the image
+}
+
+TEST(UiCanvas, PictureIsTheOverlay) {
+    ui_Canvas canvas(8, 4);
+    canvas.ResetOverlay();
+    canvas.InvertRect(gfx_Rect{0, 0, 3, 3});
+    const wxImage picture = canvas.ToImage();
+    ASSERT_EQ(picture.GetSize(), wxSize(8, 4));
+    EXPECT_EQ(picture.GetRed(0, 0), 0);
+    EXPECT_EQ(picture.GetRed(7, 3), 255);
+}
+
+TEST(UiCanvas, PolygonsHoldTheirEdgesAndOverlappingTabsShareTheirSlant) {
+    // Tabs as trapezoids (l, t), (l + 8, b), (r - 9, b), (r - 1, t); the second starts where the
+    // first one's slant does, so the two overlap by 8 pixels.
+    auto tab = [](int l, int t, int r, int b) {
+        return std::array<gfx_Point, 4>{gfx_Point{l, t}, gfx_Point{l + 8, b}, gfx_Point{r - 9, b},
+                                        gfx_Point{r - 1, t}};
+    };
+    const auto first = tab(0, 0, 100, 20);
+    const auto second = tab(91, 0, 191, 20);
+    for (const gfx_Point corner : first)
+        EXPECT_TRUE(ui_PolygonContains(first, corner)) << corner.x << "," << corner.y;
+    struct Case {
+        gfx_Point point;
+        bool inFirst;
+        bool inSecond;
+    };
+    for (const Case& c :
+         {Case{{95, 2}, true, true}, Case{{95, 10}, true, true}, Case{{50, 10}, true, false},
+          Case{{150, 10}, false, true}, Case{{2, 15}, false, false}, Case{{50, 21}, false, false},
+          Case{{100, 0}, false, true}, Case{{-1, 0}, false, false}}) {
+        SCOPED_TRACE(testing::Message() << c.point.x << "," << c.point.y);
+        EXPECT_EQ(ui_PolygonContains(first, c.point), c.inFirst);
+        EXPECT_EQ(ui_PolygonContains(second, c.point), c.inSecond);
+    }
+
+    // Winding, not alternation: the overlap of a figure drawn twice around stays inside.
+    const std::array<gfx_Point, 8> twice{gfx_Point{0, 0},   gfx_Point{10, 0}, gfx_Point{10, 10},
+                                         gfx_Point{0, 10},  gfx_Point{0, 0},  gfx_Point{10, 0},
+                                         gfx_Point{10, 10}, gfx_Point{0, 10}};
+    EXPECT_TRUE(ui_PolygonContains(twice, {5, 5}));
+    EXPECT_FALSE(ui_PolygonContains(std::span(first).first(2), {4, 10}));
+}
+
+TEST(UiCanvas, TextWithItsMnemonicUnderlined) {
+    const ui_Font font(ui_FontSpec::DefaultGui());
+    const wxRect box(2, 2, 100, 20);
+    auto dark = [](const gfx_Pixel& p) { return p.r < 128 && p.g < 128 && p.b < 128; };
+
+    ui_Canvas canvas(110, 30);
+    canvas.DrawText(font, "&File", box, ui_kTextSingleLine, *wxBLACK);
+    const int y = 2 + font.GetMetrics().ascent + 1;
+    const int f = font.GetTextExtent("F").x;
+    const int all = font.GetTextExtent("File").x;
+    for (int x = 2; x < 2 + f; ++x)
+        EXPECT_TRUE(dark(canvas.GetImage().GetPixel(x, y))) << x;
+    for (int x = 2 + f + 1; x < 2 + all; ++x)
+        EXPECT_FALSE(dark(canvas.GetImage().GetPixel(x, y))) << x;
+
+    // "&&" draws one "&" and underlines nothing; measuring draws nothing.
+    ui_Canvas doubled(110, 30);
+    ui_Canvas plain(110, 30);
+    doubled.DrawText(font, "A&&B", box, ui_kTextSingleLine, *wxBLACK);
+    plain.DrawText(font, "A&B", box, ui_kTextSingleLine | ui_kTextNoPrefix, *wxBLACK);
+    EXPECT_EQ(doubled.GetImage().ReadRgba(), plain.GetImage().ReadRgba());
+    ui_Canvas blank(110, 30);
+    const std::vector<std::uint8_t> white = blank.GetImage().ReadRgba();
+    EXPECT_EQ(blank.DrawText(font, "A&B", box, ui_kTextSingleLine | ui_kTextCalcRect, *wxBLACK),
+              wxRect(2, 2, font.GetTextExtent("AB").x, font.GetMetrics().height)); // "&" marks B
+    EXPECT_EQ(blank.GetImage().ReadRgba(), white);
+    EXPECT_NE(plain.GetImage().ReadRgba(), white);
+
+    // Opaque text fills its cell with the background.
+    blank.DrawText(font, "A", box, ui_kTextSingleLine, *wxBLACK, wxColour(0, 0, 255));
+    const gfx_Pixel corner = blank.GetImage().GetPixel(2, 2);
+    EXPECT_EQ((std::array<int, 3>{corner.r, corner.g, corner.b}), (std::array<int, 3>{0, 0, 255}));
+}

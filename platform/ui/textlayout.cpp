@@ -1,0 +1,128 @@
+#include "platform/ui/textlayout.h"
+
+#include "platform/ui/font.h"
+
+#include <algorithm>
+
+namespace {
+
+// The text without its prefix marks and the index of the character the last single "&" marks.
+ui_TextLine ResolvePrefixes(std::string_view text, bool noPrefix) {
+    ui_TextLine line;
+    if (noPrefix) {
+        line.text = text;
+        return line;
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&') {
+            if (i + 1 == text.size())
+                break; // a lone trailing mark draws nothing
+            ++i;
+            if (text[i] != '&')
+                line.underline = int(line.text.size());
+        }
+        line.text += text[i];
+    }
+    return line;
+}
+
+std::vector<std::string_view> SplitLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = text.find('\n', start);
+        std::string_view line =
+            text.substr(start, end == std::string_view::npos ? end : end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        lines.push_back(line);
+        if (end == std::string_view::npos)
+            return lines;
+        start = end + 1;
+    }
+}
+
+// Breaks one line at blanks so that each part fits the width; a word wider than the width
+// keeps a line of its own.
+std::vector<std::string_view> BreakAtBlanks(const ui_Font& font, std::string_view line, int width,
+                                            bool noPrefix) {
+    auto widthOf = [&](std::string_view part) {
+        return font.GetTextExtent(ResolvePrefixes(part, noPrefix).text).x;
+    };
+    std::vector<std::string_view> parts;
+    while (true) {
+        if (widthOf(line) <= width) {
+            parts.push_back(line);
+            return parts;
+        }
+        // Blanks leading the line (kept as they stand) are no place to break.
+        const std::size_t first = line.find_first_not_of(' ');
+        std::size_t cut = std::string_view::npos;
+        for (std::size_t blank = line.find(' ', first); blank != std::string_view::npos;
+             blank = line.find(' ', blank + 1)) {
+            if (widthOf(line.substr(0, blank)) > width)
+                break;
+            cut = blank;
+        }
+        if (cut == std::string_view::npos)
+            cut = line.find(' ', first);
+        if (cut == std::string_view::npos) {
+            parts.push_back(line);
+            return parts;
+        }
+        parts.push_back(line.substr(0, cut));
+        line.remove_prefix(cut);
+        while (!line.empty() && line.front() == ' ')
+            line.remove_prefix(1);
+    }
+}
+
+} // namespace
+
+ui_TextLayout ui_LayOutText(const ui_Font& font, std::string_view text, const wxRect& rect,
+                            unsigned flags) {
+    const bool noPrefix = (flags & ui_kTextNoPrefix) != 0;
+    const bool single = (flags & ui_kTextSingleLine) != 0;
+    ui_TextLayout layout;
+    layout.lineHeight = font.GetMetrics().height;
+
+    std::vector<std::string_view> sources;
+    if (single)
+        sources.push_back(text);
+    else
+        for (std::string_view line : SplitLines(text)) {
+            if (flags & ui_kTextWordBreak)
+                for (std::string_view part : BreakAtBlanks(font, line, rect.width, noPrefix))
+                    sources.push_back(part);
+            else
+                sources.push_back(line);
+        }
+
+    int widest = 0;
+    for (std::string_view source : sources) {
+        ui_TextLine line = ResolvePrefixes(source, noPrefix);
+        line.width = font.GetTextExtent(line.text).x;
+        widest = std::max(widest, line.width);
+        layout.lines.push_back(std::move(line));
+    }
+    const int height = layout.lineHeight * int(layout.lines.size());
+
+    if (flags & ui_kTextCalcRect) {
+        const int width = (flags & ui_kTextWordBreak) ? std::max(widest, rect.width) : widest;
+        layout.bounds = wxRect(rect.x, rect.y, width, height);
+    } else {
+        layout.bounds = rect;
+    }
+    const wxRect& box = layout.bounds;
+    int top = box.y;
+    if (single && (flags & ui_kTextVCenter))
+        top = box.y + (box.height - layout.lineHeight) / 2;
+    else if (single && (flags & ui_kTextBottom))
+        top = box.y + box.height - layout.lineHeight;
+    for (ui_TextLine& line : layout.lines) {
+        const int left = (flags & ui_kTextCenter) ? box.x + (box.width - line.width) / 2 : box.x;
+        line.origin = wxPoint(left, top);
+        top += layout.lineHeight;
+    }
+    return layout;
+}
