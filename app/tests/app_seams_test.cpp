@@ -21,7 +21,6 @@ const std::set<std::string> kNotBuiltYet = {
     "clp_CommandFactory",
     "vcw_CommandFactory",
     "doc_SetSelectionMaker",
-    "doc_SetPlacementBoundsAction",
     "pub_TextCommandFactory",
     "mre_SetClassMaker(PublishingObject)",
     "mre_SetClassMaker(PublishingObjectProxy)",
