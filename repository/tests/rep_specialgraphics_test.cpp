@@ -1,6 +1,15 @@
 #include "repository/rep/specialgraphics.h"
 
+#include "repository/rep/brokers.h"
 #include "repository/rep/catalogueobject.h"
+#include "repository/rep/graphic.h"
+#include "repository/rep/register.h"
+
+#include "core/aim/addin.h"
+#include "core/prs/accessors.h"
+#include "core/xtp/keys.h"
+#include "document/mre/documentobject.h"
+#include "document/mre/resourcebroker.h"
 
 #include "core/gel/primitives.h"
 #include "core/gel/visitor.h"
@@ -129,4 +138,78 @@ TEST(RepSpecialGraphicDatastore, FindsBuiltInIndexEntriesInAnyTextForm) {
     rep_KeywordObject keyword(guid_GraphicKeywordType, true);
     EXPECT_FALSE(store.ReadObject("6a18f851-d0f7-11d2-a547-00105aaa114d", keyword));
     EXPECT_FALSE(store.IsOpen());
+}
+
+namespace {
+
+class RepSpecialGraphicServer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!aim_addin::Instance().FindFactory(guid_ResourceFactory.GetString()))
+            aim_addin::Instance().RegisterFactory(std::make_unique<mre_ResourceBroker>());
+        rep_RegisterRepository();
+        m_server = rep_CreateSpecialGraphicServer();
+        m_broker = m_server->FindBroker(guid_GraphicType);
+    }
+    void TearDown() override {
+        m_server.reset();
+        rep_UnregisterRepository();
+    }
+
+    std::shared_ptr<rep_GraphicObjectImpl> Materialise(const char* id) {
+        return std::dynamic_pointer_cast<rep_GraphicObjectImpl>(
+            m_broker->GetObject(prs_ObjectProxy(typ_GUID(id), m_broker)));
+    }
+
+    std::unique_ptr<rep_BrokerServer> m_server;
+    prs_Broker* m_broker = nullptr;
+};
+
+} // namespace
+
+TEST_F(RepSpecialGraphicServer, MaterialisesTheBuiltInGraphicsByGUID) {
+    ASSERT_TRUE(m_broker);
+    const char* ids[] = {
+        "6a18f851-d0f7-11d2-a547-00105aaa114d",   "6A18F853-D0F7-11D2-A547-00105AAA114D",
+        "{6a18f855-d0f7-11d2-a547-00105aaa114d}", "6a18f856-d0f7-11d2-a547-00105aaa114d",
+        "6a18f857-d0f7-11d2-a547-00105aaa114d",
+    };
+    for (const char* id : ids) {
+        SCOPED_TRACE(id);
+        const auto graphic = Materialise(id);
+        ASSERT_TRUE(graphic);
+        EXPECT_EQ(graphic->GetID(), typ_GUID(id));
+        ASSERT_EQ(graphic->GetElementCount(), 1);
+        EXPECT_EQ(StepsOf(*graphic->GetElement(0)),
+                  StepsOf(*rep_MakeSpecialGraphicElement(typ_GUID(id))));
+        std::int32_t subtype = 0;
+        EXPECT_TRUE(prs_GetLong(*graphic, pk_subtype, subtype));
+        EXPECT_EQ(subtype, 5);
+    }
+    const auto dashes = Materialise("6a18f851-d0f7-11d2-a547-00105aaa114d");
+    EXPECT_EQ(StepsOf(*dashes->GetElement(0)).back(), (Step{'l', 3888, 2045}));
+    EXPECT_EQ(*dashes->GetElement(0)->GetRecord(), Record(2, 17, 8));
+    EXPECT_FALSE(Materialise("6a18f852-d0f7-11d2-a547-00105aaa114d"));
+}
+
+TEST_F(RepSpecialGraphicServer, EntryWithoutFileGivesNoBodyAndTheDummyIsThePlaceholder) {
+    auto* broker = dynamic_cast<rep_GraphicObjectBroker*>(m_broker);
+    ASSERT_TRUE(broker);
+    rep_IndexObject entry(guid_IndexType, true);
+    // Made as the broker makes it: with the default properties of a graphic.
+    auto made = mre_DocumentObject().CreateObject(guid_GraphicType);
+    auto* body = dynamic_cast<rep_GraphicObjectImpl*>(made.get());
+    ASSERT_TRUE(body);
+    rep_GraphicObjectImpl& graphic = *body;
+    EXPECT_FALSE(broker->PopulateGraphicObject(entry, graphic));
+    EXPECT_EQ(graphic.GetElementCount(), 0);
+
+    EXPECT_TRUE(rep_GraphicObjectBroker::BuildDummyGraphicObject(graphic, Record(4, 2, 3)));
+    ASSERT_EQ(graphic.GetElementCount(), 1);
+    EXPECT_EQ(StepsOf(*graphic.GetElement(0)),
+              StepsOf(*rep_MakeSpecialGraphicElement(guid_PlaceholderGraphic)));
+    EXPECT_EQ(*graphic.GetElement(0)->GetRecord(), Record(4, 2, 3));
+    std::int32_t subtype = 0;
+    EXPECT_TRUE(prs_GetLong(graphic, pk_subtype, subtype));
+    EXPECT_EQ(subtype, 5);
 }
