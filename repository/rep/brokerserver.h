@@ -12,6 +12,8 @@ public:
     virtual ~rep_ContentPackScope() = default;
     // The null GUID for a pack that serves every universe.
     virtual typ_GUID GetUniverseId() const = 0;
+    // The pack's own GUID.
+    virtual typ_GUID GetPackId() const { return {}; }
 };
 
 // Created with the repository's cache parameters (20, 5, 1) and ready to materialise objects.

@@ -1,6 +1,7 @@
 #include "repository/rep/register.h"
 
 #include "repository/rep/catalogueobject.h"
+#include "repository/rep/graphic.h"
 
 #include "document/mre/documentobject.h"
 
@@ -19,10 +20,12 @@ void rep_RegisterRepository() {
     mre_SetClassMaker(mre_ObjectClass::KeywordObject, MakerOf<rep_KeywordObject>());
     mre_SetClassMaker(mre_ObjectClass::IndexObject, MakerOf<rep_IndexObject>());
     mre_SetClassMaker(mre_ObjectClass::UniverseObject, MakerOf<rep_UniverseObject>());
+    mre_SetClassMaker(mre_ObjectClass::GraphicObject, MakerOf<rep_GraphicObjectImpl>());
 }
 
 void rep_UnregisterRepository() {
     mre_SetClassMaker(mre_ObjectClass::KeywordObject, {});
     mre_SetClassMaker(mre_ObjectClass::IndexObject, {});
     mre_SetClassMaker(mre_ObjectClass::UniverseObject, {});
+    mre_SetClassMaker(mre_ObjectClass::GraphicObject, {});
 }
