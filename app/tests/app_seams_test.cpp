@@ -26,7 +26,6 @@ const std::set<std::string> kNotBuiltYet = {
     "mre_SetClassMaker(PublishingObjectProxy)",
     "rep_Repository",
     "doc_SetTextWrapAction",
-    "mre_SetClassMaker(GraphicObject)",
     "mre_SetClassMaker(TextObject)",
 };
 
