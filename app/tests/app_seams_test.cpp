@@ -20,7 +20,6 @@ const std::set<std::string> kNotBuiltYet = {
     "flt_FilterBroker",
     "clp_CommandFactory",
     "vcw_CommandFactory",
-    "doc_SetSelectionMaker",
     "pub_TextCommandFactory",
     "mre_SetClassMaker(PublishingObject)",
     "mre_SetClassMaker(PublishingObjectProxy)",

@@ -6,8 +6,10 @@
 #include "view/vcw/backbuffer.h"
 #include "view/vcw/offscreenwindow.h"
 #include "view/vcw/registration.h"
+#include "view/vcw/selection.h"
 
 #include "document/doc/navigationcommands.h"
+#include "document/doc/selectionbuildcommands.h"
 #include "document/doc/titlecommands.h"
 
 #include "core/aim/seam.h"
@@ -192,8 +194,13 @@ TEST(VcwOffscreenWindow, KeepsTheCaretOnlyOnceMade) {
 TEST(VcwCursors, ShowOnTheWindowUnderThePointer) {
     const aim_SeamGuard cursors(doc_SetMouseCursorAction, doc_GetMouseCursorAction());
     const aim_SeamGuard bounds(doc_SetPlacementBoundsAction, doc_GetPlacementBoundsAction());
+    const aim_SeamGuard selections(doc_SetSelectionMaker, doc_GetSelectionMaker());
     vcw_RegisterView();
     EXPECT_TRUE(doc_GetPlacementBoundsAction());
+    ASSERT_TRUE(doc_GetSelectionMaker());
+    const auto made = doc_GetSelectionMaker()();
+    EXPECT_EQ(made->GetViewContext(), nullptr);
+    EXPECT_EQ(made->GetCount(), 0);
     vcw_OffscreenWindow window(10, 10);
     vcw_OffscreenWindow other(10, 10);
     // Nowhere to show while the pointer is over no view window.

@@ -2,9 +2,11 @@
 #include "view/vcw/registration.h"
 
 #include "view/vcw/objectadaptor.h"
+#include "view/vcw/selection.h"
 #include "view/vcw/viewwindow.h"
 
 #include "document/doc/navigationcommands.h"
+#include "document/doc/selectionbuildcommands.h"
 #include "document/doc/titlecommands.h"
 #include "document/doc/treehelpers.h"
 
@@ -20,4 +22,5 @@ void vcw_RegisterView() {
             vcw_GetPlacementBounds(*object, bounds);
         return bounds;
     });
+    doc_SetSelectionMaker([] { return std::make_unique<vcw_Selection>(); });
 }
