@@ -32,10 +32,6 @@ std::int32_t NextStart(const std::vector<pub_RunList>& lists, std::size_t index,
     return storyEnd;
 }
 
-bool SameSite(const pub_SiteHandle& a, const pub_SiteHandle& b) {
-    return a == b && a.GetBroker() == b.GetBroker();
-}
-
 float Baseline(const pub_TemplateItem& run) {
     float top = 0.0f, ascent = 0.0f;
     run.GetBaseline(top, ascent);
@@ -259,7 +255,7 @@ std::int32_t pub_LayoutManager::FindLinePoint(const pub_RegionRange& regions,
         return pub_kPointInNoRun;
     std::optional<std::pair<std::size_t, std::size_t>> hit;
     for (std::size_t i = 0; i < regions.size() && i < lists.size() && !hit; ++i) {
-        if (!SameSite(regions[i].site->site, site))
+        if (!pub_SameSite(regions[i].site->site, site))
             continue;
         const auto& runs = lists[i].runs;
         for (std::size_t r = 0; r < runs.size(); ++r) {
@@ -357,4 +353,8 @@ std::int32_t pub_LayoutManager::FindLinePoint(const pub_RegionRange& regions,
     }
     pointOut = {candidate, targetBaseline};
     return pub_kLinePointFound;
+}
+
+bool pub_SameSite(const pub_SiteHandle& a, const pub_SiteHandle& b) {
+    return a == b && a.GetBroker() == b.GetBroker();
 }

@@ -53,6 +53,9 @@ struct pub_InvalidRect {
     doc_RectF rect;
 };
 
+// The same frame object through the same broker.
+bool pub_SameSite(const pub_SiteHandle& a, const pub_SiteHandle& b);
+
 // One region with the site record that holds it.
 struct pub_RegionEntry {
     pub_LayoutRegion* region = nullptr;

@@ -1,0 +1,78 @@
+// Line fitting in rectangular frames: the shape tests, the measure cache and the geometry steps
+// that lay lines into a frame's rectangle less its margins.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "text/pub/layout.h"
+
+using pub_ShapeList = std::vector<pub_RegionShape>;
+
+// Coordinates closer than this (after truncation to whole units) count as equal.
+inline constexpr float pub_kShapeTolerance = 0.1f;
+
+// The rectangle of both first outlines when they show the same site and it is not empty;
+// otherwise an empty list.
+pub_ShapeList pub_IntersectShapes(const pub_ShapeList& a, const pub_ShapeList& b);
+// Same outlines and holes vertex by vertex within the tolerance; sites are not compared.
+bool pub_EqualShapes(const pub_ShapeList& a, const pub_ShapeList& b);
+bool pub_IsEmptyShapes(const pub_ShapeList& a);
+
+// One shape with a four-vertex outline of rect.
+pub_RegionShape pub_MakeLineShape(const pub_SiteHandle& site, const doc_RectF& rect);
+
+// The region's outline less the margins; margins that do not fit leave one unit. The margins
+// are corrected in place; the first vertex of the result is the pen start.
+pub_RegionShape pub_InsetRegion(const pub_RegionShape& region, float& left, float& right,
+                                float& top, float& bottom);
+
+// The frame shape with its bottom lowered to the line's bottom when the line reaches below it.
+pub_RegionShape pub_ExtendRegion(const pub_RegionShape& frame, const pub_RegionShape& line);
+
+// The first tab stop right of x (0 when none); x 0 stands for the left margin.
+float pub_NextTabStop(float x, float leftMargin, const std::vector<pub_TabStop>& tabs,
+                      const pub_TabStop& repeat);
+
+// Moves penY down by the line spacing for a line of rect; at-least and exact spacings are in
+// points. Answers 2 and leaves penY for an unknown rule.
+std::int32_t pub_AdvanceLine(const pub_LineSpacing& spacing, const doc_RectF& rect,
+                             float unitsPerInch, float& penY);
+
+// Moves every run down to centre (1) or bottom-align (3) the text in the frame shape; text
+// taller than the frame stays at the top.
+std::int32_t pub_AlignRuns(std::int32_t verticalAlignment, const pub_RegionShape& frame,
+                           pub_RunList& runs, std::vector<pub_InvalidRect>& invalid,
+                           const pub_SiteHandle& site);
+
+// The fitted line length in characters that the next fit starts from; shared by all stories.
+std::int32_t pub_GetLineLengthEstimate();
+void pub_SetLineLengthEstimate(std::int32_t length);
+// Back to 20 (tests).
+void pub_ResetLineLengthEstimate();
+
+// The last four measured ranges with their bounds and character records.
+class pub_MeasureCache {
+public:
+    struct Entry {
+        std::int32_t start = -1;
+        std::int32_t end = -1;
+        std::vector<pub_CharRecord> records;
+        doc_RectF bounds;
+    };
+
+    pub_MeasureCache() { Reset(); }
+    void Reset();
+    // Makes the entry of [start, end] current when there is one.
+    bool Find(std::int32_t start, std::int32_t end);
+    void Store(std::int32_t start, std::int32_t end, const doc_RectF& bounds,
+               std::vector<pub_CharRecord> records);
+    const Entry& Current() const { return m_entries[m_current]; }
+    bool IsValid() const { return m_valid; }
+
+private:
+    std::array<Entry, 4> m_entries;
+    std::size_t m_current = 3;
+    bool m_valid = false;
+};
