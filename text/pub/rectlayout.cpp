@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -225,4 +227,66 @@ void pub_MeasureCache::Store(std::int32_t start, std::int32_t end, const doc_Rec
     entry.bounds = bounds;
     entry.records = std::move(records);
     m_valid = true;
+}
+
+namespace {
+
+const std::u16string_view kSeparators = u" \r\t";
+
+bool IsSeparator(char16_t c) {
+    return kSeparators.find(c) != std::u16string_view::npos;
+}
+
+bool ReadText(IPubContent& content, std::int32_t start, std::int32_t end, std::u16string& text) {
+    pub_TextRange range;
+    if (content.GetRange(range, pub_RangeWhole) != pub_Ok)
+        return false;
+    range.SetStart(start);
+    range.SetEnd(end);
+    return content.GetText(range, text) == pub_Ok;
+}
+
+// The position after the first c in [start, end), or end.
+std::int32_t After(IPubContent& content, std::int32_t start, std::int32_t end, char16_t c) {
+    std::u16string text;
+    if (start >= end || !ReadText(content, start, end, text))
+        return end;
+    const auto at = text.find(c);
+    if (at == std::u16string::npos)
+        return end;
+    return std::min(end, start + static_cast<std::int32_t>(at) + 1);
+}
+
+} // namespace
+
+std::int32_t pub_FindParagraphEnd(IPubContent& content, std::int32_t start, std::int32_t storyEnd) {
+    return After(content, start, storyEnd, u'\r');
+}
+
+std::int32_t pub_FindTabLimit(IPubContent& content, std::int32_t start, std::int32_t paragraphEnd) {
+    return After(content, start, paragraphEnd, u'\t');
+}
+
+std::int32_t pub_BreakAtWord(IPubContent& content, std::int32_t lineStart, std::int32_t end,
+                             std::int32_t paragraphEnd, std::int32_t storyEnd, bool continuing) {
+    const std::int32_t readEnd = end < storyEnd ? end + 1 : end;
+    std::u16string text;
+    if (readEnd <= lineStart || !ReadText(content, lineStart, readEnd, text))
+        return end;
+    const auto last =
+        text.find_last_of(kSeparators.data(), std::u16string::npos, kSeparators.size());
+    std::int32_t result = end;
+    if (last != std::u16string::npos && lineStart + static_cast<std::int32_t>(last) == end) {
+        // The fitted text ends just before a separator: take it and every one after it.
+        result = end + 1;
+        std::u16string next;
+        while (result < storyEnd && ReadText(content, result, result + 1, next) && !next.empty() &&
+               IsSeparator(next[0]))
+            ++result;
+    } else if (last != std::u16string::npos) {
+        result = lineStart + static_cast<std::int32_t>(last) + 1;
+    } else if (continuing) {
+        result = lineStart;
+    }
+    return std::min(result, paragraphEnd);
 }

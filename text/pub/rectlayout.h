@@ -76,3 +76,15 @@ private:
     std::size_t m_current = 3;
     bool m_valid = false;
 };
+
+// The position after the next carriage return from start; the story end when there is none or
+// the text cannot be read.
+std::int32_t pub_FindParagraphEnd(IPubContent& content, std::int32_t start, std::int32_t storyEnd);
+// The position after the first tab in [start, paragraphEnd); paragraphEnd when there is none.
+std::int32_t pub_FindTabLimit(IPubContent& content, std::int32_t start, std::int32_t paragraphEnd);
+// Moves the fitted end back to after the line's last space, carriage return or tab, or past
+// the separators that follow the fitted text. A word longer than the line stays broken inside,
+// unless the line continues after a tab: then the word goes to the next line. Never past
+// paragraphEnd; an unreadable text leaves end as it is.
+std::int32_t pub_BreakAtWord(IPubContent& content, std::int32_t lineStart, std::int32_t end,
+                             std::int32_t paragraphEnd, std::int32_t storyEnd, bool continuing);

@@ -1,8 +1,11 @@
 #include "text/pub/rectlayout.h"
 
+#include "text/pub/tomcontent.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -175,6 +178,54 @@ TEST(PubRectLayout, MeasureCacheKeepsTheLastFourRanges) {
     cache.Reset();
     EXPECT_FALSE(cache.IsValid());
     EXPECT_FALSE(cache.Find(0, 12));
+}
+
+// A story of plain text; storyEnd is its whole range's end.
+class PubWordBreak : public ::testing::Test {
+protected:
+    void Load(const std::u16string& text) {
+        ASSERT_EQ(content.Init(), pub_Ok);
+        pub_TextRange at;
+        ASSERT_EQ(content.GetRange(at, pub_RangeStart), pub_Ok);
+        pub_ContentStatePtr state;
+        ASSERT_EQ(content.InsertPlainText(at, text, state), pub_Ok);
+        pub_TextRange whole;
+        ASSERT_EQ(content.GetRange(whole, pub_RangeWhole), pub_Ok);
+        storyEnd = whole.GetEnd();
+    }
+
+    pub_TOMContent content;
+    std::int32_t storyEnd = 0;
+};
+
+TEST_F(PubWordBreak, FindsParagraphEndsAndTabs) {
+    Load(u"ab\tcd\refg");
+    EXPECT_EQ(pub_FindParagraphEnd(content, 0, storyEnd), 6);
+    EXPECT_EQ(pub_FindParagraphEnd(content, 6, storyEnd), storyEnd);
+    EXPECT_EQ(pub_FindTabLimit(content, 0, 6), 3);
+    EXPECT_EQ(pub_FindTabLimit(content, 3, 6), 6);
+}
+
+TEST_F(PubWordBreak, MovesTheBreakToAWordBoundary) {
+    Load(u"one two  three\rfour");
+    struct Case {
+        std::int32_t start, end, paragraphEnd;
+        bool continuing;
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {0, 6, 15, false, 4},   // inside "two": back after the space
+        {0, 7, 15, false, 9},   // just before the spaces: past both
+        {0, 3, 15, false, 4},   // "one" fits exactly: past its space
+        {4, 6, 15, false, 6},   // a word longer than the line breaks inside
+        {4, 6, 15, true, 4},    // after a tab it goes to the next line
+        {9, 14, 15, false, 15}, // past the carriage return, no further
+        {0, 7, 8, false, 8},    // limited to the paragraph end
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pub_BreakAtWord(content, c.start, c.end, c.paragraphEnd, storyEnd, c.continuing),
+                  c.expected)
+            << c.start << "-" << c.end;
 }
 
 } // namespace
