@@ -88,3 +88,45 @@ std::int32_t pub_FindTabLimit(IPubContent& content, std::int32_t start, std::int
 // paragraphEnd; an unreadable text leaves end as it is.
 std::int32_t pub_BreakAtWord(IPubContent& content, std::int32_t lineStart, std::int32_t end,
                              std::int32_t paragraphEnd, std::int32_t storyEnd, bool continuing);
+
+// Lays the text of one region into lines in the region's rectangle less its margins, reusing
+// the runs of the previous layout where text and position are unchanged.
+class pub_RectLayoutAlgorithm final : public pub_LayoutAlgorithm {
+public:
+    std::int32_t LayoutRegion(IQNContext& context, IPubContent& content, std::int32_t& position,
+                              std::int32_t end, const pub_RegionEntry& region, pub_RunList& runs,
+                              std::vector<pub_InvalidRect>& invalid, bool last) override;
+    std::int32_t AlignVertically(pub_RunList& runs, const pub_RegionShape& frame,
+                                 std::vector<pub_InvalidRect>& invalid, const pub_SiteHandle& site);
+
+private:
+    void ApplyFrameAttributes(const pub_SiteRecord& record);
+    std::int32_t ApplyParagraphAttributes(std::int32_t paragraphEnd);
+    void Clean(std::int32_t start, std::int32_t end, std::int32_t storyEnd);
+    void MeasureRange(std::int32_t start, std::int32_t end, const pub_PointF& pen, doc_RectF& rect,
+                      float& offset);
+    void MeasureSpacer(std::int32_t start, std::int32_t end, const pub_PointF& pen, float width,
+                       doc_RectF& rect, float& offset);
+    void AddRun(std::int32_t start, std::int32_t end, const pub_PointF& pen, float offset,
+                const doc_RectF& rect, pub_RenderItemPtr item);
+    bool PlaceTab(std::int32_t start, std::int32_t end, pub_PointF& pen);
+    std::int32_t FinishLine(std::int32_t start, std::int32_t end, const pub_PointF& pen,
+                            float offset, doc_RectF& line, float available);
+    pub_TextRange Range(std::int32_t start, std::int32_t end) const;
+    void Report(const pub_TemplateItem& run) { m_invalid->push_back({m_site, run.GetBounds()}); }
+
+    pub_LayoutAttributesAdaptor m_attributes;
+    std::int32_t m_lineStart = 0;
+    pub_MeasureCache m_cache;
+    bool m_recordsInCache = false;
+
+    // State of one LayoutRegion call.
+    IPubContent* m_content = nullptr;
+    pub_SiteHandle m_site;
+    std::unique_ptr<pub_QNRenderMetrics> m_measurer;
+    pub_RunList* m_runs = nullptr;
+    std::vector<pub_InvalidRect>* m_invalid = nullptr;
+    std::size_t m_cached = 0; // the first cached run not yet reused or replaced
+    float m_unitsPerInch = 1440.0f;
+    float m_frameWidth = 0.0f;
+};

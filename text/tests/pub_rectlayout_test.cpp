@@ -228,4 +228,168 @@ TEST_F(PubWordBreak, MovesTheBreakToAWordBoundary) {
             << c.start << "-" << c.end;
 }
 
+// Text in DejaVu Sans 12 pt laid into one frame, left and top aligned, single spacing.
+class PubRectLayoutAlgorithm : public ::testing::Test {
+protected:
+    void Load(const std::u16string& text, std::int32_t alignment = 4) {
+        pub_ResetLineLengthEstimate();
+        ASSERT_EQ(content.Init(), pub_Ok);
+        pub_TextRange at;
+        ASSERT_EQ(content.GetRange(at, pub_RangeStart), pub_Ok);
+        pub_ContentStatePtr state;
+        ASSERT_EQ(content.InsertPlainText(at, text, state), pub_Ok);
+        pub_TextRange whole;
+        ASSERT_EQ(content.GetRange(whole, pub_RangeWhole), pub_Ok);
+        storyEnd = whole.GetEnd();
+        pub_AttributeValue font;
+        ASSERT_TRUE(font.SetFontName(u"DejaVu Sans"));
+        ASSERT_EQ(content.SetAttribute(whole, font, state), pub_Ok);
+        pub_AttributeValue size;
+        ASSERT_TRUE(size.SetFontSize(12));
+        ASSERT_EQ(content.SetAttribute(whole, size, state), pub_Ok);
+        this->alignment = alignment;
+        // The paragraphs' own alignment overrides the frame's.
+        pub_AttributeValue align;
+        ASSERT_TRUE(align.SetAlignment(alignment));
+        ASSERT_EQ(content.SetAttribute(whole, align, state), pub_Ok);
+    }
+
+    // Lays the story from start into a fresh frame of width x height; answers where it stopped.
+    std::int32_t Lay(float width, float height, bool last, std::int32_t start = 0) {
+        list = pub_RunList{};
+        record = pub_SiteRecord{};
+        record.site = pub_SiteHandle(typ_GUID("00000000-0000-0000-0000-00000000000a"), nullptr);
+        pub_AttributeValue a;
+        EXPECT_TRUE(a.SetAlignment(alignment));
+        pub_AttributeValue v;
+        EXPECT_TRUE(v.SetVerticalAlignment(2));
+        pub_AttributeValue s;
+        EXPECT_TRUE(s.SetLineSpacing({6, 0}));
+        record.frameAttributes = {a, v, s};
+        pub_LayoutRegion region;
+        region.shape = pub_MakeLineShape(record.site, {0, 0, width, height});
+        record.regions.push_back(region);
+        pub_RegionEntry entry{&record.regions[0], &record};
+        invalid.clear();
+        std::int32_t position = start;
+        EXPECT_EQ(
+            algorithm.LayoutRegion(proxy, content, position, storyEnd, entry, list, invalid, last),
+            0);
+        return position;
+    }
+
+    std::vector<std::pair<std::int32_t, std::int32_t>> Ranges() const {
+        std::vector<std::pair<std::int32_t, std::int32_t>> ranges;
+        for (const auto& run : list.runs)
+            ranges.emplace_back(run->GetRange().GetStart(), run->GetRange().GetEnd());
+        return ranges;
+    }
+
+    pub_TOMContent content;
+    pub_QNProxy proxy;
+    pub_SiteRecord record;
+    pub_RunList list;
+    std::vector<pub_InvalidRect> invalid;
+    pub_RectLayoutAlgorithm algorithm;
+    std::int32_t storyEnd = 0;
+    std::int32_t alignment = 4;
+};
+
+TEST_F(PubRectLayoutAlgorithm, FlowsWordsIntoLines) {
+    Load(u"one two three four five six seven eight nine ten");
+    EXPECT_EQ(Lay(1e6f, 1e6f, false), storyEnd);
+    ASSERT_EQ(list.runs.size(), 1u);
+    const doc_RectF line = list.runs[0]->GetBounds();
+    const float charWidth = (line.right - line.left) / static_cast<float>(storyEnd);
+    // About ten characters a line: every line ends after a space, inside the frame.
+    EXPECT_EQ(Lay(11 * charWidth, 1e6f, false), storyEnd);
+    ASSERT_GT(list.runs.size(), 3u);
+    std::int32_t expected = 0;
+    for (const auto& run : list.runs) {
+        EXPECT_EQ(run->GetRange().GetStart(), expected);
+        expected = run->GetRange().GetEnd();
+        EXPECT_LE(run->GetBounds().right, 11 * charWidth + 1);
+    }
+    for (std::size_t i = 0; i + 1 < list.runs.size(); ++i) {
+        std::u16string text;
+        ASSERT_EQ(content.GetText(list.runs[i]->GetRange(), text), pub_Ok);
+        EXPECT_EQ(text.back(), u' ') << i;
+        EXPECT_LT(list.runs[i]->GetBounds().top, list.runs[i + 1]->GetBounds().top);
+    }
+    EXPECT_NE(pub_GetLineLengthEstimate(), 20); // the next fit starts from the last line's length
+}
+
+TEST_F(PubRectLayoutAlgorithm, HandlesFramesTooSmallForTheText) {
+    Load(u"abcdefghijklmnopqrstuvwxyz");
+    Lay(1e6f, 1e6f, false);
+    const doc_RectF line = list.runs[0]->GetBounds();
+    const float charWidth = (line.right - line.left) / static_cast<float>(storyEnd);
+    const float lineHeight = line.bottom - line.top;
+    struct Case {
+        float width, height;
+        bool last;
+        bool all;          // the whole story goes in
+        std::size_t lines; // 0: not checked
+    };
+    const Case cases[] = {
+        {5.5f * charWidth, 1e6f, false, true, 0},             // a long word breaks inside
+        {1.0f, 1e6f, false, false, 0},                        // not one character fits
+        {1.0f, 1e6f, true, true, 26},                         // last frame: one character a line
+        {1e6f, 0.5f * lineHeight, false, false, 0},           // too low for one line
+        {8.5f * charWidth, 1.5f * lineHeight, true, true, 0}, // runs on below the last frame
+    };
+    for (const Case& c : cases) {
+        const std::int32_t stop = Lay(c.width, c.height, c.last);
+        EXPECT_EQ(stop == storyEnd, c.all) << c.width << " " << c.height;
+        if (!c.all) {
+            EXPECT_EQ(stop, 0) << c.width;
+        }
+        if (c.lines != 0) {
+            EXPECT_EQ(list.runs.size(), c.lines);
+        }
+        if (c.all && c.width < 1e6f && c.width > 1.0f) {
+            EXPECT_GT(list.runs.size(), 1u);
+            for (const auto& run : list.runs)
+                EXPECT_LE(run->GetBounds().right, c.width + 1);
+        }
+        if (c.last && c.height < 1e6f) {
+            EXPECT_GT(list.runs.back()->GetBounds().bottom, c.height);
+        }
+    }
+}
+
+TEST_F(PubRectLayoutAlgorithm, ATabIsASpaceWideSpacer) {
+    Load(u"ab\tcd");
+    Lay(1e6f, 1e6f, false);
+    EXPECT_EQ(Ranges(),
+              (std::vector<std::pair<std::int32_t, std::int32_t>>{{0, 2}, {2, 3}, {3, storyEnd}}));
+    ASSERT_EQ(list.runs.size(), 3u);
+    const auto* spacer =
+        dynamic_cast<const pub_TextSpacerRenderItem*>(list.runs[1]->GetRenderItem().get());
+    ASSERT_NE(spacer, nullptr);
+    EXPECT_FLOAT_EQ(spacer->GetWidth(), 0.0f);
+    EXPECT_FLOAT_EQ(list.runs[1]->GetBounds().left, list.runs[0]->GetBounds().right);
+    EXPECT_NEAR(list.runs[2]->GetBounds().left, list.runs[1]->GetBounds().right, 1.0f);
+}
+
+TEST_F(PubRectLayoutAlgorithm, JustifiesOnlyLinesThatWrap) {
+    Load(u"aa bb cc dd ee ff gg hh\rii jj", 3);
+    Lay(1e6f, 1e6f, false);
+    const doc_RectF whole = list.runs[0]->GetBounds();
+    const float charWidth = (whole.right - whole.left) / 24.0f;
+    const float width = 10.5f * charWidth;
+    Lay(width, 1e6f, false);
+    ASSERT_GT(list.runs.size(), 3u);
+    // The first line's last word ends at the frame's right edge; the paragraph's last line is
+    // not stretched.
+    float right = 0.0f;
+    const float firstTop = list.runs[0]->GetBounds().top;
+    for (const auto& run : list.runs)
+        if (run->GetBounds().top == firstTop &&
+            !dynamic_cast<const pub_TextSpacerRenderItem*>(run->GetRenderItem().get()))
+            right = std::max(right, run->GetBounds().right);
+    EXPECT_NEAR(right, width, 0.05f * width);
+    EXPECT_LT(list.runs.back()->GetBounds().right, 0.8f * width);
+}
+
 } // namespace
