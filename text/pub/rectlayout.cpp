@@ -293,12 +293,6 @@ std::int32_t pub_BreakAtWord(IPubContent& content, std::int32_t lineStart, std::
 
 namespace {
 
-float Baseline(const pub_TemplateItem& run) {
-    float top = 0.0f, ascent = 0.0f;
-    run.GetBaseline(top, ascent);
-    return top + ascent;
-}
-
 float Width(const pub_RegionShape& shape) {
     const auto& v = shape.outline.GetVertices();
     return v.size() >= 2 ? v[1].x - v[0].x : 0.0f;
@@ -345,12 +339,12 @@ void pub_RectLayoutAlgorithm::Clean(std::int32_t start, std::int32_t end, std::i
         }
         if (runs.size() == 1 && range.GetEnd() == storyEnd)
             break;
-        const float reference = Baseline(*runs[i == 0 ? 0 : i - 1]);
+        const float reference = pub_RunBaseline(*runs[i == 0 ? 0 : i - 1]);
         std::size_t first = i;
-        while (first > 0 && !(Baseline(*runs[first - 1]) < reference))
+        while (first > 0 && !(pub_RunBaseline(*runs[first - 1]) < reference))
             --first;
         std::size_t after = i;
-        while (after < runs.size() && !(Baseline(*runs[after]) > reference))
+        while (after < runs.size() && !(pub_RunBaseline(*runs[after]) > reference))
             ++after;
         for (std::size_t k = first; k < after; ++k)
             Report(*runs[k]);
@@ -418,7 +412,7 @@ void pub_RectLayoutAlgorithm::AddRun(std::int32_t start, std::int32_t end, const
     ++m_cached;
     if (m_cached < runs.size() && runs[m_cached]->GetRange().GetStart() < end) {
         // The text now overlaps a cached line: drop that line.
-        const float baseline = Baseline(*runs[m_cached]);
+        const float baseline = pub_RunBaseline(*runs[m_cached]);
         std::size_t stop = m_cached;
         while (stop < runs.size() && runs[stop]->GetBounds().top < baseline) {
             Report(*runs[stop]);
@@ -534,10 +528,10 @@ std::int32_t pub_RectLayoutAlgorithm::FinishLine(std::int32_t start, std::int32_
     if (first == m_cached)
         return 0;
     doc_RectF bounds = runs[first]->GetBounds();
-    float baseline = Baseline(*runs[first]);
+    float baseline = pub_RunBaseline(*runs[first]);
     for (std::size_t k = first; k < m_cached; ++k) {
         bounds.Union(runs[k]->GetBounds());
-        baseline = std::max(baseline, Baseline(*runs[k]));
+        baseline = std::max(baseline, pub_RunBaseline(*runs[k]));
     }
     line = bounds;
     const float width = runs[m_cached - 1]->GetBounds().right - runs[first]->GetBounds().left;
@@ -545,7 +539,7 @@ std::int32_t pub_RectLayoutAlgorithm::FinishLine(std::int32_t start, std::int32_
                      : alignment == 5 ? available - width
                                       : 0.0f;
     for (std::size_t k = first; k < m_cached; ++k) {
-        runs[k]->Offset(dx, baseline - Baseline(*runs[k]));
+        runs[k]->Offset(dx, baseline - pub_RunBaseline(*runs[k]));
         Report(*runs[k]);
     }
     return 0;
@@ -594,7 +588,7 @@ std::int32_t pub_RectLayoutAlgorithm::LayoutRegion(IQNContext& context, IPubCont
     std::int32_t start = position;
     m_cached = 0;
     if (!runs.empty() && runs.front()->GetRange().GetStart() == start) {
-        const float baseline = Baseline(*runs.front());
+        const float baseline = pub_RunBaseline(*runs.front());
         float smallest = runs.front()->GetBounds().top;
         for (std::size_t k = 1; k < runs.size() && !(runs[k]->GetBounds().bottom < baseline); ++k)
             smallest = std::min(smallest, runs[k]->GetBounds().top);
@@ -611,7 +605,7 @@ std::int32_t pub_RectLayoutAlgorithm::LayoutRegion(IQNContext& context, IPubCont
             start = runs[k]->GetRange().GetEnd();
             ++k;
         }
-        const float lineBaseline = Baseline(*runs[k]);
+        const float lineBaseline = pub_RunBaseline(*runs[k]);
         while (k > 0 && !(runs[k - 1]->GetBounds().bottom < lineBaseline))
             --k;
         start = runs[k]->GetRange().GetStart();
@@ -646,7 +640,7 @@ std::int32_t pub_RectLayoutAlgorithm::LayoutRegion(IQNContext& context, IPubCont
             runs[m_cached]->GetBounds().left == pen.x && runs[m_cached]->GetBounds().top == pen.y) {
             const doc_RectF line = runs[m_cached]->GetBounds();
             pub_AdvanceLine(m_attributes.GetLineSpacing(), line, m_unitsPerInch, penY);
-            const float baseline = Baseline(*runs[m_cached]);
+            const float baseline = pub_RunBaseline(*runs[m_cached]);
             while (m_cached < runs.size() && runs[m_cached]->GetBounds().top < baseline) {
                 start = runs[m_cached]->GetRange().GetEnd();
                 ++m_cached;

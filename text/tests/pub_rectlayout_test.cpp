@@ -255,8 +255,9 @@ protected:
     }
 
     // Lays the story from start into a fresh frame of width x height; answers where it stopped.
-    std::int32_t Lay(float width, float height, bool last, std::int32_t start = 0) {
-        list = pub_RunList{};
+    std::int32_t Lay(float width, float height, bool last, bool keep = false) {
+        if (!keep)
+            list = pub_RunList{};
         record = pub_SiteRecord{};
         record.site = pub_SiteHandle(typ_GUID("00000000-0000-0000-0000-00000000000a"), nullptr);
         pub_AttributeValue a;
@@ -271,7 +272,7 @@ protected:
         record.regions.push_back(region);
         pub_RegionEntry entry{&record.regions[0], &record};
         invalid.clear();
-        std::int32_t position = start;
+        std::int32_t position = 0;
         EXPECT_EQ(
             algorithm.LayoutRegion(proxy, content, position, storyEnd, entry, list, invalid, last),
             0);
@@ -390,6 +391,33 @@ TEST_F(PubRectLayoutAlgorithm, JustifiesOnlyLinesThatWrap) {
             right = std::max(right, run->GetBounds().right);
     EXPECT_NEAR(right, width, 0.05f * width);
     EXPECT_LT(list.runs.back()->GetBounds().right, 0.8f * width);
+}
+
+TEST_F(PubRectLayoutAlgorithm, KeepsUnchangedLinesAcrossLayouts) {
+    Load(u"alpha beta gamma delta epsilon zeta eta theta iota kappa lambda");
+    Lay(1e6f, 1e6f, false);
+    const doc_RectF whole = list.runs[0]->GetBounds();
+    const float width = 12.5f * (whole.right - whole.left) / static_cast<float>(storyEnd);
+    Lay(width, 1e6f, false);
+    ASSERT_GT(list.runs.size(), 3u);
+    const auto before = list.runs;
+    // Nothing changed: every run is kept and nothing is redrawn.
+    EXPECT_EQ(Lay(width, 1e6f, false, true), storyEnd);
+    EXPECT_EQ(list.runs, before);
+    EXPECT_TRUE(invalid.empty());
+    // The last line's run dropped (as after an edit in it): the lines before are kept and the
+    // text is covered once again.
+    EXPECT_NE(pub_GetLineLengthEstimate(), 20);
+    list.runs.pop_back();
+    EXPECT_EQ(Lay(width, 1e6f, false, true), storyEnd);
+    EXPECT_EQ(list.runs.front(), before.front());
+    EXPECT_FALSE(invalid.empty());
+    std::int32_t expected = 0;
+    for (const auto& run : list.runs) {
+        EXPECT_EQ(run->GetRange().GetStart(), expected);
+        expected = run->GetRange().GetEnd();
+    }
+    EXPECT_EQ(expected, storyEnd);
 }
 
 } // namespace
