@@ -420,4 +420,26 @@ TEST_F(PubRectLayoutAlgorithm, KeepsUnchangedLinesAcrossLayouts) {
     EXPECT_EQ(expected, storyEnd);
 }
 
+TEST_F(PubRectLayoutAlgorithm, AlignsLinesHorizontally) {
+    struct Case {
+        std::int32_t alignment;
+        float share; // of the free width left of the line
+    };
+    const Case cases[] = {{4, 0.0f}, {1, 0.5f}, {5, 1.0f}};
+    Load(u"word");
+    for (const Case& c : cases) {
+        pub_TextRange whole;
+        ASSERT_EQ(content.GetRange(whole, pub_RangeWhole), pub_Ok);
+        pub_AttributeValue align;
+        ASSERT_TRUE(align.SetAlignment(c.alignment));
+        pub_ContentStatePtr state;
+        ASSERT_EQ(content.SetAttribute(whole, align, state), pub_Ok);
+        alignment = c.alignment;
+        Lay(10000, 10000, false);
+        ASSERT_EQ(list.runs.size(), 1u) << c.alignment;
+        const doc_RectF r = list.runs[0]->GetBounds();
+        EXPECT_NEAR(r.left, c.share * (10000 - (r.right - r.left)), 1.0f) << c.alignment;
+    }
+}
+
 } // namespace
