@@ -32,16 +32,6 @@ std::int32_t NextStart(const std::vector<pub_RunList>& lists, std::size_t index,
     return storyEnd;
 }
 
-bool SameSite(const pub_SiteHandle& a, const pub_SiteHandle& b) {
-    return a == b && a.GetBroker() == b.GetBroker();
-}
-
-float Baseline(const pub_TemplateItem& run) {
-    float top = 0.0f, ascent = 0.0f;
-    run.GetBaseline(top, ascent);
-    return run.GetBounds().top + ascent;
-}
-
 // Whole units between x and the nearer edge of bounds, and that edge.
 std::int64_t NearerEdge(const doc_RectF& bounds, float x, float& edge) {
     const auto left = static_cast<std::int64_t>(std::fabs(bounds.left - x));
@@ -259,7 +249,7 @@ std::int32_t pub_LayoutManager::FindLinePoint(const pub_RegionRange& regions,
         return pub_kPointInNoRun;
     std::optional<std::pair<std::size_t, std::size_t>> hit;
     for (std::size_t i = 0; i < regions.size() && i < lists.size() && !hit; ++i) {
-        if (!SameSite(regions[i].site->site, site))
+        if (!pub_SameSite(regions[i].site->site, site))
             continue;
         const auto& runs = lists[i].runs;
         for (std::size_t r = 0; r < runs.size(); ++r) {
@@ -275,7 +265,7 @@ std::int32_t pub_LayoutManager::FindLinePoint(const pub_RegionRange& regions,
         return pub_kPointInNoRun;
     const auto [listIndex, runIndex] = *hit;
     const auto& runs = lists[listIndex].runs;
-    const float baseline = Baseline(*runs[runIndex]);
+    const float baseline = pub_RunBaseline(*runs[runIndex]);
 
     if (mode == pub_kLineEdge) {
         std::size_t r = runIndex;
@@ -321,7 +311,7 @@ std::int32_t pub_LayoutManager::FindLinePoint(const pub_RegionRange& regions,
     if (!found)
         return pub_kNoFurtherLine;
     const pub_TemplateItem& target = ***found;
-    const float targetBaseline = Baseline(target);
+    const float targetBaseline = pub_RunBaseline(target);
     const doc_RectF bounds = target.GetBounds();
     siteOut = target.GetSite();
     if (bounds.left <= point.x && point.x <= bounds.right) {
@@ -357,4 +347,14 @@ std::int32_t pub_LayoutManager::FindLinePoint(const pub_RegionRange& regions,
     }
     pointOut = {candidate, targetBaseline};
     return pub_kLinePointFound;
+}
+
+bool pub_SameSite(const pub_SiteHandle& a, const pub_SiteHandle& b) {
+    return a == b && a.GetBroker() == b.GetBroker();
+}
+
+float pub_RunBaseline(const pub_TemplateItem& run) {
+    float top = 0.0f, ascent = 0.0f;
+    run.GetBaseline(top, ascent);
+    return run.GetBounds().top + ascent;
 }

@@ -53,6 +53,12 @@ struct pub_InvalidRect {
     doc_RectF rect;
 };
 
+// The same frame object through the same broker.
+bool pub_SameSite(const pub_SiteHandle& a, const pub_SiteHandle& b);
+
+// The y of a run's baseline: its top plus its ascent.
+float pub_RunBaseline(const pub_TemplateItem& run);
+
 // One region with the site record that holds it.
 struct pub_RegionEntry {
     pub_LayoutRegion* region = nullptr;
