@@ -130,16 +130,7 @@ void rep_ReadWriteGraphicDatastore::ExecuteQuery(std::string_view name,
                                                  const rep_QueryParameters* parameters,
                                                  rep_ObjectSet& result) {
     VerifyConnection();
-    std::vector<typ_String> texts;
-    if (parameters) {
-        for (auto it = parameters->GetIterator(); !it.IsDone(); it.Next()) {
-            typ_Variant value;
-            typ_String text;
-            if (it.GetValue(value))
-                value.ToString(text);
-            texts.push_back(text);
-        }
-    }
+    const std::vector<typ_String> texts = rep_ParameterTexts(parameters);
     const typ_String first = texts.empty() ? typ_String() : texts[0];
     const typ_String second = texts.size() < 2 ? typ_String() : texts[1];
     try {
