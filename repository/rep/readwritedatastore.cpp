@@ -96,6 +96,48 @@ bool rep_ReadWriteGraphicDatastore::ReadObject(std::string_view guidText,
     }
 }
 
+bool rep_ReadWriteGraphicDatastore::UpdateObject(prs_PersistentObject& object) {
+    auto* index = dynamic_cast<rep_IndexObject*>(&object);
+    if (!index)
+        return false;
+    if (!m_db)
+        throw rep_RepositoryException(kConnectionUnusable);
+    typ_String path = index->m_fileName;
+    if (!index->m_folder.empty())
+        rep_Paths::JoinPath(index->m_folder, index->m_fileName, path);
+    try {
+        db_Statement statement = rep_PrepareStoredQuery(*m_db, "qry_UpdateObject");
+        statement.Bind("theGUID", std::string_view(index->GetObjectID().GetString()));
+        statement.Bind("theFileName", std::string_view(path));
+        statement.Bind("theObjectName", std::string_view(index->m_objectName));
+        statement.Bind("theCopyright", std::string_view(index->m_copyright));
+        statement.Run();
+    } catch (const db_Error& error) {
+        dia_DiagnosticLogger::Instance().Log(error.what(), 1);
+        throw rep_RepositoryException(kQueryFailed);
+    }
+    return true;
+}
+
+bool rep_ReadWriteGraphicDatastore::DeleteObject(const typ_GUID& id) {
+    if (!m_db)
+        throw rep_RepositoryException(kConnectionUnusable);
+    try {
+        db_Statement statement = rep_PrepareStoredQuery(*m_db, "qry_DeleteObject");
+        statement.Bind("theGUID", std::string_view(id.GetString()));
+        statement.Run();
+    } catch (const db_Error& error) {
+        dia_DiagnosticLogger::Instance().Log(error.what(), 1);
+        throw rep_RepositoryException(kQueryFailed);
+    }
+    // The installer creates the counter; a deletion never does.
+    std::uint32_t count = 0;
+    if (auto* registry = reg_Registry::Instance();
+        registry && registry->ReadDWord("Settings", "DefragCount", count, kRegMachine))
+        registry->WriteDWord("Settings", "DefragCount", count + 1, false, kRegMachine);
+    return true;
+}
+
 bool rep_ReadWriteGraphicDatastore::ReadIndexEntry(std::string_view guidText,
                                                    rep_IndexObject& object) {
     db_Statement statement = rep_PrepareStoredQuery(*m_db, "qry_GetThumbnailById");

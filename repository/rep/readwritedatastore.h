@@ -28,6 +28,12 @@ public:
     void ExecuteQuery(std::string_view name, const rep_QueryParameters* parameters,
                       rep_ObjectSet& result) override;
     void VerifyConnection() override;
+    // Writes an index entry's names and copyright; false for any other object. Code 2 when the
+    // catalogue is not open, 5 when the update fails.
+    bool UpdateObject(prs_PersistentObject& object) override;
+    // Deletes the graphic and counts the change towards the next compaction ("DefragCount",
+    // only where it exists). Code 2 when the catalogue is not open, 5 when the delete fails.
+    bool DeleteObject(const typ_GUID& id) override;
 
     bool HasData() const { return m_hasData; }
     typ_GUID GetImportedCategory() const { return m_importedCategory; }

@@ -5,6 +5,7 @@
 #include "repository/rep/paths.h"
 #include "repository/rep/usercatalogue.h"
 
+#include "core/reg/registry.h"
 #include "core/tests/reg_temp_roots.h"
 #include "core/typ/guids.h"
 #include "core/typ/loadstring.h"
@@ -211,6 +212,46 @@ TEST_F(RepReadWriteDatastore, ReadObjectSplitsTheStoredFileName) {
     EXPECT_FALSE(store.ReadObject("{00000000-0000-0000-0000-000000000099}", missing));
     rep_KeywordObject keyword(guid_RepositoryTextType, true);
     EXPECT_FALSE(store.ReadObject("{00000000-0000-0000-0000-000000000099}", keyword));
+}
+
+TEST_F(RepReadWriteDatastore, UpdateAndDeleteChangeTheRowAndCountDeletions) {
+    // Rows keep the GUID in its plain text form, as saving writes it.
+    const std::string guid = typ_GUID("{00000000-0000-0000-0000-000000000011}").GetString();
+    {
+        db_Database db(m_path, db_OpenMode::ReadWrite);
+        db.Execute("INSERT INTO Objects (GUID, FileFormatID, FileName, ObjectName) VALUES ('" +
+                   guid + "', 1, '/a/old.png', 'Old')");
+    }
+    rep_IndexObject entry(typ_GUID(guid), guid_IndexType, false);
+    entry.m_folder = "/b/new";
+    entry.m_fileName = "new.png";
+    entry.m_objectName = "New";
+    rep_ReadWriteGraphicDatastore store(kName, m_path);
+    try {
+        store.UpdateObject(entry);
+        ADD_FAILURE() << "an update of a closed catalogue succeeded";
+    } catch (const rep_RepositoryException& e) {
+        EXPECT_EQ(e.GetCode(), 2);
+    }
+    store.Open(m_path);
+    ASSERT_TRUE(store.UpdateObject(entry));
+    rep_IndexObject read(guid_IndexType, true);
+    ASSERT_TRUE(store.ReadObject(guid, read));
+    EXPECT_EQ(read.m_folder, "/b/new");
+    EXPECT_EQ(read.m_fileName, "new.png");
+    EXPECT_EQ(read.m_objectName, "New");
+    rep_KeywordObject other(guid_RepositoryTextType, true);
+    EXPECT_FALSE(store.UpdateObject(other));
+
+    auto* registry = reg_Registry::Instance();
+    std::uint32_t count = 0;
+    EXPECT_TRUE(store.DeleteObject(typ_GUID(guid)));
+    EXPECT_FALSE(registry->ReadDWord("Settings", "DefragCount", count, kRegMachine));
+    registry->WriteDWord("Settings", "DefragCount", 41, true, kRegMachine);
+    EXPECT_TRUE(store.DeleteObject(typ_GUID(guid)));
+    ASSERT_TRUE(registry->ReadDWord("Settings", "DefragCount", count, kRegMachine));
+    EXPECT_EQ(count, 42u);
+    EXPECT_FALSE(store.ReadObject(guid, read));
 }
 
 } // namespace
