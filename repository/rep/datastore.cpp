@@ -11,6 +11,20 @@ rep_Datastore::rep_Datastore(typ_String name, typ_String connection)
 
 rep_Datastore::~rep_Datastore() = default;
 
+std::vector<typ_String> rep_ParameterTexts(const rep_QueryParameters* parameters) {
+    std::vector<typ_String> texts;
+    if (!parameters)
+        return texts;
+    for (auto it = parameters->GetIterator(); !it.IsDone(); it.Next()) {
+        typ_Variant value;
+        typ_String text;
+        if (it.GetValue(value))
+            value.ToString(text);
+        texts.push_back(text);
+    }
+    return texts;
+}
+
 std::shared_ptr<prs_PersistentObject> rep_Datastore::ReadObject(std::string_view guidText,
                                                                 prs_Broker& broker) {
     return broker.HookMaterializeObject(typ_GUID(guidText));

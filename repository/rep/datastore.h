@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "core/exc/exception.h"
 #include "core/prs/store.h"
@@ -16,6 +17,9 @@ class rep_IndexObject;
 class rep_ObjectSet;
 
 using rep_QueryParameters = typ_TNamedList<typ_Variant>;
+
+// The parameters' values as text, in list order; none for a null list.
+std::vector<typ_String> rep_ParameterTexts(const rep_QueryParameters* parameters);
 
 // Carries only its code: 2 connection not usable, 4 catalogue files missing, 5 query or update
 // failed, 6 open failed, 7 object read failed.

@@ -31,21 +31,6 @@ mgr_RawGuid RawId(const typ_String& text) {
     return id;
 }
 
-// The parameters' values as text, in list order.
-std::vector<typ_String> ParameterTexts(const rep_QueryParameters* parameters) {
-    std::vector<typ_String> texts;
-    if (!parameters)
-        return texts;
-    for (auto it = parameters->GetIterator(); !it.IsDone(); it.Next()) {
-        typ_Variant value;
-        typ_String text;
-        if (it.GetValue(value))
-            value.ToString(text);
-        texts.push_back(text);
-    }
-    return texts;
-}
-
 bool IsNetworkPath(const typ_String& path) {
     return path.size() > 2 && (path.starts_with("\\\\") || path.starts_with("//"));
 }
@@ -235,7 +220,7 @@ void rep_ReadOnlyGraphicDatastore::ExecuteQuery(std::string_view name,
     const dia_DiagnosticContext context("rep_ReadOnlyGraphicDatastore::ExecuteQuery", 5);
     VerifyConnection();
     try {
-        RunQuery(name, ParameterTexts(parameters), result);
+        RunQuery(name, rep_ParameterTexts(parameters), result);
     } catch (const std::exception&) {
         dia_DiagnosticLogger::Instance().Log("rep_ReadOnlyGraphicDatastore::ExecuteQuery", 1);
         throw rep_RepositoryException(kQueryFailed);
@@ -417,7 +402,7 @@ void rep_ReadOnlyLayoutDatastore::ExecuteQuery(std::string_view name,
     if (name != "GetAllUniverses")
         VerifyConnection();
     try {
-        const std::vector<typ_String> texts = ParameterTexts(parameters);
+        const std::vector<typ_String> texts = rep_ParameterTexts(parameters);
         RunQuery(name, texts.empty() ? typ_String() : texts[0], result);
     } catch (const std::exception&) {
         dia_DiagnosticLogger::Instance().Log(
@@ -543,7 +528,7 @@ void rep_ReadOnlyQuotesDatastore::ExecuteQuery(std::string_view name,
     const dia_DiagnosticContext context("rep_ReadOnlyQuotesDatastore::ExecuteQuery", 5);
     VerifyConnection();
     try {
-        const std::vector<typ_String> texts = ParameterTexts(parameters);
+        const std::vector<typ_String> texts = rep_ParameterTexts(parameters);
         RunQuery(name, texts.empty() ? typ_String() : texts[0], result);
     } catch (const std::exception&) {
         dia_DiagnosticLogger::Instance().Log("rep_ReadOnlyQuotesDatastore::ExecuteQuery", 1);

@@ -1,0 +1,254 @@
+#include "repository/rep/readwritedatastore.h"
+
+#include "repository/rep/catalogueobject.h"
+#include "repository/rep/objectset.h"
+#include "repository/rep/paths.h"
+#include "repository/rep/usercatalogue.h"
+
+#include "core/dia/context.h"
+#include "core/dia/logger.h"
+#include "core/prs/broker.h"
+#include "core/reg/registry.h"
+#include "core/typ/guids.h"
+#include "core/typ/loadstring.h"
+#include "core/xtp/keys.h"
+#include "core/xtp/property.h"
+#include "core/xtp/quantity.h"
+#include "platform/os/storedpath.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::int32_t kConnectionUnusable = 2;
+constexpr std::int32_t kQueryFailed = 5;
+constexpr std::int32_t kOpenFailed = 6;
+constexpr std::int32_t kReadFailed = 7;
+constexpr std::uint32_t kImportedGraphicsText = 23100;
+
+// The rows' "GUID" and a name column, added as references of the broker of type.
+void AddRows(const rep_Datastore& store, db_Statement& statement, const typ_GUID& type,
+             std::string_view nameColumn, bool nonStockOnly, rep_ObjectSet& result) {
+    prs_Broker* broker = store.GetServer() ? store.GetServer()->FindBroker(type) : nullptr;
+    while (statement.Step()) {
+        if (nonStockOnly && statement.GetInt("IsStock") != 0)
+            continue;
+        result.Add(prs_ObjectProxy(typ_GUID(statement.GetText("GUID")), broker),
+                   typ_String(statement.GetText(nameColumn)));
+    }
+}
+
+} // namespace
+
+rep_ReadWriteGraphicDatastore::rep_ReadWriteGraphicDatastore(typ_String name, typ_String connection)
+    : rep_Datastore(std::move(name), std::move(connection)) {
+    std::uint32_t value = 0;
+    if (auto* registry = reg_Registry::Instance())
+        m_hasData = registry->ReadDWord("Paths\\UserDatastore", "HasData", value, kRegMachine) &&
+                    value != 0;
+}
+
+rep_ReadWriteGraphicDatastore::~rep_ReadWriteGraphicDatastore() = default;
+
+bool rep_ReadWriteGraphicDatastore::Open(const typ_String& connection) {
+    rep_Datastore::Open(connection);
+    rep_Paths* paths = rep_Paths::Instance();
+    try {
+        auto db = std::make_unique<db_Database>(std::string(connection), db_OpenMode::ReadWrite);
+        // A file of another schema is neither read nor changed.
+        if (db->GetUserVersion() != kRepUserCatalogueVersion)
+            throw db_Error(26, "unknown catalogue schema version");
+        m_db = std::move(db);
+    } catch (const db_Error& error) {
+        if (paths)
+            paths->WriteDWordValue(Getname(), "IsValid", 0);
+        dia_DiagnosticLogger::Instance().Log(error.what(), 1);
+        throw rep_RepositoryException(kOpenFailed);
+    }
+    std::uint32_t valid = 0;
+    if (paths && !(paths->ReadDWordValue(Getname(), "IsValid", valid) && valid != 0))
+        paths->WriteDWordValue(Getname(), "IsValid", 1);
+    return true;
+}
+
+void rep_ReadWriteGraphicDatastore::VerifyConnection() {
+    if (!ValidateConnection())
+        throw rep_RepositoryException(kConnectionUnusable);
+}
+
+bool rep_ReadWriteGraphicDatastore::ReadObject(std::string_view guidText,
+                                               prs_PersistentObject& object) {
+    const dia_DiagnosticContext context("rep_ReadWriteGraphicDatastore::ReadObject", 5);
+    VerifyConnection();
+    try {
+        const typ_GUID& type = object.GetTypeID();
+        if (type == guid_IndexType) {
+            auto* index = dynamic_cast<rep_IndexObject*>(&object);
+            return index && ReadIndexEntry(guidText, *index);
+        }
+        if (type == guid_RepositoryTextType)
+            return dynamic_cast<rep_KeywordObject*>(&object) && ReadNamed(guidText, object);
+        return false;
+    } catch (const std::exception&) {
+        dia_DiagnosticLogger::Instance().Log("rep_ReadWriteGraphicDatastore::ReadObject", 1);
+        throw rep_RepositoryException(kReadFailed);
+    }
+}
+
+bool rep_ReadWriteGraphicDatastore::UpdateObject(prs_PersistentObject& object) {
+    auto* index = dynamic_cast<rep_IndexObject*>(&object);
+    if (!index)
+        return false;
+    if (!m_db)
+        throw rep_RepositoryException(kConnectionUnusable);
+    typ_String path = index->m_fileName;
+    if (!index->m_folder.empty())
+        rep_Paths::JoinPath(index->m_folder, index->m_fileName, path);
+    try {
+        db_Statement statement = rep_PrepareStoredQuery(*m_db, "qry_UpdateObject");
+        statement.Bind("theGUID", std::string_view(index->GetObjectID().GetString()));
+        statement.Bind("theFileName", std::string_view(path));
+        statement.Bind("theObjectName", std::string_view(index->m_objectName));
+        statement.Bind("theCopyright", std::string_view(index->m_copyright));
+        statement.Run();
+    } catch (const db_Error& error) {
+        dia_DiagnosticLogger::Instance().Log(error.what(), 1);
+        throw rep_RepositoryException(kQueryFailed);
+    }
+    return true;
+}
+
+bool rep_ReadWriteGraphicDatastore::DeleteObject(const typ_GUID& id) {
+    if (!m_db)
+        throw rep_RepositoryException(kConnectionUnusable);
+    try {
+        db_Statement statement = rep_PrepareStoredQuery(*m_db, "qry_DeleteObject");
+        statement.Bind("theGUID", std::string_view(id.GetString()));
+        statement.Run();
+    } catch (const db_Error& error) {
+        dia_DiagnosticLogger::Instance().Log(error.what(), 1);
+        throw rep_RepositoryException(kQueryFailed);
+    }
+    // The installer creates the counter; a deletion never does.
+    std::uint32_t count = 0;
+    if (auto* registry = reg_Registry::Instance();
+        registry && registry->ReadDWord("Settings", "DefragCount", count, kRegMachine))
+        registry->WriteDWord("Settings", "DefragCount", count + 1, false, kRegMachine);
+    return true;
+}
+
+bool rep_ReadWriteGraphicDatastore::ReadIndexEntry(std::string_view guidText,
+                                                   rep_IndexObject& object) {
+    db_Statement statement = rep_PrepareStoredQuery(*m_db, "qry_GetThumbnailById");
+    statement.Bind("theId", guidText);
+    if (!statement.Step())
+        return false;
+    object.m_thumbnailWidth = static_cast<std::int32_t>(statement.GetInt("ThumbnailWidth"));
+    object.m_thumbnailHeight = static_cast<std::int32_t>(statement.GetInt("ThumbnailHeight"));
+    const std::vector<std::uint8_t> bytes = statement.GetBlob("ThumbnailData");
+    object.m_thumbnail = typ_Variant::FromBytes({bytes.data(), bytes.size()});
+    object.m_objectName = typ_String(statement.GetText("ObjectName"));
+    const os_SplitResult split = os_SplitPath(statement.GetText("FileName"));
+    object.m_fileName = typ_String(split.name);
+    if (!split.folder.empty())
+        object.m_folder = typ_String(split.folder.substr(0, split.folder.size() - 1));
+    return true;
+}
+
+bool rep_ReadWriteGraphicDatastore::ReadNamed(std::string_view guidText,
+                                              prs_PersistentObject& object) {
+    db_Statement statement = rep_PrepareStoredQuery(*m_db, "qry_GetKeywordById");
+    statement.Bind("theId", guidText);
+    if (!statement.Step())
+        return false;
+    const xtp_Quantity text(typ_String(statement.GetText("Name")));
+    if (!object.SetQuantity(pk_text, text))
+        object.GetPropertyGroup().AddProperty(xtp_Property(pk_text, text));
+    return true;
+}
+
+void rep_ReadWriteGraphicDatastore::ExecuteQuery(std::string_view name,
+                                                 const rep_QueryParameters* parameters,
+                                                 rep_ObjectSet& result) {
+    VerifyConnection();
+    const std::vector<typ_String> texts = rep_ParameterTexts(parameters);
+    const typ_String first = texts.empty() ? typ_String() : texts[0];
+    const typ_String second = texts.size() < 2 ? typ_String() : texts[1];
+    try {
+        RunQuery(name, first, second, texts.size(), result);
+    } catch (const db_Error& error) {
+        dia_DiagnosticLogger::Instance().Log(error.what(), 1);
+        throw rep_RepositoryException(kQueryFailed);
+    }
+}
+
+void rep_ReadWriteGraphicDatastore::RunQuery(std::string_view name, const typ_String& first,
+                                             const typ_String& second, std::size_t count,
+                                             rep_ObjectSet& result) {
+    auto run = [&](const char* stored,
+                   std::initializer_list<std::pair<const char*, const typ_String*>> values,
+                   const typ_GUID& type, const char* column, bool nonStockOnly) {
+        db_Statement statement = rep_PrepareStoredQuery(*m_db, stored);
+        for (const auto& [parameter, value] : values)
+            statement.Bind(parameter, std::string_view(*value));
+        AddRows(*this, statement, type, column, nonStockOnly, result);
+    };
+    if (name == "GraphicCategory") {
+        typ_String imported;
+        typ_LoadStringResource::Instance().Load(kImportedGraphicsText, imported);
+        db_Statement statement = rep_PrepareStoredQuery(*m_db, "qry_GetCategories");
+        prs_Broker* broker =
+            GetServer() ? GetServer()->FindBroker(guid_RepositoryTextType) : nullptr;
+        while (statement.Step()) {
+            const typ_String rowName(statement.GetText("Name"));
+            const typ_GUID id(statement.GetText("GUID"));
+            // Learned from any row, stock or not, so that the last entry always finds it.
+            if (rowName == imported)
+                m_importedCategory = id;
+            if (statement.GetInt("IsStock") == 0)
+                result.Add(prs_ObjectProxy(id, broker), rowName);
+        }
+        result.Add(prs_ObjectProxy(m_importedCategory, broker), imported);
+    } else if (name == "GetCategories") {
+        run("qry_GetCategories", {}, guid_RepositoryTextType, "Name", false);
+    } else if (name == "NonStockGraphicCategories") {
+        run("qry_GetCategories", {}, guid_RepositoryTextType, "Name", true);
+    } else if (name == "GraphicKeyword") {
+        run("qry_GetKeywords", {}, guid_RepositoryTextType, "Name", false);
+    } else if (name == "GraphicsByCategory") {
+        run("qry_GetGraphicsByCategory", {{"theGUID", &first}}, guid_IndexType, "ObjectName",
+            false);
+    } else if (name == "GraphicsByKeyword") {
+        if (second.empty())
+            run("qry_GetGraphicsByKeyword", {{"theGUID", &first}}, guid_IndexType, "ObjectName",
+                false);
+        else
+            run("qry_GetGraphicsByTwoKeywords", {{"GUID1", &first}, {"GUID2", &second}},
+                guid_IndexType, "ObjectName", false);
+    } else if (name == "CategoriesByObjectId") {
+        run("qry_GetCategoryListByObjId", {{"theGUID", &first}}, guid_RepositoryTextType, "Name",
+            false);
+    } else if (name == "KeywordsByObjectId") {
+        run("qry_GetKeywordListByObjId", {{"theGUID", &first}}, guid_RepositoryTextType, "Name",
+            false);
+    } else if (name == "GuidForCategory" || name == "GuidForKeyword") {
+        db_Statement statement = rep_PrepareStoredQuery(
+            *m_db, name == "GuidForCategory" ? "qry_FindCategory" : "qry_FindKeyword");
+        statement.Bind("theName", std::string_view(first));
+        if (statement.Step()) {
+            const typ_GUID id(statement.GetText("GUID"));
+            prs_Broker* broker =
+                GetServer() ? GetServer()->FindBroker(guid_RepositoryTextType) : nullptr;
+            result.Add(prs_ObjectProxy(id, broker), id.GetString());
+        }
+    } else if (name == "KeywordsForCategory") {
+        run("qry_GetKeywordForCategory", {{"theCatGUID", &first}}, guid_RepositoryTextType, "Name",
+            false);
+    } else if (name == "GraphicsForCategoryKeywords") {
+        if (count > 0)
+            run("qry_GetGraphicsByKeywordAndCategory",
+                {{"theCatGUID", &first}, {"theKWGUID", &second}}, guid_IndexType, "ObjectName",
+                false);
+    }
+}

@@ -1,0 +1,50 @@
+// The user's own, writable graphics catalogue, kept in the catalogue database.
+#pragma once
+
+#include <memory>
+
+#include "platform/db/database.h"
+#include "repository/rep/datastore.h"
+
+class rep_IndexObject;
+
+// Answers the graphics queries from the catalogue database; every read runs a stored query with
+// bound parameters. Owned by its broker server.
+class rep_ReadWriteGraphicDatastore : public rep_Datastore {
+public:
+    rep_ReadWriteGraphicDatastore(typ_String name, typ_String connection);
+    ~rep_ReadWriteGraphicDatastore() override;
+
+    // Opens the database read-write and marks it valid in the path table. On failure marks it
+    // invalid and throws code 6; a file of another schema version is left untouched.
+    bool Open(const typ_String& connection) override;
+    using rep_Datastore::ReadObject;
+    // Code 2 when the catalogue is not usable, 7 on an internal error.
+    bool ReadObject(std::string_view guidText, prs_PersistentObject& object) override;
+    bool IsOpen() const override { return true; }
+    bool IsDatastoreOpen() override { return m_db != nullptr; }
+    // Code 2 when the catalogue is not usable, 5 when a stored query fails; an unknown query
+    // adds nothing.
+    void ExecuteQuery(std::string_view name, const rep_QueryParameters* parameters,
+                      rep_ObjectSet& result) override;
+    void VerifyConnection() override;
+    // Writes an index entry's names and copyright; false for any other object. Code 2 when the
+    // catalogue is not open, 5 when the update fails.
+    bool UpdateObject(prs_PersistentObject& object) override;
+    // Deletes the graphic and counts the change towards the next compaction ("DefragCount",
+    // only where it exists). Code 2 when the catalogue is not open, 5 when the delete fails.
+    bool DeleteObject(const typ_GUID& id) override;
+
+    bool HasData() const { return m_hasData; }
+    typ_GUID GetImportedCategory() const { return m_importedCategory; }
+
+private:
+    bool ReadIndexEntry(std::string_view guidText, rep_IndexObject& object);
+    bool ReadNamed(std::string_view guidText, prs_PersistentObject& object);
+    void RunQuery(std::string_view name, const typ_String& first, const typ_String& second,
+                  std::size_t count, rep_ObjectSet& result);
+
+    std::unique_ptr<db_Database> m_db;
+    bool m_hasData = false;
+    typ_GUID m_importedCategory; // of the category named like the imported-graphics text
+};
