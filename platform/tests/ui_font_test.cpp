@@ -26,13 +26,13 @@ TEST(UiFontSpec, PointsBecomeRoundedEmPixelsAt96Dpi) {
 }
 
 TEST(UiFontSpec, LogicalFontCutsTheFaceTo31Characters) {
-    ui_FontSpec spec;
-    spec.face = std::string(40, 'x');
-    spec.height = -12;
-    spec.weight = fnt_kWeightBold;
-    spec.italic = spec.underline = true;
-    spec.escapement = 900;
-    const fnt_LogicalFont font = spec.ToLogicalFont();
+    ui_FontSpec request;
+    request.face = std::string(40, 'x');
+    request.height = -12;
+    request.weight = fnt_kWeightBold;
+    request.italic = request.underline = true;
+    request.escapement = 900;
+    const fnt_LogicalFont font = request.ToLogicalFont();
     EXPECT_EQ(font.faceName, std::string(31, 'x'));
     EXPECT_EQ(font.height, -12);
     EXPECT_EQ(font.weight, fnt_kWeightBold);
@@ -41,13 +41,13 @@ TEST(UiFontSpec, LogicalFontCutsTheFaceTo31Characters) {
 }
 
 TEST(UiFont, ArialAt12PixelsIsLiberationSansWithItsOwnMetrics) {
-    ui_FontSpec spec;
-    spec.face = "Arial";
-    spec.height = -12;
-    const ui_Font font(spec);
+    ui_FontSpec request;
+    request.face = "Arial";
+    request.height = -12;
+    const ui_Font font(request);
     ASSERT_TRUE(font.IsValid());
     EXPECT_EQ(font.GetFamilyName(), "Liberation Sans");
-    const auto face = fnt_Face::Create(spec.ToLogicalFont());
+    const auto face = fnt_Face::Create(request.ToLogicalFont());
     ASSERT_TRUE(face);
     const fnt_TextMetrics& table = face->GetTextMetrics();
     const ui_FontMetrics metrics = font.GetMetrics();
@@ -77,11 +77,11 @@ TEST(UiFont, CellHeightAndStockFonts) {
     ASSERT_TRUE(font.IsValid());
     EXPECT_EQ(font.GetMetrics().height, 20);
 
-    for (const ui_FontSpec& spec :
+    for (const ui_FontSpec& request :
          {ui_FontSpec::DefaultGui(), ui_FontSpec::Menu(), ui_FontSpec::Message()}) {
-        const ui_Font stock(spec);
+        const ui_Font stock(request);
         EXPECT_TRUE(stock.IsValid());
-        EXPECT_LT(spec.height, 0);
+        EXPECT_LT(request.height, 0);
     }
 }
 

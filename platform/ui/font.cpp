@@ -58,12 +58,12 @@ std::vector<std::string> LoadFaceList() {
 
 ui_FontSpec ui_FontSpec::FromPoints(std::string face, std::int32_t tenthsOfPoint,
                                     std::int32_t weight, bool italic) {
-    ui_FontSpec spec;
-    spec.face = std::move(face);
-    spec.height = -std::int32_t(std::lround(double(tenthsOfPoint) * ui_kScreenDpi / 720.0));
-    spec.weight = weight;
-    spec.italic = italic;
-    return spec;
+    ui_FontSpec request;
+    request.face = std::move(face);
+    request.height = -std::int32_t(std::lround(double(tenthsOfPoint) * ui_kScreenDpi / 720.0));
+    request.weight = weight;
+    request.italic = italic;
+    return request;
 }
 
 ui_FontSpec ui_FontSpec::DefaultGui() {
@@ -88,17 +88,17 @@ fnt_LogicalFont ui_FontSpec::ToLogicalFont() const {
     return font;
 }
 
-ui_Font::ui_Font(const ui_FontSpec& spec)
-    : m_spec(spec), m_face(fnt_Face::Create(spec.ToLogicalFont())), m_wxFont(*wxNORMAL_FONT) {
+ui_Font::ui_Font(const ui_FontSpec& request)
+    : m_spec(request), m_face(fnt_Face::Create(request.ToLogicalFont())), m_wxFont(*wxNORMAL_FONT) {
     if (!m_face)
         return;
     const fnt_TextMetrics& metrics = m_face->GetTextMetrics();
     const int em = std::max(1, metrics.height - metrics.internalLeading);
     wxFontInfo info(wxSize(0, em));
     info.FaceName(wxString::FromUTF8(os_Cp1252ToUtf8(m_face->GetFamilyName())))
-        .Weight(spec.weight == fnt_kWeightDontCare ? fnt_kWeightNormal : spec.weight)
-        .Italic(spec.italic)
-        .Underlined(spec.underline);
+        .Weight(request.weight == fnt_kWeightDontCare ? fnt_kWeightNormal : request.weight)
+        .Italic(request.italic)
+        .Underlined(request.underline);
     m_wxFont = wxFont(info);
 }
 

@@ -52,7 +52,7 @@ struct ui_FontMetrics {
 // answers the request.
 class ui_Font {
 public:
-    explicit ui_Font(const ui_FontSpec& spec);
+    explicit ui_Font(const ui_FontSpec& request);
     ~ui_Font();
     ui_Font(const ui_Font&) = delete;
     ui_Font& operator=(const ui_Font&) = delete;
