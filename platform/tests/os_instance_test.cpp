@@ -1,4 +1,5 @@
 #include "platform/os/instance.h"
+#include "testdata/tempfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,19 +11,14 @@
 
 namespace {
 
-std::string Folder() {
-    const auto folder = std::filesystem::path(::testing::TempDir()) / "os_instance_test";
-    std::filesystem::create_directories(folder);
-    return folder.string();
-}
-
 TEST(OsSingleInstance, SecondProcessHandsItsArgumentsToTheFirst) {
-    os_SingleInstance first("QuillanTestFrame", Folder());
+    const testdata::TempFolder folder; // its own, since several test runs may share the machine
+    os_SingleInstance first("QuillanTestFrame", folder.Path().string());
     ASSERT_TRUE(first.IsFirst());
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        os_SingleInstance second("QuillanTestFrame", Folder());
+        os_SingleInstance second("QuillanTestFrame", folder.Path().string());
         const bool sent = !second.IsFirst() && second.SendArguments({"/home/a b/x;$(y).qn", ""});
         _exit(sent ? 0 : 1);
     }
@@ -42,7 +38,8 @@ TEST(OsSingleInstance, SecondProcessHandsItsArgumentsToTheFirst) {
 }
 
 TEST(OsSingleInstance, LockWhoseHolderDoesNotListenIsTakenOver) {
-    const std::string folder = Folder();
+    const testdata::TempFolder temporary;
+    const std::string folder = temporary.Path().string();
     {
         os_SingleInstance first("QuillanSilent", folder);
         ASSERT_TRUE(first.IsFirst());

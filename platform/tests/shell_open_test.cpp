@@ -1,4 +1,5 @@
 #include "platform/shell/open.h"
+#include "testdata/tempfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +16,7 @@ namespace {
 class StandIn : public ::testing::Test {
 protected:
     void Install(int exitStatus) {
-        m_dir = std::filesystem::path(::testing::TempDir()) / "shell_open_test";
-        std::filesystem::remove_all(m_dir);
+        m_dir = m_folder.Path();
         std::filesystem::create_directories(m_dir / "bin");
         const auto script = m_dir / "bin" / "xdg-open";
         std::ofstream(script) << "#!/bin/sh\npwd > '" << (m_dir / "out").string()
@@ -34,6 +34,7 @@ protected:
         return text.str();
     }
 
+    testdata::TempFolder m_folder; // its own, since several test runs may share the machine
     std::filesystem::path m_dir;
     std::string m_path;
 };
