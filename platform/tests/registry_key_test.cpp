@@ -1,4 +1,5 @@
 #include "platform/registry/registry.h"
+#include "testdata/tempfolder.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -49,9 +50,7 @@ std::string ReadText(const fs::path& path) {
 class RegistryKey : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/qn-registry-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        m_folder = pattern;
+        m_folder = m_temporary.Path();
         ::setenv("XDG_CONFIG_HOME", (m_folder / "config").c_str(), 1);
         ::setenv("QN_MACHINE_ROOT", (m_folder / "machine").c_str(), 1);
         LoggedLines().clear();
@@ -60,7 +59,6 @@ protected:
     void TearDown() override {
         registry_SetWriteCheck(nullptr);
         registry_SetLogSink(nullptr);
-        fs::remove_all(m_folder);
     }
 
     fs::path UserHive() const { return m_folder / "config" / "Halvorn" / "user.reg"; }
@@ -73,6 +71,7 @@ protected:
         ASSERT_EQ(handle.SetValue(name, type, data), registry_Status::Ok);
     }
 
+    testdata::TempFolder m_temporary;
     fs::path m_folder;
 };
 

@@ -1,4 +1,5 @@
 #include "platform/storage/compoundfile.h"
+#include "testdata/tempfolder.h"
 
 #include "platform/storage/compoundformat.h"
 
@@ -50,15 +51,10 @@ std::u16string Numbered(int i) {
 class StorageCompoundFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/qn-storage-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        m_folder = pattern;
+        m_folder = m_temporary.Path();
         m_path = m_folder / "project.qnp";
     }
-    void TearDown() override {
-        storage_SetAccessTest(nullptr);
-        fs::remove_all(m_folder);
-    }
+    void TearDown() override { storage_SetAccessTest(nullptr); }
 
     void Put(storage_File& file, std::u16string_view name, const Bytes& bytes) {
         auto stream = file.CreateStream(name);
@@ -84,6 +80,7 @@ protected:
         ASSERT_EQ(created.object->Commit(), storage_Status::Ok);
     }
 
+    testdata::TempFolder m_temporary;
     fs::path m_folder;
     fs::path m_path;
 };
