@@ -11,7 +11,8 @@
 
 #include <wx/bitmap.h>
 #include <wx/dc.h>
-#include <wx/dcmemory.h>
+#include <wx/dcgraph.h>
+#include <wx/graphics.h>
 #include <wx/image.h>
 
 namespace {
@@ -185,8 +186,9 @@ wxRect ui_Canvas::DrawText(const ui_Font& font, std::string_view text, const wxR
                 const int left = font.GetTextExtent(drawn.substr(0, line.underline)).x;
                 const int right = font.GetTextExtent(drawn.substr(0, line.underline + 1)).x;
                 const int y = line.origin.y + ascent + 1;
-                dc.SetPen(wxPen(colour, 1));
-                dc.DrawLine(line.origin.x + left, y, line.origin.x + right, y);
+                dc.SetPen(*wxTRANSPARENT_PEN);
+                dc.SetBrush(wxBrush(colour));
+                dc.DrawRectangle(line.origin.x + left, y, right - left, 1);
             }
         }
     });
@@ -222,15 +224,16 @@ void ui_Canvas::DrawImage(const wxImage& picture, gfx_Point at) {
 
 template <typename Draw>
 void ui_Canvas::DrawWithDc(const Draw& draw) {
-    wxBitmap bitmap(ToWxImage(*m_image));
-    {
-        wxMemoryDC dc(bitmap);
+    m_image->PaintWithCairo([&](void* cairoContext) {
+        wxGraphicsContext* context =
+            wxGraphicsRenderer::GetCairoRenderer()->CreateContextFromNativeContext(cairoContext);
+        if (!context)
+            return;
+        // Shapes and text without smoothing, as the device draws its own.
+        context->SetAntialiasMode(wxANTIALIAS_NONE);
+        wxGCDC dc(context);
         draw(dc);
-    }
-    const wxImage drawn = bitmap.ConvertToImage();
-    const std::vector<std::uint8_t> rgba = ToRgba(drawn);
-    m_image->DrawBitmap(gfx_Point{0, 0}, gfx_PixelView{drawn.GetWidth(), drawn.GetHeight(),
-                                                       drawn.GetWidth() * 4, rgba.data()});
+    });
 }
 
 void ui_Canvas::Paint(wxDC& dc) const {

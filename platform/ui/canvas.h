@@ -76,7 +76,7 @@ public:
     void Paint(wxDC& dc) const;
 
 private:
-    // Runs draw on a wx device context holding a copy of the image, then copies it back.
+    // Runs draw on a wx device context on the image's own cairo surface.
     template <typename Draw>
     void DrawWithDc(const Draw& draw);
 
