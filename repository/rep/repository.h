@@ -3,14 +3,15 @@
 // and installs itself when the repository starts.
 #pragma once
 
+#include <memory>
 #include <string_view>
 
 #include "core/prs/persistentobject.h"
 #include "core/typ/namedlist.h"
 #include "core/typ/variant.h"
+#include "repository/rep/objectset.h"
 
 class rep_Datastore;
-class rep_ObjectSet;
 
 class rep_Repository {
 public:
@@ -25,6 +26,12 @@ public:
     // The handle of the object of that type and GUID in the first enabled content pack whose
     // broker knows it; its broker is null when no pack does.
     virtual prs_ObjectProxy LocateObject(std::string_view typeText, std::string_view idText) = 0;
+    // Runs the query on every enabled content pack and merges the answers into one set; null
+    // when no set could be made.
+    virtual std::unique_ptr<rep_ObjectSet>
+    ExecuteQuery(std::string_view /*name*/, const typ_TNamedList<typ_Variant>* /*parameters*/) {
+        return nullptr;
+    }
     // Runs the query on one datastore under the repository's retry and failure handling, adding
     // the answers to result; answers false when nothing could be asked.
     virtual bool ExecuteDatastoreQuery(rep_Datastore& /*datastore*/, std::string_view /*name*/,
