@@ -24,8 +24,6 @@ const std::set<std::string> kNotBuiltYet = {
     "mre_SetClassMaker(PublishingObject)",
     "mre_SetClassMaker(PublishingObjectProxy)",
     "rep_Repository",
-    "doc_SetTextWrapAction",
-    "mre_SetClassMaker(TextObject)",
 };
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "repository/rep/objectset.h"
 
 class rep_Datastore;
+class rep_UniverseData;
 
 class rep_Repository {
 public:
@@ -42,6 +43,20 @@ public:
     // Fills object from the datastore under the same handling.
     virtual bool ReadDatastoreObject(rep_Datastore& /*datastore*/, std::string_view /*idText*/,
                                      prs_PersistentObject& /*object*/) {
+        return false;
+    }
+    // The full path of a file on a content volume; may ask the user for a missing medium when
+    // ask is set. False when the file cannot be placed.
+    virtual bool ResolveVolumePath(const typ_GUID& /*volume*/, const typ_String& /*relativePath*/,
+                                   typ_String& /*fullPath*/, bool /*ask*/) {
+        return false;
+    }
+    // False when no pack names the volume; otherwise installed receives whether it is installed.
+    virtual bool IsVolumeInstalled(const typ_GUID& /*volume*/, bool& /*installed*/) {
+        return false;
+    }
+    // The universe record of the first pack bound to the universe; false when none is.
+    virtual bool GetUniverseData(const typ_GUID& /*universe*/, rep_UniverseData& /*data*/) {
         return false;
     }
 
