@@ -11,14 +11,19 @@
 #include "core/dia/capturelog.h"
 #include "core/dia/logger.h"
 #include "core/gel/primitives.h"
+#include "core/gel/visitor.h"
+#include "core/mat/transform.h"
 #include "core/prs/accessors.h"
 #include "core/prs/memorystore.h"
+#include "core/rta/gdiplustarget.h"
+#include "core/rta/proxies.h"
 #include "core/typ/guids.h"
 #include "core/xtp/keys.h"
 #include "document/flt/graphicbrokers.h"
 #include "document/mre/documentobject.h"
 #include "document/mre/resourcebroker.h"
 #include "interchange/clp/graphicimport.h"
+#include "platform/gfx/cairodevice.h"
 #include "testdata/mrf/catalogue.h"
 #include "testdata/tempfolder.h"
 
@@ -37,7 +42,8 @@ const char* const kTiny = "{10000000-0000-0000-0000-000000000003}";
 const char* const kLongStream = "{10000000-0000-0000-0000-000000000004}";
 const char* const kOddTable = "{10000000-0000-0000-0000-000000000005}";
 const char* const kPhoto = "{10000000-0000-0000-0000-000000000006}";
-const std::vector<std::uint32_t> kTable = {0x00112233, 0x00445566, 0x00778899};
+// Red in the lowest byte: white, orange, dark blue.
+const std::vector<std::uint32_t> kTable = {0x00ffffff, 0x002080f0, 0x00802010};
 
 // Places files of the test volume under one folder; knows which volumes are installed.
 class Volumes : public reptest::Repository {
@@ -109,9 +115,19 @@ testdata::Bytes ElementStream(const char* id) {
     auto made = mre_DocumentObject().CreateObject(guid_GraphicType);
     auto& graphic = dynamic_cast<rep_GraphicObjectImpl&>(*made);
     graphic.SetObjectID(typ_GUID(id));
-    for (float x : {1.0f, 2.0f})
-        graphic.AddElement(std::make_unique<gel_pcMoveTo>(std::vector<Point2<float>>{{x, x}}),
-                           std::make_unique<gel_ElementRecord>(rep_DefaultElementRecord()));
+    // A filled triangle and its outline, in the colours 1 and 2 of the graphic's own table.
+    for (std::uint8_t fill : {1, 0}) {
+        std::vector<std::unique_ptr<gel_PrimitiveCommand>> path;
+        path.push_back(std::make_unique<gel_pcMoveTo>(std::vector<Point2<float>>{{600, 600}}));
+        path.push_back(std::make_unique<gel_pcLineTo>(
+            std::vector<Point2<float>>{{3500, 600}, {2048, 3500}, {600, 600}}));
+        auto record = std::make_unique<gel_ElementRecord>();
+        record->penWidth = 120;
+        record->fill = fill;
+        record->stroke = 1;
+        record->colors = {{1, 2}};
+        graphic.AddElement(std::make_unique<gel_pcComplex>(std::move(path)), std::move(record));
+    }
     prs_MemoryStore store;
     EXPECT_TRUE(flt_GraphicObjectSerializer(&store, true).Write(graphic));
     return store.GetBuffer();
@@ -367,6 +383,60 @@ TEST_F(RepGraphicBody, UniversesSwapTheirLastTwoTexts) {
               (std::vector<std::string>{"a", "b", "d", "c"}));
     EXPECT_FALSE(broker->GetObject(
         prs_ObjectProxy(typ_GUID("{00000000-0000-0000-0000-0000000000a2}"), broker)));
+}
+
+// A sheet to look at: the five built-in graphics, then a resource graphic in its own colours.
+TEST_F(RepGraphicBody, DrawsTheBuiltInGraphicsAndAResourceGraphic) {
+    constexpr int kCell = 160;
+    constexpr int kInset = 16;
+    std::vector<std::unique_ptr<rep_GraphicObjectImpl>> graphics;
+    for (const typ_GUID* id :
+         {&guid_PlaceholderGraphic, &guid_CutLineGraphic, &guid_RectangleGraphic,
+          &guid_WideInsetSquareGraphic, &guid_NarrowInsetSquareGraphic}) {
+        Outcome outcome = Populate(id->GetString().c_str(), "", 0);
+        ASSERT_TRUE(outcome.result);
+        graphics.push_back(std::move(outcome.graphic));
+    }
+    Outcome resource = Populate(kWithTable, "clip.mrb", 1);
+    ASSERT_TRUE(resource.result);
+    graphics.push_back(std::move(resource.graphic));
+
+    auto device = gfx_CairoDevice::CreateImage(static_cast<int>(graphics.size()) * kCell, kCell);
+    rta_rtGdiPlus target(device.get());
+    target.SetFillColor({255, 255, 255, 255});
+    target.Rectangle(
+        doc_RectF{0, 0, static_cast<float>(graphics.size() * kCell), static_cast<float>(kCell)});
+    // The program's colours for the built-ins: 8 a grey pen, 17 a pale fill.
+    std::vector<typ_RGBA> stock(18, typ_RGBA{0, 0, 0, 255});
+    stock[8] = {90, 90, 90, 255};
+    stock[17] = {200, 220, 255, 255};
+    for (std::size_t i = 0; i < graphics.size(); ++i) {
+        std::vector<typ_RGBA> own;
+        if (const auto* table = graphics[i]->GetRasterData())
+            for (std::uint32_t color : *table)
+                own.push_back({static_cast<std::uint8_t>(color),
+                               static_cast<std::uint8_t>(color >> 8),
+                               static_cast<std::uint8_t>(color >> 16), 255});
+        target.SetColorTable(own.empty() ? &stock : &own);
+        mat_Matrix2d place;
+        const double scale = (kCell - 2.0 * kInset) / 4096.0;
+        place.SetScale(scale, scale);
+        place.SetTranslation(static_cast<double>(i * kCell + kInset), kInset);
+        rta_rtTransform placed(&target);
+        placed.PushTransform(&place);
+        gel_RenderVisitor renderer(placed);
+        for (std::int32_t e = 0; e < graphics[i]->GetElementCount(); ++e)
+            renderer.VisitElement(*graphics[i]->GetElement(e));
+        placed.PopTransform();
+    }
+    target.SetColorTable(nullptr);
+    // The resource graphic's fill is its own orange, in the middle of its cell.
+    const gfx_Pixel fill = device->GetPixel(5 * kCell + kCell / 2, kCell / 2);
+    EXPECT_EQ(fill.r, 0xf0);
+    EXPECT_EQ(fill.g, 0x80);
+    EXPECT_EQ(fill.b, 0x20);
+    EXPECT_TRUE(
+        device->WritePng(std::string(QN_REPOSITORY_TEST_OUTPUT) + "/rep_builtin_graphics.png"));
 }
 
 } // namespace
