@@ -116,6 +116,26 @@ TEST_F(RepText, OnlyTextPropertiesMakeTheTextComposeAgain) {
     EXPECT_EQ(copy->GetKind(), 200);
 }
 
+TEST_F(RepText, VisitorsSeeTheComposedGlyphNotTheElements) {
+    auto text = MakeText();
+    ASSERT_TRUE(text);
+    text->AddElement(Geometry(1), Record(3));
+    struct Walk : rep_ReadUniqueColorVisitor {
+        int objects = 0;
+        int plain = 0;
+        void VisitGraphicObject(rep_GraphicObject&) override { ++objects; }
+        void VisitGraphicElement(gel_GraphicElement& element) override {
+            ++plain;
+            rep_ReadUniqueColorVisitor::VisitGraphicElement(element);
+        }
+    } walk;
+    text->Accept(static_cast<prs_PersistentObjectVisitor&>(walk));
+    EXPECT_EQ(walk.objects, 1);
+    EXPECT_FALSE(text->IsDirty());
+    // The element reaches the visitor placed by the glyph, with its record.
+    EXPECT_EQ(walk.GetIndices(), (std::vector<std::uint16_t>{3}));
+}
+
 TEST_F(RepText, WithoutElementsTheTextWaitsForTheComposer) {
     auto text = MakeText();
     ASSERT_TRUE(text);
