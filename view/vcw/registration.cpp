@@ -3,6 +3,7 @@
 
 #include "view/vcw/objectadaptor.h"
 #include "view/vcw/selection.h"
+#include "view/vcw/siteplacement.h"
 #include "view/vcw/viewwindow.h"
 
 #include "document/doc/navigationcommands.h"
@@ -23,4 +24,8 @@ void vcw_RegisterView() {
         return bounds;
     });
     doc_SetSelectionMaker([] { return std::make_unique<vcw_Selection>(); });
+    // The site's placement kind is read from the site itself.
+    vcw_SetSitePlacementMaker([](std::int16_t, prs_PersistentObject& site) {
+        return vcw_CreatePlacementForObject(site);
+    });
 }

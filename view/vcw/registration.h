@@ -3,5 +3,5 @@
 #pragma once
 
 // Installs the document model's mouse-cursor action: cursors show on the window under the
-// pointer (none while the pointer is over no view window).
+// pointer (none while the pointer is over no view window); and the maker of site placements.
 void vcw_RegisterView();
