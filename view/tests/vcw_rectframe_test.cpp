@@ -3,6 +3,7 @@
 #include "view/vcw/rectframe.h"
 
 #include "view/tests/vcw_viewfixture.h"
+#include "view/vcw/arcframe.h"
 #include "view/vcw/framebroker.h"
 #include "view/vcw/grabhandle.h"
 
@@ -248,6 +249,15 @@ TEST_F(TrkrRectFrame, DrawingTwiceLeavesTheFrontImageAsTheBackBuffer) {
     Put(site, "skewangle", xtp_Quantity(0.3f));
     frames.push_back(Attached<trkr_RectAspectFrame>());
     frames.push_back(Attached<trkr_EditPubFrame>());
+    const auto arc = world.AddSite(60, 60, 1);
+    Put(arc, "width", xtp_Quantity(std::int32_t{25}));
+    Put(arc, "height", xtp_Quantity(std::int32_t{45}));
+    Put(arc, "skewangle", xtp_Quantity(2.0f));
+    Put(arc, "placementtype", xtp_Quantity(std::int32_t{1}));
+    auto arcFrame = std::make_unique<trkr_ArcFrame>();
+    arcFrame->Attach(arc, mat_Matrix2d{}, &view, &inverse);
+    arcFrame->SetActive(true);
+    frames.push_back(std::move(arcFrame));
 
     auto& front = window.GetFrontImage();
     rta_rtGDI target;

@@ -1,5 +1,6 @@
 #include "view/vcw/framebroker.h"
 
+#include "view/vcw/arcframe.h"
 #include "view/vcw/framemanager.h"
 #include "view/vcw/rectframe.h"
 
@@ -21,6 +22,7 @@ struct FrameRow {
 
 constexpr FrameRow kFrames[] = {
     {"c9ddc621-da27-11d2-b40d-00105a272d2a", Make<trkr_RectFrame>},
+    {"c9ddc622-da27-11d2-b40d-00105a272d2a", Make<trkr_ArcFrame>},
     {"06dcf05a-d5c0-4849-9916-c253b03fae99", Make<trkr_PubFrame>},
     {"64ABF511-FBAA-11d3-B6B6-00A0CC349055", Make<trkr_EditPubFrame>},
     {"5F30DA9A-DA72-4794-B304-4C2906578BE4", Make<trkr_RectAspectFrame>},
