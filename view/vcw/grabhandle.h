@@ -1,9 +1,11 @@
-// The grab handle record: where a frame's handle lies and what dragging it does.
+// Grab handles: where a frame's handle lies, what dragging it does, and how it is drawn and hit.
 #pragma once
 
 #include <cstdint>
 
 #include "core/mat/point.h"
+
+class rta_RenderTarget;
 
 // What dragging a handle does.
 enum class trkr_HandleKind : std::int32_t {
@@ -25,4 +27,12 @@ struct trkr_GrabHandle {
     float height = 9.0f;
     std::int32_t index = -1;
     std::int32_t cellOverride = -1; // -1: the bitmap cell follows the kind
+
+    // The override, else 1 (disc) for rotate, 2 (diamond) for skew, 0 (square) otherwise.
+    std::int32_t GetCell() const;
+    // Xors the cell of the handle bitmap (resource 24001) onto the target's device, so drawing
+    // twice erases; without the bitmap or a device, the target's rectangle of the box.
+    void Draw(rta_RenderTarget& target) const;
+    // Inside the box centred on the position, edges included.
+    bool HitTest(Point2<float> point) const;
 };

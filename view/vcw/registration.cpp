@@ -1,6 +1,8 @@
 // Registration of the view's seams with the document model.
 #include "view/vcw/registration.h"
 
+#include "view/vcw/framebroker.h"
+#include "view/vcw/inputcontroller.h"
 #include "view/vcw/objectadaptor.h"
 #include "view/vcw/selection.h"
 #include "view/vcw/siteplacement.h"
@@ -10,6 +12,8 @@
 #include "document/doc/selectionbuildcommands.h"
 #include "document/doc/titlecommands.h"
 #include "document/doc/treehelpers.h"
+
+#include "core/aim/addin.h"
 
 void vcw_RegisterView() {
     doc_SetMouseCursorAction([](const doc_MouseCursor& cursor) {
@@ -28,4 +32,7 @@ void vcw_RegisterView() {
     vcw_SetSitePlacementMaker([](std::int16_t, prs_PersistentObject& site) {
         return vcw_CreatePlacementForObject(site);
     });
+    // A factory registered before stays; the one handed back is dropped.
+    aim_addin::Instance().RegisterFactory(std::make_unique<trkr_FrameBroker>());
+    aim_addin::Instance().RegisterFactory(std::make_unique<vcw_InputControllerBroker>());
 }

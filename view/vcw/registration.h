@@ -2,6 +2,7 @@
 // tests that need the view.
 #pragma once
 
-// Installs the document model's mouse-cursor action: cursors show on the window under the
-// pointer (none while the pointer is over no view window); and the maker of site placements.
+// Installs the document model's mouse-cursor action (cursors show on the window under the
+// pointer), the placement-bounds action, the selection maker and the maker of site placements,
+// and registers the frame broker and the input-controller broker with the add-in registry.
 void vcw_RegisterView();
