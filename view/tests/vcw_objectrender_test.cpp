@@ -187,9 +187,10 @@ TEST(VcwGraphicObjectRender, DrawsASiteThroughItsPlacementInEveryMode) {
         renderer.SetMode(mode);
         scene.Render(renderer, scene.page);
         const auto& calls = scene.target.GetCalls();
-        // The 50-unit square drawn into the 100-unit site at (10, 10).
-        EXPECT_TRUE(Has(calls, "MoveTo 10,10"));
-        EXPECT_TRUE(Has(calls, "PolylineTo 110,10 110,110 10,110 10,10"));
+        // The 50-unit square drawn once, as one filled path, into the 100-unit site at (10, 10).
+        EXPECT_EQ(std::ranges::count(calls, "MoveTo 10,10"), 1);
+        EXPECT_EQ(std::ranges::count(calls, "PolylineTo 110,10 110,110 10,110 10,10"), 1);
+        EXPECT_EQ(std::ranges::count(calls, "StrokeAndFillPath"), 1);
         EXPECT_EQ(scene.target.GetClipDepth(), 0);
     }
 }
