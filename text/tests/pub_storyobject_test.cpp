@@ -6,6 +6,7 @@
 #include "document/tests/doc_testdoubles.h"
 
 #include "core/prs/accessors.h"
+#include "core/prs/memorystore.h"
 #include "core/typ/guids.h"
 #include "core/xtp/keys.h"
 
@@ -197,6 +198,32 @@ TEST_F(PubStoryObject, ACloneHasItsOwnContentWithTheSameTextAndFormats) {
     ASSERT_EQ(pub.GetContent()->GetRange(start, pub_RangeStart), pub_Ok);
     ASSERT_EQ(pub.GetContent()->InsertPlainText(start, u"x", state), pub_Ok);
     EXPECT_NE(Text(pub), Text(Pub()));
+}
+
+TEST_F(PubStoryObject, AStoryWhoseStoredTextIsCutOpensEmpty) {
+    IPubContent& content = *Pub().GetContent();
+    pub_TextRange at;
+    ASSERT_EQ(content.GetRange(at, pub_RangeStart), pub_Ok);
+    pub_ContentStatePtr state;
+    ASSERT_EQ(content.InsertPlainText(at, u"some stored text", state), pub_Ok);
+    prs_MemoryStore whole;
+    Pub().SaveContent(whole);
+    const auto bytes = whole.GetBuffer();
+
+    struct Case {
+        std::size_t keep; // bytes of the stored form
+        bool readable;
+    };
+    const Case cases[] = {{bytes.size(), true}, {bytes.size() - 7, false}, {10, false}, {0, false}};
+    for (const Case& c : cases) {
+        pub_PublishingObjectImpl other(guid_PubTextType, true);
+        prs_MemoryStore store;
+        ASSERT_TRUE(store.LoadBuffer(bytes.data(), c.keep) || c.keep == 0);
+        const auto memento = other.GetPubObject()->CreateMemento(store); // never throws
+        EXPECT_EQ(memento != nullptr, c.readable) << c.keep;
+        EXPECT_EQ(Text(*other.GetPubObject()), c.readable ? u"some stored text\r" : u"\r")
+            << c.keep;
+    }
 }
 
 } // namespace
