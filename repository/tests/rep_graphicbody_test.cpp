@@ -148,6 +148,8 @@ protected:
         if (!aim_addin::Instance().FindFactory(guid_ResourceFactory.GetString()))
             aim_addin::Instance().RegisterFactory(std::make_unique<mre_ResourceBroker>());
         rep_RegisterRepository();
+        // In place of the repository's own facade, which the registration installed.
+        rep_Repository::Install(&m_volumes);
         m_log = static_cast<dia_CaptureLog*>(
             dia_DiagnosticLogger::Instance().AddSink(std::make_unique<dia_CaptureLog>(9)));
         m_volumes.root = m_folder.Path().string();
@@ -276,8 +278,9 @@ TEST_F(RepGraphicBody, GraphicResourcesGiveTheirDrawingAndColourTable) {
         EXPECT_EQ(outcome.graphic->GetElementCount(), c.elements);
         EXPECT_EQ(Subtype(*outcome.graphic), c.subtype);
         ASSERT_EQ(outcome.graphic->GetRasterData() != nullptr, c.table);
-        if (c.table)
+        if (c.table) {
             EXPECT_EQ(*outcome.graphic->GetRasterData(), kTable);
+        }
         typ_String name;
         EXPECT_TRUE(prs_GetString(*outcome.graphic, pk_graphicname, name));
         EXPECT_EQ(name, "Shown");
