@@ -356,8 +356,7 @@ rep_RepositoryManager::CreateCategory(const typ_String& name) {
     try {
         if (auto* catalogue = dynamic_cast<rep_ReadWriteGraphicDatastore*>(ReadWriteDatastore())) {
             typ_GUID id; // the new category's GUID, which nobody asks for
-            result = static_cast<rep_Repository::eCreateCategoryResult>(
-                catalogue->CreateCategory(name, id));
+            result = catalogue->CreateCategory(name, id);
         }
     } catch (const rep_RepositoryException& exception) {
         HandleEditException(exception);
@@ -387,8 +386,7 @@ rep_RepositoryManager::RenameCategory(const typ_String& oldName, const typ_Strin
     auto result = rep_Repository::eFailed;
     try {
         if (auto* catalogue = dynamic_cast<rep_ReadWriteGraphicDatastore*>(ReadWriteDatastore()))
-            result = static_cast<rep_Repository::eCreateCategoryResult>(
-                catalogue->RenameCategory(oldName, newName));
+            result = catalogue->RenameCategory(oldName, newName);
     } catch (const rep_RepositoryException& exception) {
         HandleEditException(exception);
     }
