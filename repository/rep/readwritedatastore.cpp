@@ -237,6 +237,8 @@ std::int16_t rep_ReadWriteGraphicDatastore::SaveObject(rep_IndexObject& entry) {
 bool rep_ReadWriteGraphicDatastore::AssociateCategoryToGraphic(const typ_String& graphic,
                                                                const typ_String& name,
                                                                bool isCategory) {
+    if (!m_db)
+        throw rep_RepositoryException(kConnectionUnusable);
     try {
         if (Finds(*m_db, "qry_IsCategoryAssigned", {{"theGuid", graphic}, {"theKeyword", name}}))
             return false;
@@ -305,6 +307,8 @@ rep_ReadWriteGraphicDatastore::CreateCategory(const typ_String& name, typ_GUID& 
 
 bool rep_ReadWriteGraphicDatastore::RemoveCategoriesForObject(const typ_String& graphic,
                                                               bool isCategory) {
+    if (!m_db)
+        throw rep_RepositoryException(kConnectionUnusable);
     try {
         RunAction(*m_db, isCategory ? "qry_DeleteCategoryByObjId" : "qry_DeleteKeywordByObjId",
                   {{"theGuid", graphic}});
@@ -315,6 +319,8 @@ bool rep_ReadWriteGraphicDatastore::RemoveCategoriesForObject(const typ_String& 
 }
 
 bool rep_ReadWriteGraphicDatastore::CleanupKeywords() {
+    if (!m_db)
+        throw rep_RepositoryException(kConnectionUnusable);
     try {
         RunAction(*m_db, "qry_CleanupKeywords", {});
     } catch (const db_Error& error) {

@@ -42,7 +42,8 @@ public:
     std::int16_t SaveObject(rep_IndexObject& entry) override;
 
     // Assigns the category or keyword name to the graphic unless it is assigned already; a name
-    // known as the other kind is assigned as that kind. Always false. Code 5 on a failed query.
+    // known as the other kind is assigned as that kind. Always false. These three raise code 2
+    // when the catalogue is not open and code 5 on a failed query.
     bool AssociateCategoryToGraphic(const typ_String& graphic, const typ_String& name,
                                     bool isCategory);
     bool RemoveCategoriesForObject(const typ_String& graphic, bool isCategory);

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -544,6 +545,33 @@ TEST_F(RepReadWriteDatastore, RenameOnlyToANameNoCatalogueKnows) {
     EXPECT_EQ(Row("Categories", "Ours")->first, id);
     EXPECT_TRUE(store.DeleteCategory("ours"));
     EXPECT_FALSE(Row("Categories", "Ours"));
+}
+
+TEST_F(RepReadWriteDatastore, EditsOfAClosedCatalogueRaiseCode2) {
+    Catalogues catalogues;
+    rep_ReadWriteGraphicDatastore store(kName, m_path);
+    typ_GUID id;
+    const std::function<void()> edits[] = {
+        [&] { store.AssociateCategoryToGraphic("g", "n", true); },
+        [&] { store.RemoveCategoriesForObject("g", false); },
+        [&] { store.CleanupKeywords(); },
+        [&] { store.CreateCategory("n", id); },
+        [&] { store.DeleteCategory("n"); },
+        [&] { store.RenameCategory("n", "m"); },
+        [&] {
+            rep_ObjectSet set;
+            store.ExecuteQuery("SetKeywordList", nullptr, set);
+        },
+    };
+    for (std::size_t i = 0; i < std::size(edits); ++i) {
+        SCOPED_TRACE(i);
+        try {
+            edits[i]();
+            ADD_FAILURE() << "no exception";
+        } catch (const rep_RepositoryException& e) {
+            EXPECT_EQ(e.GetCode(), 2);
+        }
+    }
 }
 
 } // namespace
