@@ -278,8 +278,9 @@ TEST_F(RepGraphicBody, GraphicResourcesGiveTheirDrawingAndColourTable) {
         EXPECT_EQ(outcome.graphic->GetElementCount(), c.elements);
         EXPECT_EQ(Subtype(*outcome.graphic), c.subtype);
         ASSERT_EQ(outcome.graphic->GetRasterData() != nullptr, c.table);
-        if (c.table)
+        if (c.table) {
             EXPECT_EQ(*outcome.graphic->GetRasterData(), kTable);
+        }
         typ_String name;
         EXPECT_TRUE(prs_GetString(*outcome.graphic, pk_graphicname, name));
         EXPECT_EQ(name, "Shown");
