@@ -343,27 +343,56 @@ bool rep_RepositoryManager::DeleteObject(std::string_view idText) {
     return result;
 }
 
-rep_Repository::eCreateCategoryResult rep_RepositoryManager::CreateCategory(const typ_String&) {
+rep_ReadWriteGraphicDatastore* rep_RepositoryManager::UserCatalogue() const {
+    return dynamic_cast<rep_ReadWriteGraphicDatastore*>(ReadWriteDatastore());
+}
+
+rep_Repository::eCreateCategoryResult
+rep_RepositoryManager::CreateCategory(const typ_String& name) {
     dia_DiagnosticContext context(
         "rep_Repository::eCreateCategoryResult rep_RepositoryManager::CreateCategory(const "
         "typ_String &)",
         5);
-    return rep_Repository::eFailed;
+    auto result = rep_Repository::eFailed;
+    try {
+        typ_GUID id;
+        if (rep_ReadWriteGraphicDatastore* catalogue = UserCatalogue())
+            result = static_cast<rep_Repository::eCreateCategoryResult>(
+                catalogue->CreateCategory(name, id, true));
+    } catch (const rep_RepositoryException& exception) {
+        HandleEditException(exception);
+    }
+    return result;
 }
 
-bool rep_RepositoryManager::DeleteCategory(const typ_String&) {
+bool rep_RepositoryManager::DeleteCategory(const typ_String& name) {
     dia_DiagnosticContext context("bool rep_RepositoryManager::DeleteCategory(const typ_String &)",
                                   5);
-    return false;
+    bool result = false;
+    try {
+        if (rep_ReadWriteGraphicDatastore* catalogue = UserCatalogue())
+            result = catalogue->DeleteCategory(name);
+    } catch (const rep_RepositoryException& exception) {
+        HandleEditException(exception);
+    }
+    return result;
 }
 
-rep_Repository::eCreateCategoryResult rep_RepositoryManager::RenameCategory(const typ_String&,
-                                                                            const typ_String&) {
+rep_Repository::eCreateCategoryResult
+rep_RepositoryManager::RenameCategory(const typ_String& oldName, const typ_String& newName) {
     dia_DiagnosticContext context(
         "rep_Repository::eCreateCategoryResult rep_RepositoryManager::RenameCategory(const "
         "typ_String &, const typ_String &)",
         5);
-    return rep_Repository::eFailed;
+    auto result = rep_Repository::eFailed;
+    try {
+        if (rep_ReadWriteGraphicDatastore* catalogue = UserCatalogue())
+            result = static_cast<rep_Repository::eCreateCategoryResult>(
+                catalogue->RenameCategory(oldName, newName));
+    } catch (const rep_RepositoryException& exception) {
+        HandleEditException(exception);
+    }
+    return result;
 }
 
 // ---- failures

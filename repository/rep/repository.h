@@ -13,12 +13,11 @@
 #include "core/typ/namedlist.h"
 #include "core/typ/string.h"
 #include "core/typ/variant.h"
+#include "repository/rep/objectset.h"
 
 class rep_ContentPackDatabase;
 class rep_Datastore;
-class rep_GUIDList;
 class rep_IndexObject;
-class rep_ObjectSet;
 class rep_UniverseData;
 
 // Asks the user for a missing content volume. Both answer true when location (a folder, normally
