@@ -5,6 +5,7 @@
 #include "repository/rep/graphic.h"
 
 #include "document/mre/documentobject.h"
+#include "platform/os/storedpath.h"
 
 namespace {
 
@@ -51,4 +52,8 @@ void rep_UnregisterRepository() {
     mre_SetClassMaker(mre_ObjectClass::IndexObject, {});
     mre_SetClassMaker(mre_ObjectClass::UniverseObject, {});
     mre_SetClassMaker(mre_ObjectClass::GraphicObject, {});
+}
+
+void rep_SetUserDataFolder(const typ_String& folder) {
+    os_SetDriveRoot(kRepUserDataDrive, folder);
 }
