@@ -346,6 +346,10 @@ bool rep_RepositoryManager::DeleteObject(std::string_view idText) {
     return result;
 }
 
+rep_ReadWriteGraphicDatastore* rep_RepositoryManager::UserCatalogue() const {
+    return dynamic_cast<rep_ReadWriteGraphicDatastore*>(ReadWriteDatastore());
+}
+
 rep_Repository::eCreateCategoryResult
 rep_RepositoryManager::CreateCategory(const typ_String& name) {
     dia_DiagnosticContext context(
@@ -354,10 +358,9 @@ rep_RepositoryManager::CreateCategory(const typ_String& name) {
         5);
     auto result = rep_Repository::eFailed;
     try {
-        if (auto* catalogue = dynamic_cast<rep_ReadWriteGraphicDatastore*>(ReadWriteDatastore())) {
-            typ_GUID id; // the new category's GUID, which nobody asks for
+        typ_GUID id; // the new category's GUID, which nobody asks for
+        if (rep_ReadWriteGraphicDatastore* catalogue = UserCatalogue())
             result = catalogue->CreateCategory(name, id);
-        }
     } catch (const rep_RepositoryException& exception) {
         HandleEditException(exception);
     }
@@ -369,7 +372,7 @@ bool rep_RepositoryManager::DeleteCategory(const typ_String& name) {
                                   5);
     bool result = false;
     try {
-        if (auto* catalogue = dynamic_cast<rep_ReadWriteGraphicDatastore*>(ReadWriteDatastore()))
+        if (rep_ReadWriteGraphicDatastore* catalogue = UserCatalogue())
             result = catalogue->DeleteCategory(name);
     } catch (const rep_RepositoryException& exception) {
         HandleEditException(exception);
@@ -385,7 +388,7 @@ rep_RepositoryManager::RenameCategory(const typ_String& oldName, const typ_Strin
         5);
     auto result = rep_Repository::eFailed;
     try {
-        if (auto* catalogue = dynamic_cast<rep_ReadWriteGraphicDatastore*>(ReadWriteDatastore()))
+        if (rep_ReadWriteGraphicDatastore* catalogue = UserCatalogue())
             result = catalogue->RenameCategory(oldName, newName);
     } catch (const rep_RepositoryException& exception) {
         HandleEditException(exception);

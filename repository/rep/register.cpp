@@ -7,6 +7,7 @@
 
 #include "document/doc/propertycommands.h"
 #include "document/mre/documentobject.h"
+#include "platform/os/storedpath.h"
 
 namespace {
 
@@ -58,4 +59,8 @@ void rep_UnregisterRepository() {
     mre_SetClassMaker(mre_ObjectClass::GraphicObject, {});
     mre_SetClassMaker(mre_ObjectClass::TextObject, {});
     doc_SetTextWrapAction({});
+}
+
+void rep_SetUserDataFolder(const typ_String& folder) {
+    os_SetDriveRoot(kRepUserDataDrive, folder);
 }
