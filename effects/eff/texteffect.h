@@ -147,6 +147,13 @@ bool eff_FillBands(rta_RenderTarget& target, Path& path, int kind, int mode, int
                    std::span<const typ_RGBA> colors, std::size_t outlineEntry,
                    std::size_t firstEntry);
 
+// The maximal chains of consecutive flagged edges of a polygon (flag i: vertex i to i + 1, the
+// last the closing edge), each as the vertex indices from its first edge's start to its last
+// edge's end; a chain across the first vertex is joined across it, and a polygon whose edges are
+// all flagged is one ring closed with its first vertex.
+std::vector<std::vector<std::size_t>> eff_SplitRuns(const xtp_Polygon& polygon,
+                                                    std::span<const std::uint8_t> flags);
+
 // The entry of the colour list; transparent when the list has no such entry.
 typ_RGBA eff_ListColor(std::span<const typ_RGBA> colors, std::size_t entry);
 // The colour of region r of the state's list (entry r + 2).
