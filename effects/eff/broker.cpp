@@ -4,6 +4,7 @@
 #include "effects/eff/coloreffect.h"
 #include "effects/eff/colorpresets.h"
 #include "effects/eff/shapeeffect.h"
+#include "effects/eff/tfxashadow.h"
 #include "effects/eff/tfxballoon.h"
 #include "effects/eff/tfxblock.h"
 #include "effects/eff/tfxfshadow.h"
@@ -57,6 +58,8 @@ std::unique_ptr<aim_base> eff_TextEffectBroker::MakeEffect(const typ_GUID& id) c
         return std::make_unique<eff_tfxBalloon>();
     if (id == guid_TextEffectFloatingShadow)
         return std::make_unique<eff_tfxFShadow>();
+    if (id == guid_TextEffectAnchoredShadow)
+        return std::make_unique<eff_tfxAShadow>();
     if (id == guid_TextEffectPerspective)
         return std::make_unique<eff_tfxPerspective>();
     return nullptr;

@@ -71,6 +71,7 @@ const TextEffectCase kTextEffects[] = {
     {&guid_TextEffectBalloon, "eff_tfxBalloon", "Balloon"},
     {&guid_TextEffectFloatingShadow, "eff_tfxFShadow", "Floating Shadow"},
     {&guid_TextEffectPerspective, "eff_tfxPerspective", "Perspective"},
+    {&guid_TextEffectAnchoredShadow, "eff_tfxAShadow", "Anchored Shadow"},
 };
 
 TEST_F(EffBroker, MakesEachTextEffectOnceWithItsIdentity) {

@@ -1,5 +1,6 @@
 // The strata, balloon and floating shadow text effects: band fills over glyphs, the balloon's
 // hand-over to the glyph engine, and the shadow's slant, groups and bands.
+#include "effects/eff/tfxashadow.h"
 #include "effects/eff/tfxballoon.h"
 #include "effects/eff/tfxfshadow.h"
 #include "effects/eff/tfxstrata.h"
@@ -251,6 +252,109 @@ TEST_F(EffBands, FloatingShadowWithTooFewColoursForItsBandsPaintsOnlyTheFace) {
             // Reversed shades: the top band takes the last shade, the floor band region 2.
             EXPECT_EQ(CallsOf(tail, "SetFillColor ").front(), "21,0,0,255");
         }
+    }
+}
+
+TEST_F(EffBands, AnchoredShadowPresetLeansLeftAboveTheBaseline) {
+    auto& shadow = Get<eff_tfxAShadow>(guid_TextEffectAnchoredShadow);
+    ASSERT_TRUE(shadow.SetUp(EffectSite(guid_TextEffectAnchoredShadow, -1, 9, 12, 4)));
+    EXPECT_NEAR(shadow.GetShear(), -0.6765823, 1e-7);
+    EXPECT_NEAR(shadow.GetScale(), 0.390625, 1e-7);
+    EXPECT_EQ(shadow.GetRegionCount(), 3);
+    EXPECT_FALSE(shadow.SetUp(EffectSite(guid_TextEffectAnchoredShadow, -1, 8, 12, 4)));
+}
+
+std::vector<float> RowTops(gly_Glyph& root) {
+    std::vector<float> tops;
+    for (const auto& row : *root.GetChildren())
+        tops.push_back(row->GetPosition().y);
+    return tops;
+}
+
+TEST_F(EffBands, AnchoredShadowSpacesRowsOnlyForADownwardShadow) {
+    auto& shadow = Get<eff_tfxAShadow>(guid_TextEffectAnchoredShadow);
+    ASSERT_TRUE(shadow.SetUp(EffectSite(guid_TextEffectAnchoredShadow, -1, 15, 13, 4)));
+    ASSERT_LT(shadow.GetScale(), 0.0);
+
+    ComposedText one("Ab", 36);
+    const auto before = RowTops(*one.GetGlyph());
+    shadow.Prepare(&one);
+    EXPECT_EQ(RowTops(*one.GetGlyph()), before);
+    EXPECT_EQ(shadow.GetExtraHeight(), 0);
+
+    ComposedText three("A\nB\nC", 36);
+    shadow.Prepare(&three);
+    const auto step = static_cast<std::int32_t>(-shadow.GetScale() * shadow.GetRowHeight());
+    EXPECT_GT(step, 0);
+    EXPECT_EQ(shadow.GetExtraHeight(), 3 * step);
+
+    ComposedText rows("A\nB\nC", 36);
+    gly_Glyph& root = *rows.GetGlyph();
+    const auto tops = RowTops(root);
+    ASSERT_EQ(tops.size(), 3u);
+    const auto bottom = root.GetMetrics().GetCellBox().bottom;
+    eff_tfxAShadowAdjustRowSpacing adjust(10);
+    root.Traverse(adjust);
+    const auto moved = RowTops(root);
+    EXPECT_EQ(moved, (std::vector<float>{tops[0], tops[1] + 10, tops[2] + 20}));
+    EXPECT_EQ(root.GetMetrics().GetCellBox().bottom, bottom + 20);
+    EXPECT_EQ(adjust.GetOffset(), 20);
+
+    ASSERT_TRUE(shadow.SetUp(EffectSite(guid_TextEffectAnchoredShadow, -1, 9, 12, 4)));
+    ComposedText up("A\nB\nC", 36);
+    const auto upTops = RowTops(*up.GetGlyph());
+    shadow.Prepare(&up);
+    EXPECT_EQ(RowTops(*up.GetGlyph()), upTops);
+    EXPECT_EQ(shadow.GetExtraHeight(), 0);
+}
+
+TEST_F(EffBands, AnchoredShadowReachingLeftShiftsTheDrawingRight) {
+    auto& shadow = Get<eff_tfxAShadow>(guid_TextEffectAnchoredShadow);
+    ASSERT_TRUE(shadow.SetUp(EffectSite(guid_TextEffectAnchoredShadow, -1, 9, 12, 4)));
+    ComposedText text("Ab", 36);
+    shadow.Prepare(&text);
+    shadow.SetBounds({0, 0, 20000, 5000});
+    const double b = shadow.GetRowHeight() * shadow.GetShear();
+    ASSERT_LT(b, 0.0);
+    const double s = std::min(20000 / (20000 - b), 1.0);
+    const auto fit = shadow.FitMatrix();
+    ASSERT_TRUE(fit.has_value());
+    Point2<float> origin{0, 0};
+    fit->Apply(std::span<Point2<float>>(&origin, 1));
+    EXPECT_NEAR(origin.x, (20000 - s * (20000 - b)) / 2 + s * -b, 0.01);
+    EXPECT_NEAR(origin.y, (5000 - s * 5000) / 2, 0.01);
+
+    shadow.SetBounds({0, 0, 0, 0});
+    EXPECT_FALSE(shadow.FitMatrix().has_value());
+    vcw_RenderState state;
+    state.colourList = Colours(6);
+    rta_RecordingTarget nothing;
+    shadow.Draw(&nothing, &text, state);
+    EXPECT_TRUE(nothing.GetCalls().empty());
+}
+
+TEST_F(EffBands, AnchoredShadowLackingBandColoursStillDrawsTheFace) {
+    auto& shadow = Get<eff_tfxAShadow>(guid_TextEffectAnchoredShadow);
+    struct Case {
+        const char* name;
+        std::int16_t three;
+        std::size_t bands; // per character of "Ab"
+    };
+    const Case cases[] = {{"OneShade", 4, 1}, {"EighteenShadesTooFewColours", 7, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(shadow.SetUp(EffectSite(guid_TextEffectAnchoredShadow, -1, 9, 12, c.three)));
+        ComposedText text("Ab", 36);
+        shadow.Prepare(&text);
+        shadow.SetBounds({0, 0, 20000, 5000});
+        vcw_RenderState state;
+        state.colourList = Colours(10);
+        rta_RecordingTarget target;
+        shadow.Draw(&target, &text, state);
+        EXPECT_EQ(CallsOf(target, "Polygon ").size(), 2 * c.bands);
+        EXPECT_EQ(CallsOf(target, "StrokeAndFillPath").size(), 1u);
+        EXPECT_EQ(CallsOf(target, "ClipToCurrentPath 2").size(), 1u); // one row, shadow above
+        EXPECT_EQ(target.GetClipDepth(), 0);
     }
 }
 
