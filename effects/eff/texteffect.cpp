@@ -372,6 +372,19 @@ std::optional<std::int16_t> eff_DecodeShadeCount(std::optional<std::int16_t> val
     return kCounts[*value - first];
 }
 
+eff_ShadowParameters eff_DecodeShadow(const prs_PersistentObject& site, double fallbackAngle) {
+    const auto angle = eff_DecodeShadowDirection(eff_GetVariation(site, 1));
+    const auto length = eff_DecodeShadowLength(eff_GetVariation(site, 2));
+    eff_ShadowParameters shadow;
+    shadow.shades = eff_DecodeShadeCount(eff_GetVariation(site, 3), 4);
+    const double a = angle.value_or(fallbackAngle);
+    const double l = length.value_or(1.0f);
+    shadow.shear = std::cos(kPi / 2.0 - a) * l;
+    shadow.scale = std::sin(kPi / 2.0 - a) * l;
+    shadow.valid = angle && length && shadow.shades;
+    return shadow;
+}
+
 float eff_TallestGlyph(rep_GraphicObject* content, bool withLeading) {
     auto* text = dynamic_cast<rep_TextObject*>(content);
     gly_Glyph* root = text ? text->GetGlyph() : nullptr;

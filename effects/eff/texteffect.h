@@ -175,6 +175,18 @@ std::optional<float> eff_DecodeShadowLength(std::optional<std::int16_t> value);
 std::optional<std::int16_t> eff_DecodeShadeCount(std::optional<std::int16_t> value,
                                                  std::int16_t first);
 
+// The shadow of the floating and anchored shadow effects as variations one to three give it:
+// shear = cos(pi/2 - angle) x length and scale = sin(pi/2 - angle) x length, a missing or bad
+// direction or length counting as fallbackAngle or 1; shades none when variation three is
+// missing or bad.
+struct eff_ShadowParameters {
+    double shear = 0.0;
+    double scale = 0.0;
+    std::optional<std::int16_t> shades;
+    bool valid = false; // all three were present and in their tables
+};
+eff_ShadowParameters eff_DecodeShadow(const prs_PersistentObject& site, double fallbackAngle);
+
 // The largest of ink bottom minus (cell top plus internal leading when withLeading) over the
 // leaves of the content's composed glyph tree; 0 for content that is no text object or has no
 // glyphs.

@@ -137,16 +137,12 @@ void eff_tfxAShadow::BuildPresets() {
 }
 
 bool eff_tfxAShadow::SetUp(prs_PersistentObject& site) {
-    const auto angle = eff_DecodeShadowDirection(eff_GetVariation(site, 1));
-    const auto length = eff_DecodeShadowLength(eff_GetVariation(site, 2));
-    const auto shades = eff_DecodeShadeCount(eff_GetVariation(site, 3), 4);
-    const double a = angle.value_or(0.0);
-    const double l = length.value_or(1.0f);
-    m_shear = std::cos(std::numbers::pi / 2.0 - a) * l;
-    m_scale = std::sin(std::numbers::pi / 2.0 - a) * l;
-    if (shades)
-        m_shades = *shades;
-    return angle && length && shades;
+    const eff_ShadowParameters shadow = eff_DecodeShadow(site, 0.0);
+    m_shear = shadow.shear;
+    m_scale = shadow.scale;
+    if (shadow.shades)
+        m_shades = *shadow.shades;
+    return shadow.valid;
 }
 
 void eff_tfxAShadow::Prepare(rep_GraphicObject* content) {

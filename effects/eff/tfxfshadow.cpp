@@ -37,16 +37,12 @@ void eff_tfxFShadow::BuildPresets() {
 }
 
 bool eff_tfxFShadow::SetUp(prs_PersistentObject& site) {
-    const auto angle = eff_DecodeShadowDirection(eff_GetVariation(site, 1));
-    const auto length = eff_DecodeShadowLength(eff_GetVariation(site, 2));
-    const auto shades = eff_DecodeShadeCount(eff_GetVariation(site, 3), 4);
-    const double a = angle.value_or(std::numbers::pi / 2.0);
-    const double l = length.value_or(1.0f);
-    m_shear = std::cos(std::numbers::pi / 2.0 - a) * l;
-    m_scale = std::sin(std::numbers::pi / 2.0 - a) * l;
-    if (shades)
-        m_shades = *shades;
-    if (!angle || !length || !shades)
+    const eff_ShadowParameters shadow = eff_DecodeShadow(site, std::numbers::pi / 2.0);
+    m_shear = shadow.shear;
+    m_scale = shadow.scale;
+    if (shadow.shades)
+        m_shades = *shadow.shades;
+    if (!shadow.valid)
         return false;
     eff_RecomposeTextChildren(site);
     return true;
