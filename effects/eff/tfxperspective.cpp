@@ -305,7 +305,8 @@ void eff_tfxPerspective::Render(rep_GraphicObject* content, vcw_RenderState& sta
     eff_CollectOutlines(head, content, &outlines);
     if (!tail)
         return;
-    for (int n = m_steps; n >= 1; --n) {
+    // Without a frame there is no vanishing point: only the face is drawn.
+    for (int n = state.placement ? m_steps : 0; n >= 1; --n) {
         if (m_mode == 0)
             DrawBands(*tail, state, outlines, n);
         else

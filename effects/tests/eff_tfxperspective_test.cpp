@@ -164,4 +164,32 @@ TEST_F(EffPerspective, OutlineRegionCoversEveryStepOfTheFrame) {
     EXPECT_FLOAT_EQ(rect.right, 100.0f);
 }
 
+TEST_F(EffPerspective, AMirroredFrameBandsTheOtherSidesAndNoFrameDrawsOnlyTheFace) {
+    ASSERT_TRUE(SetUp(1, 22, 16, 4));
+    auto& effect = Effect();
+    const PolygonCollection square{xtp_Polygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}})};
+    std::vector<std::vector<std::string>> starts;
+    for (const float width : {100.0f, -100.0f}) {
+        SCOPED_TRACE(width);
+        m_state.placement = eff_test::Frame(width < 0 ? 100.0f : 0.0f, 0, width, 50);
+        effect.ComputeVanishingPoint(m_state);
+        EXPECT_EQ(effect.GetVanishingPoint(), (Point2<float>{50, 100}));
+        rta_RecordingTarget target;
+        effect.DrawBands(target, m_state, square, 1);
+        starts.push_back(CallsOf(target, "MoveTo "));
+        EXPECT_FALSE(starts.back().empty());
+    }
+    EXPECT_NE(starts[0], starts[1]);
+
+    m_state.placement.reset();
+    eff_test::ShapeGraphic graphic;
+    graphic.Add(eff_test::Square(0, 0, 10));
+    rta_rtTransform head;
+    rta_rtTransform middle;
+    rta_RecordingTarget tail;
+    effect.Render(&graphic, m_state, &head, &middle, &tail);
+    EXPECT_EQ(CallsOf(tail, "BeginPath").size(), 1u);
+    EXPECT_EQ(CallsOf(tail, "SetFillColor ").back(), "2,0,0,255");
+}
+
 } // namespace
