@@ -12,6 +12,9 @@ class doc_CursorManager;
 class doc_DocDocument;
 class gfx_DeviceContext;
 class mat_Matrix2d;
+class rta_RenderTarget;
+class vcw_BackBuffer;
+class vcw_ViewWindow;
 class vcw_FrameManager;
 class vcw_Selection;
 struct doc_RectF;
@@ -64,4 +67,21 @@ public:
     virtual void AddStoryEditor(const prs_ObjectProxy& story) = 0;
     // Drops the editor kept for the story.
     virtual void RemoveStoryEditor(const prs_ObjectProxy& story) = 0;
+
+    // What painting reads and records. A context without a back buffer paints nothing; one
+    // without a window renders but shows nothing.
+    virtual vcw_BackBuffer* GetBackBuffer() { return nullptr; }
+    virtual vcw_ViewWindow* GetWindow() { return nullptr; }
+    // Pixels per inch of the surface the view is drawn on.
+    virtual void SetResolution(float, float) {}
+    // The world-to-view matrix of the last paint, which object bounds, hit tests and frames use;
+    // null until something is cached.
+    virtual void SetWorldToViewCache(const mat_Matrix2d&) {}
+    virtual const mat_Matrix2d* GetWorldToViewCache() const { return nullptr; }
+    // Printing mirrors pages left to right while this is set.
+    virtual bool GetMirrorImage() const { return false; }
+    // False for contexts that render off screen (printing, export).
+    virtual bool IsOnScreen() const { return true; }
+    // Draws the tracker frames of the selection on the target.
+    virtual void DrawTrackers(rta_RenderTarget&) {}
 };
