@@ -147,6 +147,15 @@ bool app_ScriptRunner::RunLine(const std::string& line, std::string& reason) {
         std::string value;
         std::getline(parts >> std::ws, value);
         std::string actual;
+        if (what == "enabled" || what == "disabled") {
+            const int id = std::atoi(value.c_str());
+            const bool enabled = m_app.GetRouter().Update(static_cast<std::uint32_t>(id)).enabled;
+            if (enabled != (what == "enabled")) {
+                reason = "command " + value + " is " + (enabled ? "enabled" : "disabled");
+                return false;
+            }
+            return true;
+        }
         if (what == "projects")
             actual = std::to_string(m_app.GetDocuments().size());
         else if (what == "message")
