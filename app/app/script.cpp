@@ -202,7 +202,11 @@ bool app_ScriptRunner::RunLine(const std::string& line, std::string& reason) {
             reason = "xdotool could not type " + rest;
             return false;
         }
-        Settle();
+        // The keys come back from the display server some time after xdotool has ended.
+        for (int i = 0; i < 25; ++i) {
+            wxMilliSleep(20);
+            Settle();
+        }
         return true;
     }
     if (verb == "idle") {
