@@ -23,7 +23,6 @@ const std::set<std::string> kNotBuiltYet = {
     "pub_TextCommandFactory",
     "mre_SetClassMaker(PublishingObject)",
     "mre_SetClassMaker(PublishingObjectProxy)",
-    "rep_Repository",
     "doc_SetTextWrapAction",
     "mre_SetClassMaker(TextObject)",
 };
