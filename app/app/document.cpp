@@ -442,11 +442,8 @@ bool app_BasicDocument::OnOpenDocument(const wxString& path) {
     const dia_DiagnosticContext context("app_BasicDocument::OnOpenDocument(LPCTSTR szPathName)", 5);
     bool proceed = true;
     const typ_String native = path.utf8_string();
-    if (LoadProject(native, proceed)) {
-        if (m_readOnly)
-            SetTitle(GetTitle() + " (Read Only)");
+    if (LoadProject(native, proceed))
         return proceed;
-    }
     // Graphic files go to the active view once graphic import exists; until then they fail as
     // any other file that is no project.
     Tell(kMsgCannotOpen, 2);

@@ -147,6 +147,15 @@ bool app_ScriptRunner::RunLine(const std::string& line, std::string& reason) {
         std::string value;
         std::getline(parts >> std::ws, value);
         std::string actual;
+        if (what == "enabled" || what == "disabled") {
+            const int id = std::atoi(value.c_str());
+            const bool enabled = m_app.GetRouter().Update(static_cast<std::uint32_t>(id)).enabled;
+            if (enabled != (what == "enabled")) {
+                reason = "command " + value + " is " + (enabled ? "enabled" : "disabled");
+                return false;
+            }
+            return true;
+        }
         if (what == "projects")
             actual = std::to_string(m_app.GetDocuments().size());
         else if (what == "message")
@@ -193,7 +202,11 @@ bool app_ScriptRunner::RunLine(const std::string& line, std::string& reason) {
             reason = "xdotool could not type " + rest;
             return false;
         }
-        Settle();
+        // The keys come back from the display server some time after xdotool has ended.
+        for (int i = 0; i < 25; ++i) {
+            wxMilliSleep(20);
+            Settle();
+        }
         return true;
     }
     if (verb == "idle") {

@@ -54,6 +54,7 @@ private:
     app_BasicView& m_view;
     std::unique_ptr<gfx_CairoDevice> m_measuring;
     std::function<void()> m_idle;
+    bool m_corruptShown = false;
 };
 
 class app_BasicView : public wxView, public ui_CommandTarget {
