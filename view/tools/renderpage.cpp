@@ -22,6 +22,8 @@
 
 #include "core/mat/transform.h"
 #include "core/prs/accessors.h"
+#include "core/rta/gdiplustarget.h"
+#include "core/rta/gditarget.h"
 #include "core/xtp/keys.h"
 #include "platform/gfx/cairodevice.h"
 
@@ -101,46 +103,19 @@ std::optional<std::string> Parse(int argc, char** argv, Options& options) {
     return std::nullopt;
 }
 
-// An off-screen view of one document: its cursor manager, a back buffer and the page-to-pixels
-// mapping.
+// An off-screen view of one document, mapping its page to the buffer's pixels at one scale.
 class PageView : public vcw_ViewContext {
 public:
-    explicit PageView(doc_DocDocument& document) : m_document(document), m_selection(this) {
-        std::int16_t units = 0;
-        if (prs_GetShortByProxy(document.GetSettingsObject(), pk_documentunits, units) && units > 0)
-            m_units = units;
-        m_cursors.AttachDocument(document);
-    }
-    ~PageView() override { m_selection.Clear(); }
+    explicit PageView(doc_DocDocument& document) : vcw_ViewContext(&document, nullptr, 0) {}
 
-    bool SetDocument(doc_DocDocument*) override { return false; }
-    doc_DocDocument* GetDocument() const override { return &m_document; }
-    doc_CursorManager* GetCursorManager() override { return &m_cursors; }
-    vcw_Selection& GetSelection() override { return m_selection; }
-    vcw_FrameManager& GetFrameManager() override { std::abort(); }
-    std::int16_t GetDocumentUnits() const override { return m_units; }
-    void ClearSelection(bool) override { m_selection.Clear(); }
-    void LockRedraw(bool, bool) override {}
-    void InvalidateWorldRect(const doc_RectF*, bool) override {}
-    prs_PersistentObjectIterator GetCursorPath() override { return m_cursors.GetPageIterator(); }
-    void FitNewObjectToView(const prs_ObjectProxy&, const prs_ObjectProxy&,
-                            const prs_ObjectProxy&) override {}
-    const mat_Matrix2d* GetWorldToViewMatrix() const override { return &m_matrix; }
-    gfx_DeviceContext* GetWindowDC() override { return nullptr; }
-    void ReleaseWindowDC(gfx_DeviceContext*) override {}
-    void AddStoryEditor(const prs_ObjectProxy&) override {}
-    void RemoveStoryEditor(const prs_ObjectProxy&) override {}
-    vcw_BackBuffer* GetBackBuffer() override { return &m_buffer; }
-    void SetWorldToViewCache(const mat_Matrix2d& matrix) override { m_cached = matrix; }
-    const mat_Matrix2d* GetWorldToViewCache() const override { return &m_cached; }
-
-    std::int16_t GetPageCount() { return m_cursors.GetPageIterator().GetCount(); }
+    std::int16_t GetPageCount() { return GetCursorManager()->GetPageIterator().GetCount(); }
     // Stands on the page (from 0) and fits the buffer to it at the scale; false when the page's
     // picture would be too large.
     bool ShowPage(std::int16_t index, double scale) {
-        m_cursors.GetPageIterator().MoveTo(index);
-        m_cursors.Reset(doc_CursorReason::Moved, false);
-        const prs_ObjectProxy page = m_cursors.GetPageIterator().GetCurrent();
+        doc_CursorManager& cursors = *GetCursorManager();
+        cursors.GetPageIterator().MoveTo(index);
+        cursors.Reset(doc_CursorReason::Moved, false);
+        const prs_ObjectProxy page = cursors.GetPageIterator().GetCurrent();
         std::int32_t width = 0;
         std::int32_t height = 0;
         prs_GetLongByProxy(page, pk_width, width);
@@ -149,23 +124,28 @@ public:
         const double h = std::ceil(height * scale);
         if (!(w >= 1 && h >= 1 && w <= 32767 && h <= 32767))
             return false;
-        m_matrix.SetScale(scale, scale);
-        m_buffer.SetBackgroundColor({255, 255, 255});
-        m_buffer.Resize(static_cast<std::int32_t>(w), static_cast<std::int32_t>(h));
-        m_buffer.AddDirtyRect(nullptr, false);
-        return m_buffer.GetSize() ==
+        mat_Matrix2d matrix;
+        matrix.SetScale(scale, scale);
+        SetWorldToViewCache(matrix);
+        vcw_BackBuffer& buffer = GetBackBuffer();
+        buffer.SetBackgroundColor({255, 255, 255});
+        buffer.Resize(static_cast<std::int32_t>(w), static_cast<std::int32_t>(h));
+        return buffer.GetSize() ==
                vcw_Size{static_cast<std::int32_t>(w), static_cast<std::int32_t>(h)};
     }
-    const gfx_CairoDevice& GetImage() const { return m_buffer.GetDC(); }
-
-private:
-    doc_DocDocument& m_document;
-    doc_CursorManager m_cursors;
-    vcw_Selection m_selection;
-    vcw_BackBuffer m_buffer;
-    std::int16_t m_units = 300;
-    mat_Matrix2d m_matrix;
-    mat_Matrix2d m_cached;
+    // Draws the page on white with the scale's matrix.
+    void Render() {
+        vcw_BackBuffer& buffer = GetBackBuffer();
+        buffer.FillBackground(nullptr);
+        std::unique_ptr<rta_RenderTarget> target;
+        if (rta_GdiplusSession::Instance().IsStarted() && rta_GdiplusSession::Instance().IsLoaded())
+            target = std::make_unique<rta_rtGdiPlus>(&buffer.GetDC());
+        else
+            target = std::make_unique<rta_rtGDI>(&buffer.GetDC());
+        vcw_RenderTargetBinding(*this).RenderForPrint(*target);
+        target->EndDraw();
+    }
+    const gfx_CairoDevice& GetImage() { return GetBackBuffer().GetDC(); }
 };
 
 bool WriteOver(const gfx_CairoDevice& image, const std::filesystem::path& target) {
@@ -224,7 +204,7 @@ int main(int argc, char** argv) {
             if (!view.ShowPage(static_cast<std::int16_t>(options.page - 1), scale)) {
                 result = Fail("the page is too large to render at that zoom and resolution");
             } else {
-                vcw_RenderTargetBinding(view).RenderToBackBuffer();
+                view.Render();
                 if (!WriteOver(view.GetImage(), options.out))
                     result = Fail("cannot write " + options.out);
             }
