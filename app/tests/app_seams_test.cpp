@@ -18,8 +18,11 @@ namespace {
 // The seams whose filling library, or the part of it that fills them, is not built yet. A
 // library that starts filling one of them takes it off this list.
 const std::set<std::string> kNotBuiltYet = {
-    "clp_CommandFactory", "vcw_CommandFactory",    "pub_TextCommandFactory",
-    "rep_Repository",     "doc_SetTextWrapAction", "mre_SetClassMaker(TextObject)",
+    "clp_CommandFactory",
+    "vcw_CommandFactory",
+    "pub_TextCommandFactory",
+    "doc_SetTextWrapAction",
+    "mre_SetClassMaker(TextObject)",
 };
 
 } // namespace

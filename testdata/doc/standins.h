@@ -111,6 +111,7 @@ public:
     typ_GUID GetContentPackId() const override { return {}; }
     void MarkForCompose() override { marked = true; }
     void Compose() override { marked = false; }
+    gly_GlyphColumn* GetGlyph() override { return nullptr; }
 
     bool marked = false;
 
