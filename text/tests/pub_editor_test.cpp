@@ -237,6 +237,39 @@ TEST_F(PubEditorOnStory, NotifiesOncePerChangeAndStaysQuietWhileInactive) {
     EXPECT_GT(context.carets, carets);
 }
 
+TEST_F(PubEditorOnStory, ExtendsAndRestoresSelections) {
+    Load(u"one two three");
+    ASSERT_EQ(Select(4, 4), pub_Ok);
+    struct Case {
+        std::int32_t unit, count;
+        pub_Span selection;
+        std::int32_t activeEnd;
+    };
+    // From a caret at 4: a word forward, then two characters back over the anchor.
+    const Case cases[] = {
+        {pub_EditUnitWord, 1, {4, 8}, 1},
+        {pub_EditUnitCharacter, -1, {4, 7}, 1},
+        {pub_EditUnitCharacter, -5, {2, 4}, 0},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(on.ExtendSelection(c.unit, c.count), pub_Ok) << c.count;
+        EXPECT_EQ(Selection().start, c.selection.start) << c.count;
+        EXPECT_EQ(Selection().end, c.selection.end) << c.count;
+        EXPECT_EQ(on.GetActiveEnd(), c.activeEnd) << c.count;
+    }
+    std::unique_ptr<pub_EditorStateBase> saved;
+    ASSERT_EQ(on.SaveState(saved), pub_Ok);
+    ASSERT_EQ(on.MoveCaret(pub_EditUnitStory, 1), pub_Ok);
+    EXPECT_EQ(Selection().start, 13); // before the final mark
+    EXPECT_EQ(on.MoveCaret(99, 1), pub_InvalidArgument);
+    EXPECT_EQ(Selection().start, 13);
+    ASSERT_EQ(on.RestoreState(saved.get()), pub_Ok);
+    EXPECT_EQ(Selection().start, 2);
+    EXPECT_EQ(Selection().end, 4);
+    EXPECT_EQ(on.GetActiveEnd(), 0);
+    EXPECT_EQ(on.RestoreState(nullptr), pub_InvalidArgument);
+}
+
 TEST_F(PubEditor, AnEditorWithoutItsStoryFails) {
     pub_EditorRecordPtr record;
     EXPECT_EQ(editor.InsertText(u"x", record), pub_Failed);
