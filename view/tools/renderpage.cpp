@@ -1,15 +1,15 @@
 // qn-render-page: renders one page of a project into a PNG file, the way the editing view draws
-// it, through an off-screen view whose back buffer fits the page.
+// it (the page walk and the object renderers in screen mode), into a back buffer that fits the
+// page.
 //
 //   qn-render-page PROJECT.qn --page N [--zoom P] [--dpi D] --out FILE.png
 //
 // Pages count from 1. The picture is written to a temporary file beside the target and renamed
 // over it, so that a failed run leaves an existing file as it was.
 #include "view/vcw/backbuffer.h"
+#include "view/vcw/objectrender.h"
 #include "view/vcw/registration.h"
-#include "view/vcw/rendertargetbinding.h"
-#include "view/vcw/selection.h"
-#include "view/vcw/viewcontext.h"
+#include "view/vcw/renderperformer.h"
 
 #include "document/doc/cursormanager.h"
 #include "document/doc/document.h"
@@ -22,6 +22,7 @@
 
 #include "core/mat/transform.h"
 #include "core/prs/accessors.h"
+#include "core/rta/gdiplustarget.h"
 #include "core/xtp/keys.h"
 #include "platform/gfx/cairodevice.h"
 
@@ -101,43 +102,22 @@ std::optional<std::string> Parse(int argc, char** argv, Options& options) {
     return std::nullopt;
 }
 
-// An off-screen view of one document: its cursor manager, a back buffer and the page-to-pixels
-// mapping.
-class PageView : public vcw_ViewContext {
+// One document's pages drawn as the editing view draws them, each into an image that fits it.
+class PageImage {
 public:
-    explicit PageView(doc_DocDocument& document) : m_document(document), m_selection(this) {
+    explicit PageImage(doc_DocDocument& document) {
         std::int16_t units = 0;
         if (prs_GetShortByProxy(document.GetSettingsObject(), pk_documentunits, units) && units > 0)
             m_units = units;
         m_cursors.AttachDocument(document);
     }
-    ~PageView() override { m_selection.Clear(); }
-
-    bool SetDocument(doc_DocDocument*) override { return false; }
-    doc_DocDocument* GetDocument() const override { return &m_document; }
-    doc_CursorManager* GetCursorManager() override { return &m_cursors; }
-    vcw_Selection& GetSelection() override { return m_selection; }
-    vcw_FrameManager& GetFrameManager() override { std::abort(); }
-    std::int16_t GetDocumentUnits() const override { return m_units; }
-    void ClearSelection(bool) override { m_selection.Clear(); }
-    void LockRedraw(bool, bool) override {}
-    void InvalidateWorldRect(const doc_RectF*, bool) override {}
-    prs_PersistentObjectIterator GetCursorPath() override { return m_cursors.GetPageIterator(); }
-    void FitNewObjectToView(const prs_ObjectProxy&, const prs_ObjectProxy&,
-                            const prs_ObjectProxy&) override {}
-    const mat_Matrix2d* GetWorldToViewMatrix() const override { return &m_matrix; }
-    gfx_DeviceContext* GetWindowDC() override { return nullptr; }
-    void ReleaseWindowDC(gfx_DeviceContext*) override {}
-    void AddStoryEditor(const prs_ObjectProxy&) override {}
-    void RemoveStoryEditor(const prs_ObjectProxy&) override {}
-    vcw_BackBuffer* GetBackBuffer() override { return &m_buffer; }
-    void SetWorldToViewCache(const mat_Matrix2d& matrix) override { m_cached = matrix; }
-    const mat_Matrix2d* GetWorldToViewCache() const override { return &m_cached; }
+    ~PageImage() { m_cursors.Reset(doc_CursorReason::Destroying, false); }
 
     std::int16_t GetPageCount() { return m_cursors.GetPageIterator().GetCount(); }
-    // Stands on the page (from 0) and fits the buffer to it at the scale; false when the page's
-    // picture would be too large.
-    bool ShowPage(std::int16_t index, double scale) {
+    std::int16_t GetDocumentUnits() const { return m_units; }
+    // Renders the page (from 0) at the scale (pixels per page unit); false when its picture
+    // would be too large.
+    bool Render(std::int16_t index, double scale) {
         m_cursors.GetPageIterator().MoveTo(index);
         m_cursors.Reset(doc_CursorReason::Moved, false);
         const prs_ObjectProxy page = m_cursors.GetPageIterator().GetCurrent();
@@ -149,23 +129,30 @@ public:
         const double h = std::ceil(height * scale);
         if (!(w >= 1 && h >= 1 && w <= 32767 && h <= 32767))
             return false;
-        m_matrix.SetScale(scale, scale);
+        const vcw_Size size{static_cast<std::int32_t>(w), static_cast<std::int32_t>(h)};
         m_buffer.SetBackgroundColor({255, 255, 255});
-        m_buffer.Resize(static_cast<std::int32_t>(w), static_cast<std::int32_t>(h));
+        m_buffer.Resize(size.width, size.height);
+        if (m_buffer.GetSize() != size)
+            return false;
         m_buffer.AddDirtyRect(nullptr, false);
-        return m_buffer.GetSize() ==
-               vcw_Size{static_cast<std::int32_t>(w), static_cast<std::int32_t>(h)};
+        m_buffer.FillBackground(nullptr);
+        mat_Matrix2d matrix;
+        matrix.SetScale(scale, scale);
+        rta_rtGdiPlus target(&m_buffer.GetDC());
+        vcw_GraphicObjectRender renderer(target, matrix, m_units);
+        renderer.SetMode(vcw_RenderMode::Screen);
+        vcw_RenderPerformer performer;
+        performer.Render(page, renderer);
+        target.EndDraw();
+        m_buffer.ClearDirty();
+        return true;
     }
     const gfx_CairoDevice& GetImage() const { return m_buffer.GetDC(); }
 
 private:
-    doc_DocDocument& m_document;
     doc_CursorManager m_cursors;
-    vcw_Selection m_selection;
     vcw_BackBuffer m_buffer;
     std::int16_t m_units = 300;
-    mat_Matrix2d m_matrix;
-    mat_Matrix2d m_cached;
 };
 
 bool WriteOver(const gfx_CairoDevice& image, const std::filesystem::path& target) {
@@ -214,20 +201,17 @@ int main(int argc, char** argv) {
 
     int result = 0;
     {
-        PageView view(*document);
-        const int count = view.GetPageCount();
+        PageImage image(*document);
+        const int count = image.GetPageCount();
         if (options.page > count) {
             result = Fail("page " + std::to_string(options.page) +
                           " is out of range (the project has " + std::to_string(count) + ")");
         } else {
-            const double scale = options.dpi / view.GetDocumentUnits() * options.zoom / 100.0;
-            if (!view.ShowPage(static_cast<std::int16_t>(options.page - 1), scale)) {
+            const double scale = options.dpi / image.GetDocumentUnits() * options.zoom / 100.0;
+            if (!image.Render(static_cast<std::int16_t>(options.page - 1), scale))
                 result = Fail("the page is too large to render at that zoom and resolution");
-            } else {
-                vcw_RenderTargetBinding(view).RenderToBackBuffer();
-                if (!WriteOver(view.GetImage(), options.out))
-                    result = Fail("cannot write " + options.out);
-            }
+            else if (!WriteOver(image.GetImage(), options.out))
+                result = Fail("cannot write " + options.out);
         }
     }
     filter.Close(document.get());
