@@ -3,6 +3,7 @@
 
 #include "core/rta/rendertarget.h"
 #include "document/doc/printsettings.h"
+#include "platform/print/printerdevice.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,6 +68,23 @@ void TileAxis(float page, float sheet, float printable, float extra, int& count,
 }
 
 } // namespace
+
+void app_PageRenderer::SetPrinterDC(const prn_PrinterGeometry& geometry) {
+    if (geometry.dpiX <= 0 || geometry.dpiY <= 0)
+        return;
+    const auto inchesX = [&geometry](std::int32_t pixels) {
+        return static_cast<float>(pixels) / static_cast<float>(geometry.dpiX);
+    };
+    const auto inchesY = [&geometry](std::int32_t pixels) {
+        return static_cast<float>(pixels) / static_cast<float>(geometry.dpiY);
+    };
+    SetDpi(geometry.dpiX, geometry.dpiY);
+    SetSheetSize(static_cast<double>(geometry.sheetWidth) / geometry.dpiX,
+                 static_cast<double>(geometry.sheetHeight) / geometry.dpiY);
+    SetPrintableRect(inchesX(geometry.printableLeft), inchesY(geometry.printableTop),
+                     inchesX(geometry.printableWidth) + inchesX(geometry.printableLeft),
+                     inchesY(geometry.printableHeight) + inchesY(geometry.printableTop));
+}
 
 void app_PageRenderer::SetSheetSize(double width, double height) {
     m_sheetWidth = width;

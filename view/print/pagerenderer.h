@@ -10,6 +10,7 @@
 #include "core/mat/transform.h"
 
 class doc_PrintSettings;
+struct prn_PrinterGeometry;
 class rta_RenderTarget;
 
 // How a page's extent covers printer sheets: the covered size and the sheets across and down.
@@ -40,6 +41,9 @@ class app_PageRenderer {
 public:
     explicit app_PageRenderer(const doc_PrintSettings& settings) : m_settings(settings) {}
 
+    // The printer's dpi, physical sheet and printable area; a geometry without a resolution is
+    // ignored.
+    void SetPrinterDC(const prn_PrinterGeometry& geometry);
     void SetSheetSize(double width, double height);
     void SetPrintableRect(float left, float top, float right, float bottom);
     void SetDpi(int x, int y);

@@ -5,6 +5,7 @@
 
 #include "core/rta/recordingtarget.h"
 #include "document/doc/printsettings.h"
+#include "platform/print/printerdevice.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,21 @@ struct Letter {
     doc_PrintSettings settings;
     app_PageRenderer renderer{settings};
 };
+
+TEST(AppPageRenderer, TakesTheSheetAndPrintableAreaFromThePrinter) {
+    doc_PrintSettings settings;
+    app_PageRenderer renderer(settings);
+    renderer.SetPrinterDC({0, 0, 2550, 3300, 75, 75, 2400, 3150}); // no resolution: ignored
+    EXPECT_EQ(renderer.GetSheetWidth(), 0.0);
+    renderer.SetPrinterDC({300, 300, 2550, 3300, 75, 75, 2400, 3150});
+    EXPECT_DOUBLE_EQ(renderer.GetSheetWidth(), 8.5);
+    EXPECT_DOUBLE_EQ(renderer.GetSheetHeight(), 11.0);
+    const doc_RectF& printable = renderer.GetPrintableRect();
+    EXPECT_FLOAT_EQ(printable.left, 0.25f);
+    EXPECT_FLOAT_EQ(printable.top, 0.25f);
+    EXPECT_FLOAT_EQ(printable.right, 8.25f);
+    EXPECT_FLOAT_EQ(printable.bottom, 10.75f);
+}
 
 TEST(AppPageRenderer, TilesALargePageOverOverlappingSheets) {
     struct Case {
