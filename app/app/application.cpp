@@ -211,6 +211,18 @@ app_BasicApplication::app_BasicApplication() {
         if (auto* document = GetActiveDocument())
             m_docManager->CloseDocument(document);
     });
+    for (std::uint32_t i = 0; i < 16; ++i) {
+        const std::uint32_t id = app_RecentFileList::kFirstCommand + i;
+        m_commands.OnCommand(id, [this, i] {
+            if (i < m_recentFiles.GetFiles().size())
+                OpenProject(m_recentFiles.GetFiles()[i]);
+        });
+        m_commands.OnUpdate(id, [this, i](ui_CommandUpdate& update) {
+            update.enabled = i < m_recentFiles.GetFiles().size();
+            if (update.enabled)
+                update.text = m_recentFiles.GetMenuText(i);
+        });
+    }
     m_commands.OnUpdate(kFileClose,
                         [this](ui_CommandUpdate& update) { update.enabled = GetActiveDocument(); });
 }
@@ -354,6 +366,11 @@ std::vector<app_BasicDocument*> app_BasicApplication::GetDocuments() const {
     return documents;
 }
 
+void app_BasicApplication::AddRecentFile(const typ_String& path) {
+    m_recentFiles.Add(path);
+    m_recentFiles.Save();
+}
+
 void app_BasicApplication::SetUniverse(const typ_GUID& universe) {
     m_universe = universe;
 }
@@ -364,6 +381,7 @@ bool app_BasicApplication::RegisterBrokers() {
     pub_RegisterTextEngine();
     eff_RegisterEffects();
     vcw_RegisterView();
+    rep_SetUserDataFolder(GetDataFolder().string());
     rep_RegisterRepository();
     bool complete = true;
     for (const auto& seam : aim_ReportEmptySeams(doc_ListSeams()))
@@ -416,7 +434,8 @@ bool app_BasicApplication::InitInstance() {
     const typ_String key = GetRegistryKey();
     if (!reg_SetRootKey(kRegMachine, key) || !reg_SetRootKey(kRegPerUser, key))
         return false;
-    prf_LoadStartupPreferences();
+    m_recentFiles = app_RecentFileList(prf_LoadStartupPreferences());
+    m_recentFiles.Load();
     reg_StartLogger();
     InstallHooks();
     const dia_DiagnosticContext context("BOOL app_BasicApplication::InitInstance()", 5);
@@ -468,10 +487,15 @@ void app_BasicApplication::ReceiveInstanceArguments() {
 void app_BasicApplication::OnIdleUpdate(wxIdleEvent& event) {
     event.Skip();
     // The window layer updates the main frame's own bar; a project window shows its own.
-    if (m_mainFrame)
-        if (auto* child = m_mainFrame->GetActiveChild())
-            if (wxMenuBar* bar = child->GetMenuBar())
-                UpdateMenuBar(*bar);
+    if (!m_mainFrame)
+        return;
+    if (wxMenuBar* bar = m_mainFrame->GetMenuBar())
+        m_recentFiles.UpdateMenuBar(*bar);
+    if (auto* child = m_mainFrame->GetActiveChild())
+        if (wxMenuBar* bar = child->GetMenuBar()) {
+            m_recentFiles.UpdateMenuBar(*bar);
+            UpdateMenuBar(*bar);
+        }
 }
 
 int app_BasicApplication::FilterEvent(wxEvent& event) {

@@ -13,6 +13,8 @@
 
 #include <wx/timer.h>
 
+#include "app/app/recentfiles.h"
+
 #include "platform/ui/app.h"
 #include "platform/ui/command.h"
 
@@ -127,6 +129,9 @@ public:
     typ_GUID m_universe;
 
     void SetUniverse(const typ_GUID& universe);
+    app_RecentFileList& GetRecentFiles() { return m_recentFiles; }
+    // Lists the file first in the recent-file list and stores the list.
+    void AddRecentFile(const typ_String& path);
 
     // --- the window layer ---
     bool OnInit() override;
@@ -162,6 +167,7 @@ private:
     std::unique_ptr<app_ScriptRunner> m_script;
     app_CommandLine m_commandLine;
     app_TempFiles m_tempFiles;
+    app_RecentFileList m_recentFiles{0};
     std::optional<std::filesystem::path> m_programFolder;
     std::optional<std::filesystem::path> m_dataFolder;
     std::optional<std::filesystem::path> m_documentsFolder;

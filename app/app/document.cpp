@@ -175,8 +175,9 @@ void app_BasicDocument::SetDocument(doc_DocDocument* document, bool destroyPrevi
 void app_BasicDocument::SetPathName(const typ_String& path, bool addToRecentFiles) {
     SetFilename(wxString::FromUTF8(path), true);
     SetTitle(wxFileName(wxString::FromUTF8(path)).GetFullName());
-    if (addToRecentFiles && GetDocumentManager())
-        GetDocumentManager()->AddFileToHistory(wxString::FromUTF8(path));
+    if (addToRecentFiles)
+        if (auto* app = app_GetApplication())
+            app->AddRecentFile(path);
 }
 
 void app_BasicDocument::ClearPathName() {

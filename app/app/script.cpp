@@ -11,6 +11,7 @@
 #include "app/app/document.h"
 #include "app/app/frames.h"
 
+#include "platform/shell/open.h"
 #include "platform/ui/screenshot.h"
 
 app_ScriptRunner::app_ScriptRunner(app_BasicApplication& app) : m_app(app) {
@@ -178,6 +179,21 @@ bool app_ScriptRunner::RunLine(const std::string& line, std::string& reason) {
             reason = "cannot write " + rest;
             return false;
         }
+        return true;
+    }
+    if (verb == "keys") {
+        // Typed on the display as a person would, so that they take the program's own path
+        // from the key to the command.
+        if (auto* frame = m_app.GetMainFrame()) {
+            frame->Raise();
+            frame->SetFocus();
+        }
+        Settle();
+        if (shell_Run({"xdotool", "key", "--clearmodifiers", rest}) != 33) {
+            reason = "xdotool could not type " + rest;
+            return false;
+        }
+        Settle();
         return true;
     }
     if (verb == "idle") {

@@ -8,6 +8,7 @@
 //   answer message ANSWER      the next message box is answered ok, cancel, yes or no
 //   expect pages N | title TEXT | path PATH | projects N | message TEXT
 //   screenshot PATH            writes the screen as a PNG file
+//   keys KEYS                  types the keys on the display (xdotool's names: ctrl+n)
 //   idle                       lets the program finish what it has queued
 #pragma once
 

@@ -1,12 +1,13 @@
 #include "app/app/view.h"
 
+#include "view/vcw/viewcontext.h"
+
 #include <wx/dcbuffer.h>
 #include <wx/utils.h>
 
 #include "app/app/application.h"
 #include "app/app/document.h"
 #include "app/app/frames.h"
-#include "app/app/viewcontext.h"
 
 #include "document/doc/commandcontroller.h"
 #include "document/doc/cursormanager.h"
@@ -145,10 +146,7 @@ bool app_BasicView::OnCreate(wxDocument* doc, long) {
     auto* frame = new app_ChildFrame(doc, this, app->GetMainFrame(), app->GetProjectResourceId());
     m_window = new app_ViewWindow(frame, *this);
     SetFrame(frame);
-    m_context = std::make_unique<app_ViewContext>([this] {
-        if (m_window)
-            m_window->Refresh(false);
-    });
+    m_context = std::make_unique<vcw_ViewContext>(nullptr, m_window, 1);
     frame->Show(true);
     return true;
 }

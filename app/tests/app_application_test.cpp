@@ -107,3 +107,33 @@ TEST(AppApplication, ProductValues) {
     EXPECT_TRUE(app->GetDataFolder().string().ends_with("Halvorn/Quillan/18.0"));
     EXPECT_EQ(app->FormatMessage(321, 2).find("valid Quillan project") != typ_String::npos, true);
 }
+
+TEST(AppRecentFiles, NewestFirstEachFileOnceWithinTheLength) {
+    testdata::TempFolder folder;
+    for (const char* name : {"a.qn", "b.qn", "c.qn"})
+        Touch(folder.Path() / name);
+    std::filesystem::create_symlink(folder.Path() / "a.qn", folder.Path() / "link.qn");
+    EXPECT_EQ(app_RecentFileList(20).GetLength(), 16);
+    EXPECT_EQ(app_RecentFileList(-3).GetLength(), 0);
+
+    app_RecentFileList list(2);
+    list.Add(folder.File("a.qn"));
+    list.Add(folder.File("b.qn"));
+    list.Add(folder.File("link.qn")); // a.qn under another name moves up
+    EXPECT_EQ(list.GetFiles(),
+              (std::vector<std::string>{folder.File("link.qn"), folder.File("b.qn")}));
+    list.Add(folder.File("c.qn"));
+    EXPECT_EQ(list.GetFiles(),
+              (std::vector<std::string>{folder.File("c.qn"), folder.File("link.qn")}));
+    EXPECT_EQ(list.GetMenuText(1), "&2 link.qn");
+    EXPECT_EQ(list.GetMenuText(2), "");
+
+    list.Save();
+    app_RecentFileList read(2);
+    read.Load();
+    EXPECT_EQ(read.GetFiles(), list.GetFiles());
+
+    app_RecentFileList none(0);
+    none.Add(folder.File("a.qn"));
+    EXPECT_TRUE(none.GetFiles().empty());
+}

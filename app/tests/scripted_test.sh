@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Drives the program through a script on the display: a new project of n pages, one more blank
-# page, Save As, Close, Open, Exit. Leaves scripted.png beside it for a person to look at.
+# page, Save As, Close, Open, a new project from Ctrl+N typed on the display, Exit. Leaves scripted.png beside it for a person to look at.
 #   scripted_test.sh QUILLAN OUTPUT_FOLDER
 set -euo pipefail
 quillan="$1"
@@ -29,6 +29,9 @@ pages=3
     echo "expect title a.qn"
     echo "expect pages $((pages + 1))"
     echo "command 5785"
+    echo "keys ctrl+n"
+    echo "expect projects 2"
+    echo "expect title Untitled-2"
     echo "screenshot $out/scripted.png"
     echo "command 57665"
 } >"$work/script"

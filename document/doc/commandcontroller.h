@@ -307,8 +307,9 @@ public:
     virtual bool DrawView();
     virtual bool RefreshView(bool flag);
     virtual bool ChangeMouseCursor(std::int16_t cursorKind);
-    // No command: sets the hidden state of every tracker frame; false only when that throws.
-    virtual bool PlaceInView(vcw_FrameManager& frames, bool hidden, bool temporary);
+    // No command: sets the centre-resize state of every tracker frame (temporary: the user's
+    // transient request); false only when that throws.
+    virtual bool PlaceInView(vcw_FrameManager& frames, bool centreResize, bool temporary);
 
     // --- text frames ---
 

@@ -364,9 +364,10 @@ bool doc_CommandController::ChangeMouseCursor(std::int16_t cursorKind) {
     });
 }
 
-bool doc_CommandController::PlaceInView(vcw_FrameManager& frames, bool hidden, bool temporary) {
+bool doc_CommandController::PlaceInView(vcw_FrameManager& frames, bool centreResize,
+                                        bool temporary) {
     try {
-        frames.SetHidden(hidden, temporary);
+        frames.SetCentreResize(centreResize, temporary);
         return true;
     } catch (const std::exception&) {
         return false;

@@ -192,7 +192,7 @@ bool doc_IsObjectOnCurrentPage(vcw_ViewContext& view, const prs_ObjectProxy& obj
 }
 
 void doc_InvalidateWholeView(vcw_ViewContext& view, const prs_ObjectProxy&) {
-    view.InvalidateWorldRect(nullptr, false);
+    view.InvalidateWorldRect(nullptr, true); // renders again: the buffer holds the old image
 }
 
 // --- sites and contents ---

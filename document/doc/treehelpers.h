@@ -51,7 +51,7 @@ prs_ObjectProxy doc_FindSameObject(const doc_DocDocument& document, const prs_Ob
 prs_ObjectProxy doc_CopyIntoDocument(doc_DocDocument& document, const prs_ObjectProxy& handle);
 // Whether climbing first parents from the object reaches the view's current page.
 bool doc_IsObjectOnCurrentPage(vcw_ViewContext& view, const prs_ObjectProxy& object);
-// Repaints the whole viewport; the object is not used.
+// Renders the whole viewport again; the object is not used.
 void doc_InvalidateWholeView(vcw_ViewContext& view, const prs_ObjectProxy& object);
 
 // --- sites and contents ---

@@ -61,8 +61,8 @@ public:
     std::int16_t GetDocumentUnits() const override { return 10000; }
     void ClearSelection(bool) override {}
     void LockRedraw(bool, bool) override {}
-    void InvalidateWorldRect(const doc_RectF* rect, bool) override {
-        invalidatedWhole = rect == nullptr;
+    void InvalidateWorldRect(const doc_RectF* rect, bool redrawBuffer) override {
+        invalidatedWhole = rect == nullptr && redrawBuffer;
     }
     prs_PersistentObjectIterator GetCursorPath() override { return path.GetIterator(); }
     void FitNewObjectToView(const prs_ObjectProxy&, const prs_ObjectProxy&,
@@ -76,7 +76,7 @@ public:
     prs_PersistentObjectSet path;
     std::vector<prs_ObjectProxy> added;
     std::vector<prs_ObjectProxy> removed;
-    bool invalidatedWhole = false;
+    bool invalidatedWhole = false; // and rendered again
 };
 
 // Counts the DirtyObjectEvents raised for each object.

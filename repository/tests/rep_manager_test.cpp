@@ -14,7 +14,11 @@
 #include "core/aim/addin.h"
 #include "core/tests/reg_temp_roots.h"
 #include "core/typ/guids.h"
+#include "document/doc/document.h"
 #include "document/doc/registration.h"
+#include "document/flt/filters.h"
+#include "document/tpl/templates.h"
+#include "repository/rep/graphicobject.h"
 
 #include <gtest/gtest.h>
 
@@ -489,6 +493,21 @@ TEST_F(RepRepositoryManager, LocatesGraphicsThroughTheirIndexEntry) {
     // Switched off, the pack knows nothing.
     facade.EnableContentPack(typ_GUID(kPackA), false);
     EXPECT_EQ(facade.LocateObject(guid_IndexType.GetString(), kApple).GetBroker(), nullptr);
+}
+
+TEST_F(RepRepositoryManager, NamedBuiltInGraphicLandsInTheDocumentAsACopy) {
+    Facade();
+    flt_QN6Filter filter;
+    auto document = filter.CreateDefault();
+    // The calendar's cell graphic.
+    const auto handle = tpl_CreateNamedObject(*document, "6a18f857-d0f7-11d2-a547-00105aaa114d");
+    ASSERT_NE(handle.GetBroker(), nullptr);
+    EXPECT_EQ(handle.GetBroker()->GetServer(), document->GetBrokerServer());
+    const auto object = handle.GetObject();
+    const auto* graphic = dynamic_cast<const rep_GraphicObject*>(object.get());
+    ASSERT_NE(graphic, nullptr);
+    EXPECT_EQ(graphic->GetElementCount(), 1);
+    EXPECT_EQ(tpl_CreateNamedObject(*document, kMissing).GetBroker(), nullptr);
 }
 
 TEST_F(RepRepositoryManager, QueryWithoutPacksIsEmptyAndRegisteringTwiceKeepsOneFacade) {

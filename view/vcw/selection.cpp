@@ -1,20 +1,11 @@
 #include "view/vcw/selection.h"
 
-#include "core/dia/logger.h"
+#include "view/vcw/framemanager.h"
+#include "view/vcw/viewcontext.h"
+
 #include "core/typ/guids.h"
 
 #include <algorithm>
-
-namespace {
-
-// Replacing a view's selection rebuilds its frames; the view context does that, not the
-// selection, and it has no such operation yet.
-void LogNeedsViewContext(const char* operation) {
-    dia_DiagnosticLogger::Instance().Log(
-        std::string(operation) + " - the view context cannot replace its selection", 5);
-}
-
-} // namespace
 
 vcw_Selection::vcw_Selection(vcw_ViewContext* view) : m_view(view), m_type(guid_PageType) {}
 
@@ -50,9 +41,14 @@ void vcw_Selection::Add(const prs_ObjectProxy& handle) {
     AddEntry({handle, mat_Matrix2d{}});
 }
 
-void vcw_Selection::SelectByIdSet(prs_PersistentObjectSet&) {
-    if (m_view)
-        LogNeedsViewContext("vcw_Selection::SelectByIdSet");
+void vcw_Selection::SelectByIdSet(prs_PersistentObjectSet& ids) {
+    if (!m_view)
+        return;
+    // Each object found goes to the front; objects not on the current page are left out.
+    vcw_Selection found;
+    for (auto list = ids.GetIterator(); !list.IsDone(); list.Next())
+        m_view->SelectObjectsById(list.GetCurrent().GetGUID().GetString(), found, false);
+    m_view->SetSelection(found);
 }
 
 std::unique_ptr<vcw_SelectionMemento> vcw_Selection::CreateMemento() const {
@@ -60,11 +56,21 @@ std::unique_ptr<vcw_SelectionMemento> vcw_Selection::CreateMemento() const {
 }
 
 void vcw_Selection::RestoreMemento(const vcw_SelectionMemento& memento) {
-    if (m_view) {
-        LogNeedsViewContext("vcw_Selection::RestoreMemento");
+    if (!m_view) {
+        Assign(memento.GetSelection());
         return;
     }
-    Assign(memento.GetSelection());
+    // When the frames show exactly the remembered objects, only their gestures are dropped.
+    vcw_FrameManager& frames = m_view->GetFrameManager();
+    const vcw_Selection& saved = memento.GetSelection();
+    const bool framed = std::ranges::all_of(saved.GetEntries(), [&](const auto& entry) {
+        return frames.FindFrameFor(entry.handle) != nullptr;
+    });
+    if (framed && frames.GetFrameCount() == saved.GetEntries().size()) {
+        frames.ResetFrames();
+        return;
+    }
+    m_view->SetSelection(saved);
 }
 
 void vcw_Selection::AddEntry(const vcw_SelectionEntry& entry) {

@@ -56,13 +56,15 @@ public:
     virtual const prs_ObjectProxy* Find(const prs_ObjectProxy& handle) const;
     // Adds an entry with the identity matrix.
     virtual void Add(const prs_ObjectProxy& handle);
-    // Selects, through the view context, every object whose GUID is in ids, then applies it.
-    // Without a view context nothing happens.
+    // Makes the view's selection the objects of the current page whose GUIDs are in ids, the
+    // last found first. Without a view context nothing happens.
     virtual void SelectByIdSet(prs_PersistentObjectSet& ids);
 
     // A copy of this selection; raises no events.
     virtual std::unique_ptr<vcw_SelectionMemento> CreateMemento() const;
-    // Makes the saved selection current again. A selection without a view takes it over.
+    // Makes the saved selection current again: a view whose frames show exactly its objects
+    // only drops their gestures, otherwise the view's selection is replaced. A selection without
+    // a view takes it over.
     virtual void RestoreMemento(const vcw_SelectionMemento& memento);
 
     // Inserts at the front of the entries and at index 0 of the set; nothing when the set refuses

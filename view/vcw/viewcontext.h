@@ -1,67 +1,251 @@
-// The editing view's view context as the document model, its commands and the command controller
-// call it. The view's own vcw_ViewContext fulfils this interface; its constructor takes (document
-// or none, window or none, flags), flags 1 making a context without a window.
+// The view context: the state of one view of one document (its page, viewport, zoom and
+// resolution, selection and frames, input controller, back buffer) and the repainting it decides.
+// What the document model and its commands call is virtual, so their test doubles can stand in.
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
 
+#include "view/vcw/backbuffer.h"
+#include "view/vcw/framemanager.h"
+#include "view/vcw/selection.h"
+
+#include "document/doc/cursormanager.h"
+
+#include "core/mat/point.h"
+#include "core/mat/rect.h"
+#include "core/mat/transform.h"
 #include "core/prs/persistentobject.h"
+#include "core/typ/guid.h"
 #include "core/typ/subject.h"
 
-class doc_CursorManager;
+class doc_CommandController;
 class doc_DocDocument;
 class gfx_DeviceContext;
-class mat_Matrix2d;
-class vcw_FrameManager;
-class vcw_Selection;
-struct doc_RectF;
+class rta_RenderTarget;
+class vcw_InputController;
+class vcw_ViewWindow;
 
-// The state of one document view: its document, cursor manager, selection and frame manager, the
-// mapping from page units to the window, and the story editors of the stories it shows. Owned by
-// the view that made it; it observes its document and cursor manager.
-class vcw_ViewContext : public typ_Subject {
+// Made by the application shell for each document window (on screen) and by output code for a
+// while without a window (off screen). It observes its document, its cursor manager and its frame
+// manager, and owns selection, frames, controller and back buffer.
+//
+// Spaces: page units (the document's units); scroll space (pixels at 100 %, the page centred on
+// the scroll bounds); the viewport, a client-sized rectangle of scroll space; view space (client
+// pixels), scroll space zoomed about the viewport centre.
+class vcw_ViewContext : public typ_Observer, public typ_Subject {
 public:
-    class Event : public typ_AbstractEvent {};
-    // Raised before and after the selection is replaced or cleared with notification.
-    class SelectionAboutToBeSet : public Event {};
-    class SelectionSet : public Event {};
+    class Event : public typ_AbstractEvent {
+    public:
+        explicit Event(vcw_ViewContext& sender) : view(&sender) {}
+        vcw_ViewContext* view;
+    };
+    class ClientViewportChanged : public Event {
+        using Event::Event;
+    };
+    class InputControllerSet : public Event {
+        using Event::Event;
+    };
+    // Raised before the selection is replaced or cleared with notification; selection is the one
+    // about to become current.
+    class SelectionAboutToBeSet : public Event {
+    public:
+        SelectionAboutToBeSet(vcw_ViewContext& sender, const vcw_Selection& next)
+            : Event(sender), selection(&next) {}
+        const vcw_Selection* selection;
+    };
+    class SelectionSet : public Event {
+        using Event::Event;
+    };
 
-    ~vcw_ViewContext() override = default;
+    // Keeps an input event's controller alive while it is handled: a controller replaced during
+    // the event is deleted when the outermost scope ends. The window opens one around every
+    // message it forwards to the controller.
+    class InputScope {
+    public:
+        explicit InputScope(vcw_ViewContext& view);
+        ~InputScope();
+        InputScope(const InputScope&) = delete;
+        InputScope& operator=(const InputScope&) = delete;
+
+    private:
+        vcw_ViewContext& m_view;
+    };
+
+    // onScreen is 1 for views shown in window, 0 for off-screen rendering. The resolution comes
+    // from the window, or from the back buffer without one.
+    explicit vcw_ViewContext(doc_DocDocument* document = nullptr, vcw_ViewWindow* window = nullptr,
+                             std::int32_t onScreen = 0);
+    ~vcw_ViewContext() override;
+    vcw_ViewContext(const vcw_ViewContext&) = delete;
+    vcw_ViewContext& operator=(const vcw_ViewContext&) = delete;
+
+    // --- document ---
 
     // Attaches the view to document (null detaches): reads its "documentunits" (300 when
-    // missing), binds the cursor manager and observes the document. False when it cannot.
-    virtual bool SetDocument(doc_DocDocument* document) = 0;
-    virtual doc_DocDocument* GetDocument() const = 0;
-    // Owned by the view context; null while no document is attached.
-    virtual doc_CursorManager* GetCursorManager() = 0;
-    virtual vcw_Selection& GetSelection() = 0;
-    virtual vcw_FrameManager& GetFrameManager() = 0;
+    // missing), binds the cursor manager and observes the document.
+    virtual bool SetDocument(doc_DocDocument* document);
+    virtual doc_DocDocument* GetDocument() const { return m_document; }
+    // Null while no document is attached.
+    virtual doc_CursorManager* GetCursorManager();
+    virtual vcw_Selection& GetSelection() { return m_selection; }
+    virtual vcw_FrameManager& GetFrameManager() { return m_frames; }
     // Page units per inch.
-    virtual std::int16_t GetDocumentUnits() const = 0;
-
-    // Empties the selection and the frame manager and repaints; with notify, raises
-    // SelectionAboutToBeSet before and SelectionSet after.
-    virtual void ClearSelection(bool notify) = 0;
-    // Nested redraw suppression: a lock counts up; an unlock counts down (never below 0) and, on
-    // reaching 0 with repaint asked for, invalidates the whole view.
-    virtual void LockRedraw(bool unlock, bool repaint) = 0;
-    // Marks a page-space rectangle of the window for repainting without erasing; null means the
-    // whole viewport.
-    virtual void InvalidateWorldRect(const doc_RectF* rect, bool transform) = 0;
+    virtual std::int16_t GetDocumentUnits() const { return m_documentUnits; }
     // The cursor manager's iterator over its page list, standing on the current page.
-    virtual prs_PersistentObjectIterator GetCursorPath() = 0;
-    // Gives a newly inserted site its first extent: half the visible page area (inside the
-    // margins for the canvas traversal); text is measured in its font.
+    virtual prs_PersistentObjectIterator GetCursorPath();
+    // The current page's (xpos, ypos, xpos + width, ypos + height); empty without pages.
+    doc_RectF GetPageRect();
+
+    vcw_ViewWindow* GetWindow() const { return m_window; }
+    std::int32_t GetOnScreen() const { return m_onScreen; }
+    vcw_BackBuffer& GetBackBuffer() { return *m_backBuffer; }
+    doc_CommandController* GetCommandController() const { return m_controller; }
+    void SetCommandController(doc_CommandController* controller) { m_controller = controller; }
+    bool GetViewAllLayers() const { return m_viewAllLayers; }
+    void SetViewAllLayers(bool on) { m_viewAllLayers = on; }
+    bool GetMirrorImage() const { return m_mirrorImage; }
+    void SetMirrorImage(bool on) { m_mirrorImage = on; }
+
+    // --- geometry and zoom ---
+
+    // Accepted only inside the scroll bounds (edges included); resizes the back buffer.
+    // ClientViewportChanged is raised either way.
+    void SetViewport(const doc_RectF& viewport);
+    const doc_RectF& GetViewport() const { return m_viewport; }
+    void SetScrollBounds(const doc_RectF& bounds) { m_scrollBounds = bounds; }
+    const doc_RectF& GetScrollBounds() const { return m_scrollBounds; }
+    Point2<float> GetViewportCentre() const;
+    // (0, 0, viewport width, viewport height).
+    doc_RectF GetClientRect() const;
+    // Percent, -1 fitting the page; clamped to [5, GetMaxZoom()]. A change repaints and raises
+    // ClientViewportChanged.
+    void SetZoom(std::int32_t percent);
+    std::int32_t GetZoom() const { return m_zoom; }
+    // The zoom that shows the whole page with 5 % room in the viewport; 5 for an empty page.
+    std::int32_t GetFitZoom(const doc_RectF& viewport);
+    // At most 400 and at least 5, lower when the zoomed page would not fit the scroll bounds.
+    std::int32_t GetMaxZoom();
+    void SetResolution(float x, float y) { m_resolution = {x, y}; }
+    Point2<float> GetResolution() const { return m_resolution; }
+
+    void GetWorldToScrollMatrix(mat_Matrix2d& out);
+    void GetZoomMatrix(mat_Matrix2d& out) const;
+    // Computed afresh: the zoom after the world-to-scroll mapping.
+    void GetWorldToViewMatrix(mat_Matrix2d& out);
+    void GetUnitsToInchMatrix(mat_Matrix2d& out) const;
+    // Each paint stores the matrix it drew with; bounds, hit tests and frames use it.
+    void SetWorldToViewCache(const mat_Matrix2d& matrix);
+    // Page units to client pixels as the last paint drew, or as the view now stands before any
+    // paint. Never null.
+    virtual const mat_Matrix2d* GetWorldToViewMatrix() const;
+    // The page-unit rectangle the client area shows.
+    doc_RectF GetVisibleWorldRect();
+
+    // --- repainting ---
+
+    // Marks a client rectangle (null: the whole client area) for repainting; with redrawBuffer
+    // the back buffer renders it again, otherwise the window is refreshed from the buffer.
+    virtual void InvalidateWorldRect(const doc_RectF* viewRect, bool redrawBuffer);
+    void InvalidateObject(const prs_ObjectProxy& object);
+    // The client rectangle to repaint when the object changes; false when there is none.
+    bool GetObjectViewBounds(const prs_ObjectProxy& object, doc_RectF& out);
+    // Nested redraw suppression: a lock counts up; an unlock counts down (never below 0) and, on
+    // reaching 0 with repaint asked for, repaints the whole view. Document edits repaint nothing
+    // while locked.
+    virtual void LockRedraw(bool unlock, bool repaint);
+    std::int16_t GetRedrawLockCount() const { return m_lockCount; }
+    // Copies client pixels from the back buffer to the window.
+    void RestoreFromBackBuffer(gfx_Point origin, vcw_Size size);
+    // The frames' outlines and handles, inverting, with the cached matrix.
+    void DrawTrackers(rta_RenderTarget& target);
+
+    // --- selection ---
+
+    // Empties the selection and the frames and refreshes the window from the back buffer; with
+    // notify, raises SelectionAboutToBeSet (with an empty selection) before and SelectionSet
+    // after.
+    virtual void ClearSelection(bool notify);
+    // Takes over next's entries (keeping this view's selection type) and frames them.
+    virtual void SetSelection(const vcw_Selection& next);
+    // Adds to out the current context object's top-level object of that GUID text.
+    virtual void SelectObjectsById(const typ_String& idText, vcw_Selection& out, bool visibleOnly);
+
+    // Bounds of an entry's placed outline in client pixels or in page units; out is unchanged
+    // and the answer false when the object has no placement.
+    bool GetEntryViewBounds(const vcw_SelectionEntry& entry, doc_RectF& out);
+    bool GetObjectPageBounds(const vcw_SelectionEntry& entry, doc_RectF& out);
+
+    // --- input ---
+
+    // Makes the controller of that GUID text (either case, braces or not) current and raises
+    // InputControllerSet. An unknown GUID keeps the current controller and is logged. Throws
+    // exc_Exception when the input-controller broker is not registered.
+    void SetInputController(const typ_String& guidText);
+    vcw_InputController* GetInputController() const { return m_input.get(); }
+
+    // --- per-object state ---
+
+    // Gives a newly inserted site its first extent in the visible page area.
     virtual void FitNewObjectToView(const prs_ObjectProxy& canvas, const prs_ObjectProxy& site,
-                                    const prs_ObjectProxy& content) = 0;
-    // Page units to window pixels; null before the view is laid out.
-    virtual const mat_Matrix2d* GetWorldToViewMatrix() const = 0;
-    // A device context of the view's window for measuring text, or null without a window; the
-    // caller gives it back with ReleaseWindowDC.
-    virtual gfx_DeviceContext* GetWindowDC() = 0;
-    virtual void ReleaseWindowDC(gfx_DeviceContext* dc) = 0;
-    // Creates the text editor of a story shown in the view and keeps it under the story's GUID.
-    virtual void AddStoryEditor(const prs_ObjectProxy& story) = 0;
-    // Drops the editor kept for the story.
-    virtual void RemoveStoryEditor(const prs_ObjectProxy& story) = 0;
+                                    const prs_ObjectProxy& content);
+    // A device context of the window for measuring text, or null without a window; the caller
+    // gives it back with ReleaseWindowDC.
+    virtual gfx_DeviceContext* GetWindowDC();
+    virtual void ReleaseWindowDC(gfx_DeviceContext* dc);
+    // Files an editor entry for a story shown in the view, and drops it when the story goes.
+    virtual void AddStoryEditor(const prs_ObjectProxy& story);
+    virtual void RemoveStoryEditor(const prs_ObjectProxy& story);
+    bool HasObjectViewState(const prs_ObjectProxy& object) const;
+
+    void Update(typ_Subject* source, typ_AbstractEvent* event) override;
+
+protected:
+    virtual void OnFrameManagerEvent(typ_AbstractEvent* event);
+    virtual void OnCursorEvent(typ_AbstractEvent* event);
+    virtual void OnDocumentEvent(typ_AbstractEvent* event);
+    virtual void OnEditObject(prs_PersistentObject& object);
+    virtual void OnDirtyObject(prs_PersistentObject& object);
+    virtual void OnCancelEditObject(prs_PersistentObject& object);
+    virtual void OnDocumentDestroyed();
+
+private:
+    struct EditRecord {
+        prs_ObjectProxy object;
+        doc_RectF bounds; // client pixels, when the edit began
+    };
+
+    void DetachDocument();
+    bool ResizeBackBuffer(float width, float height);
+    bool GetPlacedBounds(const vcw_SelectionEntry& entry, const mat_Matrix2d& matrix,
+                         doc_RectF& out);
+    void EndInputScope();
+
+    std::map<typ_GUID, EditRecord> m_editBounds;
+    std::unique_ptr<vcw_BackBuffer> m_backBuffer;
+    std::int16_t m_lockCount = 0;
+    vcw_ViewWindow* m_window; // not owned; null off screen
+    std::int32_t m_onScreen;
+    doc_CommandController* m_controller = nullptr; // not owned; set by the shell
+    doc_CursorManager m_cursor;
+    std::int16_t m_documentUnits = 300;
+    bool m_viewAllLayers = false;
+    vcw_Selection m_selection;
+    vcw_FrameManager m_frames;
+    doc_DocDocument* m_document = nullptr; // not owned; forgotten when it is destroyed
+    std::unique_ptr<vcw_InputController> m_input;
+    // Controllers replaced while an input event was handled; deleted when it returns.
+    std::vector<std::unique_ptr<vcw_InputController>> m_retired;
+    std::int32_t m_inputDepth = 0;
+    bool m_mirrorImage = false;
+    doc_RectF m_viewport{};
+    doc_RectF m_scrollBounds{0.0f, 0.0f, 32767.0f, 32767.0f};
+    Point2<float> m_resolution{1.0f, 1.0f};
+    std::int32_t m_zoom = 100;
+    std::map<typ_GUID, prs_ObjectProxy> m_editors; // the stories edited in this view
+    mat_Matrix2d m_cachedMatrix;
+    bool m_paintCached = false;            // m_cachedMatrix comes from a paint
+    mutable mat_Matrix2d m_computedMatrix; // before the first paint
 };

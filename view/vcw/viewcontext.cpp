@@ -1,0 +1,569 @@
+#include "view/vcw/viewcontext.h"
+
+#include "view/vcw/inputcontroller.h"
+#include "view/vcw/objectadaptor.h"
+#include "view/vcw/placement.h"
+#include "view/vcw/viewwindow.h"
+
+#include "document/doc/document.h"
+#include "document/doc/treehelpers.h"
+
+#include "core/aim/addin.h"
+#include "core/dia/logger.h"
+#include "core/exc/exception.h"
+#include "core/prs/accessors.h"
+#include "core/prs/objectset.h"
+#include "core/rta/rendertarget.h"
+#include "core/typ/guids.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr std::int32_t kMinZoom = 5;
+constexpr std::int32_t kMaxZoom = 400;
+
+float Width(const doc_RectF& r) {
+    return r.right - r.left;
+}
+
+float Height(const doc_RectF& r) {
+    return r.bottom - r.top;
+}
+
+bool Inside(float value, float low, float high) {
+    return value >= low && value <= high;
+}
+
+// A special effect other than the plain one may draw anywhere in the view.
+bool HasSpecialEffect(const prs_PersistentObject& object) {
+    typ_String effect;
+    return prs_GetString(object, "specialeffectid", effect) &&
+           !typ_EqualsGUIDText(effect.c_str(), guid_TextEffectPlain);
+}
+
+bool AnyDescendantHasSpecialEffect(prs_PersistentObject& group) {
+    prs_PersistentObjectSet found;
+    prs_FindObjectVisitor finder;
+    finder.SetSearchSet(found);
+    finder.FindByPropertyName("specialeffectid");
+    group.Accept(finder);
+    for (auto list = found.GetIterator(); !list.IsDone(); list.Next()) {
+        const auto object = prs_Resolve(list.GetCurrent());
+        if (object && object.get() != &group && HasSpecialEffect(*object))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// --- construction ---
+
+vcw_ViewContext::InputScope::InputScope(vcw_ViewContext& view) : m_view(view) {
+    ++m_view.m_inputDepth;
+}
+
+vcw_ViewContext::InputScope::~InputScope() {
+    m_view.EndInputScope();
+}
+
+vcw_ViewContext::vcw_ViewContext(doc_DocDocument* document, vcw_ViewWindow* window,
+                                 std::int32_t onScreen)
+    : m_backBuffer(std::make_unique<vcw_BackBuffer>(window)), m_window(window),
+      m_onScreen(onScreen) {
+    const vcw_Size dpi = window ? window->GetDpi() : m_backBuffer->GetResolution();
+    m_resolution = {static_cast<float>(dpi.width), static_cast<float>(dpi.height)};
+    SetDocument(document);
+    try {
+        SetInputController(kVcwStandardInputCtrlrId);
+    } catch (const exc_Exception&) {
+        // Without the controller broker (output code, tests) the view takes no input.
+    }
+    m_selection.SetViewContext(this);
+    m_frames.Attach(this);
+}
+
+vcw_ViewContext::~vcw_ViewContext() {
+    m_frames.Detach(this);
+    DetachDocument();
+    m_cursor.Detach(this);
+    m_editBounds.clear();
+}
+
+// --- document ---
+
+void vcw_ViewContext::DetachDocument() {
+    if (m_document)
+        m_document->Detach(this);
+    m_document = nullptr;
+}
+
+bool vcw_ViewContext::SetDocument(doc_DocDocument* document) {
+    DetachDocument();
+    m_document = document;
+    if (!document)
+        return true;
+    std::int16_t units = 300;
+    if (const auto settings = prs_Resolve(document->GetSettingsObject()))
+        prs_GetShort(*settings, "documentunits", units);
+    m_documentUnits = units;
+    m_cursor.AttachDocument(*document);
+    m_cursor.Attach(this);
+    document->Attach(this);
+    return true;
+}
+
+doc_CursorManager* vcw_ViewContext::GetCursorManager() {
+    return m_document ? &m_cursor : nullptr;
+}
+
+prs_PersistentObjectIterator vcw_ViewContext::GetCursorPath() {
+    return m_cursor.GetPageIterator();
+}
+
+doc_RectF vcw_ViewContext::GetPageRect() {
+    const auto& pages = m_cursor.GetPageIterator();
+    if (pages.IsDone())
+        return {};
+    const prs_ObjectProxy page = pages.GetCurrent();
+    std::int32_t x = 0, y = 0, width = 0, height = 0;
+    prs_GetLongByProxy(page, "xpos", x);
+    prs_GetLongByProxy(page, "ypos", y);
+    prs_GetLongByProxy(page, "width", width);
+    prs_GetLongByProxy(page, "height", height);
+    return {static_cast<float>(x), static_cast<float>(y), static_cast<float>(x + width),
+            static_cast<float>(y + height)};
+}
+
+// --- geometry and zoom ---
+
+void vcw_ViewContext::SetViewport(const doc_RectF& viewport) {
+    const doc_RectF& b = m_scrollBounds;
+    const bool inside =
+        Inside(viewport.left, b.left, b.right) && Inside(viewport.right, b.left, b.right) &&
+        Inside(viewport.top, b.top, b.bottom) && Inside(viewport.bottom, b.top, b.bottom);
+    if (inside) {
+        m_viewport = viewport;
+        if (ResizeBackBuffer(Width(viewport), Height(viewport)))
+            InvalidateWorldRect(nullptr, true);
+    }
+    ClientViewportChanged changed(*this);
+    Notify(&changed);
+}
+
+bool vcw_ViewContext::ResizeBackBuffer(float width, float height) {
+    if (!m_backBuffer)
+        return false;
+    m_backBuffer->Resize(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
+    return m_backBuffer->IsDirty();
+}
+
+Point2<float> vcw_ViewContext::GetViewportCentre() const {
+    return {(m_viewport.left + m_viewport.right) * 0.5f,
+            (m_viewport.top + m_viewport.bottom) * 0.5f};
+}
+
+doc_RectF vcw_ViewContext::GetClientRect() const {
+    return {0.0f, 0.0f, Width(m_viewport), Height(m_viewport)};
+}
+
+void vcw_ViewContext::SetZoom(std::int32_t percent) {
+    const std::int32_t old = m_zoom;
+    if (percent == -1)
+        percent = GetFitZoom(m_viewport);
+    m_zoom = std::max(std::min(percent, GetMaxZoom()), kMinZoom);
+    if (m_zoom == old)
+        return;
+    InvalidateWorldRect(nullptr, true);
+    ClientViewportChanged changed(*this);
+    Notify(&changed);
+}
+
+std::int32_t vcw_ViewContext::GetFitZoom(const doc_RectF& viewport) {
+    const doc_RectF page = GetPageRect();
+    const float units = m_documentUnits;
+    const double across = Width(page) * m_resolution.x * 1.05;
+    const double down = Height(page) * m_resolution.y * 1.05;
+    if (across <= 0.0 || down <= 0.0)
+        return kMinZoom; // an empty page has nothing to fit
+    const double zx = units * Width(viewport) / across;
+    const double zy = units * Height(viewport) / down;
+    return std::max(static_cast<std::int32_t>(std::min(zx, zy) * 100.0), 0);
+}
+
+std::int32_t vcw_ViewContext::GetMaxZoom() {
+    const doc_RectF page = GetPageRect();
+    const double rx = static_cast<std::int32_t>(m_resolution.x);
+    const double ry = static_cast<std::int32_t>(m_resolution.y);
+    const double across = rx * Width(page);
+    const double down = ry * Height(page);
+    if (across <= 0.0 || down <= 0.0)
+        return kMinZoom; // an empty page has no scale to fit
+    const double zx = Width(m_scrollBounds) * m_documentUnits / across;
+    const double zy = Height(m_scrollBounds) * m_documentUnits / down;
+    const auto zoom = static_cast<std::int32_t>(std::min(zx, zy) * 100.0);
+    return std::max(std::min(zoom, kMaxZoom), kMinZoom);
+}
+
+void vcw_ViewContext::GetWorldToScrollMatrix(mat_Matrix2d& out) {
+    const double sx = m_resolution.x / m_documentUnits;
+    const double sy = m_resolution.y / m_documentUnits;
+    // Page units count from the page's own corner: its position does not move the view.
+    const doc_RectF page = GetPageRect();
+    const double pcx = Width(page) * 0.5 * sx;
+    const double pcy = Height(page) * 0.5 * sy;
+    const double bcx = (m_scrollBounds.left + m_scrollBounds.right) * 0.5;
+    const double bcy = (m_scrollBounds.top + m_scrollBounds.bottom) * 0.5;
+    out.SetIdentity();
+    out.SetScale(sx, sy);
+    out.SetTranslation(bcx - pcx, bcy - pcy);
+}
+
+void vcw_ViewContext::GetZoomMatrix(mat_Matrix2d& out) const {
+    const double s = m_zoom * 0.01;
+    const Point2<float> v = GetViewportCentre();
+    out.SetIdentity();
+    out.SetScale(s, s);
+    out.SetTranslation(Width(m_viewport) * 0.5 - v.x * s, Height(m_viewport) * 0.5 - v.y * s);
+}
+
+void vcw_ViewContext::GetWorldToViewMatrix(mat_Matrix2d& out) {
+    mat_Matrix2d toScroll;
+    GetWorldToScrollMatrix(toScroll);
+    GetZoomMatrix(out);
+    out *= toScroll;
+}
+
+void vcw_ViewContext::GetUnitsToInchMatrix(mat_Matrix2d& out) const {
+    out.SetIdentity();
+    out.SetScale(1.0 / m_documentUnits, 1.0 / m_documentUnits);
+}
+
+void vcw_ViewContext::SetWorldToViewCache(const mat_Matrix2d& matrix) {
+    m_cachedMatrix = matrix;
+    m_paintCached = true;
+}
+
+const mat_Matrix2d* vcw_ViewContext::GetWorldToViewMatrix() const {
+    if (m_paintCached)
+        return &m_cachedMatrix;
+    // Before the first paint the view is mapped as it stands, never as the identity.
+    const_cast<vcw_ViewContext*>(this)->GetWorldToViewMatrix(m_computedMatrix);
+    return &m_computedMatrix;
+}
+
+doc_RectF vcw_ViewContext::GetVisibleWorldRect() {
+    mat_Matrix2d toView;
+    GetWorldToViewMatrix(toView);
+    mat_Matrix2d toWorld = toView;
+    static_cast<void>(toView.Invert(toWorld)); // a singular matrix maps through itself
+    Point2<float> corners[] = {{0.0f, 0.0f}, {Width(m_viewport), Height(m_viewport)}};
+    toWorld.Apply(corners);
+    return {corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+}
+
+// --- repainting ---
+
+void vcw_ViewContext::InvalidateWorldRect(const doc_RectF* viewRect, bool redrawBuffer) {
+    const doc_RectF rect = viewRect ? *viewRect : GetClientRect();
+    if (redrawBuffer)
+        m_backBuffer->AddDirtyRect(&rect, false);
+    if (m_window)
+        m_window->Invalidate(
+            {static_cast<std::int32_t>(rect.left), static_cast<std::int32_t>(rect.top),
+             static_cast<std::int32_t>(rect.right), static_cast<std::int32_t>(rect.bottom)});
+}
+
+void vcw_ViewContext::InvalidateObject(const prs_ObjectProxy& object) {
+    doc_RectF bounds;
+    if (GetObjectViewBounds(object, bounds))
+        InvalidateWorldRect(&bounds, true);
+}
+
+bool vcw_ViewContext::GetObjectViewBounds(const prs_ObjectProxy& handle, doc_RectF& out) {
+    auto object = prs_Resolve(handle);
+    if (!object)
+        return false;
+    const typ_GUID type = object->GetTypeID();
+    if (type == guid_PageType || type == guid_LayerType || type == guid_DocumentType) {
+        out = GetClientRect();
+        return true;
+    }
+    if (type != guid_ItemType && type != guid_PlacementType && type != guid_PubFrameType &&
+        type != guid_TextType && type != guid_RasterPlacementType)
+        return false;
+    prs_ObjectProxy placed = handle;
+    if (type == guid_PubFrameType || type == guid_TextType) {
+        placed = doc_GetFirstParent(handle);
+        object = prs_Resolve(placed);
+        if (!object)
+            return false;
+    }
+
+    const vcw_SelectionEntry* entry = m_selection.FindEntry(placed.GetGUID());
+    vcw_Selection found;
+    if (!entry) {
+        SelectObjectsById(placed.GetGUID().GetString(), found, false);
+        if (found.GetCount() != 1)
+            return false;
+        entry = &found.GetEntries().front();
+    }
+
+    const typ_GUID placedType = object->GetTypeID();
+    if (placedType == guid_ItemType) {
+        typ_String effect;
+        if (!prs_GetString(*object, "specialeffectid", effect))
+            return false;
+        if (HasSpecialEffect(*object)) {
+            out = GetClientRect();
+            return true;
+        }
+    } else if (placedType == guid_PlacementType && AnyDescendantHasSpecialEffect(*object)) {
+        out = GetClientRect();
+        return true;
+    }
+    GetEntryViewBounds(*entry, out);
+    out.Inflate(1.0f, 1.0f);
+    return true;
+}
+
+bool vcw_ViewContext::GetPlacedBounds(const vcw_SelectionEntry& entry, const mat_Matrix2d& matrix,
+                                      doc_RectF& out) {
+    const auto object = prs_Resolve(entry.handle);
+    if (!object)
+        return false;
+    const vcw_prsObjectAdaptor adaptor(*object);
+    Point2<float> position{};
+    adaptor.GetPosition(position);
+    mat_Matrix2d translation;
+    translation.SetTranslation(position.x, position.y);
+    const auto placement = vcw_CreatePlacement(adaptor, matrix * entry.matrix * translation);
+    return placement && placement->GetBounds(out);
+}
+
+bool vcw_ViewContext::GetEntryViewBounds(const vcw_SelectionEntry& entry, doc_RectF& out) {
+    return GetPlacedBounds(entry, *GetWorldToViewMatrix(), out);
+}
+
+bool vcw_ViewContext::GetObjectPageBounds(const vcw_SelectionEntry& entry, doc_RectF& out) {
+    return GetPlacedBounds(entry, mat_Matrix2d{}, out);
+}
+
+void vcw_ViewContext::LockRedraw(bool unlock, bool repaint) {
+    if (!unlock)
+        ++m_lockCount;
+    else if (m_lockCount > 0)
+        --m_lockCount;
+    if (repaint && m_lockCount == 0)
+        InvalidateWorldRect(nullptr, true);
+}
+
+void vcw_ViewContext::RestoreFromBackBuffer(gfx_Point origin, vcw_Size size) {
+    if (m_window)
+        m_window->BlitBackBuffer(
+            *m_backBuffer, {origin.x, origin.y, origin.x + size.width, origin.y + size.height});
+}
+
+void vcw_ViewContext::DrawTrackers(rta_RenderTarget& target) {
+    if (m_selection.GetCount() < 1)
+        return;
+    m_frames.PrepareDraw(target);
+    m_frames.SetWorldToView(*GetWorldToViewMatrix());
+    m_frames.Draw(target);
+}
+
+// --- selection ---
+
+void vcw_ViewContext::ClearSelection(bool notify) {
+    if (notify) {
+        const vcw_Selection empty(this);
+        SelectionAboutToBeSet aboutToBeSet(*this, empty);
+        Notify(&aboutToBeSet);
+    }
+    m_selection.Clear();
+    m_frames.RemoveAll();
+    InvalidateWorldRect(nullptr, false);
+    if (notify) {
+        SelectionSet set(*this);
+        Notify(&set);
+    }
+}
+
+void vcw_ViewContext::SetSelection(const vcw_Selection& next) {
+    SelectionAboutToBeSet aboutToBeSet(*this, next);
+    Notify(&aboutToBeSet);
+    // next may be this view's own selection or a copy an observer holds: copy it first.
+    const vcw_Selection taken(next);
+    ClearSelection(false);
+    const typ_GUID type = m_selection.GetTypeGuid();
+    m_selection.Assign(taken);
+    m_selection.SetTypeGuid(type);
+    m_selection.SetViewContext(this);
+    const auto& entries = m_selection.GetEntries();
+    try {
+        m_frames.AddRange(entries.begin(), entries.end());
+    } catch (...) {
+        // No frames were made: the view is left with nothing selected rather than unframed.
+        m_selection.Clear();
+        InvalidateWorldRect(nullptr, false);
+        throw;
+    }
+    InvalidateWorldRect(nullptr, false);
+    SelectionSet set(*this);
+    Notify(&set);
+}
+
+void vcw_ViewContext::SelectObjectsById(const typ_String& idText, vcw_Selection& out,
+                                        bool /*visibleOnly*/) {
+    // Candidates are the top-level objects: the children of the context object's layers.
+    const typ_GUID id(idText.c_str());
+    const prs_ObjectProxy context = m_cursor.GetCurrent(m_selection.GetTypeGuid());
+    const auto contextObject = prs_Resolve(context);
+    if (!contextObject)
+        return;
+    prs_HandleList layers;
+    if (contextObject->GetTypeID() == guid_LayerType)
+        layers.push_back(context);
+    else
+        layers = prs_GetHandles(contextObject->GetChildren());
+    for (const auto& layer : layers) {
+        const auto layerObject = prs_Resolve(layer);
+        if (!layerObject || layerObject->GetTypeID() != guid_LayerType)
+            continue;
+        for (const auto& child : prs_GetHandles(layerObject->GetChildren())) {
+            if (child.GetGUID() == id)
+                out.AddEntry({child, mat_Matrix2d{}});
+        }
+    }
+}
+
+// --- input ---
+
+void vcw_ViewContext::SetInputController(const typ_String& guidText) {
+    aim_factorybase* broker = aim_addin::Instance().FindFactory(kVcwInputControllerBrokerId);
+    if (!broker)
+        throw exc_Exception(-1, "The input-controller broker is not registered",
+                            "vcw_ViewContext::SetInputController");
+    std::unique_ptr<aim_base> product(broker->Create(typ_GUID(guidText.c_str()).GetString()));
+    auto* controller = dynamic_cast<vcw_InputController*>(product.get());
+    if (!controller) {
+        dia_DiagnosticLogger::Instance().Log(
+            "vcw_ViewContext::SetInputController - no controller " + std::string(guidText.c_str()),
+            5);
+        return;
+    }
+    product.release();
+    // A controller may replace itself while it handles an event: it lives until the event ends.
+    if (m_input)
+        m_retired.push_back(std::move(m_input));
+    m_input.reset(controller);
+    if (m_inputDepth == 0)
+        m_retired.clear();
+    m_input->Attach(*this);
+    InputControllerSet set(*this);
+    Notify(&set);
+}
+
+void vcw_ViewContext::EndInputScope() {
+    if (--m_inputDepth == 0)
+        m_retired.clear();
+}
+
+// --- per-object state ---
+
+void vcw_ViewContext::FitNewObjectToView(const prs_ObjectProxy&, const prs_ObjectProxy&,
+                                         const prs_ObjectProxy&) {
+    dia_DiagnosticLogger::Instance().Log(
+        "vcw_ViewContext::FitNewObjectToView - new objects keep their extent", 5);
+}
+
+gfx_DeviceContext* vcw_ViewContext::GetWindowDC() {
+    return m_window ? &m_window->GetMeasuringDC() : nullptr;
+}
+
+void vcw_ViewContext::ReleaseWindowDC(gfx_DeviceContext*) {}
+
+void vcw_ViewContext::AddStoryEditor(const prs_ObjectProxy& story) {
+    m_editors.emplace(story.GetGUID(), story);
+}
+
+void vcw_ViewContext::RemoveStoryEditor(const prs_ObjectProxy& story) {
+    m_editors.erase(story.GetGUID());
+}
+
+bool vcw_ViewContext::HasObjectViewState(const prs_ObjectProxy& object) const {
+    return m_editors.contains(object.GetGUID());
+}
+
+// --- observer ---
+
+void vcw_ViewContext::Update(typ_Subject* source, typ_AbstractEvent* event) {
+    if (dynamic_cast<vcw_FrameManager::Event*>(event)) {
+        OnFrameManagerEvent(event);
+        return;
+    }
+    if (m_document && source == m_document) {
+        OnDocumentEvent(event);
+        return;
+    }
+    if (source == &m_cursor)
+        OnCursorEvent(event);
+}
+
+void vcw_ViewContext::OnFrameManagerEvent(typ_AbstractEvent*) {}
+
+void vcw_ViewContext::OnCursorEvent(typ_AbstractEvent*) {
+    switch (m_cursor.GetChangeReason()) {
+    case doc_CursorReason::Destroying:
+        m_cursor.Detach(this);
+        break;
+    case doc_CursorReason::Moved:
+        InvalidateWorldRect(nullptr, true);
+        break;
+    default:
+        if (m_window)
+            m_window->InvalidateAll();
+        break;
+    }
+}
+
+void vcw_ViewContext::OnDocumentEvent(typ_AbstractEvent* event) {
+    if (auto* edit = dynamic_cast<doc_DocDocument::EditObject*>(event))
+        OnEditObject(*edit->object);
+    else if (auto* dirty = dynamic_cast<doc_DocDocument::DirtyObjectEvent*>(event))
+        OnDirtyObject(*dirty->object);
+    else if (auto* cancel = dynamic_cast<doc_DocDocument::CancelEditObject*>(event))
+        OnCancelEditObject(*cancel->object);
+    else if (dynamic_cast<doc_DocDocument::DocumentDestroyed*>(event))
+        OnDocumentDestroyed();
+}
+
+void vcw_ViewContext::OnEditObject(prs_PersistentObject& object) {
+    if (m_lockCount > 0 || m_editBounds.contains(object.GetID()))
+        return; // nested edits keep the bounds of the first
+    doc_RectF bounds;
+    if (GetObjectViewBounds(object.GetProxy(), bounds))
+        m_editBounds.emplace(object.GetID(), EditRecord{object.GetProxy(), bounds});
+}
+
+void vcw_ViewContext::OnDirtyObject(prs_PersistentObject& object) {
+    if (m_lockCount > 0)
+        return;
+    if (const auto filed = m_editBounds.find(object.GetID()); filed != m_editBounds.end()) {
+        const doc_RectF old = filed->second.bounds;
+        m_editBounds.erase(filed);
+        InvalidateWorldRect(&old, true);
+    }
+    InvalidateObject(object.GetProxy());
+}
+
+void vcw_ViewContext::OnCancelEditObject(prs_PersistentObject& object) {
+    if (m_lockCount == 0)
+        m_editBounds.erase(object.GetID());
+}
+
+void vcw_ViewContext::OnDocumentDestroyed() {
+    DetachDocument();
+}
