@@ -1,4 +1,5 @@
 #include "document/doc/registration.h"
+#include "interchange/flt/filterbroker.h"
 
 #include "effects/eff/registration.h"
 #include "repository/rep/register.h"
@@ -17,13 +18,11 @@ namespace {
 // The seams whose filling library, or the part of it that fills them, is not built yet. A
 // library that starts filling one of them takes it off this list.
 const std::set<std::string> kNotBuiltYet = {
-    "flt_FilterBroker",
     "clp_CommandFactory",
     "vcw_CommandFactory",
     "pub_TextCommandFactory",
     "mre_SetClassMaker(PublishingObject)",
     "mre_SetClassMaker(PublishingObjectProxy)",
-    "rep_Repository",
     "doc_SetTextWrapAction",
     "mre_SetClassMaker(TextObject)",
 };
@@ -33,6 +32,7 @@ const std::set<std::string> kNotBuiltYet = {
 TEST(AppSeams, RegisteringEveryBuiltLibraryLeavesOnlyTheUnbuiltSeamsEmpty) {
     aim_addin::Instance().Reset();
     doc_RegisterDocumentModel();
+    flt_RegisterInterchange();
     pub_RegisterTextEngine();
     rep_RegisterRepository();
     eff_RegisterEffects();

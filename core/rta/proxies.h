@@ -175,6 +175,9 @@ class rta_rtSegmentor : public rta_rtProxy {
 public:
     explicit rta_rtSegmentor(rta_RenderTarget* target = nullptr);
 
+    // The widest piece; a width that is not positive cuts nothing.
+    void SetSegmentWidth(float width) { m_segmentWidth = width; }
+
     void MoveTo(const Point2<float>& point) override;
     void LineTo(const Point2<float>& point) override;
     void BezierTo(const Point2<float>& control1, const Point2<float>& control2,

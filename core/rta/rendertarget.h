@@ -264,6 +264,14 @@ public:
     virtual void PushClip() = 0;
     virtual void PopClip() = 0;
 
+    // Set on a target that receives a whole canvas rather than one page; renderers draw such a
+    // target in canvas mode.
+    bool IsCanvas() const { return m_canvas; }
+    void SetCanvas(bool canvas) { m_canvas = canvas; }
+
 protected:
     rta_RenderTarget() = default;
+
+private:
+    bool m_canvas = false;
 };

@@ -4,6 +4,10 @@
 #include "effects/eff/coloreffect.h"
 #include "effects/eff/colorpresets.h"
 #include "effects/eff/shapeeffect.h"
+#include "effects/eff/tfxblock.h"
+#include "effects/eff/tfxlayer.h"
+#include "effects/eff/tfxoutline.h"
+#include "effects/eff/tfxplain.h"
 
 #include "core/typ/guids.h"
 
@@ -34,8 +38,15 @@ std::vector<typ_String> eff_TextEffectBroker::List() const {
     return texts;
 }
 
-// No text-effect class is built yet: every request answers none.
-std::unique_ptr<aim_base> eff_TextEffectBroker::MakeEffect(const typ_GUID&) const {
+std::unique_ptr<aim_base> eff_TextEffectBroker::MakeEffect(const typ_GUID& id) const {
+    if (id == guid_TextEffectPlain)
+        return std::make_unique<eff_tfxPlain>();
+    if (id == guid_TextEffectOutline)
+        return std::make_unique<eff_tfxOutline>();
+    if (id == guid_TextEffectLayer)
+        return std::make_unique<eff_tfxLayer>();
+    if (id == guid_TextEffectBlock)
+        return std::make_unique<eff_tfxBlock>();
     return nullptr;
 }
 

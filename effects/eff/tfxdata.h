@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "effects/eff/variations.h"
 
@@ -13,9 +14,11 @@
 // Owned by its text effect's preset list.
 class eff_tfxData {
 public:
-    // The three texts are loaded from the resource strings textIds; a missing one stays empty.
+    // The three texts are loaded from the resource strings textIds; a missing one keeps the
+    // fallback.
     eff_tfxData(const typ_GUID& effectClass, const std::array<std::uint32_t, 3>& textIds,
-                std::int32_t presetId, const eff_Variations& variations);
+                std::int32_t presetId, const eff_Variations& variations,
+                std::string_view fallback = {});
 
     const typ_GUID& GetEffectClass() const { return m_class; }
     const typ_String& GetText(int index) const {

@@ -54,9 +54,34 @@ TEST_F(EffBroker, MakesOneProductPerGuidAndNoneForAnUnknownOne) {
         EXPECT_EQ(broker.FindProduct(unknown), nullptr);
         EXPECT_EQ(broker.CreateEffect("not a guid"), nullptr);
     }
-    // No text-effect class is built yet.
-    EXPECT_EQ(Broker(guid_TextEffectBroker).CreateEffect(guid_TextEffectPlain.GetString()),
-              nullptr);
+}
+
+struct TextEffectCase {
+    const typ_GUID* id;
+    const char* name;
+    const char* description;
+};
+
+const TextEffectCase kTextEffects[] = {
+    {&guid_TextEffectPlain, "eff_tfxPlain", "Plain"},
+    {&guid_TextEffectOutline, "eff_tfxOutline", "Outline"},
+    {&guid_TextEffectLayer, "eff_tfxLayer", "Layer"},
+    {&guid_TextEffectBlock, "eff_tfxBlock", "Block"},
+};
+
+TEST_F(EffBroker, MakesEachTextEffectOnceWithItsIdentity) {
+    auto& broker = Broker(guid_TextEffectBroker);
+    for (const auto& c : kTextEffects) {
+        SCOPED_TRACE(c.name);
+        auto* effect = broker.CreateEffect(c.id->GetString());
+        ASSERT_NE(effect, nullptr);
+        EXPECT_EQ(effect->GetId(), *c.id);
+        EXPECT_EQ(effect->GetName(), c.name);
+        EXPECT_EQ(effect->GetDescription(), c.description);
+        EXPECT_EQ(effect->GetCategory(), "effect");
+        EXPECT_EQ(effect->GetType(), "eff_TextEffect");
+        EXPECT_EQ(broker.CreateEffect(Lower(c.id->GetBracedString())), effect);
+    }
 }
 
 TEST_F(EffBroker, ColorBrokerFindsAPresetByAnyTextFormOnTheFirstRequest) {

@@ -390,6 +390,20 @@ gfx_CairoSurfaceAccess gfx_CairoDevice::GetSurfaceAccess() const {
             m_backend->height};
 }
 
+bool gfx_CairoDevice::PaintWithCairo(const std::function<void(void* cairoContext)>& paint) {
+    if (!m_backend->image || m_backend->finished)
+        return false;
+    cairo_surface_t* surface = m_backend->surface.get();
+    cairo_surface_flush(surface);
+    {
+        gfx_CairoContextPtr cr(cairo_create(surface));
+        paint(cr.get());
+    }
+    cairo_surface_flush(surface);
+    cairo_surface_mark_dirty(surface);
+    return true;
+}
+
 gfx_Pixel gfx_CairoDevice::GetPixel(int x, int y) const {
     if (!m_backend->image || x < 0 || y < 0 || x >= m_backend->width || y >= m_backend->height)
         return {};
@@ -725,7 +739,8 @@ void gfx_CairoDevice::SetClip(std::optional<gfx_Region> clip) {
         return;
     const gfx_Rect& box = m_state.clip->GetBox();
     const int width = box.right - box.left;
-    gfx_CairoSurfacePtr mask(cairo_image_surface_create(CAIRO_FORMAT_A8, width, box.bottom - box.top));
+    gfx_CairoSurfacePtr mask(
+        cairo_image_surface_create(CAIRO_FORMAT_A8, width, box.bottom - box.top));
     unsigned char* data = cairo_image_surface_get_data(mask.get());
     const int stride = cairo_image_surface_get_stride(mask.get());
     for (int y = box.top; y < box.bottom; ++y)
@@ -1005,7 +1020,8 @@ gfx_Region gfx_CairoDevice::Rasterize(const DevicePath& path) const {
     if (box.IsEmpty())
         return {};
     const int width = box.right - box.left;
-    gfx_CairoSurfacePtr cover(cairo_image_surface_create(CAIRO_FORMAT_A8, width, box.bottom - box.top));
+    gfx_CairoSurfacePtr cover(
+        cairo_image_surface_create(CAIRO_FORMAT_A8, width, box.bottom - box.top));
     {
         gfx_CairoContextPtr c(cairo_create(cover.get()));
         cairo_set_antialias(c.get(), CAIRO_ANTIALIAS_NONE);
@@ -1029,7 +1045,8 @@ gfx_Region gfx_CairoDevice::Rasterize(const DevicePath& path) const {
 namespace {
 
 gfx_CairoSurfacePtr BitmapSurface(const gfx_PixelView& view) {
-    gfx_CairoSurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, view.width, view.height));
+    gfx_CairoSurfacePtr surface(
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, view.width, view.height));
     unsigned char* data = cairo_image_surface_get_data(surface.get());
     const int stride = cairo_image_surface_get_stride(surface.get());
     for (int y = 0; y < view.height; ++y) {
@@ -1110,7 +1127,7 @@ bool gfx_CairoDevice::StretchBitmap(gfx_Point at, std::int32_t width, std::int32
     if (box.IsEmpty())
         return true;
     gfx_CairoSurfacePtr placed(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, box.right - box.left,
-                                                 box.bottom - box.top));
+                                                          box.bottom - box.top));
     {
         gfx_CairoContextPtr c(cairo_create(placed.get()));
         cairo_set_antialias(c.get(), CAIRO_ANTIALIAS_NONE);

@@ -44,6 +44,10 @@ public:
     // The surface, for the float context that paints on it too.
     gfx_CairoSurfaceAccess GetSurfaceAccess() const;
     std::vector<std::uint8_t> ReadRgba() const;
+    // Image devices only: runs paint with a fresh cairo context (a cairo_t*, untyped so that this
+    // header stays free of cairo) on the surface, unclipped and untransformed, then marks the
+    // surface changed. False, without calling paint, on other devices.
+    bool PaintWithCairo(const std::function<void(void* cairoContext)>& paint);
     bool WritePng(const std::string& path) const;
 
     gfx_Technology GetTechnology() const override { return m_technology; }

@@ -130,3 +130,95 @@ TEST(UiCanvas, TextWithItsMnemonicUnderlined) {
     const gfx_Pixel corner = blank.GetImage().GetPixel(2, 2);
     EXPECT_EQ((std::array<int, 3>{corner.r, corner.g, corner.b}), (std::array<int, 3>{0, 0, 255}));
 }
+
+TEST(UiCanvas, DottedLinesRunThreeOnThreeOffAndVanishWhenMarkedTwice) {
+    ui_Canvas canvas(12, 14);
+    DrawScene(canvas.GetImage());
+    canvas.ResetOverlay();
+    const std::vector<std::uint8_t> image = canvas.GetImage().ReadRgba();
+    // Not-xor on grey 192: purple dots give (191, 63, 192), black gaps invert to 63.
+    canvas.MarkDottedLine({3, 0}, {3, 13}, {128, 0, 255}, {0, 0, 0});
+    for (int y = 0; y < 14; ++y) {
+        SCOPED_TRACE(y);
+        const gfx_Pixel p = canvas.GetOverlay().GetPixel(3, y);
+        const std::array<int, 3> expected = y == 13            ? std::array<int, 3>{192, 192, 192}
+                                            : (y / 3) % 2 == 0 ? std::array<int, 3>{191, 63, 192}
+                                                               : std::array<int, 3>{63, 63, 63};
+        EXPECT_EQ((std::array<int, 3>{p.r, p.g, p.b}), expected);
+    }
+    canvas.MarkDottedLine({3, 0}, {3, 13}, {128, 0, 255}, {0, 0, 0});
+    EXPECT_EQ(canvas.GetOverlay().ReadRgba(), image);
+
+    // Without a background the gaps are left alone; a slanted line steps along its major axis.
+    ui_DrawDottedLine(canvas.GetImage(), {0, 0}, {12, 4}, {0, 0, 0}, std::nullopt);
+    struct Case {
+        gfx_Point at;
+        int red;
+    };
+    for (const Case& c : {Case{{0, 0}, 0}, Case{{2, 1}, 0}, Case{{3, 1}, 192}, Case{{5, 2}, 192},
+                          Case{{6, 2}, 0}, Case{{8, 3}, 0}, Case{{9, 3}, 192}}) {
+        SCOPED_TRACE(testing::Message() << c.at.x << "," << c.at.y);
+        EXPECT_EQ(canvas.GetImage().GetPixel(c.at.x, c.at.y).r, c.red);
+    }
+}
+
+TEST(UiCanvas, WallpaperTilesCoverTheClientArea) {
+    struct Case {
+        wxSize tile;
+        wxRect client;
+        std::size_t columns;
+        std::size_t rows;
+    };
+    for (const Case& c :
+         {Case{{81, 81}, {0, 0, 200, 100}, 3, 2}, Case{{81, 81}, {0, 0, 30, 10}, 1, 1},
+          Case{{81, 81}, {0, 0, 50, 81}, 2, 1}, Case{{81, 81}, {0, 0, 50, 82}, 2, 2},
+          Case{{144, 144}, {0, 0, 0, 0}, 0, 0}, Case{{0, 81}, {0, 0, 200, 100}, 0, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.client.width << "x" << c.client.height);
+        const std::vector<wxPoint> tiles = ui_WallpaperTiles(c.tile, c.client);
+        ASSERT_EQ(tiles.size(), c.columns * c.rows);
+        for (std::size_t i = 0; i < tiles.size(); ++i)
+            EXPECT_EQ(tiles[i],
+                      wxPoint(int(i % c.columns) * c.tile.x, int(i / c.columns) * c.tile.y));
+    }
+}
+
+TEST(UiCanvas, UpwardTextLiesAboveAndRightOfItsOrigin) {
+    ui_FontSpec spec{"Arial", 10};
+    spec.escapement = 900;
+    const ui_Font font(spec);
+    const wxSize extent = font.GetTextExtent("12");
+    ui_Canvas canvas(40, 60);
+    canvas.DrawTextAt(font, "12", {10, 40}, *wxBLACK);
+    wxRect dark;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 40; ++x)
+            if (canvas.GetImage().GetPixel(x, y).r < 128)
+                dark = dark.IsEmpty() ? wxRect(x, y, 1, 1) : dark.Union(wxRect(x, y, 1, 1));
+    ASSERT_FALSE(dark.IsEmpty());
+    EXPECT_GE(dark.GetLeft(), 10);
+    EXPECT_LE(dark.GetRight(), 10 + extent.y);
+    EXPECT_GE(dark.GetTop(), 40 - extent.x - 1);
+    EXPECT_LE(dark.GetBottom(), 40);
+    EXPECT_GT(dark.GetHeight(), dark.GetWidth()); // the text runs along y
+
+    // An opaque background fills the turned cell.
+    ui_Canvas opaque(40, 60);
+    opaque.DrawTextAt(font, "12", {10, 40}, *wxBLACK, wxColour(0, 0, 255));
+    EXPECT_EQ(opaque.GetImage().GetPixel(10 + extent.y / 2, 40 - 1).b, 255);
+    EXPECT_EQ(opaque.GetImage().GetPixel(10 + 1, 40 - 1).r, 0);
+    EXPECT_EQ(opaque.GetImage().GetPixel(10 + 1, 40 + 2).r, 255);
+}
+
+TEST(UiCanvas, PicturesAreCopiedWithTheirTransparentPixelsLeftOut) {
+    wxImage picture(2, 1);
+    picture.SetRGB(0, 0, 255, 0, 0);
+    picture.SetRGB(1, 0, 0, 255, 0);
+    picture.InitAlpha();
+    picture.SetAlpha(1, 0, 0);
+    ui_Canvas canvas(4, 2);
+    canvas.DrawImage(picture, {1, 1});
+    const gfx_Pixel copied = canvas.GetImage().GetPixel(1, 1);
+    EXPECT_EQ((std::array<int, 3>{copied.r, copied.g, copied.b}), (std::array<int, 3>{255, 0, 0}));
+    const gfx_Pixel left = canvas.GetImage().GetPixel(2, 1);
+    EXPECT_EQ((std::array<int, 3>{left.r, left.g, left.b}), (std::array<int, 3>{255, 255, 255}));
+}

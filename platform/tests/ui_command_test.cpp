@@ -11,6 +11,7 @@
 #include <gtk/gtk.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
+#include <wx/toolbar.h>
 
 #include <string>
 #include <vector>
@@ -29,6 +30,15 @@ struct Routes {
             App().GetRouter().SetTarget(route, nullptr);
     }
 };
+
+// The key and modifiers an item shows at its right edge.
+std::pair<guint, GdkModifierType> ShownShortcut(const wxMenuItem& item) {
+    guint key = 0;
+    GdkModifierType modifiers{};
+    gtk_accel_label_get_accel(GTK_ACCEL_LABEL(gtk_bin_get_child(GTK_BIN(item.GetMenuItem()))), &key,
+                              &modifiers);
+    return {key, modifiers};
+}
 
 TEST(UiCommandRouter, AsksTheViewFirstAndDisablesWhatNoTargetAnswers) {
     ui_CommandTarget view, document, childFrame, application;
@@ -106,12 +116,7 @@ TEST(UiMenus, MenuBarFromTheLibrary) {
     // The shortcut is shown at the right edge of its item but bound to no key.
     const wxMenuItem* save = file->FindItem(ui_ToWindowId(57603));
     EXPECT_EQ(save->GetAccel(), nullptr);
-    guint key = 0;
-    GdkModifierType modifiers{};
-    gtk_accel_label_get_accel(GTK_ACCEL_LABEL(gtk_bin_get_child(GTK_BIN(save->GetMenuItem()))),
-                              &key, &modifiers);
-    EXPECT_EQ(key, guint(GDK_KEY_s));
-    EXPECT_EQ(modifiers, GDK_CONTROL_MASK);
+    EXPECT_EQ(ShownShortcut(*save), std::pair(guint(GDK_KEY_s), GDK_CONTROL_MASK));
 
     wxMenu* window = bar->GetMenu(8);
     EXPECT_TRUE(window->FindItemByPosition(window->GetMenuItemCount() - 1)->IsSeparator());
@@ -131,6 +136,7 @@ TEST(UiMenus, UpdatesDisableUnhandledCommandsAndSetTexts) {
         57643, [](ui_CommandUpdate& update) { update.text = "&Undo Move\tAlt+Backspace"; });
     int rulers = 1;
     application.OnUpdate(218, [&](ui_CommandUpdate& update) { update.check = rulers; });
+    application.OnUpdate(57603, [](ui_CommandUpdate& update) { update.check = 1; });
     ui_CommandRouter router;
     router.SetTarget(ui_Route::Application, &application);
     const auto bar = ui_LoadMenuBar(92);
@@ -140,7 +146,14 @@ TEST(UiMenus, UpdatesDisableUnhandledCommandsAndSetTexts) {
     EXPECT_TRUE(bar->IsEnabled(ui_ToWindowId(57600)));
     EXPECT_FALSE(bar->IsEnabled(ui_ToWindowId(57601)));
     EXPECT_TRUE(bar->IsEnabled(ui_ToWindowId(57643)));
-    EXPECT_EQ(bar->FindItem(ui_ToWindowId(57643))->GetItemLabel().utf8_string(), "&Undo Move");
+    const wxMenuItem* undo = bar->FindItem(ui_ToWindowId(57643));
+    EXPECT_EQ(undo->GetItemLabel().utf8_string(), "&Undo Move");
+    EXPECT_EQ(ShownShortcut(*undo), std::pair(guint(GDK_KEY_BackSpace), GDK_MOD1_MASK));
+    // An item rebuilt for its first mark still shows its shortcut, and still binds no key.
+    const wxMenuItem* save = bar->FindItem(ui_ToWindowId(57603));
+    EXPECT_TRUE(save->IsChecked());
+    EXPECT_EQ(save->GetAccel(), nullptr);
+    EXPECT_EQ(ShownShortcut(*save), std::pair(guint(GDK_KEY_s), GDK_CONTROL_MASK));
 
     // Marks: checked, then the indeterminate state, which shows unchecked; the item keeps its
     // place and label.
@@ -155,6 +168,37 @@ TEST(UiMenus, UpdatesDisableUnhandledCommandsAndSetTexts) {
     ui_UpdateMenu(*view, router);
     EXPECT_FALSE(view->FindItem(218)->IsChecked());
     EXPECT_EQ(view->GetMenuItemCount(), count);
+}
+
+TEST(UiToolBar, UnhandledCommandsAreDisabledAndTogglesFollowTheirCheck) {
+    Routes routes;
+    ui_CommandTarget application;
+    application.OnCommand(57600, [] {});
+    int rulers = 1;
+    application.OnUpdate(218, [&](ui_CommandUpdate& update) { update.check = rulers; });
+    App().GetRouter().SetTarget(ui_Route::Application, &application);
+
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "Tools");
+    wxToolBar* tools = frame->CreateToolBar();
+    const wxBitmap blank(16, 16);
+    tools->AddTool(ui_ToWindowId(57600), "New", blank);
+    tools->AddSeparator();
+    tools->AddTool(ui_ToWindowId(203), "Delete", blank);
+    tools->AddCheckTool(ui_ToWindowId(218), "Rulers", blank);
+    tools->Realize();
+    wxWindow* top = App().GetTopWindow();
+    App().SetTopWindow(frame);
+    // The idle update reaches the top frame's toolbar.
+    App().ProcessIdle();
+    EXPECT_TRUE(tools->GetToolEnabled(ui_ToWindowId(57600)));
+    EXPECT_FALSE(tools->GetToolEnabled(ui_ToWindowId(203)));
+    EXPECT_TRUE(tools->GetToolEnabled(ui_ToWindowId(218)));
+    EXPECT_TRUE(tools->GetToolState(ui_ToWindowId(218)));
+    rulers = 2;
+    App().UpdateToolBar(*tools);
+    EXPECT_FALSE(tools->GetToolState(ui_ToWindowId(218)));
+    App().SetTopWindow(top);
+    frame->Destroy();
 }
 
 TEST(UiAccelerators, KeysBecomeCommandsOnlyThroughTheActiveTable) {

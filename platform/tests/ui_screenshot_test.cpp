@@ -1,4 +1,5 @@
 // Writes a picture of menu 92 open on File and a dialog from a template, for a person to look at.
+#include "platform/res/module.h"
 #include "platform/shell/open.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/menu.h"
@@ -8,6 +9,7 @@
 
 #include <wx/app.h>
 #include <wx/frame.h>
+#include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/utils.h>
 
@@ -23,13 +25,42 @@ void Pump(int times) {
     }
 }
 
+wxImage ReadPng(const std::filesystem::path& path) {
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    return wxImage(path.string(), wxBITMAP_TYPE_PNG);
+}
+
+// Share of the pixels of a rectangle that are pure black; a window the capture could not read
+// comes out black.
+double BlackShare(const wxImage& image, const wxRect& rect) {
+    int black = 0;
+    for (int y = rect.GetTop(); y <= rect.GetBottom(); ++y)
+        for (int x = rect.GetLeft(); x <= rect.GetRight(); ++x)
+            black +=
+                image.GetRed(x, y) == 0 && image.GetGreen(x, y) == 0 && image.GetBlue(x, y) == 0;
+    return double(black) / (rect.GetWidth() * rect.GetHeight());
+}
+
 TEST(UiScreenshot, MenuBarAndDialog) {
+    // A small dialog with text, an edit box and buttons, so the picture shows controls.
+    res_Module module{"screenshot", res_ModuleKind::Program};
+    res_DialogTemplate zoom;
+    zoom.caption = "Enter Zoom Level";
+    zoom.width = 158;
+    zoom.height = 62;
+    zoom.controls = {{1001, "static", "Zoom level (%):", 7, 9, 60, 10, 0},
+                     {1002, "edit", "100", 70, 7, 40, 14, 0},
+                     {1, "default button", "OK", 101, 41, 50, 14, 0},
+                     {2, "button", "Cancel", 47, 41, 50, 14, 0}};
+    module.AddDialog(9101, zoom);
+
     auto* frame = new wxFrame(nullptr, wxID_ANY, "Quillan", wxPoint(0, 0), wxSize(640, 480));
     frame->SetMenuBar(ui_LoadMenuBar(92).release());
     frame->Show();
     auto* dialog = new ui_Dialog;
-    ASSERT_TRUE(dialog->Create(frame, 4207));
-    dialog->Move(300, 200);
+    ASSERT_TRUE(dialog->Create(frame, 9101));
+    dialog->Move(660, 40);
     dialog->ShowModeless();
     frame->Raise();
     frame->SetFocus();
@@ -41,8 +72,23 @@ TEST(UiScreenshot, MenuBarAndDialog) {
     const std::filesystem::path picture =
         std::filesystem::path(QN_UI_TEST_OUTPUT_DIR) / "ui_menu_dialog.png";
     std::filesystem::remove(picture);
-    EXPECT_TRUE(ui_WriteScreenPng(picture.string()));
-    EXPECT_TRUE(std::filesystem::exists(picture));
+    ASSERT_TRUE(ui_WriteScreenPng(picture.string()));
+    const wxImage screen = ReadPng(picture);
+    ASSERT_TRUE(screen.IsOk());
+    EXPECT_LT(BlackShare(screen, dialog->GetScreenRect()), 0.2);
+    // The open menu lies below the menu bar at the frame's left edge.
+    EXPECT_LT(
+        BlackShare(screen, wxRect(frame->GetClientAreaOrigin() + wxPoint(2, 40), wxSize(60, 60))),
+        0.2);
+
+    const std::filesystem::path alone =
+        std::filesystem::path(QN_UI_TEST_OUTPUT_DIR) / "ui_dialog.png";
+    ASSERT_TRUE(ui_WriteScreenPng(alone.string(), dialog));
+    const wxImage window = ReadPng(alone);
+    ASSERT_TRUE(window.IsOk());
+    EXPECT_EQ(window.GetSize(), dialog->GetSize());
+    EXPECT_LT(BlackShare(window, wxRect(window.GetSize())), 0.2);
+    std::filesystem::remove(alone);
     shell_Run({"xdotool", "key", "Escape"});
     Pump(2);
     dialog->Destroy();

@@ -1,9 +1,11 @@
 #include "platform/ui/app.h"
 
 #include "platform/ui/menu.h"
+#include "platform/ui/toolbar.h"
 
 #include <wx/frame.h>
 #include <wx/menu.h>
+#include <wx/toolbar.h>
 
 ui_App::ui_App() {
     Bind(wxEVT_IDLE, &ui_App::OnIdle, this);
@@ -23,9 +25,17 @@ void ui_App::UpdateMenuBar(wxMenuBar& bar) const {
         ui_UpdateMenu(*bar.GetMenu(i), m_router);
 }
 
+void ui_App::UpdateToolBar(wxToolBarBase& bar) const {
+    ui_UpdateToolBar(bar, m_router);
+}
+
 void ui_App::OnIdle(wxIdleEvent& event) {
     event.Skip();
-    if (auto* frame = wxDynamicCast(GetTopWindow(), wxFrame))
-        if (wxMenuBar* bar = frame->GetMenuBar())
-            UpdateMenuBar(*bar);
+    auto* frame = wxDynamicCast(GetTopWindow(), wxFrame);
+    if (!frame)
+        return;
+    if (wxMenuBar* bar = frame->GetMenuBar())
+        UpdateMenuBar(*bar);
+    if (wxToolBar* tools = frame->GetToolBar())
+        UpdateToolBar(*tools);
 }

@@ -8,6 +8,7 @@
 #include <wx/app.h>
 
 class wxMenuBar;
+class wxToolBarBase;
 
 class ui_App : public wxApp {
 public:
@@ -22,6 +23,8 @@ public:
     // Updates the commands of a menu bar from the router (also done for the top window's bar
     // whenever the application is idle).
     void UpdateMenuBar(wxMenuBar& bar) const;
+    // The same for a toolbar's buttons (done for the top window's toolbar when idle).
+    void UpdateToolBar(wxToolBarBase& bar) const;
 
 private:
     void OnIdle(wxIdleEvent& event);

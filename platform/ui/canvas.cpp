@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 
 #include <wx/bitmap.h>
 #include <wx/dc.h>
-#include <wx/dcmemory.h>
+#include <wx/dcgraph.h>
+#include <wx/graphics.h>
 #include <wx/image.h>
 
 namespace {
@@ -29,7 +31,79 @@ wxImage ToWxImage(const gfx_CairoDevice& device) {
     return image;
 }
 
+// The pixels of a picture as straight RGBA rows.
+std::vector<std::uint8_t> ToRgba(const wxImage& image) {
+    const int count = image.GetWidth() * image.GetHeight();
+    std::vector<std::uint8_t> rgba(std::size_t(count) * 4, 255);
+    const unsigned char* rgb = image.GetData();
+    const unsigned char* alpha = image.HasAlpha() ? image.GetAlpha() : nullptr;
+    for (int i = 0; i < count; ++i) {
+        rgba[4 * i] = rgb[3 * i];
+        rgba[4 * i + 1] = rgb[3 * i + 1];
+        rgba[4 * i + 2] = rgb[3 * i + 2];
+        if (alpha)
+            rgba[4 * i + 3] = alpha[i];
+    }
+    return rgba;
+}
+
 } // namespace
+
+void ui_DrawDottedLine(gfx_DeviceContext& device, gfx_Point from, gfx_Point to, gfx_Color pen,
+                       std::optional<gfx_Color> background) {
+    const gfx_Pen previousPen = device.SelectPen(gfx_Pen{gfx_PenStyle::Null, 0, {}});
+    const gfx_Brush previousBrush = device.GetBrush();
+    const int dx = std::abs(to.x - from.x);
+    const int dy = std::abs(to.y - from.y);
+    const int stepX = from.x < to.x ? 1 : -1;
+    const int stepY = from.y < to.y ? 1 : -1;
+    const int steps = std::max(dx, dy);
+    int x = from.x;
+    int y = from.y;
+    int error = dx - dy;
+    for (int i = 0; i < steps; ++i) {
+        const bool dot = (i / 3) % 2 == 0;
+        if (dot || background) {
+            device.SelectBrush(gfx_Brush{gfx_BrushStyle::Solid, dot ? pen : *background});
+            device.Rectangle(gfx_Rect{x, y, x + 1, y + 1});
+        }
+        // One step of the line: along the major axis always, along the other when the error
+        // says the line has moved half a pixel off.
+        const int twice = 2 * error;
+        if (twice > -dy) {
+            error -= dy;
+            x += stepX;
+        }
+        if (twice < dx) {
+            error += dx;
+            y += stepY;
+        }
+    }
+    device.SelectBrush(previousBrush);
+    device.SelectPen(previousPen);
+}
+
+std::vector<wxPoint> ui_WallpaperTiles(wxSize tile, const wxRect& client) {
+    std::vector<wxPoint> tiles;
+    if (tile.x <= 0 || tile.y <= 0 || tile.x / 2 + client.GetRight() + 1 <= 0)
+        return tiles;
+    const int right = client.GetRight() + 1;
+    for (int y = 0; y < client.GetBottom() + 1; y += tile.y) {
+        int x = 0;
+        do {
+            tiles.emplace_back(x, y);
+            x += tile.x;
+        } while (x < right + tile.x / 2);
+    }
+    return tiles;
+}
+
+void ui_PaintWallpaper(wxDC& dc, const wxBitmap& tile, const wxRect& client) {
+    if (!tile.IsOk())
+        return;
+    for (const wxPoint& at : ui_WallpaperTiles(tile.GetSize(), client))
+        dc.DrawBitmap(tile, at);
+}
 
 bool ui_PolygonContains(std::span<const gfx_Point> polygon, gfx_Point point) {
     if (polygon.size() < 3)
@@ -71,6 +145,12 @@ void ui_Canvas::MarkLine(gfx_Point from, gfx_Point to, gfx_Color pen) {
     m_overlay->SetROP2(rop);
 }
 
+void ui_Canvas::MarkDottedLine(gfx_Point from, gfx_Point to, gfx_Color pen, gfx_Color background) {
+    const gfx_Rop2 rop = m_overlay->SetROP2(gfx_Rop2::NotXorPen);
+    ui_DrawDottedLine(*m_overlay, from, to, pen, background);
+    m_overlay->SetROP2(rop);
+}
+
 void ui_Canvas::InvertRect(const gfx_Rect& rect) {
     const gfx_Rop2 rop = m_overlay->SetROP2(gfx_Rop2::Not);
     const gfx_Pen pen = m_overlay->SelectPen(gfx_Pen{gfx_PenStyle::Null, 0, {}});
@@ -89,9 +169,7 @@ wxRect ui_Canvas::DrawText(const ui_Font& font, std::string_view text, const wxR
     if (flags & ui_kTextCalcRect)
         return layout.bounds;
 
-    wxBitmap bitmap(ToWxImage(*m_image));
-    {
-        wxMemoryDC dc(bitmap);
+    DrawWithDc([&](wxDC& dc) {
         dc.SetFont(font.GetWxFont());
         dc.SetTextForeground(colour);
         dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
@@ -108,23 +186,54 @@ wxRect ui_Canvas::DrawText(const ui_Font& font, std::string_view text, const wxR
                 const int left = font.GetTextExtent(drawn.substr(0, line.underline)).x;
                 const int right = font.GetTextExtent(drawn.substr(0, line.underline + 1)).x;
                 const int y = line.origin.y + ascent + 1;
-                dc.SetPen(wxPen(colour, 1));
-                dc.DrawLine(line.origin.x + left, y, line.origin.x + right, y);
+                dc.SetPen(*wxTRANSPARENT_PEN);
+                dc.SetBrush(wxBrush(colour));
+                dc.DrawRectangle(line.origin.x + left, y, right - left, 1);
             }
         }
-    }
-    const wxImage drawn = bitmap.ConvertToImage();
-    const int width = drawn.GetWidth();
-    const int height = drawn.GetHeight();
-    std::vector<std::uint8_t> rgba(std::size_t(width) * height * 4, 255);
-    const unsigned char* rgb = drawn.GetData();
-    for (int i = 0; i < width * height; ++i) {
-        rgba[4 * i] = rgb[3 * i];
-        rgba[4 * i + 1] = rgb[3 * i + 1];
-        rgba[4 * i + 2] = rgb[3 * i + 2];
-    }
-    m_image->DrawBitmap(gfx_Point{0, 0}, gfx_PixelView{width, height, width * 4, rgba.data()});
+    });
     return layout.bounds;
+}
+
+void ui_Canvas::DrawTextAt(const ui_Font& font, std::string_view text, gfx_Point origin,
+                           const wxColour& colour, const wxColour& background) {
+    DrawWithDc([&](wxDC& dc) {
+        dc.SetFont(font.GetWxFont());
+        dc.SetTextForeground(colour);
+        if (background.IsOk()) {
+            dc.SetBackgroundMode(wxBRUSHSTYLE_SOLID);
+            dc.SetTextBackground(background);
+        } else {
+            dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+        }
+        const wxString shown = wxString::FromUTF8(os_Cp1252ToUtf8(text));
+        if (const int escapement = font.GetSpec().escapement; escapement != 0)
+            dc.DrawRotatedText(shown, origin.x, origin.y, escapement / 10.0);
+        else
+            dc.DrawText(shown, origin.x, origin.y);
+    });
+}
+
+void ui_Canvas::DrawImage(const wxImage& picture, gfx_Point at) {
+    if (!picture.IsOk())
+        return;
+    const std::vector<std::uint8_t> rgba = ToRgba(picture);
+    m_image->DrawBitmap(at, gfx_PixelView{picture.GetWidth(), picture.GetHeight(),
+                                          picture.GetWidth() * 4, rgba.data()});
+}
+
+template <typename Draw>
+void ui_Canvas::DrawWithDc(const Draw& draw) {
+    m_image->PaintWithCairo([&](void* cairoContext) {
+        wxGraphicsContext* context =
+            wxGraphicsRenderer::GetCairoRenderer()->CreateContextFromNativeContext(cairoContext);
+        if (!context)
+            return;
+        // Shapes and text without smoothing, as the device draws its own.
+        context->SetAntialiasMode(wxANTIALIAS_NONE);
+        wxGCDC dc(context);
+        draw(dc);
+    });
 }
 
 void ui_Canvas::Paint(wxDC& dc) const {

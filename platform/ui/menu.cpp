@@ -32,13 +32,33 @@ guint KeyOfWord(std::string word) {
     return 0;
 }
 
-// Shows the shortcut at the right edge of the item without binding it: the accelerator is set on
-// the item's label only, not in an accelerator group.
-void ShowShortcut(wxMenuItem& item, const std::string& shortcut) {
+// The shortcut an item shows at its right edge, as GTK keeps it.
+struct ShownKey {
+    guint key = 0;
+    GdkModifierType modifiers{};
+};
+
+GtkAccelLabel* AccelLabelOf(wxMenuItem& item) {
     GtkWidget* widget = item.GetMenuItem();
     GtkWidget* child = widget ? gtk_bin_get_child(GTK_BIN(widget)) : nullptr;
-    if (!child || !GTK_IS_ACCEL_LABEL(child))
-        return;
+    return child && GTK_IS_ACCEL_LABEL(child) ? GTK_ACCEL_LABEL(child) : nullptr;
+}
+
+ShownKey ShortcutOf(wxMenuItem& item) {
+    ShownKey shown;
+    if (GtkAccelLabel* label = AccelLabelOf(item))
+        gtk_accel_label_get_accel(label, &shown.key, &shown.modifiers);
+    return shown;
+}
+
+// Shows the key without binding it: the accelerator is set on the item's label only, not in an
+// accelerator group.
+void ShowKey(wxMenuItem& item, ShownKey shown) {
+    if (GtkAccelLabel* label = AccelLabelOf(item))
+        gtk_accel_label_set_accel(label, shown.key, shown.modifiers);
+}
+
+ShownKey KeyOfShortcut(const std::string& shortcut) {
     std::string rest = shortcut;
     while (!rest.empty() && rest.front() == ' ')
         rest.erase(rest.begin());
@@ -51,8 +71,13 @@ void ShowShortcut(wxMenuItem& item, const std::string& shortcut) {
             rest.erase(at, std::string_view(name).size());
         }
     }
-    if (const guint key = KeyOfWord(rest))
-        gtk_accel_label_set_accel(GTK_ACCEL_LABEL(child), key, GdkModifierType(modifiers));
+    const guint key = KeyOfWord(rest);
+    return {key, key ? GdkModifierType(modifiers) : GdkModifierType{}};
+}
+
+void ShowShortcut(wxMenuItem& item, const std::string& shortcut) {
+    if (const ShownKey shown = KeyOfShortcut(shortcut); shown.key)
+        ShowKey(item, shown);
 }
 
 void AddItems(wxMenu& menu, const std::vector<res_MenuItem>& items) {
@@ -148,17 +173,24 @@ void ui_UpdateMenu(wxMenu& menu, const ui_CommandRouter& router) {
         const ui_CommandUpdate update = router.Update(ui_FromWindowId(item->GetId()));
         const wxItemKind kind = update.radio ? wxITEM_RADIO : wxITEM_CHECK;
         if (update.check && item->GetKind() != kind) {
-            // A plain item cannot show a mark: it is replaced, at its place, by one that can.
+            // A plain item cannot show a mark: it is replaced, at its place, by one that can and
+            // that shows the same shortcut.
+            const ShownKey shown = ShortcutOf(*item);
             auto* marked =
                 new wxMenuItem(&menu, item->GetId(), item->GetItemLabel(), item->GetHelp(), kind);
             menu.Destroy(item);
             item = menu.Insert(position, marked);
+            ShowKey(*item, shown);
         }
         item->Enable(update.enabled);
         if (update.check)
             item->Check(*update.check == 1);
-        if (update.text)
-            item->SetItemLabel(wxString::FromUTF8(ui_SplitMenuText(*update.text).label));
+        if (update.text) {
+            // The new text brings its own shortcut, or none.
+            const ui_MenuText text = ui_SplitMenuText(*update.text);
+            item->SetItemLabel(wxString::FromUTF8(text.label));
+            ShowKey(*item, KeyOfShortcut(text.shortcut));
+        }
     }
 }
 

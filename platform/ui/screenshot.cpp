@@ -1,35 +1,109 @@
 #include "platform/ui/screenshot.h"
 
-#include "platform/shell/open.h"
-
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/window.h>
 
-#include <cstdio>
+#include <X11/Xlib.h>
 
-bool ui_WriteScreenPng(const std::string& path, wxWindow* window) {
+#include <algorithm>
+
+namespace {
+
+void FinishPendingDrawing(wxWindow* window) {
     if (window)
         window->Update();
-    if (wxTheApp) {
-        wxTheApp->ProcessPendingEvents();
-        while (gtk_events_pending())
-            gtk_main_iteration_do(false);
+    if (!wxTheApp)
+        return;
+    wxTheApp->ProcessPendingEvents();
+    while (gtk_events_pending())
+        gtk_main_iteration_do(false);
+    gdk_display_sync(gdk_display_get_default());
+}
+
+// Copies what a top-level window shows onto the picture at its place on the screen. The window's
+// own contents are read rather than the screen's: under a display without a compositing manager,
+// windows of a translucent visual (GTK's menus and dialogs) are kept off-screen by the server and
+// the screen shows black where they are.
+void DrawWindowOnto(GdkPixbuf* picture, GdkDisplay* display, Window xid, int left, int top) {
+    GdkWindow* foreign = gdk_x11_window_foreign_new_for_display(display, xid);
+    if (!foreign)
+        return;
+    const int width = gdk_window_get_width(foreign);
+    const int height = gdk_window_get_height(foreign);
+    const int x0 = std::max(left, 0);
+    const int y0 = std::max(top, 0);
+    const int x1 = std::min(left + width, gdk_pixbuf_get_width(picture));
+    const int y1 = std::min(top + height, gdk_pixbuf_get_height(picture));
+    if (x1 > x0 && y1 > y0) {
+        GdkPixbuf* shown =
+            gdk_pixbuf_get_from_window(foreign, x0 - left, y0 - top, x1 - x0, y1 - y0);
+        if (shown) {
+            gdk_pixbuf_copy_area(shown, 0, 0, x1 - x0, y1 - y0, picture, x0, y0);
+            g_object_unref(shown);
+        }
     }
-    std::vector<std::string> capture = {"xwd", "-silent"};
-    GtkWidget* widget = window ? window->GetHandle() : nullptr;
+    g_object_unref(foreign);
+}
+
+// The screen as the mapped top-level windows show it, drawn from the bottom of the stack up.
+GdkPixbuf* ComposeScreen(GdkDisplay* display) {
+    Display* x = GDK_DISPLAY_XDISPLAY(display);
+    const Window root = DefaultRootWindow(x);
+    XWindowAttributes rootAttributes;
+    if (!XGetWindowAttributes(x, root, &rootAttributes))
+        return nullptr;
+    GdkPixbuf* picture =
+        gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, rootAttributes.width, rootAttributes.height);
+    if (!picture)
+        return nullptr;
+    gdk_pixbuf_fill(picture, 0x000000ff);
+    Window rootReturn = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(x, root, &rootReturn, &parent, &children, &count)) {
+        gdk_x11_display_error_trap_push(display);
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(x, children[i], &attributes) &&
+                attributes.map_state == IsViewable && attributes.c_class == InputOutput)
+                DrawWindowOnto(picture, display, children[i], attributes.x, attributes.y);
+        }
+        gdk_x11_display_error_trap_pop_ignored(display);
+        XFree(children);
+    }
+    return picture;
+}
+
+GdkPixbuf* CaptureWindow(GdkDisplay* display, wxWindow* window) {
+    GtkWidget* widget = window->GetHandle();
     GdkWindow* gdk = widget ? gtk_widget_get_window(widget) : nullptr;
-    if (gdk && GDK_IS_X11_WINDOW(gdk)) {
-        capture.insert(capture.end(),
-                       {"-id", std::to_string(GDK_WINDOW_XID(gdk_window_get_toplevel(gdk)))});
-    } else {
-        capture.push_back("-root");
-    }
-    const std::string dump = path + ".xwd";
-    capture.insert(capture.end(), {"-out", dump});
-    const bool written = shell_Run(capture) > 32 &&
-                         shell_Run({"/usr/bin/convert", "xwd:" + dump, "png:" + path}) > 32;
-    std::remove(dump.c_str());
+    if (!gdk || !GDK_IS_X11_WINDOW(gdk))
+        return nullptr;
+    GdkWindow* top = gdk_window_get_toplevel(gdk);
+    const int width = gdk_window_get_width(top);
+    const int height = gdk_window_get_height(top);
+    GdkPixbuf* picture = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, width, height);
+    if (!picture)
+        return nullptr;
+    gdk_pixbuf_fill(picture, 0x000000ff);
+    DrawWindowOnto(picture, display, GDK_WINDOW_XID(top), 0, 0);
+    return picture;
+}
+
+} // namespace
+
+bool ui_WriteScreenPng(const std::string& path, wxWindow* window) {
+    FinishPendingDrawing(window);
+    GdkDisplay* display = gdk_display_get_default();
+    if (!display || !GDK_IS_X11_DISPLAY(display))
+        return false;
+    GdkPixbuf* picture = window ? CaptureWindow(display, window) : ComposeScreen(display);
+    if (!picture)
+        return false;
+    const bool written = gdk_pixbuf_save(picture, path.c_str(), "png", nullptr, nullptr);
+    g_object_unref(picture);
     return written;
 }

@@ -95,6 +95,8 @@ public:
     void SetVolumeId(const typ_String& volume) { m_volumeId = volume; }
     typ_GUID GetDatastoreId() const { return m_datastoreId; }
     void SetDatastoreId(const typ_GUID& id) { m_datastoreId = id; }
+    // The store identifier: the GUID of the datastore's kind.
+    void SetStoreId(const typ_GUID& type) { SetID(type); }
 
 private:
     typ_String m_name;

@@ -11,6 +11,7 @@
 #include "core/typ/guid.h"
 
 class gel_GraphicElement;
+class gly_GlyphColumn;
 class mat_Matrix2d;
 class rep_GraphicObject;
 
@@ -65,6 +66,9 @@ public:
     virtual void MarkForCompose() = 0;
     // Rebuilds the composed glyphs when marked, and clears the mark.
     virtual void Compose() = 0;
+    // The composed glyph tree, composed first when marked; owned by the object, null when it has
+    // none.
+    virtual gly_GlyphColumn* GetGlyph() = 0;
 
 protected:
     rep_TextObject(const rep_TextObject& other) = default;

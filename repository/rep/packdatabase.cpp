@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -136,6 +137,10 @@ const rep_VolumeData* rep_ContentPackList::FindVolume(const typ_GUID& id) const 
         }
     }
     return nullptr;
+}
+
+rep_VolumeData* rep_ContentPackList::FindVolume(const typ_GUID& id) {
+    return const_cast<rep_VolumeData*>(std::as_const(*this).FindVolume(id));
 }
 
 const rep_DataStoreData* rep_ContentPackList::FindDataStore(const typ_GUID& id) const {

@@ -160,6 +160,7 @@ class rep_ContentPackList : public rep_RecordList<rep_ContentPackData> {
 public:
     // The first volume or datastore record with that GUID, in any pack, in list order.
     const rep_VolumeData* FindVolume(const typ_GUID& id) const;
+    rep_VolumeData* FindVolume(const typ_GUID& id);
     const rep_DataStoreData* FindDataStore(const typ_GUID& id) const;
 
 private:

@@ -18,6 +18,9 @@ public:
     virtual void ShowMissingFiles() = 0;
     virtual void Notify(bool flag) = 0;
     virtual void EnableMainWindow(bool enable) = 0;
+    // Shows the busy cursor from begin to end (calls may nest); without a window nothing.
+    virtual void BeginWaitCursor() {}
+    virtual void EndWaitCursor() {}
 };
 
 // Process-wide; made on first use, deleted at exit. No operation throws.

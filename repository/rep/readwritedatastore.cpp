@@ -1,8 +1,10 @@
 #include "repository/rep/readwritedatastore.h"
 
+#include "repository/mgr/index.h"
 #include "repository/rep/catalogueobject.h"
 #include "repository/rep/objectset.h"
 #include "repository/rep/paths.h"
+#include "repository/rep/repository.h"
 #include "repository/rep/usercatalogue.h"
 
 #include "core/dia/context.h"
@@ -16,6 +18,7 @@
 #include "core/xtp/quantity.h"
 #include "platform/os/storedpath.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -26,6 +29,64 @@ constexpr std::int32_t kQueryFailed = 5;
 constexpr std::int32_t kOpenFailed = 6;
 constexpr std::int32_t kReadFailed = 7;
 constexpr std::uint32_t kImportedGraphicsText = 23100;
+// The GUID texts of the two shape roots, which are never assigned by name.
+constexpr std::uint32_t kReservedCategoryTexts[] = {23000, 23001};
+
+typ_String LoadText(std::uint32_t id) {
+    typ_String text;
+    typ_LoadStringResource::Instance().Load(id, text);
+    return text;
+}
+
+[[noreturn]] void QueryFailed(const db_Error& error) {
+    dia_DiagnosticLogger::Instance().Log(error.what(), 1);
+    throw rep_RepositoryException(kQueryFailed);
+}
+
+// Runs a stored action query with text parameters.
+void RunAction(db_Database& db, std::string_view query,
+               std::initializer_list<std::pair<const char*, std::string_view>> values) {
+    db_Statement statement = rep_PrepareStoredQuery(db, query);
+    for (const auto& [parameter, value] : values)
+        statement.Bind(parameter, value);
+    statement.Run();
+}
+
+// Whether the stored query finds a row; its "GUID" goes to id when it has one.
+bool Finds(db_Database& db, std::string_view query,
+           std::initializer_list<std::pair<const char*, std::string_view>> values,
+           typ_GUID* id = nullptr) {
+    db_Statement statement = rep_PrepareStoredQuery(db, query);
+    for (const auto& [parameter, value] : values)
+        statement.Bind(parameter, value);
+    if (!statement.Step())
+        return false;
+    if (id)
+        *id = typ_GUID(statement.GetText("GUID"));
+    return true;
+}
+
+// Where the enabled catalogues know a name: the answer of the repository-wide query, or
+// kSearchFailed when there is no answer at all.
+constexpr std::int32_t kNotFound = 3;
+std::int32_t SearchRepository(const typ_String& name, typ_GUID& id) {
+    rep_Repository* repository = rep_Repository::Instance();
+    rep_QueryParameters parameters;
+    parameters.Set("name", typ_Variant(name.c_str()));
+    for (const auto& [query, result] :
+         {std::pair{"GuidForCategory", rep_ReadWriteGraphicDatastore::kNameIsCategory},
+          std::pair{"GuidForKeyword", rep_ReadWriteGraphicDatastore::kNameIsKeyword}}) {
+        const std::unique_ptr<rep_ObjectSet> found =
+            repository ? repository->ExecuteQuery(query, &parameters) : nullptr;
+        if (!found)
+            return rep_ReadWriteGraphicDatastore::kSearchFailed;
+        if (found->Count() > 0) {
+            id = found->Begin().GetObjectRef().GetGUID();
+            return result;
+        }
+    }
+    return kNotFound;
+}
 
 // The rows' "GUID" and a name column, added as references of the broker of type.
 void AddRows(const rep_Datastore& store, db_Statement& statement, const typ_GUID& type,
@@ -107,7 +168,7 @@ bool rep_ReadWriteGraphicDatastore::UpdateObject(prs_PersistentObject& object) {
         rep_Paths::JoinPath(index->m_folder, index->m_fileName, path);
     try {
         db_Statement statement = rep_PrepareStoredQuery(*m_db, "qry_UpdateObject");
-        statement.Bind("theGUID", std::string_view(index->GetObjectID().GetString()));
+        statement.Bind("theGUID", std::string_view(index->GetID().GetString()));
         statement.Bind("theFileName", std::string_view(path));
         statement.Bind("theObjectName", std::string_view(index->m_objectName));
         statement.Bind("theCopyright", std::string_view(index->m_copyright));
@@ -136,6 +197,192 @@ bool rep_ReadWriteGraphicDatastore::DeleteObject(const typ_GUID& id) {
         registry && registry->ReadDWord("Settings", "DefragCount", count, kRegMachine))
         registry->WriteDWord("Settings", "DefragCount", count + 1, false, kRegMachine);
     return true;
+}
+
+std::int16_t rep_ReadWriteGraphicDatastore::SaveObject(rep_IndexObject& entry) {
+    if (!m_db)
+        throw rep_RepositoryException(kConnectionUnusable);
+    const typ_String guid = entry.GetID().GetString();
+    try {
+        typ_GUID stored;
+        if (Finds(*m_db, "qry_GetGuidByFileName", {{"theFileName", entry.m_fileName}}, &stored)) {
+            // A file imported twice keeps its first identity.
+            entry.SetObjectID(stored);
+        } else {
+            db_Statement insert = m_db->Prepare(
+                "INSERT INTO Objects (GUID, FileFormatID, FileName, ObjectName, ThumbnailWidth, "
+                "ThumbnailHeight, ThumbnailData) VALUES (:guid, 1, :file, :name, :width, "
+                ":height, :data)");
+            insert.Bind("guid", std::string_view(guid));
+            insert.Bind("file", std::string_view(entry.m_fileName));
+            insert.Bind("name", std::string_view(entry.m_objectName));
+            insert.Bind("width", std::int64_t{entry.m_thumbnailWidth});
+            insert.Bind("height", std::int64_t{entry.m_thumbnailHeight});
+            const std::span<const std::uint8_t> thumbnail = entry.m_thumbnail.GetBytes();
+            insert.BindBlob("data", {thumbnail.begin(), thumbnail.end()});
+            insert.Run();
+        }
+    } catch (const db_Error& error) {
+        QueryFailed(error);
+    }
+    if (prs_Broker* broker = GetServer() ? GetServer()->FindBroker(guid_IndexType) : nullptr)
+        entry.SetBroker(broker);
+    AssociateCategoryToGraphic(entry.GetID().GetString(), LoadText(kImportedGraphicsText), true);
+    if (!m_hasData) {
+        auto* registry = reg_Registry::Instance();
+        m_hasData = registry &&
+                    registry->WriteDWord("Paths\\UserDatastore", "HasData", 1, true, kRegMachine);
+    }
+    return 0;
+}
+
+bool rep_ReadWriteGraphicDatastore::AssociateCategoryToGraphic(const typ_String& graphic,
+                                                               const typ_String& name,
+                                                               bool isCategory) {
+    try {
+        if (Finds(*m_db, "qry_IsCategoryAssigned", {{"theGuid", graphic}, {"theKeyword", name}}))
+            return false;
+    } catch (const db_Error& error) {
+        QueryFailed(error);
+    }
+    typ_GUID id;
+    const char* query = nullptr;
+    switch (CreateCategory(name, id, isCategory)) {
+    case kNameIsNew:
+        query = isCategory ? "qry_AssignCategoryToObject" : "qry_AssignKeywordToObject";
+        break;
+    case kNameIsKeyword:
+        query = "qry_AssignKeywordToObject";
+        break;
+    case kNameIsCategory:
+        query = "qry_AssignCategoryToObject";
+        break;
+    default:
+        return false;
+    }
+    try {
+        RunAction(*m_db, query, {{"theGuid", graphic}, {"theKeyword", name}});
+    } catch (const db_Error& error) {
+        QueryFailed(error);
+    }
+    return false;
+}
+
+std::int32_t rep_ReadWriteGraphicDatastore::CreateCategory(const typ_String& name, typ_GUID& id,
+                                                           bool isCategory) {
+    if (!m_db)
+        throw rep_RepositoryException(kConnectionUnusable);
+    try {
+        if (Finds(*m_db, "qry_FindCategory", {{"theName", name}}, &id))
+            return kNameIsCategory;
+        if (Finds(*m_db, "qry_FindKeyword", {{"theName", name}}, &id))
+            return kNameIsKeyword;
+    } catch (const db_Error& error) {
+        QueryFailed(error);
+    }
+    std::int32_t result = SearchRepository(name, id);
+    if (result == kSearchFailed)
+        return result;
+    const bool elsewhere = result != kNotFound;
+    if (!elsewhere) {
+        id.Generate();
+        result = kNameIsNew;
+    }
+    if (isCategory && result == kNameIsKeyword)
+        return result;
+    try {
+        db_Statement insert = rep_PrepareStoredQuery(*m_db, isCategory || result == kNameIsCategory
+                                                                ? "qry_InsertNewCategory"
+                                                                : "qry_InsertNewKeyword");
+        insert.Bind("theName", std::string_view(name));
+        insert.Bind("theGUID", std::string_view(id.GetString()));
+        insert.Bind("theFlag", std::int64_t{elsewhere ? 1 : 0});
+        insert.Run();
+    } catch (const db_Error& error) {
+        QueryFailed(error);
+    }
+    return result;
+}
+
+bool rep_ReadWriteGraphicDatastore::RemoveCategoriesForObject(const typ_String& graphic,
+                                                              bool isCategory) {
+    try {
+        RunAction(*m_db, isCategory ? "qry_DeleteCategoryByObjId" : "qry_DeleteKeywordByObjId",
+                  {{"theGuid", graphic}});
+    } catch (const db_Error& error) {
+        QueryFailed(error);
+    }
+    return true;
+}
+
+bool rep_ReadWriteGraphicDatastore::CleanupKeywords() {
+    try {
+        RunAction(*m_db, "qry_CleanupKeywords", {});
+    } catch (const db_Error& error) {
+        QueryFailed(error);
+    }
+    return true;
+}
+
+bool rep_ReadWriteGraphicDatastore::DeleteCategory(const typ_String& name) {
+    if (!m_db)
+        throw rep_RepositoryException(kConnectionUnusable);
+    try {
+        RunAction(*m_db, "qry_DeleteCategory", {{"theName", name}});
+    } catch (const db_Error& error) {
+        QueryFailed(error);
+    }
+    return true;
+}
+
+std::int32_t rep_ReadWriteGraphicDatastore::RenameCategory(const typ_String& oldName,
+                                                           const typ_String& newName) {
+    if (!m_db)
+        throw rep_RepositoryException(kConnectionUnusable);
+    typ_GUID id;
+    if (const std::int32_t result = SearchRepository(newName, id); result != kNotFound)
+        return result;
+    try {
+        RunAction(*m_db, "qry_RenameCategory", {{"oldName", oldName}, {"newName", newName}});
+    } catch (const db_Error& error) {
+        QueryFailed(error);
+    }
+    return kNameIsNew;
+}
+
+void rep_ReadWriteGraphicDatastore::SetList(const rep_QueryParameters* parameters,
+                                            bool isCategory) {
+    const typ_String graphicEntry = guid_RepositoryTextType.GetString();
+    typ_Variant value;
+    if (parameters) {
+        auto it = parameters->GetIterator();
+        if (it.Seek(graphicEntry) && it.GetValue(value)) {
+            typ_String graphic;
+            value.ToString(graphic);
+            RemoveCategoriesForObject(graphic, isCategory);
+            std::vector<typ_String> reserved;
+            for (std::uint32_t id : kReservedCategoryTexts)
+                reserved.push_back(LoadText(id));
+            for (auto entry = parameters->GetIterator(); !entry.IsDone(); entry.Next()) {
+                if (!entry.GetValue(value))
+                    continue;
+                typ_String name;
+                value.ToString(name);
+                if (name == graphic)
+                    continue;
+                const bool isReserved =
+                    std::any_of(reserved.begin(), reserved.end(), [&](const typ_String& text) {
+                        return mgr_CompareNames(text, name) == 0;
+                    });
+                if (!isReserved)
+                    AssociateCategoryToGraphic(graphic, name, isCategory);
+            }
+            // A graphic of this catalogue always stays among the imported graphics.
+            AssociateCategoryToGraphic(graphic, LoadText(kImportedGraphicsText), isCategory);
+        }
+    }
+    if (!isCategory)
+        CleanupKeywords();
 }
 
 bool rep_ReadWriteGraphicDatastore::ReadIndexEntry(std::string_view guidText,
@@ -175,6 +422,10 @@ void rep_ReadWriteGraphicDatastore::ExecuteQuery(std::string_view name,
     const std::vector<typ_String> texts = rep_ParameterTexts(parameters);
     const typ_String first = texts.empty() ? typ_String() : texts[0];
     const typ_String second = texts.size() < 2 ? typ_String() : texts[1];
+    if (name == "SetCategoryList" || name == "SetKeywordList") {
+        SetList(parameters, name == "SetCategoryList");
+        return;
+    }
     try {
         RunQuery(name, first, second, texts.size(), result);
     } catch (const db_Error& error) {

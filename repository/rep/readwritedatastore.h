@@ -34,6 +34,32 @@ public:
     // Deletes the graphic and counts the change towards the next compaction ("DefragCount",
     // only where it exists). Code 2 when the catalogue is not open, 5 when the delete fails.
     bool DeleteObject(const typ_GUID& id) override;
+    // Adds an imported graphic: a file name stored already gives the entry that row's GUID and
+    // writes nothing; a new one is appended. The entry then belongs to the imported-graphics
+    // category and "HasData" is set. Code 2 when the catalogue is not open, 5 when the row is
+    // refused (nothing is assigned then) or a query fails.
+    std::int16_t SaveObject(rep_IndexObject& entry) override;
+
+    // Results of CreateCategory and RenameCategory.
+    static constexpr std::int32_t kNameIsNew = 0;
+    static constexpr std::int32_t kNameIsKeyword = 1;
+    static constexpr std::int32_t kNameIsCategory = 2;
+    static constexpr std::int32_t kSearchFailed = 4;
+
+    // Assigns the category or keyword name to the graphic unless it is assigned already; a name
+    // known as the other kind is assigned as that kind. Always false. Code 5 on a failed query.
+    bool AssociateCategoryToGraphic(const typ_String& graphic, const typ_String& name,
+                                    bool isCategory);
+    bool RemoveCategoriesForObject(const typ_String& graphic, bool isCategory);
+    // Removes the keywords no graphic uses.
+    bool CleanupKeywords();
+    // Finds the name here, then in every enabled catalogue, and inserts it here unless a
+    // category is asked for a name known elsewhere as a keyword, or the search failed. id
+    // receives the name's GUID (a fresh one for a new name).
+    std::int32_t CreateCategory(const typ_String& name, typ_GUID& id, bool isCategory = true);
+    bool DeleteCategory(const typ_String& name);
+    // Renames only when no catalogue knows the new name (kNameIsNew); otherwise changes nothing.
+    std::int32_t RenameCategory(const typ_String& oldName, const typ_String& newName);
 
     bool HasData() const { return m_hasData; }
     typ_GUID GetImportedCategory() const { return m_importedCategory; }
@@ -41,6 +67,7 @@ public:
 private:
     bool ReadIndexEntry(std::string_view guidText, rep_IndexObject& object);
     bool ReadNamed(std::string_view guidText, prs_PersistentObject& object);
+    void SetList(const rep_QueryParameters* parameters, bool isCategory);
     void RunQuery(std::string_view name, const typ_String& first, const typ_String& second,
                   std::size_t count, rep_ObjectSet& result);
 

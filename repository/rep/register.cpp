@@ -1,6 +1,7 @@
 #include "repository/rep/register.h"
 
 #include "repository/rep/catalogueobject.h"
+#include "repository/rep/facade.h"
 #include "repository/rep/graphic.h"
 
 #include "document/mre/documentobject.h"
@@ -14,6 +15,16 @@ mre_ClassMaker MakerOf() {
     };
 }
 
+struct Registered {
+    std::unique_ptr<rep_RepositoryImpl> facade;
+    rep_Repository* previous = nullptr; // installed before ours; not owned
+};
+
+Registered& State() {
+    static Registered state;
+    return state;
+}
+
 } // namespace
 
 void rep_RegisterRepository() {
@@ -21,9 +32,21 @@ void rep_RegisterRepository() {
     mre_SetClassMaker(mre_ObjectClass::IndexObject, MakerOf<rep_IndexObject>());
     mre_SetClassMaker(mre_ObjectClass::UniverseObject, MakerOf<rep_UniverseObject>());
     mre_SetClassMaker(mre_ObjectClass::GraphicObject, MakerOf<rep_GraphicObjectImpl>());
+    Registered& state = State();
+    if (state.facade)
+        return;
+    state.facade = std::make_unique<rep_RepositoryImpl>();
+    state.previous = rep_Repository::Install(state.facade.get());
 }
 
 void rep_UnregisterRepository() {
+    Registered& state = State();
+    if (state.facade) {
+        if (rep_Repository::Instance() == state.facade.get())
+            rep_Repository::Install(state.previous);
+        state.facade.reset();
+        state.previous = nullptr;
+    }
     mre_SetClassMaker(mre_ObjectClass::KeywordObject, {});
     mre_SetClassMaker(mre_ObjectClass::IndexObject, {});
     mre_SetClassMaker(mre_ObjectClass::UniverseObject, {});

@@ -1,5 +1,5 @@
 // Test doubles of the repository tests: a broker that makes nothing, a datastore that answers
-// nothing, and a repository facade that only holds the current universe.
+// nothing, a repository facade that only holds the current universe, and the database shell.
 #pragma once
 
 #include "repository/rep/brokerserver.h"
@@ -8,7 +8,23 @@
 
 #include "core/aim/seam.h"
 
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <string>
+
 namespace reptest {
+
+// Runs the engine's own shell on path and answers what it prints.
+inline std::string Shell(const std::string& path, const std::string& sql) {
+    std::string command = "sqlite3 '" + path + "' '" + sql + "' 2>&1";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    std::string out;
+    std::array<char, 256> buffer{};
+    while (pipe && fgets(buffer.data(), buffer.size(), pipe.get()))
+        out += buffer.data();
+    return out;
+}
 
 class NullBroker : public rep_Broker {
 public:

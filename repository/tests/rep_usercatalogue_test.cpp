@@ -1,5 +1,6 @@
 #include "repository/rep/usercatalogue.h"
 
+#include "rep_testdoubles.h"
 #include "testdata/tempfolder.h"
 
 #include <gtest/gtest.h>
@@ -15,16 +16,7 @@
 
 namespace {
 
-// Runs the engine's own shell on path and answers what it prints.
-std::string Shell(const std::string& path, const std::string& sql) {
-    std::string command = "sqlite3 '" + path + "' '" + sql + "' 2>&1";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    std::string out;
-    std::array<char, 256> buffer{};
-    while (pipe && fgets(buffer.data(), buffer.size(), pipe.get()))
-        out += buffer.data();
-    return out;
-}
+using reptest::Shell;
 
 class UserCatalogueTest : public ::testing::Test {
 protected:

@@ -111,6 +111,7 @@ public:
     typ_GUID GetContentPackId() const override { return {}; }
     void MarkForCompose() override { marked = true; }
     void Compose() override { marked = false; }
+    gly_GlyphColumn* GetGlyph() override { return nullptr; }
 
     bool marked = false;
 
@@ -164,7 +165,7 @@ public:
         if (!store.WriteString(text))
             throw std::runtime_error("the story text cannot be written");
     }
-    std::unique_ptr<pub_Memento> CreateMemento(prs_PersistentStore& store) override {
+    std::unique_ptr<pub_PubObjectMemento> CreateMemento(prs_PersistentStore& store) override {
         if (!store.ReadString(text))
             throw std::runtime_error("the story text cannot be read");
         return nullptr;

@@ -8,9 +8,9 @@
 class prs_PersistentStore;
 
 // What reading a story's rich text answers; the caller destroys it at once.
-class pub_Memento {
+class pub_PubObjectMemento {
 public:
-    virtual ~pub_Memento() = default;
+    virtual ~pub_PubObjectMemento() = default;
 };
 
 // Owned by its body-text object (pub_PublishingObject).
@@ -23,7 +23,7 @@ public:
     virtual void RestoreMemento(prs_PersistentStore& store) = 0;
     // Reads the rich text written by RestoreMemento from the object stream the store has open for
     // reading, after the object's lists, into the story. Store failures propagate.
-    virtual std::unique_ptr<pub_Memento> CreateMemento(prs_PersistentStore& store) = 0;
+    virtual std::unique_ptr<pub_PubObjectMemento> CreateMemento(prs_PersistentStore& store) = 0;
     // Clears the story's list of frames and adds every frame linked to its object.
     virtual void RebuildSites() = 0;
 };

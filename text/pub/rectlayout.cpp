@@ -339,7 +339,11 @@ void pub_RectLayoutAlgorithm::Clean(std::int32_t start, std::int32_t end, std::i
         }
         if (runs.size() == 1 && range.GetEnd() == storyEnd)
             break;
-        const float reference = pub_RunBaseline(*runs[i == 0 ? 0 : i - 1]);
+        // A gap drops the line before it, which may now take more text. A last run that
+        // follows on but ends elsewhere drops its own line: how much of its text fits depends
+        // on the text after it.
+        const bool ownLine = i == 0 || (last && range.GetStart() == expected);
+        const float reference = pub_RunBaseline(*runs[ownLine ? i : i - 1]);
         std::size_t first = i;
         while (first > 0 && !(pub_RunBaseline(*runs[first - 1]) < reference))
             --first;

@@ -1,0 +1,570 @@
+#include "app/app/application.h"
+
+#include <algorithm>
+#include <cctype>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <system_error>
+#include <unistd.h>
+
+#include <wx/docview.h>
+#include <wx/time.h>
+
+#include "app/app/document.h"
+#include "app/app/frames.h"
+#include "app/app/script.h"
+#include "app/app/view.h"
+
+#include "interchange/flt/filterbroker.h"
+
+#include "document/doc/registration.h"
+
+#include "effects/eff/registration.h"
+#include "repository/rep/register.h"
+#include "text/pub/textengine.h"
+#include "view/vcw/registration.h"
+
+#include "platform/os/codepage.h"
+#include "platform/os/instance.h"
+#include "platform/shell/open.h"
+#include "platform/ui/filedialog.h"
+#include "platform/ui/messagebox.h"
+
+#include "core/aim/addin.h"
+#include "core/aim/seam.h"
+#include "core/dia/context.h"
+#include "core/dia/logger.h"
+#include "core/reg/registry.h"
+#include "core/reg/settings.h"
+#include "core/reg/startup.h"
+#include "core/typ/loadstring.h"
+
+namespace {
+
+constexpr std::uint32_t kFileNew = 57600;
+constexpr std::uint32_t kFileOpen = 57601;
+constexpr std::uint32_t kFileClose = 57602;
+constexpr std::uint32_t kExit = 57665;
+constexpr std::int32_t kMajorVersion = 18;
+constexpr std::int32_t kMinorVersion = 0;
+
+// The seams the shell's own commands need today; the others are reported and left to the
+// commands that use them.
+const char* const kSeamsRelied[] = {"tpl_TemplateBroker", "mre_ResourceBroker", "flt_FilterBroker"};
+
+std::string Lower(std::string_view text) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower;
+}
+
+std::filesystem::path EnvFolder(const char* name, const char* fallback) {
+    if (const char* value = std::getenv(name); value && *value)
+        return value;
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / fallback;
+    return {};
+}
+
+// Reads a folder of the user's from xdg-user-dirs' file; empty when it names none.
+std::filesystem::path UserDir(std::string_view key) {
+    const auto config = EnvFolder("XDG_CONFIG_HOME", ".config") / "user-dirs.dirs";
+    std::FILE* file = std::fopen(config.c_str(), "r");
+    if (!file)
+        return {};
+    std::filesystem::path found;
+    char line[1024];
+    const std::string prefix = "XDG_" + std::string(key) + "_DIR=\"";
+    while (std::fgets(line, sizeof line, file)) {
+        std::string text(line);
+        if (!text.starts_with(prefix))
+            continue;
+        text = text.substr(prefix.size());
+        text = text.substr(0, text.find('"'));
+        if (text.starts_with("$HOME"))
+            if (const char* home = std::getenv("HOME"))
+                text = home + text.substr(5);
+        found = text;
+    }
+    std::fclose(file);
+    return found;
+}
+
+std::string QueryEscape(std::string_view text) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string escaped;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+            escaped += static_cast<char>(c);
+        } else {
+            escaped += '%';
+            escaped += hex[c >> 4];
+            escaped += hex[c & 15];
+        }
+    }
+    return escaped;
+}
+
+} // namespace
+
+// --- small parts ---
+
+app_ExtensionList::app_ExtensionList(std::string_view extensions, char separator,
+                                     bool caseSensitive)
+    : m_list(caseSensitive ? std::string(extensions) : Lower(extensions)), m_separator(separator),
+      m_caseSensitive(caseSensitive) {
+    m_list += separator;
+}
+
+bool app_ExtensionList::Contains(std::string_view extension) const {
+    if (extension.empty())
+        return true;
+    std::string wanted = m_caseSensitive ? std::string(extension) : Lower(extension);
+    wanted += m_separator;
+    return m_list.find(wanted) != std::string::npos;
+}
+
+std::filesystem::path app_TempFiles::Make(const std::filesystem::path& folder) {
+    for (std::int32_t i = m_counter; i < 1000; ++i) {
+        const auto path = folder / ("~QN" + std::to_string(i) + ".qn");
+        const int fd = ::open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+        if (fd < 0)
+            continue;
+        ::close(fd);
+        m_counter = i + 1;
+        m_made.push_back(path);
+        return path;
+    }
+    return {};
+}
+
+void app_TempFiles::RemoveAll() {
+    for (const auto& path : m_made) {
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+    }
+    m_made.clear();
+}
+
+std::filesystem::path app_MakeDataFolder(const std::filesystem::path& base,
+                                         std::string_view product, std::int32_t major,
+                                         std::int32_t minor) {
+    std::string name;
+    for (char c : product)
+        if (std::string_view("/\\:*?<>|\".;").find(c) == std::string_view::npos)
+            name += c;
+    std::filesystem::path folder = base;
+    for (const std::string& level :
+         {std::string("Halvorn"), name, std::to_string(major) + "." + std::to_string(minor)}) {
+        folder /= level;
+        std::error_code error;
+        if (!std::filesystem::is_directory(folder, error) &&
+            !std::filesystem::create_directory(folder, error))
+            return {};
+    }
+    return folder;
+}
+
+typ_String app_MakeWebAddress(std::int32_t kind) {
+    const std::uint32_t id = kind == 2 ? 28028 : kind == 3 ? 28026 : 28025;
+    typ_String address;
+    if (!typ_LoadString(address, id))
+        return {};
+    typ_String product;
+    reg_GetProductID(product, app_BasicApplication::LoadString(28024));
+    return address + QueryEscape(product);
+}
+
+app_CommandLine app_ParseCommandLine(const std::vector<std::string>& arguments) {
+    app_CommandLine line;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        const std::string lower = Lower(argument);
+        if (argument == "--script" && i + 1 < arguments.size())
+            line.script = arguments[++i];
+        else if (argument == "--report-first-paint")
+            line.reportFirstPaint = true;
+        else if (lower == "-embedding" || lower == "-automation")
+            line.ignored = true;
+        else if (!argument.starts_with("-"))
+            line.files.push_back(argument);
+    }
+    return line;
+}
+
+app_BasicApplication* app_GetApplication() {
+    return dynamic_cast<app_BasicApplication*>(wxApp::GetInstance());
+}
+
+// --- the application ---
+
+app_BasicApplication::app_BasicApplication() {
+    Bind(wxEVT_IDLE, &app_BasicApplication::OnIdleUpdate, this);
+    GetRouter().SetTarget(ui_Route::Application, &m_commands);
+    m_commands.OnCommand(kFileNew, [this] { NewProject(); });
+    m_commands.OnCommand(kFileOpen, [this] { OnFileOpen(); });
+    m_commands.OnCommand(kExit, [this] { Exit(); });
+    m_commands.OnCommand(kFileClose, [this] {
+        if (auto* document = GetActiveDocument())
+            m_docManager->CloseDocument(document);
+    });
+    for (std::uint32_t i = 0; i < 16; ++i) {
+        const std::uint32_t id = app_RecentFileList::kFirstCommand + i;
+        m_commands.OnCommand(id, [this, i] {
+            if (i < m_recentFiles.GetFiles().size())
+                OpenProject(m_recentFiles.GetFiles()[i]);
+        });
+        m_commands.OnUpdate(id, [this, i](ui_CommandUpdate& update) {
+            update.enabled = i < m_recentFiles.GetFiles().size();
+            if (update.enabled)
+                update.text = m_recentFiles.GetMenuText(i);
+        });
+    }
+    m_commands.OnUpdate(kFileClose,
+                        [this](ui_CommandUpdate& update) { update.enabled = GetActiveDocument(); });
+}
+
+app_BasicApplication::~app_BasicApplication() = default;
+
+typ_String app_BasicApplication::LoadString(std::uint32_t id) {
+    typ_String text;
+    typ_LoadString(text, id);
+    return text;
+}
+
+typ_String app_BasicApplication::GetProjectExtension(std::int32_t kind) const {
+    const typ_String pattern = LoadString(94);
+    if (kind == 3)
+        return pattern;
+    const std::size_t drop = kind == 2 ? 1 : 2;
+    return pattern.size() >= drop ? pattern.substr(drop) : typ_String();
+}
+
+typ_String app_BasicApplication::GetOpenFilter() const {
+    return LoadString(96);
+}
+
+typ_String app_BasicApplication::GetSaveFilter() const {
+    return LoadString(93);
+}
+
+const app_ExtensionList& app_BasicApplication::GetProjectExtensions() const {
+    if (!m_projectExtensions)
+        m_projectExtensions = std::make_unique<app_ExtensionList>(LoadString(97), ';', false);
+    return *m_projectExtensions;
+}
+
+const app_ExtensionList& app_BasicApplication::GetCopyOnlyExtensions() const {
+    if (!m_copyOnlyExtensions)
+        m_copyOnlyExtensions = std::make_unique<app_ExtensionList>(LoadString(98), ';', false);
+    return *m_copyOnlyExtensions;
+}
+
+typ_String app_BasicApplication::GetProductString(std::int32_t kind) const {
+    switch (kind) {
+    case 2:
+        return LoadString(90);
+    case 3:
+        return LoadString(46);
+    case 4:
+        return std::to_string(kMajorVersion);
+    case 5:
+        return std::to_string(kMinorVersion);
+    case 6:
+        return LoadString(99);
+    default:
+        return LoadString(91);
+    }
+}
+
+typ_String app_BasicApplication::GetRegistryKey() const {
+    return LoadString(52) + "\\" + GetCompanyName() + "\\" + LoadString(57344) + "\\";
+}
+
+typ_String app_BasicApplication::GetCompanyName() const {
+    return LoadString(53);
+}
+
+const std::filesystem::path& app_BasicApplication::GetProgramFolder() {
+    if (!m_programFolder) {
+        std::error_code error;
+        const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+        m_programFolder = error ? std::filesystem::path() : program.parent_path();
+    }
+    return *m_programFolder;
+}
+
+const std::filesystem::path& app_BasicApplication::GetDataFolder() {
+    if (!m_dataFolder) {
+        const auto base = EnvFolder("XDG_DATA_HOME", ".local/share");
+        std::error_code error;
+        if (!base.empty())
+            std::filesystem::create_directories(base, error);
+        std::filesystem::path folder;
+        if (!base.empty() && !error)
+            folder = app_MakeDataFolder(base, GetProductString(1), kMajorVersion, kMinorVersion);
+        if (folder.empty())
+            folder = std::filesystem::temp_directory_path(error);
+        m_dataFolder = folder;
+    }
+    return *m_dataFolder;
+}
+
+const std::filesystem::path& app_BasicApplication::GetDocumentsFolder() {
+    if (!m_documentsFolder)
+        m_documentsFolder = UserDir("DOCUMENTS");
+    return *m_documentsFolder;
+}
+
+const std::filesystem::path& app_BasicApplication::GetPicturesFolder() {
+    if (!m_picturesFolder) {
+        auto pictures = UserDir("PICTURES");
+        m_picturesFolder = pictures.empty() ? GetDocumentsFolder() : pictures;
+    }
+    return *m_picturesFolder;
+}
+
+std::filesystem::path app_BasicApplication::MakeTempFileName() {
+    auto path = m_tempFiles.Make(GetDataFolder());
+    if (path.empty())
+        dia_DiagnosticLogger::Instance().Log("No temporary project name is free", 1);
+    return path;
+}
+
+typ_String app_BasicApplication::FormatMessage(std::uint32_t id, std::int32_t kind) const {
+    typ_String text = LoadString(id);
+    const auto at = text.find("%s");
+    if (at != typ_String::npos)
+        text.replace(at, 2, GetProductString(kind));
+    return text;
+}
+
+void app_BasicApplication::ShellOpen(const typ_String& target, std::uint32_t errorId,
+                                     std::int32_t errorKind, const std::filesystem::path* folder) {
+    wxBusyCursor busy;
+    const std::filesystem::path where = folder ? *folder : GetDataFolder();
+    if (shell_Open(target, where.string()) <= 32)
+        ui_MessageBox(os_Cp1252ToUtf8(FormatMessage(errorId, errorKind)), ui_MessageBoxButtons::Ok,
+                      ui_MessageBoxIcon::Warning);
+}
+
+app_BasicDocument* app_BasicApplication::GetActiveDocument() const {
+    if (!m_docManager)
+        return nullptr;
+    return dynamic_cast<app_BasicDocument*>(m_docManager->GetCurrentDocument());
+}
+
+std::vector<app_BasicDocument*> app_BasicApplication::GetDocuments() const {
+    std::vector<app_BasicDocument*> documents;
+    if (m_docManager)
+        for (auto* document : m_docManager->GetDocumentsVector())
+            if (auto* project = dynamic_cast<app_BasicDocument*>(document))
+                documents.push_back(project);
+    return documents;
+}
+
+void app_BasicApplication::AddRecentFile(const typ_String& path) {
+    m_recentFiles.Add(path);
+    m_recentFiles.Save();
+}
+
+void app_BasicApplication::SetUniverse(const typ_GUID& universe) {
+    m_universe = universe;
+}
+
+bool app_BasicApplication::RegisterBrokers() {
+    doc_RegisterDocumentModel();
+    flt_RegisterInterchange();
+    pub_RegisterTextEngine();
+    eff_RegisterEffects();
+    vcw_RegisterView();
+    rep_RegisterRepository();
+    bool complete = true;
+    for (const auto& seam : aim_ReportEmptySeams(doc_ListSeams()))
+        for (const char* relied : kSeamsRelied)
+            if (seam.name == relied) {
+                dia_DiagnosticLogger::Instance().Log("The shell needs the seam " + seam.name, 0);
+                complete = false;
+            }
+    return complete;
+}
+
+void app_BasicApplication::InitializeRepository() {
+    const dia_DiagnosticContext context("void app_BasicApplication::InitializeRepository()", 5);
+    const std::uint32_t count = reg_GetDefragCount();
+    const std::uint32_t threshold = reg_GetDefragThreshold();
+    if (threshold == 0 || threshold >= count)
+        return;
+    if (ui_MessageBox(os_Cp1252ToUtf8(LoadString(163)), ui_MessageBoxButtons::YesNo,
+                      ui_MessageBoxIcon::Question) != ui_kIdYes)
+        return;
+    // Compacting the user catalogue belongs to the repository's datastore, which the shell does
+    // not reach yet; the count stays, so the question comes again.
+    aim_LogEmptySeam("rep_CompactDatastore");
+}
+
+void app_BasicApplication::InstallHooks() {
+    ui_SetMessageBoxCaption(os_Cp1252ToUtf8(GetProductString(1)));
+    dia_DiagnosticLogger::Instance().SetMessageBoxHook([](std::string_view text, std::string_view) {
+        ui_MessageBox(os_Cp1252ToUtf8(text), ui_MessageBoxButtons::Ok);
+    });
+}
+
+bool app_BasicApplication::OnInit() {
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.push_back(argv[i].utf8_string());
+    m_commandLine = app_ParseCommandLine(arguments);
+    return InitInstance();
+}
+
+bool app_BasicApplication::InitInstance() {
+    // A second program hands its files to the running one and ends without a window.
+    m_instance = std::make_unique<os_SingleInstance>(GetWindowClassName());
+    if (!m_instance->IsFirst()) {
+        m_instance->SendArguments(m_commandLine.files);
+        return false;
+    }
+    std::setlocale(LC_ALL, "");
+    GetDataFolder();
+    const typ_String key = GetRegistryKey();
+    if (!reg_SetRootKey(kRegMachine, key) || !reg_SetRootKey(kRegPerUser, key))
+        return false;
+    m_recentFiles = app_RecentFileList(prf_LoadStartupPreferences());
+    m_recentFiles.Load();
+    reg_StartLogger();
+    InstallHooks();
+    const dia_DiagnosticContext context("BOOL app_BasicApplication::InitInstance()", 5);
+    if (!RegisterBrokers())
+        return false;
+
+    m_docManager = std::make_unique<wxDocManager>(0, false);
+    CreateDocTemplate(*m_docManager); // the template joins the manager itself
+    m_mainFrame = CreateMainFrame(*m_docManager);
+    if (!m_mainFrame || !m_mainFrame->LoadFrame(GetMainResourceId()))
+        return false;
+    SetTopWindow(m_mainFrame);
+    GetAccelerators().Load(GetMainResourceId());
+    m_mainFrame->UpdateTitle();
+    m_mainFrame->Show(true);
+    m_instanceTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { ReceiveInstanceArguments(); });
+    m_instanceTimer.Start(250);
+
+    if (!m_commandLine.ignored) {
+        InitializeRepository();
+        bool opened = false;
+        for (const auto& file : m_commandLine.files)
+            opened = OpenProject(file) || opened;
+        if (m_commandLine.files.empty())
+            opened = NewProject();
+        if (!opened && m_commandLine.script.empty())
+            return false;
+    }
+    if (!m_commandLine.script.empty()) {
+        m_script = std::make_unique<app_ScriptRunner>(*this);
+        if (!m_script->Load(m_commandLine.script))
+            return false;
+        m_script->Start();
+    }
+    return true;
+}
+
+void app_BasicApplication::ReceiveInstanceArguments() {
+    if (!m_instance)
+        return;
+    for (const auto& files : m_instance->ReceiveArguments()) {
+        for (const auto& file : files)
+            OpenProject(file);
+        if (m_mainFrame)
+            m_mainFrame->Raise();
+    }
+}
+
+void app_BasicApplication::OnIdleUpdate(wxIdleEvent& event) {
+    event.Skip();
+    // The window layer updates the main frame's own bar; a project window shows its own.
+    if (!m_mainFrame)
+        return;
+    if (wxMenuBar* bar = m_mainFrame->GetMenuBar())
+        m_recentFiles.UpdateMenuBar(*bar);
+    if (auto* child = m_mainFrame->GetActiveChild())
+        if (wxMenuBar* bar = child->GetMenuBar()) {
+            m_recentFiles.UpdateMenuBar(*bar);
+            UpdateMenuBar(*bar);
+        }
+}
+
+int app_BasicApplication::FilterEvent(wxEvent& event) {
+    if (event.GetEventType() == wxEVT_PAINT && m_mainFrame && !m_firstPaintReported)
+        if (auto* window = wxDynamicCast(event.GetEventObject(), wxWindow))
+            if (wxGetTopLevelParent(window) == m_mainFrame)
+                CallAfter([this] { ReportFirstPaint(); });
+    return ui_App::FilterEvent(event);
+}
+
+int app_BasicApplication::OnRun() {
+    const int result = ui_App::OnRun();
+    return m_exitCode != 0 ? m_exitCode : result;
+}
+
+int app_BasicApplication::OnExit() {
+    const dia_DiagnosticContext context("int app_BasicApplication::ExitInstance() ", 5);
+    m_script.reset();
+    m_tempFiles.RemoveAll();
+    rep_UnregisterRepository();
+    pub_UnregisterTextEngine();
+    m_instanceTimer.Stop();
+    m_docManager.reset();
+    m_instance.reset();
+    return ui_App::OnExit();
+}
+
+bool app_BasicApplication::NewProject() {
+    const dia_DiagnosticContext context("void app_BasicApplication::OnFileNew()", 5);
+    if (!m_docManager)
+        return false;
+    wxDocument* document = m_docManager->CreateDocument(wxString(), wxDOC_NEW);
+    if (!document)
+        return false;
+    document->UpdateAllViews();
+    return true;
+}
+
+app_BasicDocument* app_BasicApplication::OpenProject(const typ_String& path) {
+    if (!m_docManager)
+        return nullptr;
+    auto* document = dynamic_cast<app_BasicDocument*>(
+        m_docManager->CreateDocument(wxString::FromUTF8(path), wxDOC_SILENT));
+    if (document)
+        document->UpdateAllViews();
+    return document;
+}
+
+void app_BasicApplication::OnFileOpen() {
+    const dia_DiagnosticContext context("app_BasicApplication::OnFileOpen()", 5);
+    ui_FileDialogRequest request;
+    request.filter = os_Cp1252ToUtf8(GetOpenFilter());
+    request.openCopyBox = true;
+    const auto answer = ui_FileDialog(request, m_mainFrame);
+    if (!answer.accepted)
+        return;
+    m_openCopy = answer.openCopy;
+    OpenProject(answer.path);
+    m_openCopy = false;
+}
+
+void app_BasicApplication::Exit() {
+    if (m_mainFrame)
+        m_mainFrame->Close();
+}
+
+void app_BasicApplication::ReportFirstPaint() {
+    if (m_firstPaintReported || !m_commandLine.reportFirstPaint)
+        return;
+    m_firstPaintReported = true;
+    std::fprintf(stderr, "first-paint %lld\n",
+                 static_cast<long long>(wxGetUTCTimeMillis().GetValue()));
+}

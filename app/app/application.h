@@ -1,0 +1,182 @@
+// The application object of the quillan program: start-up and shutdown, the process-wide
+// folders, temporary project names, product strings, opening files and web pages through the
+// desktop, and the File/New, File/Open and Exit commands.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <wx/timer.h>
+
+#include "app/app/recentfiles.h"
+
+#include "platform/ui/app.h"
+#include "platform/ui/command.h"
+
+#include "core/typ/guid.h"
+#include "core/typ/string.h"
+
+class app_BasicDocument;
+class app_BasicMainFrame;
+class app_ScriptRunner;
+class os_SingleInstance;
+class wxDocManager;
+class wxDocTemplate;
+
+// A list of file extensions from a string resource, each followed by the separator.
+class app_ExtensionList {
+public:
+    app_ExtensionList(std::string_view extensions, char separator, bool caseSensitive);
+    // True for an empty text; otherwise whether the extension (with its dot) is listed.
+    bool Contains(std::string_view extension) const;
+
+private:
+    typ_String m_list;
+    char m_separator;
+    bool m_caseSensitive;
+};
+
+// Temporary project files "~QN<n>.qn" in one folder. Each name is created exclusively, so two
+// programs never get the same file, and the files made are removed again at exit.
+class app_TempFiles {
+public:
+    // The next free name in folder, created empty; the counter moves past it. Empty when every
+    // number up to 999 is taken.
+    std::filesystem::path Make(const std::filesystem::path& folder);
+    // Removes the files this object made that still exist; other files are left alone.
+    void RemoveAll();
+    std::int32_t GetCounter() const { return m_counter; }
+
+private:
+    std::int32_t m_counter = 1;
+    std::vector<std::filesystem::path> m_made;
+};
+
+// The per-user data folder below base: base/Halvorn/<product>/<major>.<minor>, each level made
+// when missing; the product name loses the characters a folder name must not hold. Empty when a
+// level cannot be made.
+std::filesystem::path app_MakeDataFolder(const std::filesystem::path& base,
+                                         std::string_view product, std::int32_t major,
+                                         std::int32_t minor);
+
+// The web address of a page kind: the string of the kind with the product number appended
+// ("71nnn" while the machine-wide "ProductID" is missing), escaped for a query.
+typ_String app_MakeWebAddress(std::int32_t kind);
+
+// What the command line asks for.
+struct app_CommandLine {
+    std::vector<std::string> files;
+    std::string script;            // --script FILE
+    bool reportFirstPaint = false; // --report-first-paint
+    bool ignored = false;          // started as an embedded or automation server
+};
+app_CommandLine app_ParseCommandLine(const std::vector<std::string>& arguments);
+
+class app_BasicApplication : public ui_App {
+public:
+    app_BasicApplication();
+    ~app_BasicApplication() override;
+
+    // --- product hooks ---
+    virtual std::string GetWindowClassName() const = 0;
+    virtual std::uint32_t GetMainResourceId() const = 0;
+    virtual std::uint32_t GetProjectResourceId() const = 0;
+    virtual std::uint32_t GetTextAcceleratorId() const = 0;
+    virtual typ_String GetProjectExtension(std::int32_t kind) const;
+    virtual typ_String GetOpenFilter() const;
+    virtual typ_String GetSaveFilter() const;
+    const app_ExtensionList& GetProjectExtensions() const;
+    const app_ExtensionList& GetCopyOnlyExtensions() const;
+    virtual typ_String GetProductString(std::int32_t kind) const;
+    virtual typ_String GetRegistryKey() const;
+    virtual typ_String GetCompanyName() const;
+    virtual wxDocTemplate* CreateDocTemplate(wxDocManager& manager) = 0;
+    virtual app_BasicMainFrame* CreateMainFrame(wxDocManager& manager) = 0;
+    // Registers every built subsystem's add-in factories and seams; false when a seam the shell
+    // relies on stays empty.
+    virtual bool RegisterBrokers();
+    virtual void InitializeRepository();
+
+    // --- services ---
+    const std::filesystem::path& GetProgramFolder();
+    const std::filesystem::path& GetDataFolder();
+    const std::filesystem::path& GetDocumentsFolder();
+    const std::filesystem::path& GetPicturesFolder();
+    // A new temporary project file in the data folder; empty (logged) when none is free.
+    std::filesystem::path MakeTempFileName();
+    typ_String FormatMessage(std::uint32_t id, std::int32_t kind) const;
+    // The string of the id, or empty.
+    static typ_String LoadString(std::uint32_t id);
+    // Opens a file or web address with the desktop's program; a failure shows the message of
+    // errorId formatted with the product string of errorKind.
+    void ShellOpen(const typ_String& target, std::uint32_t errorId, std::int32_t errorKind,
+                   const std::filesystem::path* folder = nullptr);
+
+    wxDocManager* GetDocManager() const { return m_docManager.get(); }
+    app_BasicMainFrame* GetMainFrame() const { return m_mainFrame; }
+    // The document of the active project window, or null.
+    app_BasicDocument* GetActiveDocument() const;
+    std::vector<app_BasicDocument*> GetDocuments() const;
+
+    bool m_openCopy = false;
+    bool m_firstDocument = true;
+    std::int32_t m_untitledCounter = 1;
+    typ_GUID m_universe;
+
+    void SetUniverse(const typ_GUID& universe);
+    app_RecentFileList& GetRecentFiles() { return m_recentFiles; }
+    // Lists the file first in the recent-file list and stores the list.
+    void AddRecentFile(const typ_String& path);
+
+    // --- the window layer ---
+    bool OnInit() override;
+    int OnExit() override;
+    int OnRun() override;
+    int FilterEvent(wxEvent& event) override;
+    // The exit code of a scripted run that failed; kept until OnRun returns.
+    void SetExitCode(int code) { m_exitCode = code; }
+
+    // File/New and File/Open. NewProject answers whether a project window came of it.
+    bool NewProject();
+    void OnFileOpen();
+    // Opens a project file into a new window (or answers the window it is open in already).
+    app_BasicDocument* OpenProject(const typ_String& path);
+    void Exit();
+
+    // Spawn to first painted main window, written to standard error once.
+    void ReportFirstPaint();
+
+protected:
+    ui_CommandTarget m_commands;
+
+private:
+    bool InitInstance();
+    void InstallHooks();
+    void ReceiveInstanceArguments();
+    void OnIdleUpdate(wxIdleEvent& event);
+
+    std::unique_ptr<os_SingleInstance> m_instance;
+    wxTimer m_instanceTimer; // looks for the files later programs hand over
+    std::unique_ptr<wxDocManager> m_docManager;
+    app_BasicMainFrame* m_mainFrame = nullptr; // owned by the window system
+    std::unique_ptr<app_ScriptRunner> m_script;
+    app_CommandLine m_commandLine;
+    app_TempFiles m_tempFiles;
+    app_RecentFileList m_recentFiles{0};
+    std::optional<std::filesystem::path> m_programFolder;
+    std::optional<std::filesystem::path> m_dataFolder;
+    std::optional<std::filesystem::path> m_documentsFolder;
+    std::optional<std::filesystem::path> m_picturesFolder;
+    mutable std::unique_ptr<app_ExtensionList> m_projectExtensions;
+    mutable std::unique_ptr<app_ExtensionList> m_copyOnlyExtensions;
+    int m_exitCode = 0;
+    bool m_firstPaintReported = false;
+};
+
+// The running application; null when the window layer's application is another.
+app_BasicApplication* app_GetApplication();

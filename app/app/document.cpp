@@ -1,0 +1,571 @@
+#include "app/app/document.h"
+
+#include <system_error>
+#include <unistd.h>
+
+#include <wx/filename.h>
+#include <wx/toplevel.h>
+
+#include "app/app/application.h"
+#include "app/app/frames.h"
+
+#include "document/doc/document.h"
+#include "document/tpl/templatebroker.h"
+#include "document/tpl/templates.h"
+
+#include "repository/rep/repository.h"
+
+#include "platform/os/codepage.h"
+#include "platform/ui/filedialog.h"
+#include "platform/ui/messagebox.h"
+
+#include "core/aim/addin.h"
+#include "core/aim/seam.h"
+#include "core/dia/context.h"
+#include "core/dia/logger.h"
+#include "core/prs/accessors.h"
+#include "core/reg/profiles.h"
+#include "core/typ/guids.h"
+#include "core/xtp/keys.h"
+
+namespace {
+
+// Root ids of the projects the filter writes today.
+const typ_GUID kCurrentRoot("11111111-1111-1111-1111-000000000006");
+const typ_GUID kCurrentRoot2("11111111-1111-1111-1111-000000000002");
+// The layout File/New opens while the start-up document names none (string 28034).
+constexpr std::uint32_t kBlankLayoutId = 28034;
+// The layout type the repository locates start-up layouts under.
+constexpr std::string_view kLayoutTypeText = "8cdb4958-4772-11d2-a9e0-00104b369074";
+
+constexpr std::uint32_t kMsgReadOnly = 105;
+constexpr std::uint32_t kMsgAlreadyOpen = 104;
+constexpr std::uint32_t kMsgCannotSave = 320;
+constexpr std::uint32_t kMsgCannotOpen = 321;
+constexpr std::uint32_t kMsgOldKind = 157;
+constexpr std::uint32_t kMsgInvalidLayout = 5195;
+constexpr std::uint32_t kUntitled = 5175;
+constexpr std::uint32_t kNeutralDefault = 3905;
+constexpr std::uint32_t kNeutralLayer = 3906;
+constexpr std::uint32_t kLocalDefault = 61448;
+constexpr std::uint32_t kLocalLayer = 61449;
+
+app_WritableTest& WritableTest() {
+    static app_WritableTest test;
+    return test;
+}
+
+void Tell(std::uint32_t id, std::int32_t kind = 0) {
+    auto* app = app_GetApplication();
+    const typ_String text =
+        kind && app ? app->FormatMessage(id, kind) : app_BasicApplication::LoadString(id);
+    ui_MessageBox(os_Cp1252ToUtf8(text), ui_MessageBoxButtons::Ok);
+}
+
+std::vector<prs_ObjectProxy> Children(const prs_ObjectProxy& parent) {
+    std::vector<prs_ObjectProxy> children;
+    if (const auto object = prs_Resolve(parent))
+        for (auto list = object->GetChildren(); !list.IsDone(); list.Next())
+            children.push_back(list.GetCurrent());
+    return children;
+}
+
+// Canonical form of a path for telling whether two names are one file.
+std::filesystem::path Canonical(const std::filesystem::path& path) {
+    std::error_code error;
+    auto canonical = std::filesystem::weakly_canonical(path, error);
+    return error ? path.lexically_normal() : canonical;
+}
+
+} // namespace
+
+app_WritableTest app_SetWritableTest(app_WritableTest test) {
+    return std::exchange(WritableTest(), std::move(test));
+}
+
+bool app_IsWritable(const std::filesystem::path& path) {
+    if (WritableTest())
+        return WritableTest()(path);
+    return ::access(path.c_str(), R_OK | W_OK) == 0;
+}
+
+wxString app_MarkTitle(const wxString& title, bool dirty) {
+    const bool marked = title.EndsWith("*");
+    if (dirty && !marked)
+        return title + " *";
+    if (!dirty && marked)
+        return title.Left(title.length() >= 2 ? title.length() - 2 : 0);
+    return title;
+}
+
+void app_LocalizeLayerNames(doc_DocDocument& model) {
+    const typ_String neutralDefault = app_BasicApplication::LoadString(kNeutralDefault);
+    const typ_String neutralLayer = app_BasicApplication::LoadString(kNeutralLayer);
+    const typ_String localDefault = app_BasicApplication::LoadString(kLocalDefault);
+    const typ_String localLayer = app_BasicApplication::LoadString(kLocalLayer);
+    auto rename = [&](const prs_ObjectProxy& layer) {
+        typ_String name;
+        if (!xtp_GetStringProperty(layer, pk_name, name))
+            return;
+        typ_String renamed;
+        if (!neutralDefault.empty() && name == neutralDefault)
+            renamed = localDefault;
+        else if (!neutralLayer.empty() && name.starts_with(neutralLayer))
+            renamed = localLayer + name.substr(neutralLayer.size());
+        if (renamed.empty() || renamed == name)
+            return;
+        model.BeginEditObject(layer);
+        prs_SetStringByProxy(layer, pk_name, renamed);
+        model.DirtyObject(layer);
+    };
+    for (const auto& holder : Children(model.GetRootObject())) {
+        std::int32_t subtype = 0;
+        if (!prs_GetLongByProxy(holder, pk_subtype, subtype) || (subtype != 100 && subtype != 101))
+            continue;
+        for (const auto& canvas : Children(holder))
+            for (const auto& face : Children(canvas))
+                for (const auto& layer : Children(face))
+                    rename(layer);
+    }
+}
+
+// --- the document ---
+
+app_BasicDocument::app_BasicDocument()
+    : m_filter(guid_QN6Filter, aim_addin::Instance().FindFactory(guid_FilterBroker.GetString())),
+      m_controller(std::make_unique<doc_CommandController>()) {
+    OnCommand(57603, [this] { FileSave(); });
+}
+
+app_BasicDocument::~app_BasicDocument() {
+    DiscardPrintDocument(true);
+    if (m_current)
+        m_current->Detach(this);
+    m_current = nullptr;
+    if (m_model)
+        if (auto* filter = m_filter.GetObject())
+            filter->Close(m_model.get());
+}
+
+std::int32_t app_BasicDocument::GetPageCount() const {
+    if (!m_current)
+        return 0;
+    return static_cast<std::int32_t>(Children(m_current->GetSettingsObject()).size());
+}
+
+void app_BasicDocument::ReplaceModel(flt_DocumentSlot model) {
+    SetDocument(model.get(), false);
+    std::swap(m_model, model);
+    if (model)
+        if (auto* filter = m_filter.GetObject())
+            filter->Close(model.get());
+}
+
+void app_BasicDocument::SetDocument(doc_DocDocument* document, bool destroyPrevious) {
+    if (m_current)
+        m_current->Detach(this);
+    if (destroyPrevious && m_model && m_model.get() == m_current && m_current != document)
+        m_model.reset();
+    m_current = document;
+    m_printSettings.SetDocument(document);
+    if (document)
+        document->Attach(this);
+}
+
+void app_BasicDocument::SetPathName(const typ_String& path, bool addToRecentFiles) {
+    SetFilename(wxString::FromUTF8(path), true);
+    SetTitle(wxFileName(wxString::FromUTF8(path)).GetFullName());
+    if (addToRecentFiles)
+        if (auto* app = app_GetApplication())
+            app->AddRecentFile(path);
+}
+
+void app_BasicDocument::ClearPathName() {
+    SetFilename(wxString(), true);
+    SetTitle(wxString());
+}
+
+void app_BasicDocument::SetSecondName(const typ_String& text) {
+    m_templatePath = text;
+}
+
+void app_BasicDocument::SetModifiedFlag(bool modified) {
+    Modify(modified);
+}
+
+void app_BasicDocument::DiscardPrintDocument(bool remove) {
+    if (remove && !m_printCopy.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove(m_printCopy, ignored);
+        m_printCopy.clear();
+    }
+    m_hasPrintDocument = false;
+}
+
+void app_BasicDocument::SavePrintDocument() {
+    m_printSettings.Save();
+}
+
+bool app_BasicDocument::MakeColorSwatchDocument() {
+    // The swatch layout comes from the content repository, which the shell cannot reach yet.
+    aim_LogEmptySeam("rep_Repository");
+    Tell(319);
+    return false;
+}
+
+void app_BasicDocument::Update(typ_Subject* source, typ_AbstractEvent* event) {
+    if (source != m_current)
+        return;
+    if (dynamic_cast<doc_DocDocument::DocumentDestroyed*>(event)) {
+        m_current->Detach(this);
+        m_current = nullptr;
+        return;
+    }
+    UpdateModifiedMark(false);
+}
+
+void app_BasicDocument::UpdateModifiedMark(bool force) {
+    if (!m_current || !m_current->GetBrokerServer())
+        return;
+    const bool dirty = m_current->GetBrokerServer()->IsDirty();
+    if (!force && dirty == IsModified())
+        return;
+    Modify(dirty);
+    SetTitle(app_MarkTitle(GetTitle(), dirty));
+}
+
+void app_BasicDocument::SetTitle(const wxString& title) {
+    wxDocument::SetTitle(title);
+    RefreshViewTitles();
+}
+
+void app_BasicDocument::RefreshViewTitles() {
+    for (auto* view : GetViewsVector())
+        if (auto* frame = wxDynamicCast(view->GetFrame(), wxTopLevelWindow))
+            frame->SetTitle(GetTitle());
+    if (auto* app = app_GetApplication())
+        if (auto* main = app->GetMainFrame())
+            main->UpdateTitle();
+}
+
+void app_BasicDocument::SetUntitledTitle(bool reuseNumber) {
+    auto* app = app_GetApplication();
+    std::int32_t number = 1;
+    if (app) {
+        number = reuseNumber ? app->m_untitledCounter - 1 : app->m_untitledCounter++;
+    }
+    SetTitle(wxString::FromUTF8(os_Cp1252ToUtf8(app_BasicApplication::LoadString(kUntitled))) +
+             wxString::Format("%d", static_cast<int>(number)));
+    if (reuseNumber && m_current)
+        UpdateModifiedMark(true);
+}
+
+// --- new and open ---
+
+bool app_BasicDocument::OnNewDocument() {
+    const dia_DiagnosticContext context("app_BasicDocument::OnNewDocument()", 5);
+    bool opened = OpenStartupDocument();
+    // Without the Select Project dialog every other new project is the blank layout.
+    if (!opened)
+        opened = OpenLayout(app_BasicApplication::LoadString(kBlankLayoutId));
+    if (opened && m_current)
+        app_LocalizeLayerNames(*m_current);
+    return opened;
+}
+
+bool app_BasicDocument::OpenStartupDocument() {
+    auto* app = app_GetApplication();
+    if (!app || !app->m_firstDocument)
+        return false;
+    app->m_firstDocument = false;
+    if (uip_OptionsProfile::GetDisplaySelectProjectDlg(true))
+        return false;
+    const typ_String start = uip_OptionsProfile::GetDefaultStartDoc();
+    if (start.empty())
+        return false;
+    if (start.front() == '*')
+        return OpenLayout(start.substr(1));
+    return OpenProjectFile(start, false, false);
+}
+
+bool app_BasicDocument::OpenLayout(const typ_String& layoutId) {
+    rep_Repository* repository = rep_Repository::Instance();
+    if (repository && repository->LocateObject(kLayoutTypeText, layoutId).GetBroker()) {
+        // Extracting a layout into a project file belongs to the content repository, which
+        // does not offer it yet.
+        aim_LogEmptySeam("rep_ExtractLayoutToFile");
+    }
+    auto blank = MakeBlankProject();
+    if (!blank) {
+        Tell(kMsgInvalidLayout);
+        return false;
+    }
+    ReplaceModel(std::move(blank));
+    m_readOnly = false;
+    SetUntitledTitle(false);
+    m_current->Notify(nullptr);
+    m_printSettings.Load();
+    return true;
+}
+
+std::unique_ptr<doc_DocDocument> app_BasicDocument::MakeBlankProject() {
+    auto* filter = m_filter.GetObject();
+    if (!filter)
+        return nullptr;
+    try {
+        auto document = filter->Create(guid_EmbeddedGraphicsTemplate);
+        auto& doc = *document;
+        doc.SetTemplate(
+            tpl_TemplateProxy(guid_SimpleDocType,
+                              aim_addin::Instance().FindFactory(guid_TemplateBroker.GetString())));
+        tpl_CreateRootChildren(doc);
+        const auto settings = tpl_GetRootChild(doc, tpl_RootChildKind::Settings);
+        prs_SetStringByProxy(settings, pk_templateid, guid_SimpleDocType.GetString());
+        prs_SetShortByProxy(settings, pk_numfaceacross, 1);
+        prs_SetShortByProxy(settings, pk_numfacedown, 1);
+        prs_SetShortByProxy(settings, pk_numpercanvas, 1);
+        prs_SetShortByProxy(settings, pk_mincanvas, 1);
+        prs_SetShortByProxy(settings, pk_maxcanvas, 999);
+        prs_SetBoolByProxy(settings, pk_isdoublesided, false);
+        // A letter-sized page at 300 units per inch, as prototype and as the first sheet.
+        const auto shape = [&](const prs_ObjectProxy& parent) {
+            prs_ObjectProxy face;
+            prs_ObjectProxy layer;
+            const auto canvas = tpl_Templates::AddCanvas(doc, parent, &face, &layer);
+            for (const auto& object : {canvas, face}) {
+                prs_SetLongByProxy(object, pk_width, 2550);
+                prs_SetLongByProxy(object, pk_height, 3300);
+            }
+            prs_SetLongByProxy(face, pk_travid, 1);
+        };
+        shape(tpl_GetRootChild(doc, tpl_RootChildKind::PrototypeHolder));
+        shape(settings);
+        return document;
+    } catch (const std::exception& error) {
+        dia_DiagnosticLogger::Instance().Log(
+            std::string("A blank project could not be made: ") + error.what(), 2);
+        return nullptr;
+    }
+}
+
+bool app_BasicDocument::OpenProjectFile(const typ_String& path, bool openAsCopy, bool temporary) {
+    if (auto* app = app_GetApplication())
+        app->m_openCopy = openAsCopy;
+    bool proceed = true;
+    if (!LoadProject(path, proceed)) {
+        if (temporary)
+            Tell(kMsgInvalidLayout);
+        else
+            Tell(kMsgCannotOpen, 2);
+        return false;
+    }
+    if (temporary) {
+        m_templatePath = path;
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+    }
+    return proceed;
+}
+
+bool app_BasicDocument::ProbeProject(const typ_String& path, bool& proceed) {
+    proceed = false;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return false;
+    auto* app = app_GetApplication();
+    const auto dot = path.rfind('.');
+    const typ_String extension = dot == typ_String::npos ? typ_String() : path.substr(dot);
+    if (extension.empty() || (app && !app->GetProjectExtensions().Contains(extension)))
+        return false;
+    proceed = true;
+    auto* filter = m_filter.GetObject();
+    flt_DocInfo info;
+    if (!filter || !filter->GetDocInfo(path, info))
+        return false;
+    // Calendar projects that ask for their dates cannot be opened until the calendar type
+    // dialog exists; they fail as an unreadable header would.
+    if (typ_GUID(info.templateId) == typ_GUID("83f911f1-4786-11d2-a9e0-00104b369074") &&
+        info.templateData != 0) {
+        dia_DiagnosticLogger::Instance().Log(
+            "A calendar asking for dates cannot be opened yet: " + path, 2);
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<doc_DocDocument> app_BasicDocument::LoadModel(const typ_String& path, bool& proceed,
+                                                              bool writable) {
+    try {
+        if (!ProbeProject(path, proceed) || !proceed)
+            return nullptr;
+        auto* filter = m_filter.GetObject();
+        return filter ? filter->Open(path, writable ? 1 : 0, nullptr, false) : nullptr;
+    } catch (const std::exception& error) {
+        dia_DiagnosticLogger::Instance().Log(
+            std::string("Opening a project failed: ") + error.what(), 2);
+        return nullptr;
+    }
+}
+
+bool app_BasicDocument::LoadProject(const typ_String& path, bool& proceed) {
+    auto* app = app_GetApplication();
+    const bool copy = app && app->m_openCopy;
+    m_readOnly = copy || !app_IsWritable(path);
+    auto loaded = LoadModel(path, proceed, !m_readOnly);
+    if (loaded && proceed) {
+        auto* filter = m_filter.GetObject();
+        if (copy && filter) {
+            auto fresh = filter->CreateDefault();
+            if (!fresh || !fresh->AssignFrom(*loaded))
+                return false;
+            filter->Close(loaded.get());
+            loaded.reset();
+            ReplaceModel(std::move(fresh));
+            m_readOnly = false;
+            // The copy belongs to no file: saving it asks for a name.
+            SetFilename(wxString(), false);
+            SetUntitledTitle(false);
+        } else {
+            ReplaceModel(std::move(loaded));
+            SetPathName(path, true);
+        }
+    }
+    const bool result = m_current != nullptr && proceed;
+    if (result) {
+        m_current->Notify(nullptr);
+        m_printSettings.Load();
+    }
+    return result;
+}
+
+bool app_BasicDocument::OnOpenDocument(const wxString& path) {
+    const dia_DiagnosticContext context("app_BasicDocument::OnOpenDocument(LPCTSTR szPathName)", 5);
+    bool proceed = true;
+    const typ_String native = path.utf8_string();
+    if (LoadProject(native, proceed)) {
+        if (m_readOnly)
+            SetTitle(GetTitle() + " (Read Only)");
+        return proceed;
+    }
+    // Graphic files go to the active view once graphic import exists; until then they fail as
+    // any other file that is no project.
+    Tell(kMsgCannotOpen, 2);
+    return false;
+}
+
+// --- save ---
+
+bool app_BasicDocument::FileSave() {
+    m_templatePath.clear();
+    const std::filesystem::path path = GetFilename().utf8_string();
+    std::error_code error;
+    if (!path.empty() && std::filesystem::exists(path, error)) {
+        if (m_readOnly || !app_IsWritable(path)) {
+            Tell(kMsgReadOnly);
+            return false;
+        }
+        return OnSaveDocument(GetFilename());
+    }
+    return SaveAsDialog();
+}
+
+bool app_BasicDocument::OnSaveDocument(const wxString& path) {
+    if (!m_current)
+        return false;
+    const typ_GUID root = m_current->GetRootObject().GetGUID();
+    if (root != kCurrentRoot && root != kCurrentRoot2) {
+        Tell(kMsgOldKind);
+        return SaveAsDialog();
+    }
+    bool saved = false;
+    bool userDocument = false;
+    prs_GetBoolByProxy(m_current->GetRootObject(), pk_userdocument, userDocument);
+    if (userDocument && m_model.get() == m_current)
+        saved = m_controller->SaveDocument(*m_current, m_filter, path.utf8_string(), "", "");
+    else
+        saved = m_controller->SaveDocumentAs(*this, m_model, m_filter, path.utf8_string(), true);
+    if (m_current)
+        m_current->Notify(nullptr);
+    if (!saved) {
+        Tell(kMsgCannotSave);
+        return false;
+    }
+    UpdateModifiedMark(true);
+    return true;
+}
+
+bool app_BasicDocument::SaveAsDialog() {
+    auto* app = app_GetApplication();
+    ui_FileDialogRequest request;
+    request.save = true;
+    request.defaultExtension = "qn";
+    request.overwritePrompt = true;
+    request.filter = os_Cp1252ToUtf8(app ? app->GetSaveFilter() : typ_String());
+    const auto answer = ui_FileDialog(request);
+    if (!answer.accepted)
+        return false;
+    std::filesystem::path path = answer.path;
+    if (path.extension() != ".qn")
+        path += ".qn";
+    return SaveAs(path.string());
+}
+
+bool app_BasicDocument::SaveAs(const typ_String& target) {
+    const std::filesystem::path path = target;
+    std::error_code error;
+    if (std::filesystem::exists(path, error) && !app_IsWritable(path)) {
+        Tell(kMsgReadOnly);
+        return false;
+    }
+    if (auto* app = app_GetApplication()) {
+        const auto wanted = Canonical(path);
+        for (auto* other : app->GetDocuments()) {
+            if (other == this || other->GetFilename().empty())
+                continue;
+            if (Canonical(other->GetFilename().utf8_string()) == wanted) {
+                Tell(kMsgAlreadyOpen);
+                return false;
+            }
+        }
+    }
+    const wxString oldPath = GetFilename();
+    const wxString oldTitle = GetTitle();
+    if (!m_current || !m_controller->SaveDocumentAs(*this, m_model, m_filter, target, true)) {
+        // The project keeps the name it had before the failed attempt.
+        SetFilename(oldPath, true);
+        SetTitle(oldTitle);
+        Tell(kMsgCannotSave);
+        return false;
+    }
+    m_readOnly = false;
+    SetPathName(target, true);
+    Modify(false);
+    UpdateModifiedMark(true);
+    return true;
+}
+
+bool app_BasicDocument::OnSaveModified() {
+    if (!IsModified())
+        return true;
+    const wxString text = wxString::Format("Save changes to %s?", GetTitle());
+    switch (ui_MessageBox(text.utf8_string(), ui_MessageBoxButtons::YesNoCancel,
+                          ui_MessageBoxIcon::Question)) {
+    case ui_kIdYes:
+        return FileSave();
+    case ui_kIdNo:
+        Modify(false);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool app_BasicDocument::OnCloseDocument() {
+    const dia_DiagnosticContext context("app_BasicDocument::OnCloseDocument()", 5);
+    if (m_model && m_model.get() == m_current) {
+        m_current->Detach(this);
+        m_current = nullptr;
+        m_controller->CloseDocument(m_model, m_filter);
+    }
+    return wxDocument::OnCloseDocument();
+}

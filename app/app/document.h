@@ -1,0 +1,112 @@
+// The project document: one open project's document model, its command controller and print
+// settings; new, open, save, save as and close through the native project filter; the title
+// with "Untitled-" numbers and the modified mark.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include <wx/docview.h>
+
+#include "document/doc/commandcontroller.h"
+#include "document/doc/printsettings.h"
+#include "document/doc/runtimedoccontainer.h"
+#include "document/flt/filters.h"
+
+#include "platform/ui/command.h"
+
+#include "core/typ/subject.h"
+
+class doc_DocDocument;
+
+// Whether a file may be written. Tests run as root, for whom every file is writable; they answer
+// through this seam instead.
+using app_WritableTest = std::function<bool(const std::filesystem::path&)>;
+app_WritableTest app_SetWritableTest(app_WritableTest test);
+bool app_IsWritable(const std::filesystem::path& path);
+
+// The title with the modified mark added or removed: " *" appended once while dirty, the last
+// two characters dropped from a marked title when clean.
+wxString app_MarkTitle(const wxString& title, bool dirty);
+
+// Renames layers of the neutral words "Default" and "Layer ..." to the localized ones.
+void app_LocalizeLayerNames(doc_DocDocument& model);
+
+class app_BasicDocument : public wxDocument,
+                          public typ_Observer,
+                          public doc_IRuntimeDocContainer,
+                          public ui_CommandTarget {
+public:
+    app_BasicDocument();
+    ~app_BasicDocument() override;
+
+    doc_CommandController& GetCommandController() { return *m_controller; }
+    doc_DocDocument* GetModel() const { return m_current; }
+    flt_DocumentSlot& GetModelSlot() { return m_model; }
+    flt_FilterProxy GetFilterProxy() const { return m_filter; }
+    bool IsReadOnly() const { return m_readOnly; }
+    const typ_String& GetTemplatePath() const { return m_templatePath; }
+    // The number of pages of the project; 0 without a model.
+    std::int32_t GetPageCount() const;
+
+    // --- wxDocument ---
+    bool OnNewDocument() override;
+    bool OnOpenDocument(const wxString& path) override;
+    bool OnSaveDocument(const wxString& path) override;
+    bool OnCloseDocument() override;
+    bool OnSaveModified() override;
+    // The class library's title, shown on the project's window too.
+    void SetTitle(const wxString& title);
+
+    // --- doc_IRuntimeDocContainer ---
+    void SetDocument(doc_DocDocument* document, bool destroyPrevious) override;
+    void SetPathName(const typ_String& path, bool addToRecentFiles) override;
+    void ClearPathName() override;
+    void SetSecondName(const typ_String& text) override;
+    void SetModifiedFlag(bool modified) override;
+    bool HasPrintDocument() const override { return m_hasPrintDocument; }
+    void SetHasPrintDocument(bool has) override { m_hasPrintDocument = has; }
+    void DiscardPrintDocument(bool remove) override;
+    void SavePrintDocument() override;
+    bool MakeColorSwatchDocument() override;
+
+    // --- typ_Observer ---
+    void Update(typ_Subject* source, typ_AbstractEvent* event) override;
+
+    // "Untitled-" and the application's counter; reusing takes the number given last.
+    void SetUntitledTitle(bool reuseNumber);
+    // Opens a project file into this document.
+    bool OpenProjectFile(const typ_String& path, bool openAsCopy, bool temporary);
+    void UpdateModifiedMark(bool force);
+
+    // File/Save and File/Save As; false when nothing was saved.
+    bool FileSave();
+    bool SaveAsDialog();
+
+protected:
+    // The new project File/New makes while no layout of the content repository is at hand.
+    virtual std::unique_ptr<doc_DocDocument> MakeBlankProject();
+
+private:
+    bool OpenStartupDocument();
+    bool OpenLayout(const typ_String& layoutId);
+    bool LoadProject(const typ_String& path, bool& proceed);
+    std::unique_ptr<doc_DocDocument> LoadModel(const typ_String& path, bool& proceed,
+                                               bool writable);
+    bool ProbeProject(const typ_String& path, bool& proceed);
+    bool SaveAs(const typ_String& path);
+    void ReplaceModel(flt_DocumentSlot model);
+    void RefreshViewTitles();
+
+    flt_FilterProxy m_filter;
+    std::unique_ptr<doc_CommandController> m_controller;
+    flt_DocumentSlot m_model;             // the model the document owns
+    doc_DocDocument* m_current = nullptr; // the model shown and observed
+    doc_PrintSettings m_printSettings;
+    typ_String m_templatePath;
+    bool m_readOnly = false;
+    bool m_hasPrintDocument = false;
+    std::filesystem::path m_printCopy; // this document's own print copy, when one was made
+};

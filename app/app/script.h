@@ -1,0 +1,57 @@
+// Scripted runs of the program for tests: each line of the script posts a command as its menu
+// item would, answers the next dialog or message box, checks the active project, or takes a
+// screenshot. A failing line ends the program with exit code 1.
+//
+//   command ID                 run the command; a disabled command fails
+//   answer file PATH [copy]    the next file dialog chooses PATH (with "Open a copy")
+//   answer file-cancel         the next file dialog is cancelled
+//   answer message ANSWER      the next message box is answered ok, cancel, yes or no
+//   expect pages N | title TEXT | path PATH | projects N | message TEXT
+//   screenshot PATH            writes the screen as a PNG file
+//   keys KEYS                  types the keys on the display (xdotool's names: ctrl+n)
+//   idle                       lets the program finish what it has queued
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/ui/filedialog.h"
+#include "platform/ui/messagebox.h"
+
+class app_BasicApplication;
+
+class app_ScriptRunner {
+public:
+    explicit app_ScriptRunner(app_BasicApplication& app);
+    ~app_ScriptRunner();
+    app_ScriptRunner(const app_ScriptRunner&) = delete;
+    app_ScriptRunner& operator=(const app_ScriptRunner&) = delete;
+
+    // Reads the script; false (reported) when the file cannot be read.
+    bool Load(const std::string& path);
+    // Runs the lines one by one, each once the program is idle again.
+    void Start();
+    // Runs one line; false, with the reason, when it fails.
+    bool RunLine(const std::string& line, std::string& reason);
+    bool Failed() const { return m_failed; }
+
+private:
+    void Step();
+    void Settle();
+    void Fail(const std::string& reason);
+    ui_FileDialogResult AnswerFileDialog(const ui_FileDialogRequest& request);
+    int AnswerMessageBox(const ui_MessageBoxRequest& request);
+
+    app_BasicApplication& m_app;
+    std::string m_path;
+    std::vector<std::string> m_lines;
+    std::size_t m_next = 0;
+    bool m_failed = false;
+    std::deque<ui_FileDialogResult> m_files;
+    std::deque<int> m_answers;
+    std::vector<std::string> m_messages; // every message box shown, in order
+    ui_FileDialogHook m_previousFileHook;
+    ui_MessageBoxHook m_previousMessageHook;
+};

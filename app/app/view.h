@@ -1,0 +1,87 @@
+// The project view: the window a project is shown in, drawn by DrawView, and the view's
+// commands (Save As, Undo, Redo, pages and page moves).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include <wx/docview.h>
+#include <wx/window.h>
+
+#include "view/vcw/viewwindow.h"
+
+#include "platform/ui/command.h"
+
+class app_BasicDocument;
+class app_BasicView;
+class app_ViewContext;
+class doc_CommandController;
+class gfx_CairoDevice;
+
+// The page rectangle of a page of size page (document units) fitted into a client area with a
+// margin, centred; width or height 0 when nothing fits.
+wxRect app_FitPage(wxSize client, wxSize page, int margin);
+
+// The view's window on the screen, as the view context sees it.
+class app_ViewWindow : public wxWindow, public vcw_ViewWindow {
+public:
+    app_ViewWindow(wxWindow* parent, app_BasicView& view);
+    ~app_ViewWindow() override;
+
+    vcw_Size GetClientSize() const override;
+    vcw_Size GetDpi() const override { return {96, 96}; }
+    gfx_Color GetWorkspaceColor() const override { return {171, 171, 171}; }
+    void Invalidate(const gfx_Rect& rect) override;
+    void InvalidateAll() override { Refresh(false); }
+    void RepaintNow() override { Update(); }
+    void Present(const gfx_Rect& rect) override { Invalidate(rect); }
+    gfx_DeviceContext& GetMeasuringDC() override;
+    vcw_InputState GetInputState() const override;
+    void SetIdleCallback(std::function<void()> callback) override;
+    bool CreateCaret(const vcw_CaretBitmap&) override { return false; }
+    void MoveCaret(gfx_Point) override {}
+    void ShowCaret() override {}
+    void HideCaret() override {}
+    void DestroyCaret() override {}
+
+protected:
+    void ShowCursor(const doc_MouseCursor& cursor) override;
+
+private:
+    void OnPaint(wxPaintEvent& event);
+    void OnIdle(wxIdleEvent& event);
+
+    app_BasicView& m_view;
+    std::unique_ptr<gfx_CairoDevice> m_measuring;
+    std::function<void()> m_idle;
+};
+
+class app_BasicView : public wxView, public ui_CommandTarget {
+public:
+    app_BasicView();
+    ~app_BasicView() override;
+
+    app_BasicDocument* GetProject() const;
+    app_ViewContext* GetViewContext() const { return m_context.get(); }
+    app_ViewWindow* GetWindow() const { return m_window; }
+    // The current page, counted from 0; -1 without a model.
+    std::int32_t GetCurrentPage() const;
+
+    bool OnCreate(wxDocument* doc, long flags) override;
+    bool OnClose(bool deleteWindow) override;
+    void OnDraw(wxDC* dc) override;
+    void OnUpdate(wxView* sender, wxObject* hint) override;
+    void OnActivateView(bool activate, wxView* activeView, wxView* deactiveView) override;
+
+    // Draws the project's current page into the window's client area.
+    void DrawView(wxDC& dc, wxSize client);
+    // The initial update: the view context gets the document, the controller its context.
+    void InitialUpdate();
+
+private:
+    void AddCommands();
+    void RunNavigation(bool (doc_CommandController::*move)());
+
+    app_ViewWindow* m_window = nullptr; // owned by its frame
+    std::unique_ptr<app_ViewContext> m_context;
+};

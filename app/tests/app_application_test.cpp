@@ -1,0 +1,139 @@
+#include "app/app/application.h"
+
+#include "testdata/tempfolder.h"
+
+#include "core/reg/registry.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+void Touch(const std::filesystem::path& path) {
+    std::ofstream(path) << "x";
+}
+
+} // namespace
+
+TEST(AppExtensionList, ContainsTellsListedExtensionsInAnyCase) {
+    const app_ExtensionList projects(".qn", ';', false);
+    const app_ExtensionList sensitive(".qn;.Qx", ';', true);
+    const app_ExtensionList none(";", ';', false);
+    struct Case {
+        const app_ExtensionList& list;
+        const char* extension;
+        bool listed;
+    };
+    const Case cases[] = {
+        {projects, ".qn", true},  {projects, ".QN", true},   {projects, "", true},
+        {projects, ".q", false},  {projects, ".qnx", false}, {projects, ".png", false},
+        {sensitive, ".Qx", true}, {sensitive, ".qx", false}, {none, ".qn", false},
+        {none, "", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.list.Contains(c.extension), c.listed) << c.extension;
+}
+
+TEST(AppTempFiles, SkipsTakenNamesAndNeverReusesANumber) {
+    testdata::TempFolder folder;
+    Touch(folder.Path() / "~QN1.qn");
+    Touch(folder.Path() / "~QN2.qn");
+    app_TempFiles names;
+    const auto first = names.Make(folder.Path());
+    EXPECT_EQ(first.filename(), "~QN3.qn");
+    EXPECT_TRUE(std::filesystem::exists(first));
+    std::filesystem::remove(first);
+    EXPECT_EQ(names.Make(folder.Path()).filename(), "~QN4.qn");
+}
+
+TEST(AppTempFiles, FailsWhenEveryNumberIsTakenAndRemovesOnlyItsOwnFiles) {
+    testdata::TempFolder folder;
+    for (int i = 1; i < 999; ++i)
+        Touch(folder.Path() / ("~QN" + std::to_string(i) + ".qn"));
+    app_TempFiles names;
+    const auto last = names.Make(folder.Path());
+    EXPECT_EQ(last.filename(), "~QN999.qn");
+    EXPECT_TRUE(names.Make(folder.Path()).empty());
+    names.RemoveAll();
+    EXPECT_FALSE(std::filesystem::exists(last));
+    EXPECT_TRUE(std::filesystem::exists(folder.Path() / "~QN998.qn"));
+    EXPECT_TRUE(std::filesystem::exists(folder.Path() / "~QN1.qn"));
+}
+
+TEST(AppDataFolder, IsMadeLevelByLevelWithoutTheCharactersFolderNamesMustNotHold) {
+    testdata::TempFolder base;
+    const auto folder = app_MakeDataFolder(base.Path(), "A/B:C", 18, 0);
+    EXPECT_EQ(folder, base.Path() / "Halvorn" / "ABC" / "18.0");
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_EQ(app_MakeDataFolder(base.Path(), "Quillan", 18, 0),
+              base.Path() / "Halvorn" / "Quillan" / "18.0");
+    // A file where a level should be: no folder.
+    Touch(base.Path() / "blocked");
+    EXPECT_TRUE(app_MakeDataFolder(base.Path() / "blocked", "Quillan", 18, 0).empty());
+}
+
+TEST(AppWebAddress, EndsWithTheProductNumberOrItsDefault) {
+    registry_Key key;
+    if (reg_OpenKey("Settings", true, kRegMachine, key))
+        (void)key.DeleteValue("ProductID");
+    EXPECT_TRUE(app_MakeWebAddress(1).ends_with("/redirect?target_id=quillan1&prod_id=71nnn"));
+    EXPECT_TRUE(
+        app_MakeWebAddress(3).ends_with("/publishing/redirect?target_id=support&prod_id=71nnn"));
+    ASSERT_TRUE(reg_WriteString(kRegMachine, "Settings", "ProductID", "12 3&x"));
+    EXPECT_TRUE(app_MakeWebAddress(2).ends_with("target_id=quillan3&prod_id=12%203%26x"));
+}
+
+TEST(AppCommandLine, TellsFilesScriptAndServerSwitches) {
+    const auto line =
+        app_ParseCommandLine({"a.qn", "--script", "s.txt", "--report-first-paint", "/tmp/b.qn"});
+    EXPECT_EQ(line.files, (std::vector<std::string>{"a.qn", "/tmp/b.qn"}));
+    EXPECT_EQ(line.script, "s.txt");
+    EXPECT_TRUE(line.reportFirstPaint);
+    EXPECT_FALSE(line.ignored);
+    EXPECT_TRUE(app_ParseCommandLine({"-Embedding"}).ignored);
+    EXPECT_TRUE(app_ParseCommandLine({"--gtest_filter=x"}).files.empty());
+}
+
+TEST(AppApplication, ProductValues) {
+    auto* app = app_GetApplication();
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(app->GetProjectExtension(1), "qn");
+    EXPECT_EQ(app->GetProjectExtension(2), ".qn");
+    EXPECT_EQ(app->GetProjectExtension(3), "*.qn");
+    EXPECT_EQ(app->GetRegistryKey(), "Software\\Halvorn\\Quillan 2003\\");
+    EXPECT_EQ(app->GetProductString(3), "Quillan 2003");
+    EXPECT_EQ(app->GetProductString(4), "18");
+    EXPECT_TRUE(app->GetDataFolder().string().ends_with("Halvorn/Quillan/18.0"));
+    EXPECT_EQ(app->FormatMessage(321, 2).find("valid Quillan project") != typ_String::npos, true);
+}
+
+TEST(AppRecentFiles, NewestFirstEachFileOnceWithinTheLength) {
+    testdata::TempFolder folder;
+    for (const char* name : {"a.qn", "b.qn", "c.qn"})
+        Touch(folder.Path() / name);
+    std::filesystem::create_symlink(folder.Path() / "a.qn", folder.Path() / "link.qn");
+    EXPECT_EQ(app_RecentFileList(20).GetLength(), 16);
+    EXPECT_EQ(app_RecentFileList(-3).GetLength(), 0);
+
+    app_RecentFileList list(2);
+    list.Add(folder.File("a.qn"));
+    list.Add(folder.File("b.qn"));
+    list.Add(folder.File("link.qn")); // a.qn under another name moves up
+    EXPECT_EQ(list.GetFiles(),
+              (std::vector<std::string>{folder.File("link.qn"), folder.File("b.qn")}));
+    list.Add(folder.File("c.qn"));
+    EXPECT_EQ(list.GetFiles(),
+              (std::vector<std::string>{folder.File("c.qn"), folder.File("link.qn")}));
+    EXPECT_EQ(list.GetMenuText(1), "&2 link.qn");
+    EXPECT_EQ(list.GetMenuText(2), "");
+
+    list.Save();
+    app_RecentFileList read(2);
+    read.Load();
+    EXPECT_EQ(read.GetFiles(), list.GetFiles());
+
+    app_RecentFileList none(0);
+    none.Add(folder.File("a.qn"));
+    EXPECT_TRUE(none.GetFiles().empty());
+}

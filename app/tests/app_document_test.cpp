@@ -1,0 +1,188 @@
+#include "app/app/application.h"
+#include "app/app/document.h"
+
+#include "testdata/tempfolder.h"
+
+#include "platform/ui/filedialog.h"
+#include "platform/ui/messagebox.h"
+
+#include "core/aim/seam.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/docview.h>
+
+#include <deque>
+#include <fstream>
+
+namespace {
+
+// The running program with every project closed, its message boxes and file dialogs answered
+// and recorded.
+class AppDocumentTest : public ::testing::Test {
+protected:
+    AppDocumentTest() {
+        App().GetDocManager()->CloseDocuments(true);
+        App().m_untitledCounter = 1;
+    }
+    ~AppDocumentTest() override {
+        for (auto* document : App().GetDocuments())
+            document->Modify(false);
+        App().GetDocManager()->CloseDocuments(true);
+    }
+
+    static app_BasicApplication& App() { return *app_GetApplication(); }
+    app_BasicDocument* New() { return App().NewProject() ? App().GetActiveDocument() : nullptr; }
+    std::string Path(const char* name) const { return m_folder.File(name); }
+    // The project saved under name, then closed.
+    std::string Saved(const char* name) {
+        auto* document = New();
+        EXPECT_NE(document, nullptr);
+        m_files.push_back({true, Path(name), false});
+        EXPECT_TRUE(document->SaveAsDialog());
+        App().GetDocManager()->CloseDocuments(true);
+        return Path(name);
+    }
+    // Whether a message holding text was shown.
+    bool Shown(const std::string& text) const {
+        for (const auto& message : m_messages)
+            if (message.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+
+    testdata::TempFolder m_folder;
+    std::vector<std::string> m_messages;
+    std::deque<ui_FileDialogResult> m_files;
+    const aim_SeamGuard m_messageHook{ui_SetMessageBoxHook, [this](const ui_MessageBoxRequest& r) {
+                                          m_messages.push_back(r.text);
+                                          return int(ui_kIdOk);
+                                      }};
+    const aim_SeamGuard m_fileHook{ui_SetFileDialogHook, [this](const ui_FileDialogRequest&) {
+                                       ui_FileDialogResult answer;
+                                       if (!m_files.empty()) {
+                                           answer = m_files.front();
+                                           m_files.pop_front();
+                                       }
+                                       return answer;
+                                   }};
+};
+
+} // namespace
+
+TEST(AppTitle, ModifiedMarkIsAddedOnceAndTakenAway) {
+    const struct {
+        const char* title;
+        bool dirty;
+        const char* marked;
+    } cases[] = {
+        {"Card.qn", true, "Card.qn *"},       {"Card.qn *", true, "Card.qn *"},
+        {"Card.qn *", false, "Card.qn"},      {"Card.qn", false, "Card.qn"},
+        {"Untitled-2", true, "Untitled-2 *"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(app_MarkTitle(c.title, c.dirty), c.marked) << c.title;
+}
+
+TEST_F(AppDocumentTest, NewProjectsAreNumberedUntitled) {
+    auto* first = New();
+    auto* second = New();
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->GetTitle(), "Untitled-1");
+    EXPECT_EQ(second->GetTitle(), "Untitled-2");
+    EXPECT_EQ(first->GetPageCount(), 1);
+}
+
+TEST_F(AppDocumentTest, SavingAnUntitledProjectAsksForANameAndAddsTheExtension) {
+    auto* document = New();
+    ASSERT_NE(document, nullptr);
+    m_files.push_back({true, Path("card"), false});
+    EXPECT_TRUE(document->FileSave());
+    EXPECT_EQ(document->GetFilename().utf8_string(), Path("card.qn"));
+    EXPECT_EQ(document->GetTitle(), "card.qn");
+    EXPECT_TRUE(std::filesystem::exists(Path("card.qn")));
+    EXPECT_TRUE(m_messages.empty());
+}
+
+TEST_F(AppDocumentTest, ReopenedProjectKeepsItsPages) {
+    const auto path = Saved("kept.qn");
+    auto* document = App().OpenProject(path);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->GetTitle(), "kept.qn");
+    EXPECT_EQ(document->GetPageCount(), 1);
+    EXPECT_FALSE(document->IsReadOnly());
+    // Opening it again hands back the open project.
+    EXPECT_EQ(App().OpenProject(path), document);
+    EXPECT_EQ(App().GetDocuments().size(), 1u);
+}
+
+TEST_F(AppDocumentTest, ReadOnlyProjectSavesOnlyUnderANewName) {
+    const auto path = Saved("locked.qn");
+    const aim_SeamGuard readOnly{app_SetWritableTest,
+                                 [path](const std::filesystem::path& p) { return p != path; }};
+    auto* document = App().OpenProject(path);
+    ASSERT_NE(document, nullptr);
+    EXPECT_TRUE(document->IsReadOnly());
+    EXPECT_EQ(document->GetTitle(), "locked.qn (Read Only)");
+    document->UpdateAllViews();
+    EXPECT_EQ(document->GetTitle(), "locked.qn (Read Only)");
+    EXPECT_FALSE(document->FileSave());
+    EXPECT_TRUE(Shown("marked as read-only"));
+    // Save As onto the read-only file itself, chosen without its extension, is refused too.
+    m_messages.clear();
+    m_files.push_back({true, Path("locked"), false});
+    EXPECT_FALSE(document->SaveAsDialog());
+    EXPECT_TRUE(Shown("marked as read-only"));
+    m_files.push_back({true, Path("free.qn"), false});
+    EXPECT_TRUE(document->SaveAsDialog());
+    EXPECT_FALSE(document->IsReadOnly());
+    EXPECT_EQ(document->GetFilename().utf8_string(), Path("free.qn"));
+}
+
+TEST_F(AppDocumentTest, SaveAsOntoAnOpenProjectThroughALinkIsRefused) {
+    const auto path = Saved("open.qn");
+    ASSERT_NE(App().OpenProject(path), nullptr);
+    std::filesystem::create_symlink(path, Path("link.qn"));
+    auto* other = New();
+    ASSERT_NE(other, nullptr);
+    m_files.push_back({true, Path("link.qn"), false});
+    EXPECT_FALSE(other->SaveAsDialog());
+    EXPECT_TRUE(Shown("That file is already open."));
+    EXPECT_TRUE(other->GetFilename().empty());
+}
+
+TEST_F(AppDocumentTest, OpeningACopyGivesAnUntitledProjectAndLeavesTheFile) {
+    const auto path = Saved("original.qn");
+    const auto before = std::filesystem::last_write_time(path);
+    App().m_untitledCounter = 5;
+    App().m_openCopy = true;
+    auto* copy = App().OpenProject(path);
+    App().m_openCopy = false;
+    ASSERT_NE(copy, nullptr);
+    // Its content was never saved, so it is marked as modified.
+    EXPECT_EQ(copy->GetTitle(), "Untitled-5 *");
+    EXPECT_TRUE(copy->GetFilename().empty());
+    EXPECT_FALSE(copy->IsReadOnly());
+    EXPECT_EQ(copy->GetPageCount(), 1);
+    EXPECT_EQ(std::filesystem::last_write_time(path), before);
+}
+
+TEST_F(AppDocumentTest, FilesThatAreNoProjectsAreRefusedWithTheProductName) {
+    std::ofstream(Path("junk.qn")) << "not a compound file";
+    std::ofstream(Path("notes.txt")) << "text";
+    for (const auto* name : {"junk.qn", "notes.txt", "missing.qn"}) {
+        m_messages.clear();
+        EXPECT_EQ(App().OpenProject(Path(name)), nullptr) << name;
+        EXPECT_TRUE(Shown("It is not a valid Quillan project")) << name;
+    }
+    EXPECT_TRUE(App().GetDocuments().empty());
+}
+
+TEST_F(AppDocumentTest, AFailedSaveSaysSoAndKeepsTheProjectUntitled) {
+    auto* document = New();
+    ASSERT_NE(document, nullptr);
+    m_files.push_back({true, Path("no/such/folder/x.qn"), false});
+    EXPECT_FALSE(document->SaveAsDialog());
+    EXPECT_TRUE(Shown("Unable to save project."));
+    EXPECT_TRUE(document->GetFilename().empty());
+}

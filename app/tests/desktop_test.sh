@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# The desktop file passes desktop-file-validate, and a project the program saved has the project
+# file type once the type is registered.
+#   desktop_test.sh QUILLAN DESKTOP_FILE MIME_XML
+set -euo pipefail
+quillan="$1"
+desktop="$2"
+mime="$3"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+desktop-file-validate "$desktop"
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run"
+export QN_MACHINE_ROOT="$work/machine"
+mkdir -p "$XDG_RUNTIME_DIR" "$QN_MACHINE_ROOT" "$XDG_DATA_HOME/mime/packages"
+chmod 700 "$XDG_RUNTIME_DIR"
+cp "$mime" "$XDG_DATA_HOME/mime/packages/quillan.xml"
+update-mime-database "$XDG_DATA_HOME/mime"
+printf 'answer file %s\ncommand 57604\ncommand 57665\n' "$work/card.qn" >"$work/script"
+"$quillan" --script "$work/script"
+type="$(XDG_CURRENT_DESKTOP=GNOME xdg-mime query filetype "$work/card.qn")"
+echo "card.qn: $type"
+test "$type" = application/x-quillan-project

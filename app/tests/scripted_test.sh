@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Drives the program through a script on the display: a new project of n pages, one more blank
+# page, Save As, Close, Open, a new project from Ctrl+N typed on the display, Exit. Leaves scripted.png beside it for a person to look at.
+#   scripted_test.sh QUILLAN OUTPUT_FOLDER
+set -euo pipefail
+quillan="$1"
+out="$2"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run"
+export QN_MACHINE_ROOT="$work/machine"
+mkdir -p "$XDG_RUNTIME_DIR" "$QN_MACHINE_ROOT"
+chmod 700 "$XDG_RUNTIME_DIR"
+pages=3
+{
+    echo "expect title Untitled-1"
+    for ((i = 1; i < pages; i++)); do echo "command 5788"; done
+    echo "expect pages $pages"
+    echo "command 5788"
+    echo "expect pages $((pages + 1))"
+    echo "answer file $work/a"
+    echo "command 57604"
+    echo "expect title a.qn"
+    echo "expect path $work/a.qn"
+    echo "command 57602"
+    echo "expect projects 0"
+    echo "answer file $work/a.qn"
+    echo "command 57601"
+    echo "expect title a.qn"
+    echo "expect pages $((pages + 1))"
+    echo "command 5785"
+    echo "keys ctrl+n"
+    echo "expect projects 2"
+    echo "expect title Untitled-2"
+    echo "screenshot $out/scripted.png"
+    echo "command 57665"
+} >"$work/script"
+"$quillan" --script "$work/script"
+test -s "$work/a.qn"

@@ -1,0 +1,27 @@
+#include "interchange/flt/filterbroker.h"
+
+#include <memory>
+
+#include "document/flt/filters.h"
+
+#include "core/aim/addin.h"
+#include "core/typ/guids.h"
+
+aim_base* flt_FilterBroker::Create(std::string_view guidText) {
+    const typ_GUID id(guidText);
+    return CreateKept(guidText, [&id]() -> std::unique_ptr<aim_base> {
+        if (id == guid_QN6Filter)
+            return std::make_unique<flt_QN6Filter>();
+        if (id == guid_MemoryFilter)
+            return std::make_unique<flt_MemoryFilter>();
+        return nullptr;
+    });
+}
+
+std::vector<typ_String> flt_FilterBroker::List() const {
+    return {guid_QN6Filter.GetString(), guid_MemoryFilter.GetString()};
+}
+
+void flt_RegisterInterchange() {
+    aim_addin::Instance().RegisterFactory(std::make_unique<flt_FilterBroker>());
+}

@@ -1,0 +1,21 @@
+// The add-in factory of the document filters: the native project filter and the memory filter,
+// each made once on first request and kept.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "core/aim/factorybase.h"
+#include "core/typ/string.h"
+
+class flt_FilterBroker : public aim_filterFactory {
+public:
+    // The filter registered under the GUID text, made on its first request; none for a GUID
+    // that names no filter of this broker.
+    aim_base* Create(std::string_view guidText) override;
+    // The GUID texts of the filters, native first.
+    std::vector<typ_String> List() const override;
+};
+
+// Registers the interchange subsystem's add-in factories: the filter broker.
+void flt_RegisterInterchange();

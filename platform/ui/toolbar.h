@@ -1,0 +1,10 @@
+// Command states of toolbar buttons.
+#pragma once
+
+class ui_CommandRouter;
+class wxToolBarBase;
+
+// Applies the router's update of every button of the toolbar whose id is a command's window id
+// (ui_ToWindowId): enabled, and the pressed state of toggle buttons (check 1 pressed, 0 and 2
+// released). Separators and controls placed on the bar are left alone.
+void ui_UpdateToolBar(wxToolBarBase& bar, const ui_CommandRouter& router);

@@ -1,0 +1,550 @@
+// The object renderers of the page walk.
+#include "view/vcw/objectrender.h"
+
+#include "view/vcw/objectadaptor.h"
+
+#include "effects/eff/broker.h"
+#include "effects/eff/coloreffect.h"
+#include "effects/eff/shapeeffect.h"
+
+#include "core/aim/addin.h"
+#include "core/dia/logger.h"
+#include "core/mat/shapefx.h"
+#include "core/prs/accessors.h"
+#include "core/rta/rendertarget.h"
+#include "core/typ/guids.h"
+#include "core/xtp/keys.h"
+#include "core/xtp/polygon.h"
+#include "document/mre/colortable.h"
+#include "platform/gfx/devicecontext.h"
+#include "repository/rep/graphicobject.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+
+namespace {
+
+constexpr doc_RectF kUnitSquare{0.0f, 0.0f, 1.0f, 1.0f};
+constexpr typ_RGBA kWhite{255, 255, 255, 255};
+constexpr typ_RGBA kBlack{0, 0, 0, 255};
+constexpr typ_RGBA kNone{0, 0, 0, 0};
+// The placeholder of an empty text. Opaque, so that the anti-aliased target shows it too.
+constexpr typ_RGBA kPlaceholderBlue{0, 0, 255, 255};
+// Layers of these subtypes hold material shown only on output.
+constexpr std::int32_t kReservedLayerSubtypes[] = {200, 201};
+
+void Log(const std::string& text) {
+    dia_DiagnosticLogger::Instance().Log(text, 5);
+}
+
+template <typename T>
+T* FindFactory(const typ_GUID& id) {
+    return dynamic_cast<T*>(aim_addin::Instance().FindFactory(id.GetString()));
+}
+
+// The rectangle as a closed five-point polygon.
+std::array<Point2<float>, 5> Corners(const doc_RectF& rect) {
+    std::array<Point2<float>, 5> points{};
+    xtp_RectToPoints(rect, points);
+    return points;
+}
+
+std::uint32_t ReadColor(const vcw_prsObjectAdaptor& adaptor, bool border, std::uint32_t absent) {
+    std::uint32_t rgba = absent;
+    if (border)
+        adaptor.GetBorderColor(rgba);
+    else
+        adaptor.GetBackgroundColor(rgba);
+    return rgba;
+}
+
+void DrawRectangle(rta_RenderTarget& target, const doc_RectF& rect, const typ_RGBA& pen,
+                   const typ_RGBA& fill) {
+    target.SetPenColor(pen);
+    target.SetFillColor(fill);
+    target.SetPenWidth(0.0f);
+    target.Rectangle(rect);
+}
+
+// Runs a clean-up at the end of a scope, also when drawing throws.
+template <typename F>
+class AtExit {
+public:
+    explicit AtExit(F f) : m_f(std::move(f)) {}
+    ~AtExit() { m_f(); }
+    AtExit(const AtExit&) = delete;
+    AtExit& operator=(const AtExit&) = delete;
+
+private:
+    F m_f;
+};
+
+} // namespace
+
+// ---- vcw_ObjectRender ----
+
+int vcw_ObjectRender::Visit(vcw_ObjectKind kind, vcw_prsObjectAdaptor& adaptor) {
+    switch (kind) {
+    case vcw_ObjectKind::Document:
+        return VisitDocument(adaptor);
+    case vcw_ObjectKind::Page:
+        return VisitPage(adaptor);
+    case vcw_ObjectKind::Layer:
+        return VisitLayer(adaptor);
+    case vcw_ObjectKind::Group:
+        return VisitGroup(adaptor);
+    case vcw_ObjectKind::Item:
+        return VisitSite(adaptor);
+    case vcw_ObjectKind::RasterItem:
+        return VisitRasterSite(adaptor);
+    case vcw_ObjectKind::Graphic:
+        return DrawGraphic(adaptor);
+    case vcw_ObjectKind::Text:
+        return DrawText(adaptor);
+    case vcw_ObjectKind::TextFrame:
+        return VisitTextFrame(adaptor);
+    }
+    return 0;
+}
+
+void vcw_ObjectRender::RenderChildren(vcw_prsObjectAdaptor& adaptor) {
+    if (!m_performer)
+        return;
+    // A copy: drawing must not be disturbed by a list that changes under it.
+    for (const prs_ObjectProxy& child : prs_GetHandles(adaptor.GetObject().GetChildren())) {
+        if (m_stop)
+            break;
+        m_performer->PerformTransition(child);
+    }
+}
+
+// ---- vcw_GraphicObjectRender ----
+
+vcw_GraphicObjectRender::vcw_GraphicObjectRender(rta_RenderTarget& target,
+                                                 const mat_Matrix2d& viewMatrix,
+                                                 std::int16_t resolution)
+    : m_device(target), m_resolution(resolution), m_builder(m_mode, m_state) {
+    m_state.transforms.Push(viewMatrix);
+    m_compositeProxy.PushTransform(&m_composite);
+    m_compositeProxy.SetTarget(&m_device);
+    m_fitProxy.PushTransform(&m_fitMatrix);
+    m_shapes = FindFactory<eff_ShapeEffectBroker>(guid_ShapeEffectBroker);
+    m_colors = FindFactory<eff_ColorEffectBroker>(guid_ColorEffectBroker);
+    m_texts = FindFactory<eff_TextEffectBroker>(guid_TextEffectBroker);
+    if (auto* resources = aim_addin::Instance().FindFactory(guid_ResourceFactory.GetString()))
+        m_colorTables =
+            dynamic_cast<mre_ColorTable*>(resources->Create(guid_ColorTableResource.GetString()));
+}
+
+vcw_GraphicObjectRender::~vcw_GraphicObjectRender() {
+    for (rta_rtTransform* proxy :
+         {&m_compositeProxy, &m_headProxy, &m_placementProxy, &m_fitProxy}) {
+        proxy->DetachTarget();
+        while (proxy->PopTransform()) {
+        }
+    }
+    m_segmentor.DetachTarget();
+    m_state.Clear();
+}
+
+int vcw_GraphicObjectRender::VisitDocument(vcw_prsObjectAdaptor& adaptor) {
+    if (!IsPrinting()) {
+        Point2<float> size{};
+        adaptor.GetSize(size);
+        const doc_RectF rect{0.0f, 0.0f, size.x, size.y};
+        if (IsVisible(rect, m_device)) {
+            const typ_RGBA pen = GetMode() == vcw_RenderMode::Export ? kNone : kBlack;
+            DrawRectangle(GetPlainTarget(), rect, pen, kWhite);
+        }
+    }
+    m_state.mirrored = m_mirror;
+    const AtExit unmirror([this] { m_state.mirrored = false; });
+    RenderChildren(adaptor);
+    return 1;
+}
+
+int vcw_GraphicObjectRender::VisitPage(vcw_prsObjectAdaptor& adaptor) {
+    Point2<float> size{};
+    adaptor.GetSize(size);
+    const doc_RectF rect{0.0f, 0.0f, size.x, size.y};
+    const typ_RGBA background = typ_RGBA::FromPacked(ReadColor(adaptor, false, kWhite.ToPacked()));
+    if (GetMode() == vcw_RenderMode::Screen || GetMode() == vcw_RenderMode::HitTest) {
+        if (IsVisible(rect, m_device)) {
+            const typ_RGBA border =
+                typ_RGBA::FromPacked(ReadColor(adaptor, true, kBlack.ToPacked()));
+            DrawRectangle(GetPlainTarget(), rect, border, background);
+        }
+        RenderChildren(adaptor);
+        return 1;
+    }
+    rta_RenderTarget& target = GetPlainTarget();
+    target.PushClip();
+    const AtExit restore([&target] { target.PopClip(); });
+    const auto corners = Corners(rect);
+    target.BeginPath();
+    target.Polygon(corners);
+    target.EndPath();
+    target.ClipToCurrentPath(rta_ClipMode::Intersect);
+    if (GetMode() == vcw_RenderMode::Export)
+        DrawRectangle(target, rect, kNone, background);
+    RenderChildren(adaptor);
+    return 1;
+}
+
+int vcw_GraphicObjectRender::VisitLayer(vcw_prsObjectAdaptor& adaptor) {
+    if (!(IsPrinting() ? adaptor.IsPrintable() : adaptor.IsVisible()))
+        return 0;
+    std::int32_t subtype = 0;
+    prs_GetLong(adaptor.GetObject(), pk_subtype, subtype);
+    if (std::ranges::find(kReservedLayerSubtypes, subtype) == std::end(kReservedLayerSubtypes)) {
+        RenderChildren(adaptor);
+        return 1;
+    }
+    const rta_ColorMode previous = m_device.GetColorMode();
+    m_device.SetColorMode(rta_ColorMode::Normal);
+    const AtExit restore([this, previous] { m_device.SetColorMode(previous); });
+    RenderChildren(adaptor);
+    return 1;
+}
+
+int vcw_GraphicObjectRender::VisitGroup(vcw_prsObjectAdaptor& adaptor) {
+    if (!adaptor.IsVisible())
+        return 0;
+    RenderChildren(adaptor);
+    return 1;
+}
+
+int vcw_GraphicObjectRender::VisitSite(vcw_prsObjectAdaptor& adaptor) {
+    if (!adaptor.IsVisible())
+        return 0;
+    const AtExit clear([this] { ClearSiteState(); });
+    BuildSiteState(adaptor);
+    const Clip clip = !m_repaint || MeetsRepaintRect() ? Clip::Second : Clip::First;
+    SelectClip(clip);
+    const AtExit reselect([this, clip] {
+        if (clip == Clip::First)
+            SelectClip(Clip::Second);
+    });
+
+    Point2<float> size{};
+    adaptor.GetSize(size);
+    const doc_RectF frame{0.0f, 0.0f, size.x, size.y};
+    if (GetMode() == vcw_RenderMode::Export || IsVisible(frame, m_device)) {
+        if (m_state.fillBackground) {
+            std::uint32_t pen = ReadColor(adaptor, true, kBlack.ToPacked());
+            std::uint32_t fill = ReadColor(adaptor, false, kWhite.ToPacked());
+            if (m_state.colourEffect) {
+                m_state.colourEffect->ApplyToColor(pen, pen);
+                m_state.colourEffect->ApplyToColor(fill, fill);
+            }
+            DrawRectangle(GetPlainTarget(), kUnitSquare, typ_RGBA::FromPacked(pen),
+                          typ_RGBA::FromPacked(fill));
+        }
+        RenderChildren(adaptor);
+    } else if (m_state.textEffect && !m_state.textEffectPlain) {
+        // A text effect can paint outside its frame.
+        RenderChildren(adaptor);
+    }
+    return 1;
+}
+
+int vcw_GraphicObjectRender::VisitRasterSite(vcw_prsObjectAdaptor& adaptor) {
+    if (!adaptor.IsVisible())
+        return 0;
+    const AtExit clear([this] {
+        m_state.placement.reset();
+        m_state.placementHeld = false;
+        m_state.ClearRaster();
+    });
+    TakeRasterValues(adaptor);
+    m_state.placement = vcw_CreatePlacement(adaptor, m_state.transforms.GetCurrent());
+    m_state.placementHeld = m_state.placement != nullptr;
+    const Clip clip = !m_repaint || MeetsRepaintRect() ? Clip::Second : Clip::First;
+    SelectClip(clip);
+    const AtExit reselect([this, clip] {
+        if (clip == Clip::First)
+            SelectClip(Clip::Second);
+    });
+    Point2<float> size{};
+    adaptor.GetSize(size);
+    if (GetMode() == vcw_RenderMode::Export || IsVisible({0.0f, 0.0f, size.x, size.y}, m_device))
+        RenderChildren(adaptor);
+    return 1;
+}
+
+int vcw_GraphicObjectRender::DrawGraphic(vcw_prsObjectAdaptor& adaptor) {
+    m_device.SetPolyFillMode(rta_FillMode::Alternate);
+    auto* graphic = dynamic_cast<rep_GraphicObject*>(&adaptor.GetObject());
+    if (!graphic) {
+        Log("vcw_GraphicObjectRender::DrawGraphic - failed to obtain rep_GraphicObject pointer");
+        return 0;
+    }
+    const AtExit clear([this] { ClearContentState(); });
+    BuildContentState(adaptor);
+    rta_RenderTarget& target = GetPlainTarget(true);
+    const rta_ColorMode saved = m_device.GetColorMode();
+    if (m_state.colourEffectEnabled && !m_state.colourEffectPlain &&
+        saved == rta_ColorMode::Normal) {
+        m_device.SetColorMode(m_state.colourEffect->IsGreyPicture() ? rta_ColorMode::Grey
+                                                                    : rta_ColorMode::Reindexed);
+    }
+    const AtExit restore([this, saved] { m_device.SetColorMode(saved); });
+    m_elementRender.SetValue(static_cast<std::uint16_t>(m_state.presetColorIndex));
+    m_elementRender.Render(target, graphic);
+    return 1;
+}
+
+int vcw_GraphicObjectRender::DrawText(vcw_prsObjectAdaptor& adaptor) {
+    m_device.SetPolyFillMode(rta_FillMode::Alternate);
+    auto* graphic = dynamic_cast<rep_GraphicObject*>(&adaptor.GetObject());
+    if (!graphic)
+        Log("vcw_GraphicObjectRender::DrawText - failed to obtain rep_GraphicObject pointer");
+    if (adaptor.IsTextEmpty()) {
+        DrawPlaceholder();
+        return 1;
+    }
+    if (!graphic)
+        return 0;
+    const AtExit clear([this] { ClearContentState(); });
+    BuildContentState(adaptor);
+    m_elementRender.SetValue(static_cast<std::uint16_t>(m_state.presetColorIndex));
+    m_elementRender.Render(GetPlainTarget(true), graphic);
+    return 1;
+}
+
+int vcw_GraphicObjectRender::VisitTextFrame(vcw_prsObjectAdaptor&) {
+    // The story linked to the frame draws the text the frame shows; the text engine does not
+    // offer that drawing to the view yet, so a frame draws nothing here.
+    return 0;
+}
+
+void vcw_GraphicObjectRender::DrawPlaceholder() {
+    if (GetMode() != vcw_RenderMode::Screen)
+        return;
+    DrawRectangle(GetPlainTarget(), kUnitSquare, kPlaceholderBlue, kNone);
+}
+
+// ---- render states ----
+
+void vcw_GraphicObjectRender::BuildSiteState(vcw_prsObjectAdaptor& adaptor) {
+    m_state.fillBackground = adaptor.GetFillBackground();
+    m_state.placement = vcw_CreatePlacement(adaptor, m_state.transforms.GetCurrent());
+    m_state.placementHeld = m_state.placement != nullptr;
+    if (m_state.placement && !m_state.warpActive)
+        m_state.warpActive = m_state.placement->IsArc();
+
+    const float thickness = adaptor.GetOutlineThickness();
+    if (thickness != 0.0f) {
+        const double scale = std::fabs(m_state.transforms.GetCurrent().GetScaleX());
+        const double width = std::trunc(scale * (m_resolution * thickness * 0.013888889));
+        m_state.outlineWidth = static_cast<std::int16_t>(std::max(width, 1.0));
+    } else {
+        m_state.outlineWidth = -1;
+    }
+    m_state.built = true;
+    m_state.cutout = adaptor.IsCutout();
+    m_state.keepInFrame = adaptor.GetKeepInFrame();
+
+    typ_GUID shape;
+    adaptor.GetShapeEffectId(shape);
+    if (shape != typ_GUID() && shape != guid_EnvelopeRectangle) {
+        auto* effect =
+            m_shapes ? dynamic_cast<eff_ShapeEffect*>(m_shapes->CreateEffect(shape.GetString()))
+                     : nullptr;
+        if (effect && effect->GetWarp()) {
+            effect->GetWarp()->SetDomain(kUnitSquare);
+            effect->GetWarp()->SetRange(kUnitSquare);
+            m_state.envelope = effect;
+            m_state.envelopeEnabled = true;
+            m_state.warpActive = true;
+        } else {
+            Log("vcw_GraphicObjectRender::GetShapeEffect - failed to get shape effect");
+        }
+    }
+
+    typ_GUID colour;
+    adaptor.GetColorEffectId(colour);
+    if (colour != typ_GUID()) {
+        auto* effect =
+            m_colors ? dynamic_cast<eff_ColorEffect*>(m_colors->CreateEffect(colour.GetString()))
+                     : nullptr;
+        if (effect) {
+            effect->BindToSite(adaptor.GetObject());
+            m_state.colourEffect = effect;
+            m_state.colourEffectEnabled = true;
+            m_state.colourEffectPlain = colour == guid_ColorPresetPlain;
+        } else {
+            Log("vcw_GraphicObjectRender::GetColorEffect - failed to get color effect");
+        }
+    }
+    BuildColorList(adaptor);
+    m_state.presetColorIndex = adaptor.GetPresetColorIndex();
+    TakeRasterValues(adaptor);
+}
+
+void vcw_GraphicObjectRender::BuildColorList(vcw_prsObjectAdaptor& adaptor) {
+    typ_GUID colour;
+    adaptor.GetColorEffectId(colour);
+    std::vector<std::uint32_t> colours;
+    if (colour == guid_ColorEffect ||
+        (m_state.colourEffect && m_state.colourEffect->IsGreyPicture()))
+        adaptor.GetCustomColorTable(colours);
+    if (colours.empty()) {
+        typ_GUID palette;
+        adaptor.GetPaletteId(palette);
+        const mre_ColorVector* table =
+            m_colorTables ? m_colorTables->GetTable(palette.GetString()) : nullptr;
+        if (!table) {
+            Log("vcw_GraphicObjectRender::GetColorTable - failed to get color table");
+            return;
+        }
+        for (const typ_RGBA& c : *table)
+            colours.push_back(c.ToPacked());
+    }
+    if (m_state.colourEffect) {
+        std::vector<std::uint32_t> mapped;
+        m_state.colourEffect->ApplyToColors(mapped, colours);
+        colours = std::move(mapped);
+    }
+    m_state.colourList.clear();
+    for (const std::uint32_t c : colours)
+        m_state.colourList.push_back(typ_RGBA::FromPacked(c));
+    m_state.colourListValid = true;
+}
+
+void vcw_GraphicObjectRender::TakeRasterValues(const vcw_prsObjectAdaptor& adaptor) {
+    for (std::size_t i = 0; i < vcw_RenderState::kRasterCount; ++i) {
+        const auto which = static_cast<vcw_RasterValue>(i);
+        const std::int16_t value = adaptor.GetRasterValue(which);
+        const std::int16_t neutral = which == vcw_RasterValue::GammaCorrect ? 100 : 0;
+        if (value != neutral)
+            m_state.SetRaster(which, value);
+    }
+}
+
+void vcw_GraphicObjectRender::ClearSiteState() {
+    m_state.Clear();
+}
+
+void vcw_GraphicObjectRender::BuildContentState(vcw_prsObjectAdaptor& adaptor) {
+    doc_RectF r{};
+    adaptor.GetRect(r);
+    if (m_state.envelopeEnabled) {
+        if (mat_ShapeFx* warp = m_state.envelope ? m_state.envelope->GetWarp() : nullptr)
+            warp->SetDomain(r);
+        else
+            Log("vcw_GraphicObjectRender::BuildResourceRenderState - shape effect is enabled, "
+                "but failed to obtain pointer");
+        return;
+    }
+    // The content's own box onto the unit square of its site; a box without extent keeps its
+    // scale.
+    const float width = r.right - r.left;
+    const float height = r.bottom - r.top;
+    mat_Matrix2d scale;
+    scale.SetScale(width != 0.0f ? 1.0 / width : 1.0, height != 0.0f ? 1.0 / height : 1.0);
+    mat_Matrix2d shift;
+    shift.SetTranslation(-r.left, -r.top);
+    m_state.contentMatrix = scale * shift;
+}
+
+void vcw_GraphicObjectRender::ClearContentState() {
+    if (!m_state.envelopeEnabled)
+        return;
+    if (mat_ShapeFx* warp = m_state.envelope ? m_state.envelope->GetWarp() : nullptr)
+        warp->SetDomain(kUnitSquare);
+    else
+        Log("vcw_GraphicObjectRender::ClearResourceRenderState - shape effect is enabled, but "
+            "failed to obtain pointer");
+}
+
+// ---- targets ----
+
+void vcw_GraphicObjectRender::PrepareDevice(rta_RenderTarget& device) {
+    device.SetColorTable(m_state.colourListValid ? &m_state.colourList : mre_GetBuiltInPalette());
+    const auto& v = m_state.rasterValues;
+    device.SetRasterBrightness(v[0]);
+    device.SetRasterContrast(v[1]);
+    device.SetRasterHue(v[2]);
+    device.SetRasterSaturation(v[3]);
+    device.SetRasterStretchIntensity(v[4]);
+    device.SetRasterGammaCorrect(v[5]);
+    device.SetRasterLowIntensityDetect(v[6]);
+    device.SetRasterHighIntensityDetect(v[7]);
+    device.SetRasterHistoContrast(v[8]);
+    device.SetRasterSolarize(v[9]);
+    device.SetRasterPosterize(v[10]);
+    device.SetRasterMosaic(v[11]);
+    device.SetRasterUnderlay(v[12]);
+}
+
+rta_RenderTarget& vcw_GraphicObjectRender::GetPlainTarget(bool withContent) {
+    PrepareDevice(m_device);
+    m_composite.Clear();
+    if (m_state.placement) {
+        m_composite.Add(&m_state.placement->GetTransform());
+    } else {
+        m_placementMatrix = m_state.transforms.GetCurrent();
+        m_composite.Add(&m_placementMatrix);
+    }
+    doc_RectF reference = kUnitSquare;
+    if (m_state.envelopeEnabled) {
+        if (mat_ShapeFx* warp = m_state.envelope ? m_state.envelope->GetWarp() : nullptr) {
+            m_composite.Add(warp);
+            reference = warp->GetDomain();
+        } else {
+            Log("vcw_GraphicObjectRender::GetTargetFromState - Render state not "
+                "consistent.IsShapeEffectEnabled == true, yet returns NULL shape effect");
+        }
+    } else if (withContent) {
+        m_composite.Add(&m_state.contentMatrix);
+    }
+    m_compositeProxy.SetTarget(&m_device);
+    rta_RenderTarget* chain = &m_compositeProxy;
+    if (m_state.warpActive) {
+        m_segmentor.SetTarget(chain);
+        m_segmentor.SetSegmentWidth(SegmentLength(reference));
+        chain = &m_segmentor;
+    }
+    return *chain;
+}
+
+float vcw_GraphicObjectRender::SegmentLength(const doc_RectF& reference) const {
+    return (reference.right - reference.left) / 100.0f;
+}
+
+// ---- visibility and clipping ----
+
+bool vcw_GraphicObjectRender::IsVisible(const doc_RectF& rect, rta_RenderTarget& target) const {
+    xtp_PolygonRgn polygon(rect);
+    polygon.Transform(m_state.transforms.GetCurrent());
+    const auto bounds = polygon.GetBounds();
+    return bounds && target.IsRectVisible(*bounds);
+}
+
+bool vcw_GraphicObjectRender::MeetsRepaintRect() {
+    doc_RectF bounds{};
+    if (!m_state.placement || !m_state.placement->GetBounds(bounds))
+        return true;
+    const doc_RectF& r = *m_repaint;
+    return bounds.left <= r.right && r.left <= bounds.right && bounds.top <= r.bottom &&
+           r.top <= bounds.bottom;
+}
+
+void vcw_GraphicObjectRender::SelectClip(Clip clip) {
+    if (clip == m_clip)
+        return;
+    const std::optional<gfx_Region>& region = clip == Clip::First ? m_first : m_second;
+    if (!region)
+        return;
+    m_clip = clip;
+    gfx_DeviceContext* dc = m_device.GetDC();
+    if (!dc)
+        return;
+    // Targets take the device's clip when they attach, so the target attaches again.
+    m_device.EndDraw();
+    dc->ExtSelectClipRegion(&*region, gfx_CombineMode::Copy);
+    m_device.BeginDraw(dc);
+}

@@ -1,0 +1,156 @@
+// Object rendering: the visitor the page walk hands each object to, and the renderer that draws
+// documents, pages, layers, groups, sites with their colours, envelopes and text effects, raster
+// sites, graphics, text graphics and text frames on a render target.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "view/vcw/elementrender.h"
+#include "view/vcw/renderperformer.h"
+#include "view/vcw/renderstate.h"
+
+#include "core/mat/rect.h"
+#include "core/mat/transform.h"
+#include "core/rta/proxies.h"
+#include "platform/gfx/region.h"
+
+class eff_ColorEffectBroker;
+class eff_ShapeEffectBroker;
+class eff_TextEffectBroker;
+class mre_ColorTable;
+class rep_GraphicObject;
+class rta_RenderTarget;
+class vcw_prsObjectAdaptor;
+
+// How a renderer is used; modes 0 and 1 draw alike.
+enum class vcw_RenderMode : int {
+    Canvas = 0, // print of a canvas
+    Page = 1,   // print of a page through an off-screen view
+    Screen = 2, // the editing view and other on-screen contexts
+    HitTest = 3,
+    Export = 4,
+};
+
+// The abstract object visitor. A renderer is made for one drawing pass and bound to at most one
+// performer at a time.
+class vcw_ObjectRender {
+public:
+    virtual ~vcw_ObjectRender() = default;
+
+    virtual const vcw_TransformBuilder& GetTransformBuilder() const = 0;
+    virtual int VisitDocument(vcw_prsObjectAdaptor& adaptor) = 0;
+    virtual int VisitPage(vcw_prsObjectAdaptor& adaptor) = 0;
+    virtual int VisitLayer(vcw_prsObjectAdaptor& adaptor) = 0;
+    virtual int VisitGroup(vcw_prsObjectAdaptor& adaptor) = 0;
+    virtual int VisitSite(vcw_prsObjectAdaptor& adaptor) = 0;
+    virtual int VisitRasterSite(vcw_prsObjectAdaptor& adaptor) = 0;
+    virtual int DrawGraphic(vcw_prsObjectAdaptor& adaptor) = 0;
+    virtual int DrawText(vcw_prsObjectAdaptor& adaptor) = 0;
+    virtual int VisitTextFrame(vcw_prsObjectAdaptor& adaptor) = 0;
+
+    // The visit of the kind.
+    int Visit(vcw_ObjectKind kind, vcw_prsObjectAdaptor& adaptor);
+
+    void SetMode(vcw_RenderMode mode) { m_mode = static_cast<int>(mode); }
+    vcw_RenderMode GetMode() const { return static_cast<vcw_RenderMode>(m_mode); }
+    vcw_RenderState& GetRenderState() { return m_state; }
+    const vcw_RenderState& GetRenderState() const { return m_state; }
+    // The performer that walks children for the renderer; null while unbound.
+    void SetPerformer(vcw_RenderPerformer* performer) { m_performer = performer; }
+    vcw_RenderPerformer* GetPerformer() const { return m_performer; }
+    // Stops RenderChildren from walking further children.
+    void Stop() { m_stop = true; }
+    bool IsStopped() const { return m_stop; }
+
+    // Walks every child of the object through the performer, in child order, while not stopped.
+    void RenderChildren(vcw_prsObjectAdaptor& adaptor);
+
+protected:
+    bool IsPrinting() const { return m_mode == 0 || m_mode == 1; }
+
+    int m_mode = 2; // a vcw_RenderMode; an int so the builder can follow it
+    vcw_RenderState m_state;
+    vcw_RenderPerformer* m_performer = nullptr; // not owned; set while a performer drives this
+    bool m_stop = false;
+};
+
+// Draws on a device target through proxies that place, warp and segment what the effects and the
+// element renderer draw. The device target outlives the renderer.
+class vcw_GraphicObjectRender : public vcw_ObjectRender {
+public:
+    // The view matrix maps page units onto the target's device; the resolution is the device's
+    // dots per inch. Looks up the effect brokers and the colour tables once.
+    vcw_GraphicObjectRender(rta_RenderTarget& target, const mat_Matrix2d& viewMatrix,
+                            std::int16_t resolution);
+    ~vcw_GraphicObjectRender() override;
+    vcw_GraphicObjectRender(const vcw_GraphicObjectRender&) = delete;
+    vcw_GraphicObjectRender& operator=(const vcw_GraphicObjectRender&) = delete;
+
+    const vcw_TransformBuilder& GetTransformBuilder() const override { return m_builder; }
+    int VisitDocument(vcw_prsObjectAdaptor& adaptor) override;
+    int VisitPage(vcw_prsObjectAdaptor& adaptor) override;
+    int VisitLayer(vcw_prsObjectAdaptor& adaptor) override;
+    int VisitGroup(vcw_prsObjectAdaptor& adaptor) override;
+    int VisitSite(vcw_prsObjectAdaptor& adaptor) override;
+    int VisitRasterSite(vcw_prsObjectAdaptor& adaptor) override;
+    int DrawGraphic(vcw_prsObjectAdaptor& adaptor) override;
+    int DrawText(vcw_prsObjectAdaptor& adaptor) override;
+    int VisitTextFrame(vcw_prsObjectAdaptor& adaptor) override;
+    // The empty-text placeholder: a blue unit square, in the editing view only.
+    virtual void DrawPlaceholder();
+
+    // The device rectangle that needs repainting, or none for everything.
+    void SetRepaintRect(const std::optional<doc_RectF>& rect) { m_repaint = rect; }
+    // Sites that meet the repaint rectangle are clipped to the second region, others to the
+    // first. Copies are kept; none leaves the device's clip alone.
+    void SetFirstClip(const std::optional<gfx_Region>& region) { m_first = region; }
+    void SetSecondClip(const std::optional<gfx_Region>& region) { m_second = region; }
+    // The view's mirror flag, set on the render state while the document is drawn.
+    void SetMirrorImage(bool mirror) { m_mirror = mirror; }
+
+private:
+    enum class Clip { Device, First, Second };
+
+    // The site's render state and its clearing.
+    void BuildSiteState(vcw_prsObjectAdaptor& adaptor);
+    void ClearSiteState();
+    void BuildColorList(vcw_prsObjectAdaptor& adaptor);
+    void TakeRasterValues(const vcw_prsObjectAdaptor& adaptor);
+    // The content state of a graphic or text graphic.
+    void BuildContentState(vcw_prsObjectAdaptor& adaptor);
+    void ClearContentState();
+
+    // The device target set up with the site's colours and raster settings, behind the
+    // composite (and the segmentor while a warp is active).
+    rta_RenderTarget& GetPlainTarget(bool withContent = false);
+    void PrepareDevice(rta_RenderTarget& device);
+    float SegmentLength(const doc_RectF& reference) const;
+
+    // Whether the rectangle, placed by the current transform, is visible on the target.
+    bool IsVisible(const doc_RectF& rect, rta_RenderTarget& target) const;
+    void SelectClip(Clip clip);
+    bool MeetsRepaintRect();
+
+    rta_RenderTarget& m_device; // not owned; outlives the renderer
+    std::int16_t m_resolution;
+    vcw_RenderTransformBuilder m_builder;
+    mat_TransformComposite m_composite;
+    rta_rtTransform m_compositeProxy;
+    rta_rtSegmentor m_segmentor;
+    rta_rtTransform m_headProxy;
+    rta_rtTransform m_placementProxy;
+    rta_rtTransform m_fitProxy;
+    mat_Matrix2d m_fitMatrix;
+    mat_Matrix2d m_placementMatrix;            // the current transform when a site has no placement
+    eff_ShapeEffectBroker* m_shapes = nullptr; // owned by the add-in registry
+    eff_ColorEffectBroker* m_colors = nullptr;
+    eff_TextEffectBroker* m_texts = nullptr;
+    mre_ColorTable* m_colorTables = nullptr; // owned by the resource factory
+    std::optional<doc_RectF> m_repaint;
+    std::optional<gfx_Region> m_first;
+    std::optional<gfx_Region> m_second;
+    Clip m_clip = Clip::Device;
+    bool m_mirror = false;
+    vcw_ElementRender m_elementRender;
+};
