@@ -1,5 +1,5 @@
-// A story of 60,000 characters in 20 linked frames: laid out and drawn whole, and the page in the
-// middle laid out again after one character is typed in it.
+// A story of 60,000 characters in 20 linked frames: laid out and drawn whole, laid out whole, and
+// the page in the middle laid out again after one character is typed in it.
 #include "text/pub/presentation.h"
 
 #include "text/pub/rectlayout.h"
@@ -106,6 +106,15 @@ void LayOutAndDrawAll(benchmark::State& state) {
     }
 }
 
+void LayOutAll(benchmark::State& state) {
+    Story story;
+    for (auto _ : state) {
+        pub_LayoutManager layout(story.context, std::make_unique<pub_RectLayoutAlgorithm>());
+        pub_Presentation presentation(story.context, story.content, layout, story.sites);
+        benchmark::DoNotOptimize(presentation.RelayoutAll());
+    }
+}
+
 void TypeInTheMiddle(benchmark::State& state) {
     Story story;
     pub_LayoutManager layout(story.context, std::make_unique<pub_RectLayoutAlgorithm>());
@@ -134,6 +143,7 @@ void TypeInTheMiddle(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(LayOutAndDrawAll)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(LayOutAll)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(TypeInTheMiddle)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)

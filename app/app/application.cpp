@@ -16,12 +16,14 @@
 #include "app/app/frames.h"
 #include "app/app/script.h"
 #include "app/app/view.h"
+#include "app/cui/repbrowse.h"
 
 #include "interchange/flt/filterbroker.h"
 
 #include "document/doc/registration.h"
 
 #include "effects/eff/registration.h"
+#include "repository/rep/paths.h"
 #include "repository/rep/register.h"
 #include "text/pub/textengine.h"
 #include "view/vcw/registration.h"
@@ -430,6 +432,8 @@ bool app_BasicApplication::InitInstance() {
     }
     std::setlocale(LC_ALL, "");
     GetDataFolder();
+    if (auto* paths = rep_Paths::Instance())
+        paths->SetUI(std::make_unique<cui_repIBrowse>());
     const typ_String key = GetRegistryKey();
     if (!reg_SetRootKey(kRegMachine, key) || !reg_SetRootKey(kRegPerUser, key))
         return false;

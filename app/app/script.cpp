@@ -81,6 +81,21 @@ void app_ScriptRunner::Settle() {
 }
 
 bool app_ScriptRunner::RunLine(const std::string& line, std::string& reason) {
+    // A check may see the program before it has caught up with the display (typed keys, paints
+    // of a loaded machine): it is asked again for up to two seconds before it fails.
+    const bool check = line.starts_with("expect ");
+    for (int attempt = 0;; ++attempt) {
+        reason.clear();
+        if (RunOnce(line, reason))
+            return true;
+        if (!check || attempt == 40 || m_failed)
+            return false;
+        wxMilliSleep(50);
+        Settle();
+    }
+}
+
+bool app_ScriptRunner::RunOnce(const std::string& line, std::string& reason) {
     std::istringstream words(line);
     std::string verb;
     words >> verb;
@@ -147,6 +162,15 @@ bool app_ScriptRunner::RunLine(const std::string& line, std::string& reason) {
         std::string value;
         std::getline(parts >> std::ws, value);
         std::string actual;
+        if (what == "enabled" || what == "disabled") {
+            const int id = std::atoi(value.c_str());
+            const bool enabled = m_app.GetRouter().Update(static_cast<std::uint32_t>(id)).enabled;
+            if (enabled != (what == "enabled")) {
+                reason = "command " + value + " is " + (enabled ? "enabled" : "disabled");
+                return false;
+            }
+            return true;
+        }
         if (what == "projects")
             actual = std::to_string(m_app.GetDocuments().size());
         else if (what == "message")
@@ -193,7 +217,11 @@ bool app_ScriptRunner::RunLine(const std::string& line, std::string& reason) {
             reason = "xdotool could not type " + rest;
             return false;
         }
-        Settle();
+        // The keys come back from the display server some time after xdotool has ended.
+        for (int i = 0; i < 10; ++i) {
+            wxMilliSleep(20);
+            Settle();
+        }
         return true;
     }
     if (verb == "idle") {

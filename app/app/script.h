@@ -1,12 +1,14 @@
 // Scripted runs of the program for tests: each line of the script posts a command as its menu
 // item would, answers the next dialog or message box, checks the active project, or takes a
-// screenshot. A failing line ends the program with exit code 1.
+// screenshot. A failing line ends the program with exit code 1; a check is repeated for up to
+// two seconds before it fails.
 //
 //   command ID                 run the command; a disabled command fails
 //   answer file PATH [copy]    the next file dialog chooses PATH (with "Open a copy")
 //   answer file-cancel         the next file dialog is cancelled
 //   answer message ANSWER      the next message box is answered ok, cancel, yes or no
 //   expect pages N | title TEXT | path PATH | projects N | message TEXT
+//   expect enabled ID | disabled ID   the command's state, as its menu item would show it
 //   screenshot PATH            writes the screen as a PNG file
 //   keys KEYS                  types the keys on the display (xdotool's names: ctrl+n)
 //   idle                       lets the program finish what it has queued
@@ -38,6 +40,7 @@ public:
     bool Failed() const { return m_failed; }
 
 private:
+    bool RunOnce(const std::string& line, std::string& reason);
     void Step();
     void Settle();
     void Fail(const std::string& reason);

@@ -1,12 +1,13 @@
 #include "app/app/view.h"
 
+#include "view/vcw/viewcontext.h"
+
 #include <wx/dcbuffer.h>
 #include <wx/utils.h>
 
 #include "app/app/application.h"
 #include "app/app/document.h"
 #include "app/app/frames.h"
-#include "app/app/viewcontext.h"
 
 #include "document/doc/commandcontroller.h"
 #include "document/doc/cursormanager.h"
@@ -15,6 +16,7 @@
 #include "platform/gfx/cairodevice.h"
 #include "platform/os/codepage.h"
 #include "platform/ui/app.h"
+#include "platform/ui/messagebox.h"
 
 #include "core/prs/accessors.h"
 #include "core/typ/guids.h"
@@ -110,7 +112,18 @@ void app_ViewWindow::ShowCursor(const doc_MouseCursor& cursor) {
 
 void app_ViewWindow::OnPaint(wxPaintEvent&) {
     wxAutoBufferedPaintDC dc(this);
-    m_view.DrawView(dc, wxWindow::GetClientSize());
+    try {
+        m_view.DrawView(dc, wxWindow::GetClientSize());
+    } catch (const std::exception&) {
+        // Shown once the paint is over; the window keeps what it showed.
+        if (!m_corruptShown) {
+            m_corruptShown = true;
+            CallAfter([] {
+                ui_MessageBox(os_Cp1252ToUtf8(app_BasicApplication::LoadString(322)),
+                              ui_MessageBoxButtons::Ok);
+            });
+        }
+    }
 }
 
 void app_ViewWindow::OnIdle(wxIdleEvent& event) {
@@ -145,10 +158,7 @@ bool app_BasicView::OnCreate(wxDocument* doc, long) {
     auto* frame = new app_ChildFrame(doc, this, app->GetMainFrame(), app->GetProjectResourceId());
     m_window = new app_ViewWindow(frame, *this);
     SetFrame(frame);
-    m_context = std::make_unique<app_ViewContext>([this] {
-        if (m_window)
-            m_window->Refresh(false);
-    });
+    m_context = std::make_unique<vcw_ViewContext>(nullptr, m_window, 1);
     frame->Show(true);
     return true;
 }
@@ -157,8 +167,19 @@ void app_BasicView::InitialUpdate() {
     auto* project = GetProject();
     if (!project || !m_context)
         return;
+    // A read-only project says so in its title, once however many views it gets.
+    if (project->IsReadOnly()) {
+        const wxString mark =
+            wxString::FromUTF8(os_Cp1252ToUtf8(app_BasicApplication::LoadString(323)));
+        if (!project->GetTitle().EndsWith(mark))
+            project->SetTitle(project->GetTitle() + " " + mark);
+    }
     m_context->SetDocument(project->GetModel());
     project->GetCommandController().Attach(*m_context);
+    {
+        wxBusyCursor busy;
+        project->GetCommandController().FinalizeDocument();
+    }
     if (m_window)
         m_window->SetFocus();
 }

@@ -14,7 +14,7 @@
 
 class app_BasicDocument;
 class app_BasicView;
-class app_ViewContext;
+class vcw_ViewContext;
 class doc_CommandController;
 class gfx_CairoDevice;
 
@@ -54,6 +54,7 @@ private:
     app_BasicView& m_view;
     std::unique_ptr<gfx_CairoDevice> m_measuring;
     std::function<void()> m_idle;
+    bool m_corruptShown = false;
 };
 
 class app_BasicView : public wxView, public ui_CommandTarget {
@@ -62,7 +63,7 @@ public:
     ~app_BasicView() override;
 
     app_BasicDocument* GetProject() const;
-    app_ViewContext* GetViewContext() const { return m_context.get(); }
+    vcw_ViewContext* GetViewContext() const { return m_context.get(); }
     app_ViewWindow* GetWindow() const { return m_window; }
     // The current page, counted from 0; -1 without a model.
     std::int32_t GetCurrentPage() const;
@@ -83,5 +84,5 @@ private:
     void RunNavigation(bool (doc_CommandController::*move)());
 
     app_ViewWindow* m_window = nullptr; // owned by its frame
-    std::unique_ptr<app_ViewContext> m_context;
+    std::unique_ptr<vcw_ViewContext> m_context;
 };

@@ -7,6 +7,8 @@
 #include "platform/ui/messagebox.h"
 
 #include "core/aim/seam.h"
+#include "core/reg/registry.h"
+#include "core/reg/settings.h"
 
 #include <gtest/gtest.h>
 
@@ -185,4 +187,22 @@ TEST_F(AppDocumentTest, AFailedSaveSaysSoAndKeepsTheProjectUntitled) {
     EXPECT_FALSE(document->SaveAsDialog());
     EXPECT_TRUE(Shown("Unable to save project."));
     EXPECT_TRUE(document->GetFilename().empty());
+}
+
+TEST_F(AppDocumentTest, CompactionIsAskedOnlyPastTheThreshold) {
+    const struct {
+        std::uint32_t threshold;
+        std::uint32_t count;
+        bool asked;
+    } cases[] = {{0, 50, false}, {10, 10, false}, {10, 11, true}, {10, 3, false}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(reg_WriteDWord(kRegMachine, "Settings", "DefragThreshold", c.threshold));
+        ASSERT_TRUE(reg_WriteDWord(kRegMachine, "Settings", "DefragCount", c.count));
+        m_messages.clear();
+        App().InitializeRepository();
+        EXPECT_EQ(Shown("compact the user database"), c.asked) << c.threshold << " " << c.count;
+        // The answer here is not Yes, so the count stays for the next start.
+        EXPECT_EQ(reg_GetDefragCount(), c.count);
+    }
+    reg_WriteDWord(kRegMachine, "Settings", "DefragThreshold", 0);
 }

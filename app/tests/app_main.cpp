@@ -32,6 +32,9 @@ int main(int argc, char** argv) {
         std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
         setenv(name, folder.c_str(), 1);
     }
+    // Errors go to the test's output, never to a message box that waits for a click: a refused
+    // first start would otherwise be shown by the next one.
+    delete wxLog::SetActiveTarget(new wxLogStderr);
     bool started = false;
     for (int attempt = 0; attempt < 5 && !started; ++attempt) {
         if (!wxApp::GetInstance())

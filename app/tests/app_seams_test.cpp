@@ -21,10 +21,6 @@ const std::set<std::string> kNotBuiltYet = {
     "clp_CommandFactory",
     "vcw_CommandFactory",
     "pub_TextCommandFactory",
-    "mre_SetClassMaker(PublishingObject)",
-    "mre_SetClassMaker(PublishingObjectProxy)",
-    "doc_SetTextWrapAction",
-    "mre_SetClassMaker(TextObject)",
 };
 
 } // namespace

@@ -14,10 +14,14 @@ chmod 700 "$XDG_RUNTIME_DIR"
 pages=3
 {
     echo "expect title Untitled-1"
+    for id in 57643 57644 197 198 199 5783 5786; do echo "expect disabled $id"; done
     for ((i = 1; i < pages; i++)); do echo "command 5788"; done
     echo "expect pages $pages"
     echo "command 5788"
     echo "expect pages $((pages + 1))"
+    echo "expect enabled 57643"
+    echo "expect enabled 5783"
+    echo "expect disabled 5786"
     echo "answer file $work/a"
     echo "command 57604"
     echo "expect title a.qn"

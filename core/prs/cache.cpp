@@ -25,8 +25,10 @@ prs_PersistentObjectCache::Add(std::shared_ptr<prs_PersistentObject> object, std
     }
     slot.entry.object = std::move(object);
     slot.entry.flags = flags;
-    if (flags & (kPrsCacheNew | kPrsCacheModified))
-        m_pending[key.typeId].insert(key.objectId);
+    if (flags & (kPrsCacheNew | kPrsCacheModified)) {
+        slot.pending = true;
+        m_pending[key.typeId].push_back(key.objectId);
+    }
     if (m_recencyOn)
         slot.recency = m_recency.insert(m_recency.begin(), key);
     return slot.entry.object;
@@ -48,7 +50,6 @@ std::shared_ptr<prs_PersistentObject> prs_PersistentObjectCache::Remove(const ty
     auto object = std::move(position->second.entry.object);
     if (m_recencyOn)
         m_recency.erase(position->second.recency);
-    UnmarkPending(position->first.objectId, position->first.typeId);
     m_entries.erase(position);
     return object;
 }
@@ -85,8 +86,11 @@ std::vector<const prs_CacheEntry*> prs_PersistentObjectCache::GetEntries() const
 }
 
 void prs_PersistentObjectCache::MarkPending(const typ_GUID& objectId, const typ_GUID& typeId) {
-    if (m_entries.contains({objectId, typeId}))
-        m_pending[typeId].insert(objectId);
+    const auto position = m_entries.find({objectId, typeId});
+    if (position == m_entries.end() || position->second.pending)
+        return;
+    position->second.pending = true;
+    m_pending[typeId].push_back(objectId);
 }
 
 std::vector<const prs_CacheEntry*>
@@ -95,19 +99,22 @@ prs_PersistentObjectCache::GetPendingEntries(const typ_GUID& typeId) const {
     const auto pending = m_pending.find(typeId);
     if (pending == m_pending.end())
         return entries;
-    entries.reserve(pending->second.size());
-    for (const typ_GUID& objectId : pending->second) {
+    std::vector<typ_GUID> objectIds = pending->second;
+    std::sort(objectIds.begin(), objectIds.end());
+    objectIds.erase(std::unique(objectIds.begin(), objectIds.end()), objectIds.end());
+    entries.reserve(objectIds.size());
+    for (const typ_GUID& objectId : objectIds) {
         const auto position = m_entries.find({objectId, typeId});
-        if (position != m_entries.end())
+        if (position != m_entries.end() && position->second.pending)
             entries.push_back(&position->second.entry);
     }
     return entries;
 }
 
 void prs_PersistentObjectCache::UnmarkPending(const typ_GUID& objectId, const typ_GUID& typeId) {
-    const auto pending = m_pending.find(typeId);
-    if (pending != m_pending.end())
-        pending->second.erase(objectId);
+    const auto position = m_entries.find({objectId, typeId});
+    if (position != m_entries.end())
+        position->second.pending = false;
 }
 
 void prs_PersistentObjectCache::Touch(Slot& slot) {
@@ -124,7 +131,6 @@ void prs_PersistentObjectCache::Evict() {
         assert(position != m_entries.end() && "every listed key is cached");
         if (position->second.entry.flags == kPrsCacheLoaded) {
             m_recency.erase(last);
-            UnmarkPending(position->first.objectId, position->first.typeId);
             m_entries.erase(position);
             continue;
         }

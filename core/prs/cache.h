@@ -6,7 +6,6 @@
 #include <list>
 #include <map>
 #include <memory>
-#include <set>
 #include <vector>
 
 #include "core/typ/guid.h"
@@ -90,6 +89,7 @@ private:
     struct Slot {
         prs_CacheEntry entry;
         std::list<prs_CacheIndex>::iterator recency; // valid only with the recency list on
+        bool pending = false;                        // listed for GetPendingEntries
     };
     using Map = std::map<prs_CacheIndex, Slot>;
 
@@ -98,8 +98,10 @@ private:
 
     Map m_entries;
     std::list<prs_CacheIndex> m_recency; // most recently used first
-    // Per type, the object GUIDs of new and modified entries, so a commit never walks the rest.
-    std::map<typ_GUID, std::set<typ_GUID>> m_pending;
+    // Per type, the object GUIDs of entries as they became pending, so a commit never walks the
+    // rest. A vector rather than a set: one allocation per type instead of one per object. It
+    // may still name entries since unmarked, dropped or listed twice; the slots' flags decide.
+    std::map<typ_GUID, std::vector<typ_GUID>> m_pending;
     std::int32_t m_maximumSize;
     std::int32_t m_evictionCount; // at most the maximum size
     bool m_recencyOn;

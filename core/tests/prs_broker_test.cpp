@@ -230,6 +230,7 @@ TEST(PrsPersistentObjectCache, PendingEntriesAreKeptPerType) {
     const auto modified = prs_ObjectProxy(Numbered(2), world.items).GetObject();
     const auto undone = prs_ObjectProxy(Numbered(3), world.items).GetObject();
     world.server.SetDirty(*modified);
+    world.server.SetDirty(*modified); // listed once all the same
     world.server.SetDirty(*undone);
     world.server.UnDirtyObject(*undone);
     const auto& cache = world.server.GetObjectCache();

@@ -8,20 +8,6 @@
 
 namespace {
 
-using MemoryBytes = std::array<std::uint8_t, 16>;
-
-MemoryBytes ToMemoryBytes(const GUID& g) {
-    MemoryBytes b{};
-    for (int i = 0; i < 4; ++i)
-        b[i] = static_cast<std::uint8_t>(g.Data1 >> (8 * i));
-    for (int i = 0; i < 2; ++i) {
-        b[4 + i] = static_cast<std::uint8_t>(g.Data2 >> (8 * i));
-        b[6 + i] = static_cast<std::uint8_t>(g.Data3 >> (8 * i));
-    }
-    std::memcpy(b.data() + 8, g.Data4, 8);
-    return b;
-}
-
 int HexValue(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -66,10 +52,10 @@ typ_GUID& typ_GUID::operator=(std::string_view text) {
 
 void typ_GUID::GetString(typ_String& out) const {
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%.8X-%.4hX-%.4hx-%.2hhX%.2hhX-%.2hhX%.2hhX%.2hhX%.2hhX%.2hhX%.2hhX",
-                  m_guid.Data1, m_guid.Data2, m_guid.Data3, m_guid.Data4[0], m_guid.Data4[1],
-                  m_guid.Data4[2], m_guid.Data4[3], m_guid.Data4[4], m_guid.Data4[5],
-                  m_guid.Data4[6], m_guid.Data4[7]);
+    std::snprintf(
+        buf, sizeof buf, "%.8X-%.4hX-%.4hx-%.2hhX%.2hhX-%.2hhX%.2hhX%.2hhX%.2hhX%.2hhX%.2hhX",
+        m_guid.Data1, m_guid.Data2, m_guid.Data3, m_guid.Data4[0], m_guid.Data4[1], m_guid.Data4[2],
+        m_guid.Data4[3], m_guid.Data4[4], m_guid.Data4[5], m_guid.Data4[6], m_guid.Data4[7]);
     out = buf;
 }
 
@@ -81,11 +67,10 @@ typ_String typ_GUID::GetString() const {
 
 typ_String typ_GUID::GetBracedString() const {
     char buf[40];
-    std::snprintf(buf, sizeof buf,
-                  "{%.8X-%.4hX-%.4hX-%.2hhX%.2hhX-%.2hhX%.2hhX%.2hhX%.2hhX%.2hhX%.2hhX}",
-                  m_guid.Data1, m_guid.Data2, m_guid.Data3, m_guid.Data4[0], m_guid.Data4[1],
-                  m_guid.Data4[2], m_guid.Data4[3], m_guid.Data4[4], m_guid.Data4[5],
-                  m_guid.Data4[6], m_guid.Data4[7]);
+    std::snprintf(
+        buf, sizeof buf, "{%.8X-%.4hX-%.4hX-%.2hhX%.2hhX-%.2hhX%.2hhX%.2hhX%.2hhX%.2hhX%.2hhX}",
+        m_guid.Data1, m_guid.Data2, m_guid.Data3, m_guid.Data4[0], m_guid.Data4[1], m_guid.Data4[2],
+        m_guid.Data4[3], m_guid.Data4[4], m_guid.Data4[5], m_guid.Data4[6], m_guid.Data4[7]);
     return buf;
 }
 
@@ -100,7 +85,9 @@ int typ_GUID::Generate() {
     return status;
 }
 
-void typ_GUID::Parse(std::string_view text) { typ_ParseGUIDFields(text, m_guid); }
+void typ_GUID::Parse(std::string_view text) {
+    typ_ParseGUIDFields(text, m_guid);
+}
 
 int typ_ParseGUIDFields(std::string_view text, GUID& out) {
     out = GUID{};
@@ -129,14 +116,8 @@ int typ_ParseGUIDFields(std::string_view text, GUID& out) {
     return kGUIDFieldCount;
 }
 
-bool typ_GUID::IsNull() const { return *this == typ_GUID(); }
-
-bool operator<(const typ_GUID& a, const typ_GUID& b) {
-    return ToMemoryBytes(a.m_guid) < ToMemoryBytes(b.m_guid);
-}
-
-bool operator==(const typ_GUID& a, const typ_GUID& b) {
-    return ToMemoryBytes(a.m_guid) == ToMemoryBytes(b.m_guid);
+bool typ_GUID::IsNull() const {
+    return *this == typ_GUID();
 }
 
 bool typ_EqualsGUIDText(std::string_view text, const typ_GUID& guid) {
@@ -147,6 +128,7 @@ std::size_t typ_GUIDHash::operator()(const typ_GUID& guid) const {
     const GUID& g = guid.GetGUID();
     std::uint64_t lo = 0;
     std::memcpy(&lo, g.Data4, 8);
-    const std::uint64_t hi = (std::uint64_t{g.Data1} << 32) | (std::uint64_t{g.Data2} << 16) | g.Data3;
+    const std::uint64_t hi =
+        (std::uint64_t{g.Data1} << 32) | (std::uint64_t{g.Data2} << 16) | g.Data3;
     return static_cast<std::size_t>(hi * 0x9E3779B97F4A7C15ULL ^ lo);
 }

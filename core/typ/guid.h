@@ -2,7 +2,9 @@
 // with its text forms.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "core/typ/string.h"
@@ -19,7 +21,8 @@ class typ_GUID {
 public:
     typ_GUID() : m_guid{} {} // all zero
     typ_GUID(const typ_GUID&) = default;
-    constexpr typ_GUID(const GUID& guid) : m_guid(guid) {} // NOLINT: converts like the platform type
+    constexpr typ_GUID(const GUID& guid)
+        : m_guid(guid) {} // NOLINT: converts like the platform type
     explicit typ_GUID(std::string_view text) { Parse(text); }
     explicit typ_GUID(const char* text) : typ_GUID(std::string_view(text ? text : "")) {}
     virtual ~typ_GUID() = default;
@@ -46,11 +49,26 @@ public:
 
     // Orders by the 16 bytes as they lie in memory on the original platform: Data1, Data2 and
     // Data3 little-endian, then Data4. This is not the order of the text forms.
-    friend bool operator<(const typ_GUID& a, const typ_GUID& b);
-    friend bool operator==(const typ_GUID& a, const typ_GUID& b);
+    // Both are inline: caches and maps keyed by GUIDs compare them all the time.
+    friend bool operator<(const typ_GUID& a, const typ_GUID& b) {
+        const std::uint64_t high = a.MemoryWord(0), otherHigh = b.MemoryWord(0);
+        return high != otherHigh ? high < otherHigh : a.MemoryWord(1) < b.MemoryWord(1);
+    }
+    friend bool operator==(const typ_GUID& a, const typ_GUID& b) {
+        return std::memcmp(&a.m_guid, &b.m_guid, sizeof(GUID)) == 0;
+    }
     friend bool operator!=(const typ_GUID& a, const typ_GUID& b) { return !(a == b); }
 
 private:
+    // On a little-endian host the struct's bytes are the memory bytes of the original platform;
+    // half 0 or 1 of them read as a big-endian word compares as those bytes do.
+    static_assert(std::endian::native == std::endian::little && sizeof(GUID) == 16);
+    std::uint64_t MemoryWord(int half) const {
+        std::uint64_t word;
+        std::memcpy(&word, reinterpret_cast<const unsigned char*>(&m_guid) + 8 * half, 8);
+        return __builtin_bswap64(word);
+    }
+
     GUID m_guid;
 };
 

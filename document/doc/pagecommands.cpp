@@ -1,11 +1,15 @@
 #include "document/doc/pagecommands.h"
 
+#include "document/doc/contenttext.h"
 #include "document/doc/cursormanager.h"
 #include "document/doc/document.h"
 #include "document/doc/pagenumbercommands.h"
 #include "document/doc/redrawlock.h"
 #include "document/doc/treehelpers.h"
 #include "document/tpl/templates.h"
+
+#include "text/pub/publishingobject.h"
+#include "text/pub/pubobject.h"
 
 #include "view/vcw/commands.h"
 #include "view/vcw/selection.h"
@@ -223,7 +227,17 @@ void tpl_cmdDuplicatePage::GiveFramesNewStories() {
         const bool continues = i > 0 && places[i].owner == places[i - 1].owner &&
                                places[i].order == places[i - 1].order + 1;
         if (!continues) {
+            // The old story's text, as rich text so that its formats stay.
+            typ_String text;
+            const auto old = std::dynamic_pointer_cast<pub_PublishingObject>(
+                prs_Resolve(prs_GetChildAt(m_document.GetPublishingContainer(),
+                                           static_cast<std::int16_t>(places[i].owner))));
+            if (IPubContent* content =
+                    old && old->GetPubObject() ? old->GetPubObject()->GetContent() : nullptr)
+                (void)doc_GetContentText(*content, text, true);
             story = doc_CopyFrameStory(m_document, m_view, frames[i]);
+            if (IPubContent* copy = doc_GetFrameContent(frames[i]); copy && !text.empty())
+                (void)doc_SetContentText(*copy, text, true);
             order = 0;
             continue;
         }

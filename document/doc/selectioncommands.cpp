@@ -1,8 +1,12 @@
 #include "document/doc/selectioncommands.h"
 
+#include "document/doc/contenttext.h"
 #include "document/doc/document.h"
 #include "document/doc/treehelpers.h"
 
+#include "text/pub/attributeproperty.h"
+#include "text/pub/pubobject.h"
+#include "text/pub/textrange.h"
 #include "view/vcw/selection.h"
 
 #include "core/exc/exception.h"
@@ -25,6 +29,39 @@ prs_ObjectProxy StoryAtOwnerId(doc_DocDocument& document, const prs_ObjectProxy&
         return {};
     auto stories = container->GetChildren();
     return stories.MoveTo(owner) ? stories.GetCurrent() : prs_ObjectProxy();
+}
+
+// The rich text that the frame at the same place of the same story as frame shows (a copy
+// still names its source's story and place); empty when there is none.
+typ_String ShownText(doc_DocDocument& document, const prs_ObjectProxy& frame) {
+    const auto story = prs_Resolve(StoryAtOwnerId(document, frame));
+    std::int16_t order = 0;
+    prs_GetShortByProxy(frame, pk_order_no, order);
+    if (!story || order < 0)
+        return {};
+    auto links = story->GetLinks();
+    const auto source = links.MoveTo(order) ? prs_Resolve(links.GetCurrent()) : nullptr;
+    if (!source)
+        return {};
+    IPubContent* content = doc_GetFrameContent(source->GetProxy());
+    IPubPresentation* presentation = doc_GetFramePresentation(source->GetProxy());
+    auto parents = source->GetParents();
+    typ_String text;
+    if (content && presentation && !parents.IsDone())
+        (void)doc_GetRangeText(*content, *presentation, parents.GetCurrent(), text, true);
+    return text;
+}
+
+// Adds the rich text at the end of the frame's story, before its final mark.
+void AppendShownText(const prs_ObjectProxy& frame, const typ_String& text) {
+    IPubContent* content = doc_GetFrameContent(frame);
+    pub_TextRange end;
+    if (text.empty() || !content || content->GetRange(end, pub_RangeEnd) != pub_Ok)
+        return;
+    std::u16string wide;
+    pub_NarrowToWide(text, wide);
+    pub_ContentStatePtr state;
+    (void)content->InsertText(end, wide, state);
 }
 
 } // namespace
@@ -159,6 +196,9 @@ void doc_cmdDuplicateObjects::Do() {
 }
 
 void doc_cmdDuplicateObjects::OnFrameInserted(const prs_ObjectProxy& frame) {
+    // The copy keeps only the text its source frame showed: the first copied frame of a story
+    // replaces the copied story's text by it, later ones of the same story add theirs.
+    const typ_String shown = ShownText(m_document, frame);
     const auto source = StoryAtOwnerId(m_document, frame);
     const auto known = m_storyCopies.find(source.GetGUID());
     if (source.GetBroker() && known != m_storyCopies.end()) {
@@ -166,11 +206,14 @@ void doc_cmdDuplicateObjects::OnFrameInserted(const prs_ObjectProxy& frame) {
         std::int16_t order = 0;
         prs_GetShortByProxy(frame, pk_order_no, order);
         doc_LinkTextFrame(m_document, m_view, frame, story, false, order);
+        AppendShownText(frame, shown);
         return;
     }
     const auto copy = doc_CopyFrameStory(m_document, m_view, frame);
     if (source.GetBroker())
         m_storyCopies.emplace(source.GetGUID(), copy.GetGUID());
+    if (IPubContent* content = doc_GetFrameContent(frame); content && !shown.empty())
+        (void)doc_SetContentText(*content, shown, true);
 }
 
 void doc_cmdDuplicateObjects::OnFrameRemoved(const prs_ObjectProxy& frame) {

@@ -8,6 +8,7 @@
 
 #include "repository/rep/graphicobject.h"
 #include "text/pub/publishingobject.h"
+#include "text/pub/pubobject.h"
 #include "view/vcw/viewcontext.h"
 
 #include "core/aim/addin.h"
@@ -301,6 +302,16 @@ std::shared_ptr<pub_PublishingObject> doc_GetFramePublishingObject(const prs_Obj
 IPubObject* doc_GetFramePubObject(const prs_ObjectProxy& frame) {
     const auto story = doc_GetFramePublishingObject(frame);
     return story ? story->GetPubObject() : nullptr;
+}
+
+IPubContent* doc_GetFrameContent(const prs_ObjectProxy& frame) {
+    IPubObject* story = doc_GetFramePubObject(frame);
+    return story ? story->GetContent() : nullptr;
+}
+
+IPubPresentation* doc_GetFramePresentation(const prs_ObjectProxy& frame) {
+    IPubObject* story = doc_GetFramePubObject(frame);
+    return story ? story->GetPresentation() : nullptr;
 }
 
 bool doc_HasPreviousFrame(const prs_ObjectProxy& site) {

@@ -13,7 +13,9 @@
 #include "core/typ/string.h"
 #include "core/typ/virtualproxy.h"
 
+class IPubContent;
 class IPubObject;
+class IPubPresentation;
 class aim_factorybase;
 class doc_DocDocument;
 class pub_PublishingObject;
@@ -93,6 +95,8 @@ prs_ObjectProxy doc_GetReservedFirstChild200(const prs_ObjectProxy& object);
 // The frame's story; null when the frame has no link or the linked object is not a story.
 std::shared_ptr<pub_PublishingObject> doc_GetFramePublishingObject(const prs_ObjectProxy& frame);
 IPubObject* doc_GetFramePubObject(const prs_ObjectProxy& frame);
+IPubContent* doc_GetFrameContent(const prs_ObjectProxy& frame);
+IPubPresentation* doc_GetFramePresentation(const prs_ObjectProxy& frame);
 bool doc_HasPreviousFrame(const prs_ObjectProxy& site);
 bool doc_HasNextFrame(const prs_ObjectProxy& site);
 // The site of the frame before or after the site's frame in its story; empty at either end.

@@ -1,5 +1,6 @@
 #include "document/tpl/templates.h"
 
+#include "document/doc/contenttext.h"
 #include "document/doc/document.h"
 #include "document/doc/treehelpers.h"
 
@@ -279,6 +280,27 @@ prs_ObjectProxy tpl_Templates::AddLayer(doc_DocDocument& document, const prs_Obj
     const auto layer = document.CreateObject(guid_LayerType);
     Append(face, layer);
     return layer;
+}
+
+bool tpl_Templates::PlaceMergeItem(doc_DocDocument* document, const prs_ObjectProxy& layer,
+                                   const prs_ObjectProxy& modelSite, const prs_ObjectProxy& content,
+                                   const typ_GUID& contentType, const typ_String& text, bool rich) {
+    const auto model = prs_Resolve(modelSite);
+    if (!document || !prs_Resolve(layer) || !model)
+        return false;
+    const auto copy = document->CopyObject(content);
+    const auto site = tpl_CreateSite(*document, layer, copy, -1);
+    if (const auto placed = prs_Resolve(site))
+        placed->GetPropertyGroup() = model->GetPropertyGroup();
+    if (contentType == guid_TextType && !text.empty()) {
+        prs_SetStringByProxy(copy, pk_text, text);
+    } else if (contentType == guid_PubFrameType) {
+        prs_ObjectProxy story;
+        doc_LinkTextFrame(*document, nullptr, copy, story, false, 0);
+        if (IPubContent* shown = doc_GetFrameContent(copy); shown && !text.empty())
+            (void)doc_SetContentText(*shown, text, rich);
+    }
+    return true;
 }
 
 void tpl_Templates::PruneChildren(

@@ -171,6 +171,12 @@ public:
     static prs_ObjectProxy AddFace(doc_DocDocument& document, const prs_ObjectProxy& canvas,
                                    prs_ObjectProxy* layer);
     static prs_ObjectProxy AddLayer(doc_DocDocument& document, const prs_ObjectProxy& face);
+    // Places a copy of content in a new site on layer with the model site's properties; a title
+    // text gets the text, a text frame a new story holding the text (RTF when rich). False when
+    // the document, the layer or the model site is missing.
+    static bool PlaceMergeItem(doc_DocDocument* document, const prs_ObjectProxy& layer,
+                               const prs_ObjectProxy& modelSite, const prs_ObjectProxy& content,
+                               const typ_GUID& contentType, const typ_String& text, bool rich);
     // Deletes, under the object, every child for which the predicate holds (every child with
     // deleteAll) and prunes the children of the others the same way.
     static void PruneChildren(doc_DocDocument& document, const prs_ObjectProxy& object,

@@ -4,10 +4,15 @@
 #include "effects/eff/coloreffect.h"
 #include "effects/eff/colorpresets.h"
 #include "effects/eff/shapeeffect.h"
+#include "effects/eff/tfxashadow.h"
+#include "effects/eff/tfxballoon.h"
 #include "effects/eff/tfxblock.h"
+#include "effects/eff/tfxfshadow.h"
 #include "effects/eff/tfxlayer.h"
 #include "effects/eff/tfxoutline.h"
+#include "effects/eff/tfxperspective.h"
 #include "effects/eff/tfxplain.h"
+#include "effects/eff/tfxstrata.h"
 
 #include "core/typ/guids.h"
 
@@ -47,6 +52,16 @@ std::unique_ptr<aim_base> eff_TextEffectBroker::MakeEffect(const typ_GUID& id) c
         return std::make_unique<eff_tfxLayer>();
     if (id == guid_TextEffectBlock)
         return std::make_unique<eff_tfxBlock>();
+    if (id == guid_TextEffectStrata)
+        return std::make_unique<eff_tfxStrata>();
+    if (id == guid_TextEffectBalloon)
+        return std::make_unique<eff_tfxBalloon>();
+    if (id == guid_TextEffectFloatingShadow)
+        return std::make_unique<eff_tfxFShadow>();
+    if (id == guid_TextEffectAnchoredShadow)
+        return std::make_unique<eff_tfxAShadow>();
+    if (id == guid_TextEffectPerspective)
+        return std::make_unique<eff_tfxPerspective>();
     return nullptr;
 }
 

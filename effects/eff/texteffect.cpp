@@ -275,6 +275,39 @@ bool eff_FillBands(rta_RenderTarget& target, Path& path, int kind, int mode, int
     return drawn;
 }
 
+std::vector<std::vector<std::size_t>> eff_SplitRuns(const xtp_Polygon& polygon,
+                                                    std::span<const std::uint8_t> flags) {
+    const std::size_t n = polygon.GetVertices().size();
+    std::vector<std::vector<std::size_t>> runs;
+    if (n < 2 || flags.size() < n)
+        return runs;
+    std::size_t start = 0; // an unflagged edge, so that no chain is cut at the scan's start
+    while (start < n && flags[start])
+        ++start;
+    if (start == n) {
+        std::vector<std::size_t> ring(n + 1);
+        for (std::size_t i = 0; i <= n; ++i)
+            ring[i] = i % n;
+        runs.push_back(std::move(ring));
+        return runs;
+    }
+    std::vector<std::size_t> chain;
+    for (std::size_t k = 1; k <= n; ++k) {
+        const std::size_t edge = (start + k) % n;
+        if (flags[edge]) {
+            if (chain.empty())
+                chain.push_back(edge);
+            chain.push_back((edge + 1) % n);
+        } else if (!chain.empty()) {
+            runs.push_back(std::move(chain));
+            chain.clear();
+        }
+    }
+    if (!chain.empty())
+        runs.push_back(std::move(chain));
+    return runs;
+}
+
 typ_RGBA eff_ListColor(std::span<const typ_RGBA> colors, std::size_t entry) {
     return entry < colors.size() ? colors[entry] : typ_RGBA{};
 }
@@ -337,6 +370,19 @@ std::optional<std::int16_t> eff_DecodeShadeCount(std::optional<std::int16_t> val
     if (!value || *value < first || *value > first + 3)
         return std::nullopt;
     return kCounts[*value - first];
+}
+
+eff_ShadowParameters eff_DecodeShadow(const prs_PersistentObject& site, double fallbackAngle) {
+    const auto angle = eff_DecodeShadowDirection(eff_GetVariation(site, 1));
+    const auto length = eff_DecodeShadowLength(eff_GetVariation(site, 2));
+    eff_ShadowParameters shadow;
+    shadow.shades = eff_DecodeShadeCount(eff_GetVariation(site, 3), 4);
+    const double a = angle.value_or(fallbackAngle);
+    const double l = length.value_or(1.0f);
+    shadow.shear = std::cos(kPi / 2.0 - a) * l;
+    shadow.scale = std::sin(kPi / 2.0 - a) * l;
+    shadow.valid = angle && length && shadow.shades;
+    return shadow;
 }
 
 float eff_TallestGlyph(rep_GraphicObject* content, bool withLeading) {

@@ -147,6 +147,13 @@ bool eff_FillBands(rta_RenderTarget& target, Path& path, int kind, int mode, int
                    std::span<const typ_RGBA> colors, std::size_t outlineEntry,
                    std::size_t firstEntry);
 
+// The maximal chains of consecutive flagged edges of a polygon (flag i: vertex i to i + 1, the
+// last the closing edge), each as the vertex indices from its first edge's start to its last
+// edge's end; a chain across the first vertex is joined across it, and a polygon whose edges are
+// all flagged is one ring closed with its first vertex.
+std::vector<std::vector<std::size_t>> eff_SplitRuns(const xtp_Polygon& polygon,
+                                                    std::span<const std::uint8_t> flags);
+
 // The entry of the colour list; transparent when the list has no such entry.
 typ_RGBA eff_ListColor(std::span<const typ_RGBA> colors, std::size_t entry);
 // The colour of region r of the state's list (entry r + 2).
@@ -167,6 +174,18 @@ std::optional<float> eff_DecodeShadowLength(std::optional<std::int16_t> value);
 // first is 4 for Block and the shadows, 8 for Layer.
 std::optional<std::int16_t> eff_DecodeShadeCount(std::optional<std::int16_t> value,
                                                  std::int16_t first);
+
+// The shadow of the floating and anchored shadow effects as variations one to three give it:
+// shear = cos(pi/2 - angle) x length and scale = sin(pi/2 - angle) x length, a missing or bad
+// direction or length counting as fallbackAngle or 1; shades none when variation three is
+// missing or bad.
+struct eff_ShadowParameters {
+    double shear = 0.0;
+    double scale = 0.0;
+    std::optional<std::int16_t> shades;
+    bool valid = false; // all three were present and in their tables
+};
+eff_ShadowParameters eff_DecodeShadow(const prs_PersistentObject& site, double fallbackAngle);
 
 // The largest of ink bottom minus (cell top plus internal leading when withLeading) over the
 // leaves of the content's composed glyph tree; 0 for content that is no text object or has no

@@ -150,35 +150,7 @@ bool eff_tfxBlock::GetOutlineRegion(rep_GraphicObject* content, vcw_RenderState&
 
 std::vector<std::vector<std::size_t>> eff_tfxBlock::SplitRuns(const xtp_Polygon& polygon,
                                                               std::span<const std::uint8_t> flags) {
-    const std::size_t n = polygon.GetVertices().size();
-    std::vector<std::vector<std::size_t>> runs;
-    if (n < 2 || flags.size() < n)
-        return runs;
-    std::size_t start = 0; // an unflagged edge, so that no chain is cut at the scan's start
-    while (start < n && flags[start])
-        ++start;
-    if (start == n) {
-        std::vector<std::size_t> ring(n + 1);
-        for (std::size_t i = 0; i <= n; ++i)
-            ring[i] = i % n;
-        runs.push_back(std::move(ring));
-        return runs;
-    }
-    std::vector<std::size_t> chain;
-    for (std::size_t k = 1; k <= n; ++k) {
-        const std::size_t edge = (start + k) % n;
-        if (flags[edge]) {
-            if (chain.empty())
-                chain.push_back(edge);
-            chain.push_back((edge + 1) % n);
-        } else if (!chain.empty()) {
-            runs.push_back(std::move(chain));
-            chain.clear();
-        }
-    }
-    if (!chain.empty())
-        runs.push_back(std::move(chain));
-    return runs;
+    return eff_SplitRuns(polygon, flags);
 }
 
 std::vector<std::size_t> eff_tfxBlock::OrderRuns(std::span<const Run> runs) {

@@ -34,9 +34,7 @@ public:
 
     // Ink bottom minus (cell top plus internal leading) of the tallest glyph; 0 for no glyphs.
     static float GlyphHeight(rep_GraphicObject* text);
-    // The maximal chains of consecutive flagged edges (flag i: vertex i to i + 1, the last the
-    // closing edge), each as the vertex indices from its first edge's start to its last edge's
-    // end; a chain across the first vertex is joined across it.
+    // The run cut of eff_SplitRuns.
     static std::vector<std::vector<std::size_t>> SplitRuns(const xtp_Polygon& polygon,
                                                            std::span<const std::uint8_t> flags);
     // The painting order of x-monotonic runs (x decreasing along each): a run comes after the

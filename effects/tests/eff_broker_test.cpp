@@ -67,6 +67,11 @@ const TextEffectCase kTextEffects[] = {
     {&guid_TextEffectOutline, "eff_tfxOutline", "Outline"},
     {&guid_TextEffectLayer, "eff_tfxLayer", "Layer"},
     {&guid_TextEffectBlock, "eff_tfxBlock", "Block"},
+    {&guid_TextEffectStrata, "eff_tfxStrata", "Strata"},
+    {&guid_TextEffectBalloon, "eff_tfxBalloon", "Balloon"},
+    {&guid_TextEffectFloatingShadow, "eff_tfxFShadow", "Floating Shadow"},
+    {&guid_TextEffectPerspective, "eff_tfxPerspective", "Perspective"},
+    {&guid_TextEffectAnchoredShadow, "eff_tfxAShadow", "Anchored Shadow"},
 };
 
 TEST_F(EffBroker, MakesEachTextEffectOnceWithItsIdentity) {

@@ -94,7 +94,11 @@ void ShapeGraphic::Accept(rep_GraphicObjectVisitor& visitor) {
 }
 
 ComposedText::ComposedText(typ_String text, std::int32_t pointSize)
-    : rep_TextObject(guid_TextType, true), m_text(std::move(text)), m_pointSize(pointSize) {}
+    : rep_TextObject(guid_TextType, true), m_text(std::move(text)),
+      m_context(std::make_unique<gly_Context>()) {
+    m_context->SetFontFace("DejaVu Sans");
+    m_context->SetPointSize(pointSize);
+}
 
 ComposedText::~ComposedText() = default;
 
@@ -105,11 +109,8 @@ void ComposedText::Compose() {
     ++m_compositions;
     auto& factory = gly_GlyphFactory::Instance();
     m_glyph = factory.CreateGlyphColumn();
-    gly_Context context;
-    context.SetFontFace("DejaVu Sans");
-    context.SetPointSize(m_pointSize);
     cmpr_ComposerColumn composer(0, 0, 0, 0, cmpr_kUnlimited, cmpr_kUnlimited, true, false);
-    composer.ComposeText(factory, m_text, *m_glyph, context);
+    composer.ComposeText(factory, m_text, *m_glyph, *m_context);
 }
 
 gly_GlyphColumn* ComposedText::GetGlyph() {

@@ -17,6 +17,7 @@
 #include "core/rta/recordingtarget.h"
 #include "core/typ/string.h"
 
+class gly_Context;
 class gly_GlyphColumn;
 
 namespace eff_test {
@@ -89,10 +90,13 @@ public:
     gly_GlyphColumn* GetGlyph() override;
 
     int GetCompositions() const { return m_compositions; }
+    // The settings the text is composed with (DejaVu Sans at the point size); a change takes
+    // effect at the next composition.
+    gly_Context& GetContext() { return *m_context; }
 
 private:
     typ_String m_text;
-    std::int32_t m_pointSize;
+    std::unique_ptr<gly_Context> m_context;
     bool m_marked = true;
     int m_compositions = 0;
     std::unique_ptr<gly_GlyphColumn> m_glyph;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 #include <utility>
 
@@ -88,22 +89,50 @@ public:
         return 0xFF000000u | (m_zeros ^ ((m_zeros ^ m_ones) & argb));
     }
 
-    // One row under a coverage mask (bytes of 128 and more are covered): opaque pixels in one
-    // pass without branches, the few translucent ones after it.
+    // One row under a coverage mask (bytes of 128 and more are covered). Only the covered runs
+    // are touched: the mask is scanned eight bytes at a time for their ends, which costs far less
+    // than reading and writing every pixel of the row.
     void Row(std::uint32_t* row, const unsigned char* coverage, int width) const {
+        const auto word = [coverage](int x) {
+            std::uint64_t w;
+            std::memcpy(&w, coverage + x, 8);
+            return w;
+        };
+        constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+        int x = 0;
+        while (x < width) {
+            while (x + 8 <= width && (word(x) & kHighBits) == 0)
+                x += 8;
+            while (x < width && coverage[x] < 128)
+                ++x;
+            int end = x;
+            while (end + 8 <= width && (word(end) & kHighBits) == kHighBits)
+                end += 8;
+            while (end < width && coverage[end] >= 128)
+                ++end;
+            Span(row + x, end - x);
+            x = end;
+        }
+    }
+
+    // Every pixel of a covered run: opaque ones in one pass without branches (the words are
+    // locals so that stores to the row cannot change them and the loop is vectorised), the few
+    // translucent ones after it.
+    void Span(std::uint32_t* __restrict pixels, int count) const {
+        const std::uint32_t zeros = 0xFF000000u | m_zeros;
+        const std::uint32_t flips = m_zeros ^ m_ones;
         std::uint32_t translucent = 0;
-        for (int x = 0; x < width; ++x) {
-            const std::uint32_t covered = 0u - std::uint32_t(coverage[x] >> 7);
-            const std::uint32_t opaque = 0u - std::uint32_t((row[x] >> 24) == 0xFF);
-            const std::uint32_t take = covered & opaque;
-            translucent |= covered & ~opaque;
-            row[x] = (Opaque(row[x]) & take) | (row[x] & ~take);
+        for (int i = 0; i < count; ++i) {
+            const std::uint32_t pixel = pixels[i];
+            const std::uint32_t opaque = 0u - std::uint32_t((pixel >> 24) == 0xFF);
+            translucent |= ~opaque;
+            pixels[i] = ((zeros ^ (flips & pixel)) & opaque) | (pixel & ~opaque);
         }
         if (!translucent)
             return;
-        for (int x = 0; x < width; ++x) {
-            if (coverage[x] >= 128 && (row[x] >> 24) != 0xFF)
-                row[x] = ApplyRop2(row[x], m_rop, m_pen);
+        for (int i = 0; i < count; ++i) {
+            if ((pixels[i] >> 24) != 0xFF)
+                pixels[i] = ApplyRop2(pixels[i], m_rop, m_pen);
         }
     }
 

@@ -3,8 +3,23 @@
 #include <sys/random.h>
 
 #include <cerrno>
+#include <utility>
+
+namespace {
+
+os_UuidSource g_source = nullptr; // the system's random source when null
+
+} // namespace
+
+os_UuidSource os_SetUuidSource(os_UuidSource source) {
+    return std::exchange(g_source, source);
+}
 
 int os_GenerateUuid(os_UuidBytes& out) {
+    if (g_source) {
+        g_source(out);
+        return 0;
+    }
     std::size_t filled = 0;
     while (filled < out.size()) {
         const ssize_t got = getrandom(out.data() + filled, out.size() - filled, 0);

@@ -16,11 +16,11 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
-#include <map>
 #include <new>
 #include <optional>
 #include <string>
 #include <system_error>
+#include <unordered_map>
 #include <utility>
 
 namespace fs = std::filesystem;
@@ -229,6 +229,7 @@ struct Entry {
     std::uint32_t diskIndex = kStorageNoEntry;     // entry of the file as opened
     std::optional<std::vector<std::uint8_t>> data; // the held stream; empty: as on disk
     bool open = false;
+    std::uint64_t sequence = 0; // order of addition, which orders siblings of equal folded names
 };
 
 } // namespace
@@ -365,12 +366,17 @@ struct storage_File::Impl {
     SharingLock lock;
     FileBytes bytes;                              // of the file opened from disk
     std::unique_ptr<storage_CompoundReader> disk; // the file as opened; null for a created file
-    // By folded name. Names that differ only in case compare equal, but files of other writers
-    // hold such siblings, and every one of them is kept.
-    using Entries = std::multimap<std::u16string, Entry, storage_NameLess>;
+    // By folded name, hashed: files hold up to hundreds of thousands of streams, looked up one by
+    // one. Names that differ only in case compare equal, but files of other writers hold such
+    // siblings, and every one of them is kept.
+    using Entries = std::unordered_multimap<std::u16string, Entry>;
     Entries entries;
+    std::uint64_t added = 0; // entries ever added, for their sequence
 
     storage_Status Load(std::span<const std::uint8_t> file);
+    Entries::iterator Add(std::u16string_view name, Entry entry);
+    // The entries by the name rule (storage_NameLess), equal names in the order of addition.
+    std::vector<const Entries::value_type*> Ordered() const;
     // The element of that name: the one spelt exactly so, else the first that compares equal.
     Entries::iterator Position(std::u16string_view name);
     Entry* Find(std::u16string_view name);
@@ -386,18 +392,40 @@ storage_Status storage_File::Impl::Load(std::span<const std::uint8_t> file) {
     const auto& stored = disk->GetEntries();
     for (const auto index : stored[0].children) {
         const std::u16string& name = stored[index].name;
-        entries.emplace(storage_FoldName(name), Entry{name, index, std::nullopt, false});
+        Add(name, Entry{name, index, std::nullopt, false});
     }
     return storage_Status::Ok;
 }
 
+storage_File::Impl::Entries::iterator storage_File::Impl::Add(std::u16string_view name,
+                                                              Entry entry) {
+    entry.sequence = added++;
+    return entries.emplace(storage_FoldName(name), std::move(entry));
+}
+
+std::vector<const storage_File::Impl::Entries::value_type*> storage_File::Impl::Ordered() const {
+    std::vector<const Entries::value_type*> ordered;
+    ordered.reserve(entries.size());
+    for (const auto& element : entries)
+        ordered.push_back(&element);
+    std::ranges::sort(ordered, [](const auto* a, const auto* b) {
+        if (storage_NameLess()(a->first, b->first))
+            return true;
+        return !storage_NameLess()(b->first, a->first) && a->second.sequence < b->second.sequence;
+    });
+    return ordered;
+}
+
 storage_File::Impl::Entries::iterator storage_File::Impl::Position(std::u16string_view name) {
     const auto [first, last] = entries.equal_range(storage_FoldName(name));
-    const auto exact =
-        std::find_if(first, last, [&](const auto& element) { return element.second.name == name; });
-    if (exact != last)
-        return exact;
-    return first != last ? first : entries.end();
+    auto earliest = entries.end();
+    for (auto element = first; element != last; ++element) {
+        if (element->second.name == name)
+            return element;
+        if (earliest == entries.end() || element->second.sequence < earliest->second.sequence)
+            earliest = element;
+    }
+    return earliest;
 }
 
 Entry* storage_File::Impl::Find(std::u16string_view name) {
@@ -443,7 +471,8 @@ std::vector<storage_OutputEntry> storage_File::Impl::Tree() const {
         if (isStorage)
             storages.emplace_back(source, index);
     };
-    for (const auto& [key, entry] : entries) {
+    for (const auto* element : Ordered()) {
+        const Entry& entry = element->second;
         if (!entry.data) {
             addStored(0, entry.diskIndex);
             continue;
@@ -528,7 +557,8 @@ storage_Result<storage_File> storage_File::OpenMemory(std::span<const std::uint8
 std::vector<storage_Element> storage_File::Enumerate() const {
     std::vector<storage_Element> elements;
     elements.reserve(m_impl->entries.size());
-    for (const auto& [key, entry] : m_impl->entries) {
+    for (const auto* element : m_impl->Ordered()) {
+        const Entry& entry = element->second;
         if (entry.data) {
             elements.push_back({entry.name, entry.data->size(), true});
             continue;
@@ -595,10 +625,12 @@ storage_Result<storage_Stream> storage_File::CreateStream(std::u16string_view na
     if (position != m_impl->entries.end() && position->second.open)
         return {nullptr, storage_Status::AccessDenied};
     Entry fresh{std::u16string(name), kStorageNoEntry, std::vector<std::uint8_t>{}, false};
-    if (position == m_impl->entries.end())
-        position = m_impl->entries.emplace(storage_FoldName(name), std::move(fresh));
-    else
+    if (position == m_impl->entries.end()) {
+        position = m_impl->Add(name, std::move(fresh));
+    } else {
+        fresh.sequence = position->second.sequence;
         position->second = std::move(fresh);
+    }
     m_impl->changed = true;
     auto impl = std::make_unique<storage_Stream::Impl>(position->second, nullptr,
                                                        storage_StreamExtent{}, true);

@@ -22,6 +22,10 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     if (::testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS();
+    // Errors go to the test's output instead of a dialog that would wait for a click; this must
+    // hold before the first start, whose refusal below would otherwise be shown in a message box
+    // by the next, successful one.
+    delete wxLog::SetActiveTarget(new wxLogStderr);
     // A display shared with many test processes may refuse a connection now and then. A failed
     // start deletes the application object, so each attempt makes its own.
     bool started = false;
@@ -38,7 +42,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     wxTheApp->CallOnInit();
-    // Errors go to the test's output instead of a dialog that would wait for a click.
     delete wxLog::SetActiveTarget(new wxLogStderr);
     const int result = RUN_ALL_TESTS();
     wxTheApp->OnExit();

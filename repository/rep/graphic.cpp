@@ -7,11 +7,13 @@
 #include "core/gel/visitor.h"
 #include "repository/rep/brokerserver.h"
 
-rep_GraphicObjectImpl::rep_GraphicObjectImpl(const typ_GUID& typeId, bool autoId)
-    : rep_GraphicObject(typeId, autoId) {}
+template <class Base>
+rep_GraphicBody<Base>::rep_GraphicBody(const typ_GUID& typeId, bool autoId)
+    : Base(typeId, autoId) {}
 
-rep_GraphicObjectImpl::rep_GraphicObjectImpl(const rep_GraphicObjectImpl& other)
-    : rep_GraphicObject(other), m_table(other.m_table) {
+template <class Base>
+rep_GraphicBody<Base>::rep_GraphicBody(const rep_GraphicBody& other)
+    : Base(other), m_table(other.m_table) {
     m_elements.reserve(other.m_elements.size());
     for (const auto& element : other.m_elements) {
         auto copy = element->Clone();
@@ -21,35 +23,37 @@ rep_GraphicObjectImpl::rep_GraphicObjectImpl(const rep_GraphicObjectImpl& other)
     }
 }
 
-rep_GraphicObjectImpl::~rep_GraphicObjectImpl() = default;
+template <class Base>
+rep_GraphicBody<Base>::~rep_GraphicBody() = default;
 
-std::unique_ptr<prs_PersistentObject> rep_GraphicObjectImpl::Clone() const {
-    return std::unique_ptr<prs_PersistentObject>(new rep_GraphicObjectImpl(*this));
-}
-
-void rep_GraphicObjectImpl::Accept(prs_PersistentObjectVisitor& visitor) {
+template <class Base>
+void rep_GraphicBody<Base>::Accept(prs_PersistentObjectVisitor& visitor) {
     if (auto* graphicVisitor = dynamic_cast<rep_GraphicObjectVisitor*>(&visitor))
         Accept(*graphicVisitor);
     else
-        prs_PersistentObject::Accept(visitor);
+        this->prs_PersistentObject::Accept(visitor);
 }
 
-void rep_GraphicObjectImpl::Accept(rep_GraphicObjectVisitor& visitor) {
+template <class Base>
+void rep_GraphicBody<Base>::Accept(rep_GraphicObjectVisitor& visitor) {
     visitor.VisitGraphicObject(*this);
     for (const auto& element : m_elements)
         visitor.VisitGraphicElement(*element);
 }
 
-std::int32_t rep_GraphicObjectImpl::GetElementCount() const {
+template <class Base>
+std::int32_t rep_GraphicBody<Base>::GetElementCount() const {
     return static_cast<std::int32_t>(m_elements.size());
 }
 
-gel_GraphicElement* rep_GraphicObjectImpl::AddElement() {
-    return AddElement(nullptr, nullptr);
+template <class Base>
+gel_GraphicElement* rep_GraphicBody<Base>::AddElement() {
+    return AddElement(std::unique_ptr<gel_PrimitiveCommand>(), nullptr);
 }
 
+template <class Base>
 gel_GraphicElement*
-rep_GraphicObjectImpl::AddElement(std::unique_ptr<gel_PrimitiveCommand> geometry,
+rep_GraphicBody<Base>::AddElement(std::unique_ptr<gel_PrimitiveCommand> geometry,
                                   std::unique_ptr<gel_ElementRecord> record) {
     auto element = std::make_unique<gel_GraphicElement>();
     element->SetPrimitives(std::move(geometry));
@@ -58,34 +62,47 @@ rep_GraphicObjectImpl::AddElement(std::unique_ptr<gel_PrimitiveCommand> geometry
     return m_elements.back().get();
 }
 
-gel_GraphicElement* rep_GraphicObjectImpl::GetElement(std::int32_t index) const {
+template <class Base>
+gel_GraphicElement* rep_GraphicBody<Base>::GetElement(std::int32_t index) const {
     if (index < 0 || index >= GetElementCount())
         return nullptr;
     return m_elements[static_cast<std::size_t>(index)].get();
 }
 
-void rep_GraphicObjectImpl::ClearElements() {
+template <class Base>
+void rep_GraphicBody<Base>::ClearElements() {
     m_elements.clear();
 }
 
-void rep_GraphicObjectImpl::SetRasterData(std::optional<std::vector<std::uint32_t>> table) {
+template <class Base>
+void rep_GraphicBody<Base>::SetRasterData(std::optional<std::vector<std::uint32_t>> table) {
     m_table = std::move(table);
 }
 
-const std::vector<std::uint32_t>* rep_GraphicObjectImpl::GetRasterData() const {
+template <class Base>
+const std::vector<std::uint32_t>* rep_GraphicBody<Base>::GetRasterData() const {
     return m_table ? &*m_table : nullptr;
 }
 
-void rep_GraphicObjectImpl::SetFlattenedCopy(std::unique_ptr<prs_PersistentObject> copy) {
+template <class Base>
+void rep_GraphicBody<Base>::SetFlattenedCopy(std::unique_ptr<prs_PersistentObject> copy) {
     m_flattened = std::move(copy);
 }
 
-typ_GUID rep_GraphicObjectImpl::GetContentPackId() const {
-    const prs_Broker* broker = GetBroker();
+template <class Base>
+typ_GUID rep_GraphicBody<Base>::GetContentPackId() const {
+    const prs_Broker* broker = this->GetBroker();
     const auto* server =
         broker ? dynamic_cast<const rep_BrokerServer*>(broker->GetServer()) : nullptr;
     const rep_ContentPackScope* pack = server ? server->GetContentPack() : nullptr;
     return pack ? pack->GetPackId() : typ_GUID();
+}
+
+template class rep_GraphicBody<rep_GraphicObject>;
+template class rep_GraphicBody<rep_TextObject>;
+
+std::unique_ptr<prs_PersistentObject> rep_GraphicObjectImpl::Clone() const {
+    return std::unique_ptr<prs_PersistentObject>(new rep_GraphicObjectImpl(*this));
 }
 
 const img_ImageFile* rep_GetRasterImageData::Extract(rep_GraphicObject& graphic) {

@@ -13,16 +13,17 @@
 class gel_PrimitiveCommand;
 class img_ImageFile;
 
-// Owns its elements, its colour table and the flattened copy the view draws. Copies are deep:
-// every element is cloned and the colour table copied; the flattened copy stays behind.
-class rep_GraphicObjectImpl : public rep_GraphicObject {
+// The body shared by graphics and texts (Base is rep_GraphicObject or rep_TextObject): it owns its
+// elements, its colour table and the flattened copy the view draws. Copies are deep: every
+// element is cloned and the colour table copied; the flattened copy stays behind.
+template <class Base>
+class rep_GraphicBody : public Base {
 public:
-    rep_GraphicObjectImpl(const typ_GUID& typeId, bool autoId);
-    rep_GraphicObjectImpl(const rep_GraphicObjectImpl& other);
-    rep_GraphicObjectImpl& operator=(const rep_GraphicObjectImpl&) = delete;
-    ~rep_GraphicObjectImpl() override;
+    rep_GraphicBody(const typ_GUID& typeId, bool autoId);
+    rep_GraphicBody(const rep_GraphicBody& other);
+    rep_GraphicBody& operator=(const rep_GraphicBody&) = delete;
+    ~rep_GraphicBody() override;
 
-    std::unique_ptr<prs_PersistentObject> Clone() const override;
     // A rep_GraphicObjectVisitor gets the graphic's own walk; any other visitor the walk of a
     // persistent object.
     void Accept(prs_PersistentObjectVisitor& visitor) override;
@@ -53,6 +54,15 @@ private:
     std::vector<std::unique_ptr<gel_GraphicElement>> m_elements;
     std::optional<std::vector<std::uint32_t>> m_table;
     std::unique_ptr<prs_PersistentObject> m_flattened;
+};
+
+extern template class rep_GraphicBody<rep_GraphicObject>;
+extern template class rep_GraphicBody<rep_TextObject>;
+
+class rep_GraphicObjectImpl : public rep_GraphicBody<rep_GraphicObject> {
+public:
+    using rep_GraphicBody::rep_GraphicBody;
+    std::unique_ptr<prs_PersistentObject> Clone() const override;
 };
 
 // Finds the first raster image among a graphic's elements.

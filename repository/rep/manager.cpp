@@ -190,17 +190,20 @@ std::unique_ptr<rep_BrokerServer> rep_RepositoryManager::CreateDatastore(const t
         for (const typ_GUID* served :
              {&guid_QuoteType, &guid_QuoteKeywordType, &guid_QuoteAuthorType})
             server->AddBroker(std::make_unique<rep_KeywordObjectBroker>(), *served);
+        server->AddBroker(std::make_unique<rep_TextObjectBroker>(), guid_TextType);
     } else if (type == guid_GraphicDatastoreType || type == guid_CompleteGraphicDatastoreType) {
         datastore = Make<rep_ReadOnlyGraphicDatastore>(name, path);
         server->AddBroker(std::make_unique<rep_KeywordObjectBroker>(), guid_GraphicKeywordType);
         server->AddBroker(std::make_unique<rep_KeywordObjectBroker>(), guid_GraphicCategoryType);
         server->AddBroker(std::make_unique<rep_IndexObjectBroker>(), guid_IndexType);
         server->AddBroker(std::make_unique<rep_GraphicObjectBroker>(), guid_GraphicType);
+        server->AddBroker(std::make_unique<rep_UniverseObjectBroker>(), guid_UniverseType);
     } else if (type == guid_LayoutDatastoreType) {
         datastore = Make<rep_ReadOnlyLayoutDatastore>(name, path);
         server->AddBroker(std::make_unique<rep_KeywordObjectBroker>(), guid_GraphicKeywordType);
         server->AddBroker(std::make_unique<rep_KeywordObjectBroker>(), guid_GraphicCategoryType);
         server->AddBroker(std::make_unique<rep_IndexObjectBroker>(), guid_IndexType);
+        server->AddBroker(std::make_unique<rep_UniverseObjectBroker>(), guid_UniverseType);
     } else {
         return nullptr;
     }
@@ -343,27 +346,54 @@ bool rep_RepositoryManager::DeleteObject(std::string_view idText) {
     return result;
 }
 
-rep_Repository::eCreateCategoryResult rep_RepositoryManager::CreateCategory(const typ_String&) {
+rep_ReadWriteGraphicDatastore* rep_RepositoryManager::UserCatalogue() const {
+    return dynamic_cast<rep_ReadWriteGraphicDatastore*>(ReadWriteDatastore());
+}
+
+rep_Repository::eCreateCategoryResult
+rep_RepositoryManager::CreateCategory(const typ_String& name) {
     dia_DiagnosticContext context(
         "rep_Repository::eCreateCategoryResult rep_RepositoryManager::CreateCategory(const "
         "typ_String &)",
         5);
-    return rep_Repository::eFailed;
+    auto result = rep_Repository::eFailed;
+    try {
+        typ_GUID id; // the new category's GUID, which nobody asks for
+        if (rep_ReadWriteGraphicDatastore* catalogue = UserCatalogue())
+            result = catalogue->CreateCategory(name, id);
+    } catch (const rep_RepositoryException& exception) {
+        HandleEditException(exception);
+    }
+    return result;
 }
 
-bool rep_RepositoryManager::DeleteCategory(const typ_String&) {
+bool rep_RepositoryManager::DeleteCategory(const typ_String& name) {
     dia_DiagnosticContext context("bool rep_RepositoryManager::DeleteCategory(const typ_String &)",
                                   5);
-    return false;
+    bool result = false;
+    try {
+        if (rep_ReadWriteGraphicDatastore* catalogue = UserCatalogue())
+            result = catalogue->DeleteCategory(name);
+    } catch (const rep_RepositoryException& exception) {
+        HandleEditException(exception);
+    }
+    return result;
 }
 
-rep_Repository::eCreateCategoryResult rep_RepositoryManager::RenameCategory(const typ_String&,
-                                                                            const typ_String&) {
+rep_Repository::eCreateCategoryResult
+rep_RepositoryManager::RenameCategory(const typ_String& oldName, const typ_String& newName) {
     dia_DiagnosticContext context(
         "rep_Repository::eCreateCategoryResult rep_RepositoryManager::RenameCategory(const "
         "typ_String &, const typ_String &)",
         5);
-    return rep_Repository::eFailed;
+    auto result = rep_Repository::eFailed;
+    try {
+        if (rep_ReadWriteGraphicDatastore* catalogue = UserCatalogue())
+            result = catalogue->RenameCategory(oldName, newName);
+    } catch (const rep_RepositoryException& exception) {
+        HandleEditException(exception);
+    }
+    return result;
 }
 
 // ---- failures

@@ -16,6 +16,7 @@
 class rep_BrokerServer;
 class rep_ContentPackDatabase;
 class rep_Datastore;
+class rep_ReadWriteGraphicDatastore;
 class rep_RepositoryException;
 
 extern const typ_GUID guid_BuiltInContentPack;  // db76de91-e440-4636-9573-eaa1ae700aba
@@ -97,6 +98,7 @@ public:
 
 private:
     rep_Datastore* ReadWriteDatastore() const;
+    rep_ReadWriteGraphicDatastore* UserCatalogue() const;
     void HandleEditException(const rep_RepositoryException& exception);
 
     std::map<typ_GUID, std::unique_ptr<rep_ContentPack>> m_packs;

@@ -253,7 +253,8 @@ bool rep_ContentPackDatabase::AddPack(const cph_ContentPack& pack, const typ_Str
         std::uint32_t installed = 0;
         if (registry) {
             registry->ReadDWord(key, "InstallFlag", installed, root);
-            registry->ReadString(key, "Location", data.m_location, root);
+            if (registry->ReadString(key, "Location", data.m_location, root))
+                data.m_location = os_NativePath(data.m_location);
         }
         data.m_installed = installed != 0;
         record.m_volumes.m_records.push_back(data);

@@ -102,7 +102,8 @@ bool rep_Paths::ResolveFromKey(const typ_String& name, const typ_String& relativ
     if (!registry || !MapKey(name, key))
         return false;
     typ_String base;
-    registry->ReadString(KeyPath(key), "Path", base, kRegMachine);
+    if (registry->ReadString(KeyPath(key), "Path", base, kRegMachine))
+        base = os_NativePath(base);
     typ_String candidate;
     JoinPath(base, relative, candidate);
     if (FileExists(candidate)) {

@@ -67,25 +67,23 @@ bool Finds(db_Database& db, std::string_view query,
 }
 
 // Where the enabled catalogues know a name: the answer of the repository-wide query, or
-// kSearchFailed when there is no answer at all.
-constexpr std::int32_t kNotFound = 3;
-std::int32_t SearchRepository(const typ_String& name, typ_GUID& id) {
+// eSearchFailed when there is no answer at all.
+rep_Repository::eCreateCategoryResult SearchRepository(const typ_String& name, typ_GUID& id) {
     rep_Repository* repository = rep_Repository::Instance();
     rep_QueryParameters parameters;
     parameters.Set("name", typ_Variant(name.c_str()));
-    for (const auto& [query, result] :
-         {std::pair{"GuidForCategory", rep_ReadWriteGraphicDatastore::kNameIsCategory},
-          std::pair{"GuidForKeyword", rep_ReadWriteGraphicDatastore::kNameIsKeyword}}) {
+    for (const auto& [query, result] : {std::pair{"GuidForCategory", rep_Repository::eIsCategory},
+                                        std::pair{"GuidForKeyword", rep_Repository::eIsKeyword}}) {
         const std::unique_ptr<rep_ObjectSet> found =
             repository ? repository->ExecuteQuery(query, &parameters) : nullptr;
         if (!found)
-            return rep_ReadWriteGraphicDatastore::kSearchFailed;
+            return rep_Repository::eSearchFailed;
         if (found->Count() > 0) {
             id = found->Begin().GetObjectRef().GetGUID();
             return result;
         }
     }
-    return kNotFound;
+    return rep_Repository::eNotFound;
 }
 
 // The rows' "GUID" and a name column, added as references of the broker of type.
@@ -239,6 +237,8 @@ std::int16_t rep_ReadWriteGraphicDatastore::SaveObject(rep_IndexObject& entry) {
 bool rep_ReadWriteGraphicDatastore::AssociateCategoryToGraphic(const typ_String& graphic,
                                                                const typ_String& name,
                                                                bool isCategory) {
+    if (!m_db)
+        throw rep_RepositoryException(kConnectionUnusable);
     try {
         if (Finds(*m_db, "qry_IsCategoryAssigned", {{"theGuid", graphic}, {"theKeyword", name}}))
             return false;
@@ -248,13 +248,13 @@ bool rep_ReadWriteGraphicDatastore::AssociateCategoryToGraphic(const typ_String&
     typ_GUID id;
     const char* query = nullptr;
     switch (CreateCategory(name, id, isCategory)) {
-    case kNameIsNew:
+    case rep_Repository::eNewName:
         query = isCategory ? "qry_AssignCategoryToObject" : "qry_AssignKeywordToObject";
         break;
-    case kNameIsKeyword:
+    case rep_Repository::eIsKeyword:
         query = "qry_AssignKeywordToObject";
         break;
-    case kNameIsCategory:
+    case rep_Repository::eIsCategory:
         query = "qry_AssignCategoryToObject";
         break;
     default:
@@ -268,32 +268,33 @@ bool rep_ReadWriteGraphicDatastore::AssociateCategoryToGraphic(const typ_String&
     return false;
 }
 
-std::int32_t rep_ReadWriteGraphicDatastore::CreateCategory(const typ_String& name, typ_GUID& id,
-                                                           bool isCategory) {
+rep_Repository::eCreateCategoryResult
+rep_ReadWriteGraphicDatastore::CreateCategory(const typ_String& name, typ_GUID& id,
+                                              bool isCategory) {
     if (!m_db)
         throw rep_RepositoryException(kConnectionUnusable);
     try {
         if (Finds(*m_db, "qry_FindCategory", {{"theName", name}}, &id))
-            return kNameIsCategory;
+            return rep_Repository::eIsCategory;
         if (Finds(*m_db, "qry_FindKeyword", {{"theName", name}}, &id))
-            return kNameIsKeyword;
+            return rep_Repository::eIsKeyword;
     } catch (const db_Error& error) {
         QueryFailed(error);
     }
-    std::int32_t result = SearchRepository(name, id);
-    if (result == kSearchFailed)
+    rep_Repository::eCreateCategoryResult result = SearchRepository(name, id);
+    if (result == rep_Repository::eSearchFailed)
         return result;
-    const bool elsewhere = result != kNotFound;
+    const bool elsewhere = result != rep_Repository::eNotFound;
     if (!elsewhere) {
         id.Generate();
-        result = kNameIsNew;
+        result = rep_Repository::eNewName;
     }
-    if (isCategory && result == kNameIsKeyword)
+    if (isCategory && result == rep_Repository::eIsKeyword)
         return result;
     try {
-        db_Statement insert = rep_PrepareStoredQuery(*m_db, isCategory || result == kNameIsCategory
-                                                                ? "qry_InsertNewCategory"
-                                                                : "qry_InsertNewKeyword");
+        db_Statement insert = rep_PrepareStoredQuery(
+            *m_db, isCategory || result == rep_Repository::eIsCategory ? "qry_InsertNewCategory"
+                                                                       : "qry_InsertNewKeyword");
         insert.Bind("theName", std::string_view(name));
         insert.Bind("theGUID", std::string_view(id.GetString()));
         insert.Bind("theFlag", std::int64_t{elsewhere ? 1 : 0});
@@ -306,6 +307,8 @@ std::int32_t rep_ReadWriteGraphicDatastore::CreateCategory(const typ_String& nam
 
 bool rep_ReadWriteGraphicDatastore::RemoveCategoriesForObject(const typ_String& graphic,
                                                               bool isCategory) {
+    if (!m_db)
+        throw rep_RepositoryException(kConnectionUnusable);
     try {
         RunAction(*m_db, isCategory ? "qry_DeleteCategoryByObjId" : "qry_DeleteKeywordByObjId",
                   {{"theGuid", graphic}});
@@ -316,6 +319,8 @@ bool rep_ReadWriteGraphicDatastore::RemoveCategoriesForObject(const typ_String& 
 }
 
 bool rep_ReadWriteGraphicDatastore::CleanupKeywords() {
+    if (!m_db)
+        throw rep_RepositoryException(kConnectionUnusable);
     try {
         RunAction(*m_db, "qry_CleanupKeywords", {});
     } catch (const db_Error& error) {
@@ -335,19 +340,20 @@ bool rep_ReadWriteGraphicDatastore::DeleteCategory(const typ_String& name) {
     return true;
 }
 
-std::int32_t rep_ReadWriteGraphicDatastore::RenameCategory(const typ_String& oldName,
-                                                           const typ_String& newName) {
+rep_Repository::eCreateCategoryResult
+rep_ReadWriteGraphicDatastore::RenameCategory(const typ_String& oldName,
+                                              const typ_String& newName) {
     if (!m_db)
         throw rep_RepositoryException(kConnectionUnusable);
     typ_GUID id;
-    if (const std::int32_t result = SearchRepository(newName, id); result != kNotFound)
+    if (const auto result = SearchRepository(newName, id); result != rep_Repository::eNotFound)
         return result;
     try {
         RunAction(*m_db, "qry_RenameCategory", {{"oldName", oldName}, {"newName", newName}});
     } catch (const db_Error& error) {
         QueryFailed(error);
     }
-    return kNameIsNew;
+    return rep_Repository::eNewName;
 }
 
 void rep_ReadWriteGraphicDatastore::SetList(const rep_QueryParameters* parameters,

@@ -5,6 +5,7 @@
 
 #include "platform/db/database.h"
 #include "repository/rep/datastore.h"
+#include "repository/rep/repository.h"
 
 class rep_IndexObject;
 
@@ -40,14 +41,9 @@ public:
     // refused (nothing is assigned then) or a query fails.
     std::int16_t SaveObject(rep_IndexObject& entry) override;
 
-    // Results of CreateCategory and RenameCategory.
-    static constexpr std::int32_t kNameIsNew = 0;
-    static constexpr std::int32_t kNameIsKeyword = 1;
-    static constexpr std::int32_t kNameIsCategory = 2;
-    static constexpr std::int32_t kSearchFailed = 4;
-
     // Assigns the category or keyword name to the graphic unless it is assigned already; a name
-    // known as the other kind is assigned as that kind. Always false. Code 5 on a failed query.
+    // known as the other kind is assigned as that kind. Always false. These three raise code 2
+    // when the catalogue is not open and code 5 on a failed query.
     bool AssociateCategoryToGraphic(const typ_String& graphic, const typ_String& name,
                                     bool isCategory);
     bool RemoveCategoriesForObject(const typ_String& graphic, bool isCategory);
@@ -56,10 +52,12 @@ public:
     // Finds the name here, then in every enabled catalogue, and inserts it here unless a
     // category is asked for a name known elsewhere as a keyword, or the search failed. id
     // receives the name's GUID (a fresh one for a new name).
-    std::int32_t CreateCategory(const typ_String& name, typ_GUID& id, bool isCategory = true);
+    rep_Repository::eCreateCategoryResult CreateCategory(const typ_String& name, typ_GUID& id,
+                                                         bool isCategory = true);
     bool DeleteCategory(const typ_String& name);
-    // Renames only when no catalogue knows the new name (kNameIsNew); otherwise changes nothing.
-    std::int32_t RenameCategory(const typ_String& oldName, const typ_String& newName);
+    // Renames only when no catalogue knows the new name (eNewName); otherwise changes nothing.
+    rep_Repository::eCreateCategoryResult RenameCategory(const typ_String& oldName,
+                                                         const typ_String& newName);
 
     bool HasData() const { return m_hasData; }
     typ_GUID GetImportedCategory() const { return m_importedCategory; }

@@ -3,8 +3,11 @@
 #include "repository/rep/catalogueobject.h"
 #include "repository/rep/facade.h"
 #include "repository/rep/graphic.h"
+#include "repository/rep/text.h"
 
+#include "document/doc/propertycommands.h"
 #include "document/mre/documentobject.h"
+#include "platform/os/storedpath.h"
 
 namespace {
 
@@ -32,6 +35,9 @@ void rep_RegisterRepository() {
     mre_SetClassMaker(mre_ObjectClass::IndexObject, MakerOf<rep_IndexObject>());
     mre_SetClassMaker(mre_ObjectClass::UniverseObject, MakerOf<rep_UniverseObject>());
     mre_SetClassMaker(mre_ObjectClass::GraphicObject, MakerOf<rep_GraphicObjectImpl>());
+    mre_SetClassMaker(mre_ObjectClass::TextObject, MakerOf<rep_TextObjectImpl>());
+    doc_SetTextWrapAction(
+        [](prs_PersistentObject& site) { rep_TextSetWrapWidthAndHeight().DoSite(site); });
     Registered& state = State();
     if (state.facade)
         return;
@@ -51,4 +57,10 @@ void rep_UnregisterRepository() {
     mre_SetClassMaker(mre_ObjectClass::IndexObject, {});
     mre_SetClassMaker(mre_ObjectClass::UniverseObject, {});
     mre_SetClassMaker(mre_ObjectClass::GraphicObject, {});
+    mre_SetClassMaker(mre_ObjectClass::TextObject, {});
+    doc_SetTextWrapAction({});
+}
+
+void rep_SetUserDataFolder(const typ_String& folder) {
+    os_SetDriveRoot(kRepUserDataDrive, folder);
 }

@@ -19,7 +19,6 @@ class rep_ContentPackDatabase;
 class rep_Datastore;
 class rep_GUIDList;
 class rep_IndexObject;
-class rep_ObjectSet;
 class rep_UniverseData;
 
 // Asks the user for a missing content volume. Both answer true when location (a folder, normally

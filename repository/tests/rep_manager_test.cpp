@@ -498,4 +498,44 @@ TEST_F(RepRepositoryManager, QueryWithoutPacksIsEmptyAndRegisteringTwiceKeepsOne
     EXPECT_EQ(rep_Repository::Instance(), first);
 }
 
+TEST_F(RepRepositoryManager, CategoriesOfTheUserCatalogueReuseTheNamesOfOtherPacks) {
+    GraphicPack(kPackA, "Clips", TwoGraphics(kApple, "Apple", kMissing, "Pear"));
+    const std::string user = (m_folder / "user").string();
+    fs::create_directories(user);
+    const char* volume = "D9000000-0000-0000-0000-00000000000B";
+    WritePack(kPackB, "User", {{volume, true, user}},
+              {{"E9000000-0000-0000-0000-00000000000B", "ReadWriteGraphicsDatastore",
+                "615C3251-2524-11d4-B675-00105AAA78C7", "User.db", volume}});
+    rep_RepositoryImpl& facade = Facade();
+    struct Case {
+        const char* name;
+        rep_Repository::eCreateCategoryResult result;
+    };
+    const Case cases[] = {
+        {"Nature", rep_Repository::eIsCategory}, // the other pack's category, copied here
+        {"red", rep_Repository::eIsKeyword},     // the other pack's keyword: nothing made
+        {"Mine", rep_Repository::eNewName},
+        {"mine", rep_Repository::eIsCategory}, // now a category here
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(facade.CreateCategory(c.name), c.result);
+    }
+    const Answer own = Query("NonStockGraphicCategories");
+    ASSERT_EQ(own.size(), 1u);
+    EXPECT_NE(own[0].find(" Mine"), std::string::npos);
+    // Nature is here now with the other pack's GUID, as a stock category.
+    const Answer nature = Query("GuidForCategory", "Nature");
+    ASSERT_FALSE(nature.empty());
+    std::string natureId = typ_GUID(kNature).GetString();
+    for (char& c : natureId)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (const std::string& answer : nature)
+        EXPECT_EQ(answer.substr(0, answer.find(' ')), natureId);
+    EXPECT_EQ(facade.RenameCategory("Mine", "red"), rep_Repository::eIsKeyword);
+    EXPECT_EQ(facade.RenameCategory("Mine", "Ours"), rep_Repository::eNewName);
+    EXPECT_TRUE(facade.DeleteCategory("Ours"));
+    EXPECT_TRUE(Query("NonStockGraphicCategories").empty());
+}
+
 } // namespace

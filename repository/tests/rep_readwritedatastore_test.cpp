@@ -20,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -413,22 +414,21 @@ TEST_F(RepReadWriteDatastore, NamesResolveHereThenElsewhereThenAsNew) {
     catalogues.keywords["furry"] = stockKeyword;
     rep_ReadWriteGraphicDatastore store(kName, m_path);
     store.Open(m_path);
-    using R = rep_ReadWriteGraphicDatastore;
     struct Case {
         const char* name;
         bool isCategory;
-        std::int32_t result;
+        rep_Repository::eCreateCategoryResult result;
         const char* table; // where the name is then found, or null
         int stock;
     };
     const Case cases[] = {
-        {"Animals", true, R::kNameIsCategory, "Categories", 1},
-        {"furry", true, R::kNameIsKeyword, nullptr, 0},
-        {"local word", true, R::kNameIsKeyword, "Keywords", 0},
-        {"furry", false, R::kNameIsKeyword, "Keywords", 1},
-        {"Brand new", true, R::kNameIsNew, "Categories", 0},
-        {"brand NEW", true, R::kNameIsCategory, "Categories", 0}, // now a local category
-        {"new word", false, R::kNameIsNew, "Keywords", 0},
+        {"Animals", true, rep_Repository::eIsCategory, "Categories", 1},
+        {"furry", true, rep_Repository::eIsKeyword, nullptr, 0},
+        {"local word", true, rep_Repository::eIsKeyword, "Keywords", 0},
+        {"furry", false, rep_Repository::eIsKeyword, "Keywords", 1},
+        {"Brand new", true, rep_Repository::eNewName, "Categories", 0},
+        {"brand NEW", true, rep_Repository::eIsCategory, "Categories", 0}, // now a local category
+        {"new word", false, rep_Repository::eNewName, "Keywords", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -451,7 +451,7 @@ TEST_F(RepReadWriteDatastore, NamesResolveHereThenElsewhereThenAsNew) {
 
     catalogues.fails = true;
     typ_GUID id;
-    EXPECT_EQ(store.CreateCategory("unreachable", id), R::kSearchFailed);
+    EXPECT_EQ(store.CreateCategory("unreachable", id), rep_Repository::eSearchFailed);
     EXPECT_FALSE(Row("Categories", "unreachable"));
 }
 
@@ -533,19 +533,45 @@ TEST_F(RepReadWriteDatastore, RenameOnlyToANameNoCatalogueKnows) {
     rep_ReadWriteGraphicDatastore store(kName, m_path);
     store.Open(m_path);
     typ_GUID id;
-    ASSERT_EQ(store.CreateCategory("Mine", id), 0);
-    using R = rep_ReadWriteGraphicDatastore;
-    EXPECT_EQ(store.RenameCategory("Mine", "furry"), R::kNameIsKeyword);
-    EXPECT_EQ(store.RenameCategory("Mine", "Animals"), R::kNameIsCategory);
+    ASSERT_EQ(store.CreateCategory("Mine", id), rep_Repository::eNewName);
+    EXPECT_EQ(store.RenameCategory("Mine", "furry"), rep_Repository::eIsKeyword);
+    EXPECT_EQ(store.RenameCategory("Mine", "Animals"), rep_Repository::eIsCategory);
     catalogues.fails = true;
-    EXPECT_EQ(store.RenameCategory("Mine", "Ours"), R::kSearchFailed);
+    EXPECT_EQ(store.RenameCategory("Mine", "Ours"), rep_Repository::eSearchFailed);
     EXPECT_TRUE(Row("Categories", "Mine"));
     catalogues.fails = false;
-    EXPECT_EQ(store.RenameCategory("Mine", "Ours"), R::kNameIsNew);
+    EXPECT_EQ(store.RenameCategory("Mine", "Ours"), rep_Repository::eNewName);
     EXPECT_FALSE(Row("Categories", "Mine"));
     EXPECT_EQ(Row("Categories", "Ours")->first, id);
     EXPECT_TRUE(store.DeleteCategory("ours"));
     EXPECT_FALSE(Row("Categories", "Ours"));
+}
+
+TEST_F(RepReadWriteDatastore, EditsOfAClosedCatalogueRaiseCode2) {
+    Catalogues catalogues;
+    rep_ReadWriteGraphicDatastore store(kName, m_path);
+    typ_GUID id;
+    const std::function<void()> edits[] = {
+        [&] { store.AssociateCategoryToGraphic("g", "n", true); },
+        [&] { store.RemoveCategoriesForObject("g", false); },
+        [&] { store.CleanupKeywords(); },
+        [&] { store.CreateCategory("n", id); },
+        [&] { store.DeleteCategory("n"); },
+        [&] { store.RenameCategory("n", "m"); },
+        [&] {
+            rep_ObjectSet set;
+            store.ExecuteQuery("SetKeywordList", nullptr, set);
+        },
+    };
+    for (std::size_t i = 0; i < std::size(edits); ++i) {
+        SCOPED_TRACE(i);
+        try {
+            edits[i]();
+            ADD_FAILURE() << "no exception";
+        } catch (const rep_RepositoryException& e) {
+            EXPECT_EQ(e.GetCode(), 2);
+        }
+    }
 }
 
 } // namespace

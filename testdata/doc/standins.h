@@ -161,6 +161,9 @@ private:
 // A story whose rich text is one string, written after the object's lists.
 class TestRichText : public IPubObject {
 public:
+    TestRichText() : IPubObject(typ_GUID("F2807C32-B8B4-11D3-B674-00A0CC349055")) {}
+    TestRichText(const TestRichText& other) : TestRichText() { text = other.text; }
+
     void RestoreMemento(prs_PersistentStore& store) override {
         if (!store.WriteString(text))
             throw std::runtime_error("the story text cannot be written");
@@ -171,6 +174,14 @@ public:
         return nullptr;
     }
     void RebuildSites() override { ++rebuilds; }
+    bool CreatePresentation() override { return false; }
+    IPubContent* GetContent() override { return nullptr; }
+    IPubPresentation* GetPresentation() override { return nullptr; }
+    std::shared_ptr<pub_SessionToken> OpenSession(IQNContext&) override { return nullptr; }
+    void Relayout() override {}
+    std::int32_t UpdateSite(const prs_ObjectProxy&) override { return 2; }
+    void RenderSite(const prs_ObjectProxy&, rta_RenderTarget&, bool) override {}
+    pub_Result ApplyContentState(pub_ContentStateBase&) override { return pub_Failed; }
 
     typ_String text;
     int rebuilds = 0;

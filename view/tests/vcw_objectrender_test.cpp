@@ -7,6 +7,9 @@
 
 #include "view/tests/vcw_rendertestworld.h"
 
+#include "effects/eff/registration.h"
+
+#include "core/aim/addin.h"
 #include "core/mat/transform.h"
 #include "core/rta/recordingtarget.h"
 #include "core/typ/guids.h"
@@ -187,9 +190,10 @@ TEST(VcwGraphicObjectRender, DrawsASiteThroughItsPlacementInEveryMode) {
         renderer.SetMode(mode);
         scene.Render(renderer, scene.page);
         const auto& calls = scene.target.GetCalls();
-        // The 50-unit square drawn into the 100-unit site at (10, 10).
-        EXPECT_TRUE(Has(calls, "MoveTo 10,10"));
-        EXPECT_TRUE(Has(calls, "PolylineTo 110,10 110,110 10,110 10,10"));
+        // The 50-unit square drawn once, as one filled path, into the 100-unit site at (10, 10).
+        EXPECT_EQ(std::ranges::count(calls, "MoveTo 10,10"), 1);
+        EXPECT_EQ(std::ranges::count(calls, "PolylineTo 110,10 110,110 10,110 10,10"), 1);
+        EXPECT_EQ(std::ranges::count(calls, "StrokeAndFillPath"), 1);
         EXPECT_EQ(scene.target.GetClipDepth(), 0);
     }
 }
@@ -366,6 +370,85 @@ TEST(VcwGraphicObjectRender, SkipsHiddenLayersAndUnprintableOnesWhenPrinting) {
         renderer.SetMode(c.mode);
         scene.Render(renderer, scene.page);
         EXPECT_EQ(Has(scene.target.GetCalls(), "MoveTo 10,10"), c.drawn);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Counts the text graphics it is handed and records whether each had its text effect.
+class TextProbe : public vcw_GraphicObjectRender {
+public:
+    using vcw_GraphicObjectRender::vcw_GraphicObjectRender;
+    int DrawText(vcw_prsObjectAdaptor& adaptor) override {
+        effects.push_back(GetRenderState().textEffectEnabled);
+        return vcw_GraphicObjectRender::DrawText(adaptor);
+    }
+    std::vector<bool> effects;
+};
+
+// A site holding a one-letter title of one square element, with a text effect.
+struct TitleScene : Scene {
+    TitleScene(const typ_GUID& effect, std::int16_t two) {
+        aim_addin::Instance().Reset();
+        eff_RegisterEffects();
+        auto& title = broker.Make<rep_GraphicObjectImpl>(guid_TextType);
+        vcw_test::SetText(title, "text", "A");
+        vcw_test::SetLong(title, "xpos", 0);
+        vcw_test::SetLong(title, "ypos", 0);
+        vcw_test::SetLong(title, "width", 50);
+        vcw_test::SetLong(title, "height", 50);
+        auto& square = vcw_test::SquareGraphic(broker, 50);
+        while (square.GetElementCount() > 0) {
+            title.AddElement(
+                std::unique_ptr<gel_PrimitiveCommand>(
+                    square.GetElement(0)->GetPrimitives()->Clone()),
+                std::make_unique<gel_ElementRecord>(*square.GetElement(0)->GetRecord()));
+            square.ClearElements();
+        }
+        auto& site = AddSite(title);
+        vcw_test::SetText(site, "specialeffectid", effect.GetString());
+        for (const auto& [name, value] : {std::pair{"specialeffectvariationzero", std::int16_t{-1}},
+                                          {"specialeffectvariationone", std::int16_t{-1}},
+                                          {"specialeffectvariationtwo", two},
+                                          {"specialeffectvariationthree", std::int16_t{-1}}})
+            vcw_test::SetShort(site, name, value);
+    }
+    ~TitleScene() { aim_addin::Instance().Reset(); }
+};
+
+TEST(VcwGraphicObjectRender, DrawsTheTextOfASiteOutsideTheViewWhenItsEffectPaintsBeyond) {
+    struct Case {
+        const char* name;
+        const typ_GUID* effect;
+        bool drawn;
+    };
+    const Case cases[] = {{"outline", &guid_TextEffectOutline, true},
+                          {"plain", &guid_TextEffectPlain, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TitleScene scene(*c.effect, 2);
+        scene.target.SetVisible(false);
+        TextProbe renderer(scene.target, mat_Matrix2d{}, 300);
+        scene.Render(renderer, scene.page);
+        EXPECT_EQ(renderer.effects.size(), c.drawn ? 1u : 0u);
+    }
+}
+
+TEST(VcwGraphicObjectRender, DrawsTheTextPlainlyWhenItsEffectRefusesTheSite) {
+    for (const std::int16_t two : {std::int16_t{2}, std::int16_t{99}}) {
+        SCOPED_TRACE(two);
+        TitleScene scene(guid_TextEffectOutline, two);
+        TextProbe renderer(scene.target, mat_Matrix2d{}, 300);
+        scene.Render(renderer, scene.page);
+        ASSERT_EQ(renderer.effects.size(), 1u);
+        EXPECT_EQ(renderer.effects[0], two == 2);
+        // Either way the letter's square reaches the device.
+        const auto& calls = scene.target.GetCalls();
+        EXPECT_TRUE(std::ranges::any_of(calls, [](const std::string& call) {
+            return call.find("110,110") != std::string::npos;
+        }));
     }
 }
 

@@ -29,45 +29,19 @@
 
 namespace {
 
-// A view over a back buffer and, optionally, an offscreen window and a cursor manager.
+// A view over its back buffer and, optionally, an offscreen window; counts the window contexts
+// it gives back.
 class PaintView : public vcw_ViewContext {
 public:
     explicit PaintView(vcw_OffscreenWindow* window = nullptr)
-        : window(window), buffer(window), selection(this) {}
+        : vcw_ViewContext(nullptr, window, window ? 1 : 0), buffer(GetBackBuffer()) {}
 
-    bool SetDocument(doc_DocDocument*) override { return false; }
-    doc_DocDocument* GetDocument() const override { return nullptr; }
-    doc_CursorManager* GetCursorManager() override { return cursors; }
-    vcw_Selection& GetSelection() override { return selection; }
-    vcw_FrameManager& GetFrameManager() override { std::abort(); }
-    std::int16_t GetDocumentUnits() const override { return 1000; }
-    void ClearSelection(bool) override {}
-    void LockRedraw(bool, bool) override {}
-    void InvalidateWorldRect(const doc_RectF*, bool) override {}
-    prs_PersistentObjectIterator GetCursorPath() override { return {}; }
-    void FitNewObjectToView(const prs_ObjectProxy&, const prs_ObjectProxy&,
-                            const prs_ObjectProxy&) override {}
-    const mat_Matrix2d* GetWorldToViewMatrix() const override { return &matrix; }
-    gfx_DeviceContext* GetWindowDC() override {
-        return window ? &window->GetMeasuringDC() : nullptr;
+    void ReleaseWindowDC(gfx_DeviceContext* dc) override {
+        ++released;
+        vcw_ViewContext::ReleaseWindowDC(dc);
     }
-    void ReleaseWindowDC(gfx_DeviceContext*) override { ++released; }
-    void AddStoryEditor(const prs_ObjectProxy&) override {}
-    void RemoveStoryEditor(const prs_ObjectProxy&) override {}
 
-    vcw_BackBuffer* GetBackBuffer() override { return &buffer; }
-    vcw_ViewWindow* GetWindow() override { return window; }
-    void SetResolution(float, float) override { ++resolutions; }
-    void SetWorldToViewCache(const mat_Matrix2d& m) override { cached = m; }
-    const mat_Matrix2d* GetWorldToViewCache() const override { return &cached; }
-
-    vcw_OffscreenWindow* window; // not owned
-    vcw_BackBuffer buffer;
-    vcw_Selection selection;
-    doc_CursorManager* cursors = nullptr; // not owned
-    mat_Matrix2d matrix;
-    mat_Matrix2d cached;
-    int resolutions = 0;
+    vcw_BackBuffer& buffer;
     int released = 0;
 };
 
@@ -81,7 +55,6 @@ TEST(VcwRenderTargetBinding, RendersOnlyWhileTheBufferIsDirty) {
     view.buffer.Resize(40, 30);
     view.buffer.SetBackgroundColor({10, 20, 30});
     vcw_DrawView(view);
-    EXPECT_EQ(view.resolutions, 1);
     EXPECT_FALSE(view.buffer.IsDirty());
     EXPECT_EQ(view.released, 1);
     // The window shows the buffer.
@@ -92,21 +65,18 @@ TEST(VcwRenderTargetBinding, RendersOnlyWhileTheBufferIsDirty) {
     // A clean buffer is only shown again.
     view.buffer.SetBackgroundColor({200, 0, 0});
     vcw_DrawView(view);
-    EXPECT_EQ(view.resolutions, 1);
     EXPECT_TRUE(SameColor(window.GetFrontImage().GetPixel(20, 15), 10, 20, 30));
     EXPECT_EQ(window.GetPresented().size(), 2u);
 
     // Marking it dirty forces a render on the next paint.
     view.buffer.AddDirtyRect(nullptr, false);
     vcw_DrawView(view);
-    EXPECT_EQ(view.resolutions, 2);
     EXPECT_TRUE(SameColor(window.GetFrontImage().GetPixel(20, 15), 200, 0, 0));
 }
 
 TEST(VcwRenderTargetBinding, PaintsNothingWithoutAWindow) {
     PaintView view;
     vcw_DrawView(view);
-    EXPECT_EQ(view.resolutions, 0);
     EXPECT_TRUE(view.buffer.IsDirty());
 }
 
@@ -140,13 +110,20 @@ TEST(VcwRenderTargetBinding, ClipsTheSitesOfACanvasInsideItsMargins) {
     Project project;
     const prs_ObjectProxy page = project.cursors.GetPageIterator().GetCurrent();
     ASSERT_NE(page.GetBroker(), nullptr);
-    // 60 x 40 pixels at one pixel per 1000 units, margins of 5 pixels.
+    vcw_OffscreenWindow window(80, 60);
+    PaintView view(&window);
+    ASSERT_TRUE(view.SetDocument(project.document.get()));
+    // A page of 64 x 40 pixels at the buffer's resolution with margins of 8 pixels, shown at
+    // 100 % in a viewport that puts its corner at (8, 10).
+    const std::int32_t units = view.GetDocumentUnits();
+    const std::int32_t dpi = view.buffer.GetDC().GetDpiX();
+    const auto pixels = [&](std::int32_t n) { return n * units / dpi; };
     prs_SetLongByProxy(page, pk_xpos, 0);
     prs_SetLongByProxy(page, pk_ypos, 0);
-    prs_SetLongByProxy(page, pk_width, 60000);
-    prs_SetLongByProxy(page, pk_height, 40000);
+    prs_SetLongByProxy(page, pk_width, pixels(64));
+    prs_SetLongByProxy(page, pk_height, pixels(40));
     for (const auto* key : {&pk_leftmargin, &pk_topmargin, &pk_rightmargin, &pk_bottommargin})
-        prs_SetLongByProxy(page, *key, 5000);
+        prs_SetLongByProxy(page, *key, pixels(8));
 
     // One site filling the whole page red, on the page's first layer.
     std::int16_t index = 0;
@@ -155,25 +132,25 @@ TEST(VcwRenderTargetBinding, ClipsTheSitesOfACanvasInsideItsMargins) {
     const auto graphic = project.document->CreateObject(guid_GraphicType);
     const auto site = tpl_CreateSite(*project.document, layer, graphic, -1);
     for (const auto& [key, value] :
-         {std::pair{&pk_xpos, 0}, {&pk_ypos, 0}, {&pk_width, 60000}, {&pk_height, 40000}})
+         {std::pair{&pk_xpos, 0}, {&pk_ypos, 0}, {&pk_width, pixels(64)}, {&pk_height, pixels(40)}})
         prs_SetLongByProxy(site, *key, value);
     prs_SetBoolByProxy(site, pk_fillbackground, true);
     prs_SetBoolByProxy(site, pk_visible, true);
     site.GetObject()->SetProperty(
         pk_backgroundcolor, xtp_Property(pk_backgroundcolor, xtp_Quantity::MakeRGBA(0xFF0000FFu)));
 
-    vcw_OffscreenWindow window(80, 60);
-    PaintView view(&window);
-    view.cursors = &project.cursors;
-    view.buffer.Resize(80, 60);
-    view.matrix.SetScale(0.001, 0.001);
+    view.SetResolution(static_cast<float>(dpi), static_cast<float>(dpi));
+    const doc_RectF bounds{-8.0f, -10.0f, 72.0f, 50.0f};
+    view.SetScrollBounds(bounds);
+    view.SetViewport(bounds);
+    view.SetZoom(100);
     vcw_RenderTargetBinding(view).RenderToBackBuffer();
     const auto& dc = view.buffer.GetDC();
     ASSERT_EQ(page.GetObject()->GetTypeID(), guid_DocumentType);
     // The margin band keeps the white of the page; the site shows inside the margins only.
-    EXPECT_TRUE(SameColor(dc.GetPixel(2, 20), 255, 255, 255));
-    EXPECT_TRUE(SameColor(dc.GetPixel(30, 2), 255, 255, 255));
-    EXPECT_TRUE(SameColor(dc.GetPixel(30, 20), 255, 0, 0)); // inside the margins
+    EXPECT_TRUE(SameColor(dc.GetPixel(12, 30), 255, 255, 255));
+    EXPECT_TRUE(SameColor(dc.GetPixel(40, 13), 255, 255, 255));
+    EXPECT_TRUE(SameColor(dc.GetPixel(40, 30), 255, 0, 0)); // inside the margins
     EXPECT_FALSE(view.buffer.IsDirty());
 }
 

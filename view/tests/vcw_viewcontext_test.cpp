@@ -112,7 +112,7 @@ TEST_F(VcwViewZoom, AViewportOutsideTheScrollBoundsIsRefused) {
     EXPECT_EQ(log.viewport, 1);
     view.SetViewport({31967, 100, 32767, 700});
     EXPECT_EQ(view.GetViewport(), (doc_RectF{31967, 100, 32767, 700}));
-    EXPECT_EQ(view.GetBackBuffer()->GetSize(), (vcw_Size{800, 600}));
+    EXPECT_EQ(view.GetBackBuffer().GetSize(), (vcw_Size{800, 600}));
     EXPECT_EQ(log.viewport, 2);
 }
 

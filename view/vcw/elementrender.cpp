@@ -27,9 +27,11 @@ int vcw_ElementRender::Render(rta_RenderTarget& target, rep_GraphicObject* graph
 }
 
 void vcw_ElementRender::VisitGraphicElement(gel_GraphicElement& element) {
+    // The visitor draws the whole element itself; the element's own walk would hand it the
+    // primitives a second time.
     gel_RenderVisitor visitor(*m_target);
     visitor.SetColorSet(m_value);
-    element.Accept(visitor);
+    visitor.VisitElement(element);
 }
 
 void vcw_ElementRender::VisitPlacedElement(gel_GraphicElement& element,
@@ -41,5 +43,5 @@ void vcw_ElementRender::VisitPlacedElement(gel_GraphicElement& element,
     } pop{m_proxy};
     gel_RenderVisitor visitor(m_proxy);
     visitor.SetColorSet(m_value);
-    element.Accept(visitor);
+    visitor.VisitElement(element);
 }

@@ -5,6 +5,7 @@
 #include "view/vcw/inputcontroller.h"
 #include "view/vcw/objectadaptor.h"
 #include "view/vcw/selection.h"
+#include "view/vcw/siteplacement.h"
 #include "view/vcw/viewwindow.h"
 
 #include "document/doc/navigationcommands.h"
@@ -27,6 +28,10 @@ void vcw_RegisterView() {
         return bounds;
     });
     doc_SetSelectionMaker([] { return std::make_unique<vcw_Selection>(); });
+    // The site's placement kind is read from the site itself.
+    vcw_SetSitePlacementMaker([](std::int16_t, prs_PersistentObject& site) {
+        return vcw_CreatePlacementForObject(site);
+    });
     // A factory registered before stays; the one handed back is dropped.
     aim_addin::Instance().RegisterFactory(std::make_unique<trkr_FrameBroker>());
     aim_addin::Instance().RegisterFactory(std::make_unique<vcw_InputControllerBroker>());

@@ -3,6 +3,6 @@
 #pragma once
 
 // Installs the document model's mouse-cursor action (cursors show on the window under the
-// pointer), the placement-bounds action and the selection maker, and registers the frame broker
-// and the input-controller broker with the add-in registry.
+// pointer), the placement-bounds action, the selection maker and the maker of site placements,
+// and registers the frame broker and the input-controller broker with the add-in registry.
 void vcw_RegisterView();

@@ -56,14 +56,15 @@ void vcw_RenderTargetBinding::PaintView() {
 }
 
 void vcw_RenderTargetBinding::RenderToBackBuffer() {
-    vcw_BackBuffer* buffer = m_view.GetBackBuffer();
-    if (!buffer || !buffer->IsDirty())
+    vcw_BackBuffer* buffer = &m_view.GetBackBuffer();
+    if (!buffer->IsDirty())
         return;
     gfx_CairoDevice& dc = buffer->GetDC();
     m_view.SetResolution(static_cast<float>(dc.GetDpiX()), static_cast<float>(dc.GetDpiY()));
+    // The paint maps with the view as it now stands and keeps that matrix for hit tests,
+    // bounds and frames until the next paint.
     mat_Matrix2d matrix;
-    if (const mat_Matrix2d* worldToView = m_view.GetWorldToViewMatrix())
-        matrix = *worldToView;
+    m_view.GetWorldToViewMatrix(matrix);
     m_view.SetWorldToViewCache(matrix);
 
     // A: the dirty region within the page (and its margins); B: the dirty region less the
@@ -126,9 +127,9 @@ void vcw_RenderTargetBinding::RenderToBackBuffer() {
 }
 
 void vcw_RenderTargetBinding::BlitBackBuffer() {
-    vcw_BackBuffer* buffer = m_view.GetBackBuffer();
+    vcw_BackBuffer* buffer = &m_view.GetBackBuffer();
     vcw_ViewWindow* window = m_view.GetWindow();
-    if (!buffer || !window)
+    if (!window)
         return;
     const vcw_Size size = buffer->GetSize();
     const gfx_Rect whole{0, 0, size.width, size.height};
@@ -144,9 +145,9 @@ void vcw_RenderTargetBinding::BlitBackBuffer() {
 
 void vcw_RenderTargetBinding::RenderForPrint(rta_RenderTarget& target) {
     const bool canvas = target.IsCanvas();
-    const vcw_RenderMode mode = canvas                 ? vcw_RenderMode::Canvas
-                                : !m_view.IsOnScreen() ? vcw_RenderMode::Page
-                                                       : vcw_RenderMode::Screen;
+    const vcw_RenderMode mode = canvas                      ? vcw_RenderMode::Canvas
+                                : m_view.GetOnScreen() == 0 ? vcw_RenderMode::Page
+                                                            : vcw_RenderMode::Screen;
     RenderToTarget(target, mode);
 }
 
@@ -156,9 +157,7 @@ void vcw_RenderTargetBinding::RenderToTarget(rta_RenderTarget& target, vcw_Rende
     const prs_ObjectProxy root = GetPageToRender(target.IsCanvas());
     if (root.GetBroker() == nullptr)
         return;
-    mat_Matrix2d matrix;
-    if (const mat_Matrix2d* cached = m_view.GetWorldToViewCache())
-        matrix = *cached;
+    const mat_Matrix2d matrix = *m_view.GetWorldToViewMatrix();
     vcw_GraphicObjectRender renderer(target, matrix, m_view.GetDocumentUnits());
     renderer.SetMode(mode);
     renderer.SetMirrorImage(m_view.GetMirrorImage());

@@ -249,10 +249,6 @@ void vcw_ViewContext::SetWorldToViewCache(const mat_Matrix2d& matrix) {
     m_paintCached = true;
 }
 
-const mat_Matrix2d* vcw_ViewContext::GetWorldToViewCache() const {
-    return m_paintCached ? &m_cachedMatrix : nullptr;
-}
-
 const mat_Matrix2d* vcw_ViewContext::GetWorldToViewMatrix() const {
     if (m_paintCached)
         return &m_cachedMatrix;

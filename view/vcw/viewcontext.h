@@ -99,19 +99,14 @@ public:
     // The current page's (xpos, ypos, xpos + width, ypos + height); empty without pages.
     doc_RectF GetPageRect();
 
-    // The painter reads these; the test doubles of painting override them.
-    virtual vcw_ViewWindow* GetWindow() { return m_window; }
+    vcw_ViewWindow* GetWindow() const { return m_window; }
     std::int32_t GetOnScreen() const { return m_onScreen; }
-    // False for contexts that render off screen (printing, export).
-    virtual bool IsOnScreen() const { return m_onScreen != 0; }
-    // Never null for a view context of its own.
-    virtual vcw_BackBuffer* GetBackBuffer() { return m_backBuffer.get(); }
+    vcw_BackBuffer& GetBackBuffer() { return *m_backBuffer; }
     doc_CommandController* GetCommandController() const { return m_controller; }
     void SetCommandController(doc_CommandController* controller) { m_controller = controller; }
     bool GetViewAllLayers() const { return m_viewAllLayers; }
     void SetViewAllLayers(bool on) { m_viewAllLayers = on; }
-    // Printing mirrors pages left to right while this is set.
-    virtual bool GetMirrorImage() const { return m_mirrorImage; }
+    bool GetMirrorImage() const { return m_mirrorImage; }
     void SetMirrorImage(bool on) { m_mirrorImage = on; }
 
     // --- geometry and zoom ---
@@ -133,8 +128,7 @@ public:
     std::int32_t GetFitZoom(const doc_RectF& viewport);
     // At most 400 and at least 5, lower when the zoomed page would not fit the scroll bounds.
     std::int32_t GetMaxZoom();
-    // Pixels per inch of the surface the view is drawn on.
-    virtual void SetResolution(float x, float y) { m_resolution = {x, y}; }
+    void SetResolution(float x, float y) { m_resolution = {x, y}; }
     Point2<float> GetResolution() const { return m_resolution; }
 
     void GetWorldToScrollMatrix(mat_Matrix2d& out);
@@ -143,9 +137,7 @@ public:
     void GetWorldToViewMatrix(mat_Matrix2d& out);
     void GetUnitsToInchMatrix(mat_Matrix2d& out) const;
     // Each paint stores the matrix it drew with; bounds, hit tests and frames use it.
-    virtual void SetWorldToViewCache(const mat_Matrix2d& matrix);
-    // The matrix of the last paint; null before the first.
-    virtual const mat_Matrix2d* GetWorldToViewCache() const;
+    void SetWorldToViewCache(const mat_Matrix2d& matrix);
     // Page units to client pixels as the last paint drew, or as the view now stands before any
     // paint. Never null.
     virtual const mat_Matrix2d* GetWorldToViewMatrix() const;
@@ -168,7 +160,7 @@ public:
     // Copies client pixels from the back buffer to the window.
     void RestoreFromBackBuffer(gfx_Point origin, vcw_Size size);
     // The frames' outlines and handles, inverting, with the cached matrix.
-    virtual void DrawTrackers(rta_RenderTarget& target);
+    void DrawTrackers(rta_RenderTarget& target);
 
     // --- selection ---
 

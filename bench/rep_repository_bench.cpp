@@ -1,0 +1,141 @@
+// The repository's queries through its facade over a large clip-art catalogue: 50,000 graphics
+// in 500 categories on two levels, 5,000 keywords with four per graphic, chunked streams.
+#include "repository/cph/contentpack.h"
+#include "repository/rep/objectset.h"
+#include "repository/rep/register.h"
+#include "repository/rep/repository.h"
+
+#include "testdata/catalogue/builder.h"
+#include "testdata/tempfolder.h"
+
+#include "core/aim/addin.h"
+#include "core/reg/registry.h"
+#include "document/doc/registration.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kGraphics = 50000;
+constexpr int kRoots = 20;
+constexpr int kChildren = 24; // 20 + 20 x 24 = 500 categories
+constexpr int kKeywords = 5000;
+constexpr const char* kVolume = "D1000000-0000-0000-0000-000000000001";
+
+std::string Guid(unsigned kind, unsigned number) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%08X-0000-0000-0000-%012X", kind, number);
+    return text;
+}
+
+// The catalogue and its pack, written once; the repository stays registered for the run.
+class World {
+public:
+    World() {
+        ::setenv("XDG_CONFIG_HOME", (m_temp.Path() / "config").c_str(), 1);
+        ::setenv("QN_MACHINE_ROOT", (m_temp.Path() / "machine").c_str(), 1);
+        reg_SetRootKey(kRegMachine, "Software\\Halvorn\\Quillan 2003\\");
+        reg_SetRootKey(kRegPerUser, "Software\\Halvorn\\Quillan 2003\\");
+        testdata::CatalogueDescription d;
+        d.form = testdata::CatalogueForm::Chunked;
+        d.chunkSize = 4096;
+        d.blockSize = 64;
+        d.volumes = {{1, kVolume}};
+        std::vector<std::string> leaves;
+        for (int root = 0; root < kRoots; ++root) {
+            testdata::CatalogueCategory category{
+                Guid(0xC0000000u, root), "Group " + std::to_string(root), {}};
+            for (int child = 0; child < kChildren; ++child) {
+                const int n = kRoots + root * kChildren + child;
+                category.children.push_back(
+                    {Guid(0xC0000000u, n), "Topic " + std::to_string(n), {}});
+                leaves.push_back(category.children.back().id);
+            }
+            d.categories.push_back(category);
+        }
+        for (int k = 0; k < kKeywords; ++k)
+            d.keywords.push_back({Guid(0xA0000000u, k), "keyword " + std::to_string(k), ""});
+        for (int g = 0; g < kGraphics; ++g) {
+            testdata::CatalogueItem item;
+            item.id = Guid(0xB0000000u, g);
+            item.name = "graphic " + std::to_string(g);
+            item.file = "clip/" + std::to_string(g) + ".wmf";
+            // 100 graphics per category: the 480 leaves and the 20 groups.
+            const int category = g % 500;
+            item.categories = {category < 480 ? leaves[category] : d.categories[category - 480].id};
+            for (int j = 0; j < 4; ++j) // every keyword has 40 graphics
+                item.keywords.push_back(d.keywords[(g * 4 + j) % kKeywords].id);
+            d.items.push_back(std::move(item));
+        }
+        testdata::WriteCatalogue(d, m_temp.Path().string());
+
+        cph_ContentPack pack;
+        pack.id = "{A1000000-0000-0000-0000-00000000000A}";
+        pack.name = "bench";
+        pack.volumes = {{kVolume, "Disc", ""}};
+        pack.datastores = {{"E1000000-0000-0000-0000-000000000001", "CoreDatastore", "",
+                            "615C3251-2524-11d4-B675-00105AAA78C9", "catalogue.mgr", kVolume}};
+        const auto bytes = pack.Write();
+        const std::string file = (m_temp.Path() / "bench.cp").string();
+        std::FILE* out = std::fopen(file.c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), out);
+        std::fclose(out);
+        auto* registry = reg_Registry::Instance();
+        const std::string key = "ContentPacks\\A1000000-0000-0000-0000-00000000000A";
+        registry->WriteString(key, "CPData", file, true, kRegMachine);
+        registry->WriteDWord(key + "\\{" + kVolume + "}", "InstallFlag", 1, true, kRegMachine);
+        registry->WriteString(key + "\\{" + kVolume + "}", "Location", m_temp.Path().string(), true,
+                              kRegMachine);
+        doc_RegisterDocumentModel();
+        rep_RegisterRepository();
+    }
+    ~World() {
+        rep_UnregisterRepository();
+        aim_addin::Instance().Reset();
+    }
+
+private:
+    testdata::TempFolder m_temp;
+};
+
+World& TheWorld() {
+    static World world;
+    return world;
+}
+
+void RunQuery(benchmark::State& state, const char* name, const std::string& parameter,
+              std::size_t expected) {
+    TheWorld();
+    typ_TNamedList<typ_Variant> parameters;
+    if (!parameter.empty())
+        parameters.Set("p0", typ_Variant(parameter.c_str()));
+    for (auto _ : state) {
+        auto set = rep_Repository::Instance()->ExecuteQuery(name, &parameters);
+        if (!set || set->Count() != expected) {
+            state.SkipWithError("unexpected answer");
+            return;
+        }
+        benchmark::DoNotOptimize(set);
+    }
+}
+
+void GraphicsByKeyword(benchmark::State& state) {
+    RunQuery(state, "GraphicsByKeyword", Guid(0xA0000000u, 1234), 40);
+}
+void GraphicsByCategory(benchmark::State& state) {
+    RunQuery(state, "GraphicsByCategory", Guid(0xC0000000u, 300), 100);
+}
+void GetCategories(benchmark::State& state) {
+    RunQuery(state, "GetCategories", "", kRoots + kRoots * kChildren);
+}
+
+BENCHMARK(GraphicsByKeyword)->Unit(benchmark::kMillisecond);
+BENCHMARK(GraphicsByCategory)->Unit(benchmark::kMillisecond);
+BENCHMARK(GetCategories)->Unit(benchmark::kMillisecond);
+
+} // namespace

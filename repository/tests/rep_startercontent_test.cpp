@@ -1,0 +1,156 @@
+#include "testdata/content/content.h"
+
+#include "repository/rep/catalogueobject.h"
+#include "repository/rep/datastore.h"
+#include "repository/rep/layout.h"
+#include "repository/rep/objectset.h"
+#include "repository/rep/packdatabase.h"
+#include "repository/rep/paths.h"
+#include "repository/rep/register.h"
+#include "repository/rep/repository.h"
+
+#include "core/aim/addin.h"
+#include "core/flt/structuredstorage.h"
+#include "core/prs/accessors.h"
+#include "core/tests/reg_temp_roots.h"
+#include "core/typ/guids.h"
+#include "core/xtp/keys.h"
+#include "document/doc/document.h"
+#include "document/doc/registration.h"
+#include "document/flt/filters.h"
+#include "document/tpl/templates.h"
+#include "platform/os/storedpath.h"
+#include "platform/registry/registry.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kContent = QN_CONTENT_DIR;
+
+// The content of the build seeded into temporary hives, the user's data folder on drive "U:".
+class RepStarterContent : public RegTempRoots {
+protected:
+    void SetUp() override {
+        RegTempRoots::SetUp();
+        aim_addin::Instance().Reset();
+        doc_RegisterDocumentModel();
+        fs::create_directories(m_data);
+        rep_SetUserDataFolder(m_data.string());
+        testdata::InstallStarterContent(kContent, kProductKey);
+    }
+    void TearDown() override {
+        rep_UnregisterRepository();
+        rep_SetUserDataFolder("");
+        rep_Paths::ResetForTesting();
+        aim_addin::Instance().Reset();
+        RegTempRoots::TearDown();
+    }
+    rep_Repository& Repository() {
+        rep_RegisterRepository();
+        return *rep_Repository::Instance();
+    }
+    std::vector<std::string> Query(const char* name, const std::string& parameter = {}) {
+        rep_QueryParameters list;
+        if (!parameter.empty())
+            list.Set("p0", typ_Variant(parameter.c_str()));
+        std::vector<std::string> answer;
+        const auto set = Repository().ExecuteQuery(name, &list);
+        for (auto it = set->Begin(); !it.IsDone(); it.Next()) {
+            typ_String id = it.GetObjectRef().GetGUID().GetString();
+            for (char& c : id)
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            answer.push_back(id + " " + it.GetName());
+        }
+        return answer;
+    }
+
+    const fs::path m_data = m_folder / "data";
+};
+
+TEST_F(RepStarterContent, CataloguesAnswerThroughTheRepository) {
+    EXPECT_EQ(Query("GraphicCategory"),
+              (std::vector<std::string>{"1D6E2C70-5A3B-4E0C-9B7A-3C5E0F1A2B22 Balloons",
+                                        "00000000-0000-0000-0000-000000000000 Imported Graphics",
+                                        "1D6E2C70-5A3B-4E0C-9B7A-3C5E0F1A2B20 Lines",
+                                        "1D6E2C70-5A3B-4E0C-9B7A-3C5E0F1A2B21 Shapes"}));
+    // Every core graphic has its index entry in the pack.
+    for (const auto& graphic : testdata::StarterGraphics()) {
+        SCOPED_TRACE(graphic.id);
+        EXPECT_NE(Repository().LocateObject(guid_IndexType.GetString(), graphic.id).GetBroker(),
+                  nullptr);
+    }
+    EXPECT_EQ(
+        Query("GetSubCategories", testdata::kLayoutRootCategory),
+        (std::vector<std::string>{std::string(testdata::kLayoutUniverseCategory) + " Quillan"}));
+    std::set<std::string> layouts;
+    for (const auto& line : Query("GetLayoutsByCategory", testdata::kLayoutUniverseCategory))
+        layouts.insert(line.substr(0, 36));
+    std::set<std::string> blanks;
+    for (const auto& layout : testdata::StarterBlankLayouts())
+        blanks.insert(layout.id);
+    EXPECT_EQ(layouts, blanks);
+}
+
+TEST_F(RepStarterContent, BlankLayoutsOpenAsProjectsOfTheirType) {
+    Repository();
+    flt_QN6Filter filter;
+    int n = 0;
+    for (const auto& layout : testdata::StarterBlankLayouts()) {
+        SCOPED_TRACE(layout.id);
+        const std::string temporary = (m_folder / ("new" + std::to_string(n++) + ".qnp")).string();
+        auto document =
+            rep_LoadLayoutDocument(typ_GUID(layout.id), temporary, filter, kFltModeRead);
+        ASSERT_NE(document, nullptr);
+        typ_String type;
+        xtp_GetStringProperty(tpl_GetRootChild(*document, tpl_RootChildKind::Settings),
+                              pk_templateid, type);
+        EXPECT_FALSE(typ_GUID(type).IsNull());
+        filter.Close(document.get());
+    }
+}
+
+TEST_F(RepStarterContent, UserCatalogueIsCreatedAndNamedAlikeByPackAndPaths) {
+    rep_Repository& repository = Repository();
+    const fs::path catalogue = m_data / testdata::kUserCatalogueFile;
+    EXPECT_TRUE(fs::exists(catalogue));
+    typ_String resolved;
+    ASSERT_TRUE(rep_Paths::Instance()->ResolvePath("ReadWriteGraphicsDatastore", resolved, false));
+    EXPECT_EQ(fs::path(resolved).lexically_normal(), catalogue.lexically_normal());
+
+    auto entry = std::make_unique<rep_IndexObject>(guid_IndexType, false);
+    entry->SetObjectID(typ_GUID("0E000000-0000-0000-0000-000000000001"));
+    entry->m_fileName = (m_folder / "imported.png").string();
+    entry->m_objectName = "imported";
+    EXPECT_EQ(repository.SaveObject(*entry), 0);
+    const prs_ObjectProxy saved =
+        repository.LocateObject(guid_IndexType.GetString(), "0E000000-0000-0000-0000-000000000001");
+    ASSERT_NE(saved.GetBroker(), nullptr);
+    const auto* store = dynamic_cast<rep_Datastore*>(saved.GetBroker()->GetServer()->GetStore());
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->Getname(), "ReadWriteGraphicsDatastore");
+}
+
+TEST_F(RepStarterContent, SeedingAgainKeepsEveryValue) {
+    const std::string key = std::string(kProductKey) + "Settings";
+    registry_Key settings;
+    ASSERT_EQ(
+        registry_Key::Open(registry_Root::LocalMachine, key, registry_Access::ReadWrite, settings),
+        registry_Status::Ok);
+    const std::uint8_t threshold[] = {7, 0, 0, 0};
+    ASSERT_EQ(settings.SetValue("DefragThreshold", kRegistryTypeDWord, threshold),
+              registry_Status::Ok);
+    const std::string before = HiveText(registry_Root::LocalMachine);
+    testdata::InstallStarterContent(kContent, kProductKey);
+    EXPECT_EQ(HiveText(registry_Root::LocalMachine), before);
+    std::uint32_t value = 0;
+    EXPECT_TRUE(reg_Registry::Instance()->ReadDWord("Settings", "DefragThreshold", value, 2));
+    EXPECT_EQ(value, 7u);
+}
+
+} // namespace

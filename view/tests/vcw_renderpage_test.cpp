@@ -1,0 +1,210 @@
+// qn-render-page on a generated project: shapes, a filled frame, an embedded picture, a gradient
+// and an envelope, each page checked at known pixels; bad input writes nothing. The pictures stay
+// in the build folder (render_page_*.png) for a person to look at.
+#include "document/doc/cursormanager.h"
+#include "document/doc/document.h"
+#include "document/doc/registration.h"
+#include "document/flt/filters.h"
+#include "repository/rep/register.h"
+#include "resources/resourcedll.h"
+#include "testdata/doc/projects.h"
+#include "testdata/doc/standins.h"
+#include "testdata/tempfolder.h"
+
+#include "core/gel/builder.h"
+#include "core/gel/primitives.h"
+#include "core/gel/record.h"
+#include "core/img/imagefile.h"
+#include "core/prs/accessors.h"
+#include "core/typ/guids.h"
+#include "core/xtp/keys.h"
+#include "platform/imaging/bitmap.h"
+#include "platform/imaging/codec.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::int32_t kInch = 10000; // page units per inch, the projects' "documentunits"
+
+// Runs the tool; its exit status.
+int RunTool(const std::string& arguments) {
+    const std::string command = std::string(QN_RENDER_PAGE) + " " + arguments + " 2>/dev/null";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A filled black square in the graphic's own units (0 .. 100).
+void AddSquare(rep_GraphicObject& graphic) {
+    gel_pcBuilder builder;
+    builder.Begin('m');
+    const Point2<float> start[] = {{0, 0}};
+    builder.AddPoints(start);
+    builder.Begin('l');
+    const Point2<float> line[] = {{100, 0}, {100, 100}, {0, 100}, {0, 0}};
+    builder.AddPoints(line);
+    auto* element = graphic.AddElement();
+    element->SetPrimitives(builder.Finish());
+    auto record = std::make_unique<gel_ElementRecord>();
+    record->fill = 1;
+    record->stroke = 1;
+    record->colors = {{17, 17}}; // black in the built-in palette
+    element->SetRecord(std::move(record));
+}
+
+// A 4 x 4 PNG of one colour.
+std::vector<std::uint8_t> SolidPng(imk_Color color) {
+    imk_Bitmap bitmap(4, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            bitmap.SetPixel(x, y, color);
+    return imk_Encode(bitmap, {imk_Format::Png, 24});
+}
+
+class RenderPage : public ::testing::Test {
+protected:
+    RenderPage() {
+        aim_addin::Instance().Reset();
+        doc_RegisterDocumentModel();
+        rep_RegisterRepository();
+    }
+    ~RenderPage() override {
+        rep_UnregisterRepository();
+        aim_addin::Instance().Reset();
+    }
+
+    // A site of the graphic at (x, y) inches, one inch square, on the page's first layer.
+    prs_ObjectProxy AddSite(doc_DocDocument& doc, const prs_ObjectProxy& layer,
+                            const prs_ObjectProxy& content, double x, double y) {
+        const auto site = tpl_CreateSite(doc, layer, content, -1);
+        prs_SetLongByProxy(site, pk_xpos, static_cast<std::int32_t>(x * kInch));
+        prs_SetLongByProxy(site, pk_ypos, static_cast<std::int32_t>(y * kInch));
+        prs_SetLongByProxy(site, pk_width, kInch);
+        prs_SetLongByProxy(site, pk_height, kInch);
+        prs_SetBoolByProxy(site, pk_visible, true);
+        return site;
+    }
+    // The square fills a graphic of the extent, from its top-left corner.
+    prs_ObjectProxy Square(doc_DocDocument& doc, std::int32_t extent = 100) {
+        const auto graphic = doc.CreateObject(guid_GraphicType);
+        AddSquare(static_cast<rep_GraphicObject&>(*graphic.GetObject()));
+        prs_SetLongByProxy(graphic, pk_originalwidth, extent);
+        prs_SetLongByProxy(graphic, pk_originalheight, extent);
+        return graphic;
+    }
+
+    QN_ResourceDLL resources;
+    doc_test::ClassMakers makers;
+    const aim_SeamGuard storyMaker{mre_SetClassMaker, mre_ObjectClass::PublishingObject,
+                                   doc_test::MakerOf<doc_test::TestPubStory>()};
+    testdata::TempFolder folder;
+    flt_QN6Filter filter;
+};
+
+TEST_F(RenderPage, DrawsEachPageOfAGeneratedProject) {
+    auto document = doc_test::MakeProject(filter, 2, 0);
+    auto& doc = *document;
+    doc_CursorManager cursors;
+    cursors.AttachDocument(doc);
+    auto& pages = cursors.GetPageIterator();
+    ASSERT_EQ(pages.GetCount(), 2);
+
+    std::vector<prs_ObjectProxy> layers;
+    for (std::int16_t i = 0; i < 2; ++i) {
+        pages.MoveTo(i);
+        cursors.Reset(doc_CursorReason::Moved, false);
+        const auto page = pages.GetCurrent();
+        prs_SetLongByProxy(page, pk_width, 4 * kInch);
+        prs_SetLongByProxy(page, pk_height, 3 * kInch);
+        std::int16_t index = 0;
+        layers.push_back(cursors.GetCurrentWithIndex(guid_LayerType, index));
+    }
+    // Page 1: a red frame with a square in its top-left quarter, a square, an embedded picture.
+    const auto frame = AddSite(doc, layers[0], Square(doc, 200), 0.5, 0.5);
+    prs_SetBoolByProxy(frame, pk_fillbackground, true);
+    frame.GetObject()->SetProperty(
+        pk_backgroundcolor, xtp_Property(pk_backgroundcolor, xtp_Quantity::MakeRGBA(0xFF0000FFu)));
+    AddSite(doc, layers[0], Square(doc), 2.0, 0.5);
+    const auto picture = doc.CreateObject(guid_GraphicType);
+    {
+        gel_pcBuilder builder;
+        builder.Begin('b');
+        builder.AddBitmap(img_ImageFile::FromMemory(SolidPng({0, 200, 0, 255})));
+        static_cast<rep_GraphicObject&>(*picture.GetObject())
+            .AddElement()
+            ->SetPrimitives(builder.Finish());
+    }
+    prs_SetLongByProxy(picture, pk_originalwidth, 4);
+    prs_SetLongByProxy(picture, pk_originalheight, 4);
+    AddSite(doc, layers[0], picture, 0.5, 1.75);
+    // Page 2: a square with a gradient, one with an envelope.
+    const auto gradient = AddSite(doc, layers[1], Square(doc), 0.5, 0.5);
+    prs_SetStringByProxy(gradient, pk_coloreffectid, guid_ColorPresetPurple.GetString());
+    const auto envelope = AddSite(doc, layers[1], Square(doc), 2.0, 0.5);
+    prs_SetStringByProxy(envelope, pk_shapeeffectid, guid_EnvelopeArchUp.GetString());
+
+    const fs::path project = folder.Path() / "generated.qn";
+    ASSERT_TRUE(filter.Save(project.string(), doc));
+    cursors.Reset(doc_CursorReason::Destroying, false);
+    document.reset();
+
+    const fs::path out = fs::path(QN_VIEW_TEST_OUTPUT);
+    for (int page = 1; page <= 2; ++page) {
+        SCOPED_TRACE(page);
+        const fs::path png = out / ("render_page_" + std::to_string(page) + ".png");
+        fs::remove(png);
+        ASSERT_EQ(RunTool(project.string() + " --page " + std::to_string(page) +
+                          " --dpi 50 --out " + png.string()),
+                  0);
+        const imk_Bitmap image = imk_DecodeFile(png);
+        ASSERT_EQ(image.Width(), 200);
+        ASSERT_EQ(image.Height(), 150);
+        if (page == 1) {
+            const auto red = image.GetPixel(62, 62); // the frame beside its square
+            EXPECT_GT(red.r, 200);
+            EXPECT_LT(red.g, 50);
+            const auto black = image.GetPixel(37, 37); // the frame's square
+            EXPECT_LT(black.r, 50);
+            const auto green = image.GetPixel(45, 115); // the picture
+            EXPECT_GT(green.g, 150);
+            EXPECT_LT(green.r, 50);
+        }
+        // Every square leaves its mark in the middle of its inch.
+        const auto square = image.GetPixel(125, 50);
+        EXPECT_FALSE(square.r == 255 && square.g == 255 && square.b == 255);
+    }
+}
+
+TEST_F(RenderPage, RefusesBadInputAndWritesNothing) {
+    auto document = doc_test::MakeProject(filter, 1, 1);
+    const fs::path project = folder.Path() / "one.qn";
+    ASSERT_TRUE(filter.Save(project.string(), *document));
+    document.reset();
+    const fs::path foreign = folder.Path() / "foreign.qn";
+    std::ofstream(foreign) << "not a project";
+    const fs::path png = folder.Path() / "out.png";
+    const std::string cases[] = {
+        (folder.Path() / "missing.qn").string() + " --page 1 --out " + png.string(),
+        foreign.string() + " --page 1 --out " + png.string(),
+        project.string() + " --page 2 --out " + png.string(),
+        project.string() + " --page 0 --out " + png.string(),
+        project.string() + " --page 1 --zoom -5 --out " + png.string(),
+        project.string() + " --page 1",
+    };
+    for (const std::string& arguments : cases) {
+        SCOPED_TRACE(arguments);
+        EXPECT_NE(RunTool(arguments), 0);
+        EXPECT_FALSE(fs::exists(png));
+    }
+    EXPECT_EQ(RunTool(project.string() + " --page 1 --out " + png.string()), 0);
+    EXPECT_TRUE(fs::exists(png));
+}
+
+} // namespace

@@ -1,0 +1,219 @@
+// qn-render-page: renders one page of a project into a PNG file, the way the editing view draws
+// it (the page walk and the object renderers in screen mode), into a back buffer that fits the
+// page.
+//
+//   qn-render-page PROJECT.qn --page N [--zoom P] [--dpi D] --out FILE.png
+//
+// Pages count from 1. The picture is written to a temporary file beside the target and renamed
+// over it, so that a failed run leaves an existing file as it was.
+#include "view/vcw/backbuffer.h"
+#include "view/vcw/objectrender.h"
+#include "view/vcw/registration.h"
+#include "view/vcw/renderperformer.h"
+
+#include "document/doc/cursormanager.h"
+#include "document/doc/document.h"
+#include "document/doc/registration.h"
+#include "document/flt/filters.h"
+#include "effects/eff/registration.h"
+#include "repository/rep/register.h"
+#include "resources/resourcedll.h"
+#include "text/pub/textengine.h"
+
+#include "core/mat/transform.h"
+#include "core/prs/accessors.h"
+#include "core/rta/gdiplustarget.h"
+#include "core/xtp/keys.h"
+#include "platform/gfx/cairodevice.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <unistd.h>
+
+namespace {
+
+const QN_ResourceDLL g_resources;
+
+struct Options {
+    std::string project;
+    std::string out;
+    int page = 0;
+    double zoom = 100.0;
+    double dpi = 96.0;
+};
+
+int Fail(const std::string& message) {
+    std::cerr << "qn-render-page: " << message << '\n';
+    return 1;
+}
+
+std::optional<double> Number(std::string_view text) {
+    try {
+        std::size_t used = 0;
+        const double value = std::stod(std::string(text), &used);
+        if (used != text.size() || !std::isfinite(value))
+            return std::nullopt;
+        return value;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+// Fills options; an error message for bad arguments.
+std::optional<std::string> Parse(int argc, char** argv, Options& options) {
+    bool hasPage = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg.starts_with("--")) {
+            if (i + 1 >= argc)
+                return "missing value after " + std::string(arg);
+            const std::string_view value = argv[++i];
+            const auto number = Number(value);
+            if (arg == "--out") {
+                options.out = value;
+            } else if (arg == "--page" && number && *number >= 1 &&
+                       *number == std::floor(*number)) {
+                options.page = static_cast<int>(*number);
+                hasPage = true;
+            } else if (arg == "--zoom" && number && *number > 0) {
+                options.zoom = *number;
+            } else if (arg == "--dpi" && number && *number > 0) {
+                options.dpi = *number;
+            } else {
+                return "bad option " + std::string(arg) + " " + std::string(value);
+            }
+        } else if (options.project.empty()) {
+            options.project = arg;
+        } else {
+            return "unexpected argument " + std::string(arg);
+        }
+    }
+    if (options.project.empty() || options.out.empty() || !hasPage)
+        return "usage: qn-render-page PROJECT.qn --page N [--zoom P] [--dpi D] --out FILE.png";
+    return std::nullopt;
+}
+
+// One document's pages drawn as the editing view draws them, each into an image that fits it.
+class PageImage {
+public:
+    explicit PageImage(doc_DocDocument& document) {
+        std::int16_t units = 0;
+        if (prs_GetShortByProxy(document.GetSettingsObject(), pk_documentunits, units) && units > 0)
+            m_units = units;
+        m_cursors.AttachDocument(document);
+    }
+    ~PageImage() { m_cursors.Reset(doc_CursorReason::Destroying, false); }
+
+    std::int16_t GetPageCount() { return m_cursors.GetPageIterator().GetCount(); }
+    std::int16_t GetDocumentUnits() const { return m_units; }
+    // Renders the page (from 0) at the scale (pixels per page unit); false when its picture
+    // would be too large.
+    bool Render(std::int16_t index, double scale) {
+        m_cursors.GetPageIterator().MoveTo(index);
+        m_cursors.Reset(doc_CursorReason::Moved, false);
+        const prs_ObjectProxy page = m_cursors.GetPageIterator().GetCurrent();
+        std::int32_t width = 0;
+        std::int32_t height = 0;
+        prs_GetLongByProxy(page, pk_width, width);
+        prs_GetLongByProxy(page, pk_height, height);
+        const double w = std::ceil(width * scale);
+        const double h = std::ceil(height * scale);
+        if (!(w >= 1 && h >= 1 && w <= 32767 && h <= 32767))
+            return false;
+        const vcw_Size size{static_cast<std::int32_t>(w), static_cast<std::int32_t>(h)};
+        m_buffer.SetBackgroundColor({255, 255, 255});
+        m_buffer.Resize(size.width, size.height);
+        if (m_buffer.GetSize() != size)
+            return false;
+        m_buffer.AddDirtyRect(nullptr, false);
+        m_buffer.FillBackground(nullptr);
+        mat_Matrix2d matrix;
+        matrix.SetScale(scale, scale);
+        rta_rtGdiPlus target(&m_buffer.GetDC());
+        vcw_GraphicObjectRender renderer(target, matrix, m_units);
+        renderer.SetMode(vcw_RenderMode::Screen);
+        vcw_RenderPerformer performer;
+        performer.Render(page, renderer);
+        target.EndDraw();
+        m_buffer.ClearDirty();
+        return true;
+    }
+    const gfx_CairoDevice& GetImage() const { return m_buffer.GetDC(); }
+
+private:
+    doc_CursorManager m_cursors;
+    vcw_BackBuffer m_buffer;
+    std::int16_t m_units = 300;
+};
+
+bool WriteOver(const gfx_CairoDevice& image, const std::filesystem::path& target) {
+    const std::filesystem::path temporary =
+        target.string() + ".part" + std::to_string(static_cast<long>(::getpid()));
+    std::error_code error;
+    if (!image.WritePng(temporary.string())) {
+        std::filesystem::remove(temporary, error);
+        return false;
+    }
+    std::filesystem::rename(temporary, target, error);
+    if (error) {
+        std::filesystem::remove(temporary, error);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (const auto error = Parse(argc, argv, options))
+        return Fail(*error);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(options.project, error))
+        return Fail("no such project file: " + options.project);
+
+    doc_RegisterDocumentModel();
+    rep_RegisterRepository();
+    pub_RegisterTextEngine();
+    eff_RegisterEffects();
+    vcw_RegisterView();
+
+    flt_QN6Filter filter;
+    flt_DocInfo info;
+    std::unique_ptr<doc_DocDocument> document;
+    try {
+        if (filter.GetDocInfo(options.project, info))
+            document = filter.Open(options.project, 0, nullptr, false);
+    } catch (const std::exception& e) {
+        return Fail("cannot read " + options.project + ": " + e.what());
+    }
+    if (!document)
+        return Fail("not a project file this program can read: " + options.project);
+
+    int result = 0;
+    {
+        PageImage image(*document);
+        const int count = image.GetPageCount();
+        if (options.page > count) {
+            result = Fail("page " + std::to_string(options.page) +
+                          " is out of range (the project has " + std::to_string(count) + ")");
+        } else {
+            const double scale = options.dpi / image.GetDocumentUnits() * options.zoom / 100.0;
+            if (!image.Render(static_cast<std::int16_t>(options.page - 1), scale))
+                result = Fail("the page is too large to render at that zoom and resolution");
+            else if (!WriteOver(image.GetImage(), options.out))
+                result = Fail("cannot write " + options.out);
+        }
+    }
+    filter.Close(document.get());
+    return result;
+}
