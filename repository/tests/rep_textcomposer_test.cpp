@@ -310,4 +310,112 @@ TEST_F(RepTextComposer, TheSizeRulesAreLimitedAndGuarded) {
     EXPECT_EQ(rep_TextObjectVisitorComposer::ClampPointSize(300), 235);
 }
 
+// A glyph whose cell box is (0, 0, right, bottom).
+std::unique_ptr<gly_GlyphColumn> Boxed(std::int32_t right, std::int32_t bottom) {
+    auto glyph = std::make_unique<gly_GlyphColumn>();
+    gly_Metrics metrics;
+    metrics.SetCellBox({0, 0, right, bottom});
+    metrics.SetInkBox({0, 0, right, bottom});
+    glyph->SetMetrics(metrics);
+    return glyph;
+}
+
+TEST_F(RepTextComposer, ARectangleFrameTakesTheGlyphsShape) {
+    const struct {
+        std::int32_t right, bottom;
+        bool hs, vs;
+        std::int16_t ha, va;
+        std::int32_t x, y, w, h; // the frame afterwards
+    } cases[] = {
+        {200, 100, false, false, 3, 3, 10, 120, 400, 200},
+        {100, 200, false, false, 3, 3, 110, 20, 200, 400},
+        {200, 100, false, false, 1, 2, 10, 220, 400, 200},
+        {100, 200, false, false, 2, 1, 210, 20, 200, 400},
+        {200, 100, true, true, 3, 3, 10, 20, 400, 400},
+        {200, 100, true, false, 3, 3, 10, 120, 400, 200},
+        {0, 100, false, false, 3, 3, 10, 20, 400, 400},
+    };
+    for (const auto& c : cases) {
+        rep_TextObjectImpl& text = Text({P(pk_pointsize, 0), B(pk_fitlettertoframe, true),
+                                         L(pk_originalwidth, -1), L(pk_originalheight, -1)},
+                                        true);
+        Put(*m_site, pk_placementtype, xtp_Quantity(std::int16_t{0x30}));
+        Put(*m_site, pk_xpos, xtp_Quantity(std::int32_t{10}));
+        Put(*m_site, pk_ypos, xtp_Quantity(std::int32_t{20}));
+        Put(*m_site, pk_width, xtp_Quantity(std::int32_t{400}));
+        Put(*m_site, pk_height, xtp_Quantity(std::int32_t{400}));
+        Put(*m_site, pk_horizontalstretching, xtp_Quantity(c.hs));
+        Put(*m_site, pk_verticalstretching, xtp_Quantity(c.vs));
+        Put(*m_site, pk_horizontalalignment, xtp_Quantity(c.ha));
+        Put(*m_site, pk_verticalalignment, xtp_Quantity(c.va));
+        const auto glyph = Boxed(c.right, c.bottom);
+        rep_TextObjectVisitorComposer composer;
+        composer.Collect(text, glyph.get());
+        composer.FitFrame(text);
+        const std::string what = std::to_string(c.right) + "x" + std::to_string(c.bottom);
+        EXPECT_EQ(Long(*m_site, pk_xpos), c.x) << what;
+        EXPECT_EQ(Long(*m_site, pk_ypos), c.y) << what;
+        EXPECT_EQ(Long(*m_site, pk_width), c.w) << what;
+        EXPECT_EQ(Long(*m_site, pk_height), c.h) << what;
+        // An empty glyph box fits nothing, not even the text's own size.
+        EXPECT_EQ(Long(text, pk_originalwidth), c.right == 0 ? -1 : c.right) << what;
+        EXPECT_EQ(Long(text, pk_originalheight), c.right == 0 ? -1 : c.bottom) << what;
+    }
+}
+
+TEST_F(RepTextComposer, AnArcFrameTakesTheGlyphsLength) {
+    const struct {
+        std::int16_t type;
+        float skew;
+        std::int32_t height, width; // the frame afterwards
+        float newSkew, rotation;
+    } cases[] = {
+        {1, 2.0f, 550, 450, 1.0f, 0.5f},
+        {2, 2.0f, 550, 450, 1.0f, 1.5f},
+        {1, 0.0f, 7, 8, 0.0f, 1.0f}, // no skew: nothing to fit
+    };
+    for (const auto& c : cases) {
+        rep_TextObjectImpl& text =
+            Text({P(pk_pointsize, 0), B(pk_fitlettertoframe, true),
+                  L(pk_horizontalwrappingwidth, 1000), L(pk_verticalwrappingheight, 100)},
+                 true);
+        Put(*m_site, pk_placementtype, xtp_Quantity(c.type));
+        Put(*m_site, pk_height, xtp_Quantity(std::int32_t{7}));
+        Put(*m_site, pk_width, xtp_Quantity(std::int32_t{8}));
+        Put(*m_site, pk_skewangle, xtp_Quantity(c.skew));
+        Put(*m_site, pk_rotationangle, xtp_Quantity(1.0f));
+        Put(*m_site, pk_horizontalstretching, xtp_Quantity(false));
+        Put(*m_site, pk_verticalstretching, xtp_Quantity(false));
+        Put(*m_site, pk_horizontalalignment, xtp_Quantity(std::int16_t{1}));
+        Put(*m_site, pk_verticalalignment, xtp_Quantity(std::int16_t{3}));
+        const auto glyph = Boxed(500, 100);
+        rep_TextObjectVisitorComposer composer;
+        composer.Collect(text, glyph.get());
+        composer.FitFrame(text);
+        EXPECT_EQ(Long(*m_site, pk_height), c.height) << c.type;
+        EXPECT_EQ(Long(*m_site, pk_width), c.width) << c.type;
+        EXPECT_FLOAT_EQ(Float(*m_site, pk_skewangle), c.newSkew) << c.type;
+        EXPECT_FLOAT_EQ(Float(*m_site, pk_rotationangle), c.rotation) << c.type;
+    }
+}
+
+TEST_F(RepTextComposer, OtherFramesAndUnfittedTextsKeepTheirFrame) {
+    for (const bool fit : {true, false}) {
+        rep_TextObjectImpl& text =
+            Text({P(pk_pointsize, 0), B(pk_fitlettertoframe, fit), L(pk_originalwidth, -1),
+                  L(pk_originalheight, -1), L(pk_horizontalwrappingwidth, 1000),
+                  L(pk_verticalwrappingheight, 100)},
+                 true);
+        Put(*m_site, pk_placementtype, xtp_Quantity(std::int16_t{3}));
+        Put(*m_site, pk_width, xtp_Quantity(std::int32_t{8}));
+        const auto glyph = Boxed(500, 100);
+        rep_TextObjectVisitorComposer composer;
+        composer.Collect(text, glyph.get());
+        composer.FitFrame(text);
+        EXPECT_EQ(Long(*m_site, pk_width), 8);
+        EXPECT_EQ(Long(text, pk_originalwidth), fit ? -1 : 1000);
+        EXPECT_EQ(Long(text, pk_originalheight), fit ? -1 : 100);
+    }
+}
+
 } // namespace
