@@ -5,6 +5,8 @@
 #include "core/typ/guids.h"
 #include "core/xtp/keys.h"
 #include "core/xtp/quantity.h"
+#include "platform/fonts/face.h"
+#include "platform/os/codepage.h"
 #include "repository/rep/graphicobject.h"
 #include "text/cmpr/composer.h"
 #include "text/gly/factory.h"
@@ -52,10 +54,7 @@ const typ_String* const kSlotKeys[26] = {
 constexpr float kCellPixels = 96.0f;
 constexpr float kPointsPerPixel = 72.0f * 0.010416667f;
 
-std::unique_ptr<rep_TextMeasurer>& Measurer() {
-    static std::unique_ptr<rep_TextMeasurer> measurer;
-    return measurer;
-}
+std::unique_ptr<rep_TextMeasurer>& Measurer();
 
 // The first parent's handle; false without a parent.
 bool FirstParent(rep_TextObject& text, prs_ObjectProxy& out) {
@@ -132,6 +131,88 @@ std::unique_ptr<rep_TextMeasurer> rep_SetTextMeasurer(std::unique_ptr<rep_TextMe
 
 rep_TextMeasurer* rep_GetTextMeasurer() {
     return Measurer().get();
+}
+
+namespace {
+
+// The installed faces until told otherwise.
+std::unique_ptr<rep_TextMeasurer>& Measurer() {
+    static std::unique_ptr<rep_TextMeasurer> measurer = std::make_unique<rep_FaceTextMeasurer>();
+    return measurer;
+}
+
+std::unique_ptr<fnt_Face> MeasuringFace(const typ_String& face, std::int32_t width) {
+    fnt_LogicalFont font;
+    font.height = static_cast<std::int32_t>(kCellPixels);
+    font.width = width;
+    font.weight = fnt_kWeightNormal;
+    font.charSet = fnt_kDefaultCharset;
+    font.quality = fnt_kProofQuality;
+    font.faceName = face;
+    return fnt_Face::Create(font);
+}
+
+} // namespace
+
+bool rep_FaceTextMeasurer::GetMeasures(const typ_String& face, std::int32_t width,
+                                       rep_FontMeasures& out) {
+    const std::unique_ptr<fnt_Face> opened = MeasuringFace(face, width);
+    if (!opened)
+        return false;
+    const fnt_TextMetrics& metrics = opened->GetTextMetrics();
+    out = {metrics.height, metrics.externalLeading, metrics.aveCharWidth, metrics.maxCharWidth};
+    return true;
+}
+
+doc_RectI rep_FaceTextMeasurer::MeasureText(const typ_String& face, std::int32_t width,
+                                            const typ_String& text, std::int32_t wrapWidth) {
+    const std::unique_ptr<fnt_Face> opened = MeasuringFace(face, width);
+    if (!opened)
+        return {};
+    const std::u16string all = os_Cp1252ToUtf16(text);
+    const std::int32_t cell = opened->GetTextMetrics().height;
+    const auto extent = [&](std::u16string_view part) {
+        return part.empty() ? 0 : opened->GetTextExtent(part).width;
+    };
+    std::int32_t widest = 0, lines = 0;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t end = all.find(u'\n', start);
+        const bool last = end == std::u16string::npos;
+        if (last)
+            end = all.size();
+        std::u16string_view line(all.data() + start, end - start);
+        if (!line.empty() && line.back() == u'\r')
+            line.remove_suffix(1);
+        // Words are added while the line stays within the wrapping width; a single word wider
+        // than that gets a line of its own and widens the box.
+        std::size_t from = 0;
+        do {
+            std::size_t to = line.size();
+            if (wrapWidth > 0) {
+                to = line.find(u' ', from);
+                if (to == std::u16string_view::npos)
+                    to = line.size();
+                while (to < line.size()) {
+                    std::size_t next = line.find(u' ', to + 1);
+                    if (next == std::u16string_view::npos)
+                        next = line.size();
+                    if (extent(line.substr(from, next - from)) > wrapWidth)
+                        break;
+                    to = next;
+                }
+            }
+            widest = std::max(widest, extent(line.substr(from, to - from)));
+            ++lines;
+            from = to;
+            while (from < line.size() && line[from] == u' ')
+                ++from;
+        } while (from < line.size());
+        if (last)
+            break;
+        start = end + 1;
+    }
+    return {0, 0, widest, lines * cell};
 }
 
 rep_TextObjectVisitorComposer::rep_TextObjectVisitorComposer() = default;

@@ -88,8 +88,17 @@ public:
                                   const typ_String& text, std::int32_t wrapWidth) = 0;
 };
 
-// The measurer automatic sizing uses; returns the previous one. Without one, the rules that
-// measure write no size.
+// Measures with the installed faces (a missing face is matched to a near one); lines break at
+// CR LF or LF and, with a wrapping width, before the blanks between words.
+class rep_FaceTextMeasurer : public rep_TextMeasurer {
+public:
+    bool GetMeasures(const typ_String& face, std::int32_t width, rep_FontMeasures& out) override;
+    doc_RectI MeasureText(const typ_String& face, std::int32_t width, const typ_String& text,
+                          std::int32_t wrapWidth) override;
+};
+
+// The measurer automatic sizing uses (a rep_FaceTextMeasurer at first); returns the previous
+// one. Without one, the rules that measure write no size.
 std::unique_ptr<rep_TextMeasurer> rep_SetTextMeasurer(std::unique_ptr<rep_TextMeasurer> measurer);
 rep_TextMeasurer* rep_GetTextMeasurer();
 

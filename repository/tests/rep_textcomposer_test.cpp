@@ -418,4 +418,32 @@ TEST_F(RepTextComposer, OtherFramesAndUnfittedTextsKeepTheirFrame) {
     }
 }
 
+TEST_F(RepTextComposer, TheInstalledFacesSizeALineOfText) {
+    rep_FaceTextMeasurer faces;
+    rep_FontMeasures measures;
+    ASSERT_TRUE(faces.GetMeasures("Arial", 0, measures));
+    EXPECT_GT(measures.height, 90);
+    const doc_RectI one = faces.MeasureText("Arial", 0, "Hello world", 0);
+    EXPECT_EQ(one.bottom, measures.height);
+    // Broken at its blank, the text is two lines no wider than its longer word.
+    const doc_RectI two = faces.MeasureText("Arial", 0, "Hello world", one.right - 1);
+    EXPECT_EQ(two.bottom, 2 * measures.height);
+    EXPECT_LT(two.right, one.right);
+    EXPECT_EQ(faces.MeasureText("Arial", 0, "Hello\r\nworld", 0).bottom, 2 * measures.height);
+
+    // 600 by 150 at 300 units per inch is 192 by 48 pixels of the measuring font.
+    const float scale =
+        std::min(192.0f / static_cast<float>(one.right), 48.0f / static_cast<float>(one.bottom));
+    const auto expected =
+        static_cast<std::int16_t>(static_cast<float>(measures.height) * scale * 0.75f);
+    rep_SetTextMeasurer(std::make_unique<rep_FaceTextMeasurer>());
+    rep_TextObjectImpl& text =
+        Text({S(pk_text, "Hello world"), S(pk_fontname, "Arial"), P(pk_pointsize, 0),
+              P(pk_resolution, 300), L(pk_horizontalwrappingwidth, 600),
+              L(pk_verticalwrappingheight, 150), B(pk_wordwrap, false)});
+    text.Compose();
+    EXPECT_EQ(Short(text, pk_pointsize), expected);
+    EXPECT_GT(expected, 10);
+}
+
 } // namespace
