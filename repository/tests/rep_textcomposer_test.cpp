@@ -5,10 +5,15 @@
 #include "repository/rep/text.h"
 
 #include "core/aim/addin.h"
+#include "core/gel/visitor.h"
+#include "core/mat/transform.h"
 #include "core/prs/accessors.h"
+#include "core/rta/gdiplustarget.h"
+#include "core/rta/proxies.h"
 #include "core/typ/guids.h"
 #include "core/xtp/keys.h"
 #include "document/mre/resourcebroker.h"
+#include "platform/gfx/cairodevice.h"
 #include "text/gly/glyph.h"
 #include "text/gly/metrics.h"
 
@@ -444,6 +449,85 @@ TEST_F(RepTextComposer, TheInstalledFacesSizeALineOfText) {
     text.Compose();
     EXPECT_EQ(Short(text, pk_pointsize), expected);
     EXPECT_GT(expected, 10);
+}
+
+// Draws each placed outline of a text through the matrix that places it, after a page matrix.
+class PlacedRender : public rep_GraphicObjectVisitor {
+public:
+    PlacedRender(rta_RenderTarget& target, const mat_Matrix2d& page)
+        : m_target(target), m_page(page) {}
+    void VisitPlacedElement(gel_GraphicElement& element, const mat_Matrix2d& placing) override {
+        const mat_Matrix2d both = m_page * placing;
+        rta_rtTransform placed(&m_target);
+        placed.PushTransform(&both);
+        gel_RenderVisitor renderer(placed);
+        renderer.VisitElement(element);
+        placed.PopTransform();
+    }
+
+private:
+    rta_RenderTarget& m_target;
+    mat_Matrix2d m_page;
+};
+
+TEST_F(RepTextComposer, QuotesSizedIntoTheirFramesForALook) {
+    rep_SetTextMeasurer(std::make_unique<rep_FaceTextMeasurer>());
+    constexpr float kScale = 0.25f; // pixels per unit at 300 units per inch
+    auto device = gfx_CairoDevice::CreateImage(900, 400);
+    rta_rtGdiPlus target(device.get());
+    target.SetFillColor({255, 255, 255, 255});
+    target.Rectangle(doc_RectF{0, 0, 900, 400});
+    const std::vector<typ_RGBA> black(18, typ_RGBA{20, 20, 60, 255});
+    const struct {
+        const char* text;
+        std::int32_t x, y, w, h;
+        bool wrap;
+    } quotes[] = {
+        {"Hello world", 100, 100, 1600, 400, false},
+        {"Less is more", 2000, 100, 600, 1200, true},
+        {"To be or not to be", 100, 700, 1600, 800, true},
+    };
+    for (const auto& q : quotes) {
+        rep_TextObjectImpl& text = Text(
+            {S(pk_text, q.text), S(pk_fontname, "Arial"), P(pk_pointsize, 0), P(pk_resolution, 300),
+             L(pk_horizontalwrappingwidth, q.w), L(pk_verticalwrappingheight, q.h),
+             B(pk_wordwrap, q.wrap), B(pk_fitlettertoframe, true)},
+            true);
+        Put(*m_site, pk_placementtype, xtp_Quantity(std::int16_t{0}));
+        Put(*m_site, pk_xpos, xtp_Quantity(q.x));
+        Put(*m_site, pk_ypos, xtp_Quantity(q.y));
+        Put(*m_site, pk_width, xtp_Quantity(q.w));
+        Put(*m_site, pk_height, xtp_Quantity(q.h));
+        Put(*m_site, pk_horizontalstretching, xtp_Quantity(false));
+        Put(*m_site, pk_verticalstretching, xtp_Quantity(false));
+        Put(*m_site, pk_horizontalalignment, xtp_Quantity(std::int16_t{3}));
+        Put(*m_site, pk_verticalalignment, xtp_Quantity(std::int16_t{3}));
+        text.Compose();
+        // The wrapping box in grey, the fitted frame in red, the text scaled into the frame.
+        const auto frame = [&](std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
+                               typ_RGBA pen) {
+            target.SetPenColor(pen);
+            target.SetFillColor({255, 255, 255, 0});
+            target.Rectangle(doc_RectF{x * kScale, y * kScale, (x + w) * kScale, (y + h) * kScale});
+        };
+        frame(q.x, q.y, q.w, q.h, {180, 180, 180, 255});
+        const std::int32_t fx = Long(*m_site, pk_xpos), fy = Long(*m_site, pk_ypos);
+        const std::int32_t fw = Long(*m_site, pk_width), fh = Long(*m_site, pk_height);
+        frame(fx, fy, fw, fh, {220, 40, 40, 255});
+        const std::int32_t ow = Long(text, pk_originalwidth), oh = Long(text, pk_originalheight);
+        ASSERT_GT(ow, 0) << q.text;
+        ASSERT_GT(oh, 0) << q.text;
+        // The fitted frame keeps the text's shape.
+        EXPECT_NEAR(static_cast<double>(fw) / fh, static_cast<double>(ow) / oh, 0.05) << q.text;
+        mat_Matrix2d page;
+        page.SetScale(kScale * fw / ow, kScale * fh / oh);
+        page.SetTranslation(fx * kScale, fy * kScale);
+        target.SetColorTable(&black);
+        PlacedRender render(target, page);
+        text.Accept(render);
+        target.SetColorTable(nullptr);
+    }
+    EXPECT_TRUE(device->WritePng(std::string(QN_REPOSITORY_TEST_OUTPUT) + "/rep_autosize.png"));
 }
 
 } // namespace
