@@ -10,6 +10,7 @@
 #include "document/doc/document.h"
 #include "document/doc/registration.h"
 #include "document/flt/filters.h"
+#include "effects/eff/registration.h"
 #include "repository/rep/register.h"
 #include "resources/resourcedll.h"
 #include "testdata/doc/projects.h"
@@ -88,6 +89,7 @@ struct World {
     World() {
         doc_RegisterDocumentModel();
         rep_RegisterRepository();
+        eff_RegisterEffects();
         document = doc_test::MakeProject(filter, 1, 0);
         cursors.AttachDocument(*document);
         auto& doc = *document;

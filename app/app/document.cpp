@@ -13,6 +13,7 @@
 #include "document/tpl/templatebroker.h"
 #include "document/tpl/templates.h"
 
+#include "repository/rep/layout.h"
 #include "repository/rep/repository.h"
 
 #include "platform/os/codepage.h"
@@ -35,8 +36,6 @@ const typ_GUID kCurrentRoot("11111111-1111-1111-1111-000000000006");
 const typ_GUID kCurrentRoot2("11111111-1111-1111-1111-000000000002");
 // The layout File/New opens while the start-up document names none (string 28034).
 constexpr std::uint32_t kBlankLayoutId = 28034;
-// The layout type the repository locates start-up layouts under.
-constexpr std::string_view kLayoutTypeText = "8cdb4958-4772-11d2-a9e0-00104b369074";
 
 constexpr std::uint32_t kMsgReadOnly = 105;
 constexpr std::uint32_t kMsgAlreadyOpen = 104;
@@ -135,6 +134,8 @@ app_BasicDocument::app_BasicDocument()
     : m_filter(guid_QN6Filter, aim_addin::Instance().FindFactory(guid_FilterBroker.GetString())),
       m_controller(std::make_unique<doc_CommandController>()) {
     OnCommand(57603, [this] { FileSave(); });
+    if (auto* app = app_GetApplication())
+        rep_SetResourceFileFolder(app->GetDataFolder().string());
 }
 
 app_BasicDocument::~app_BasicDocument() {
@@ -289,18 +290,41 @@ bool app_BasicDocument::OpenStartupDocument() {
 }
 
 bool app_BasicDocument::OpenLayout(const typ_String& layoutId) {
-    rep_Repository* repository = rep_Repository::Instance();
-    if (repository && repository->LocateObject(kLayoutTypeText, layoutId).GetBroker()) {
-        // Extracting a layout into a project file belongs to the content repository, which
-        // does not offer it yet.
-        aim_LogEmptySeam("rep_ExtractLayoutToFile");
+    wxBusyCursor busy;
+    auto* app = app_GetApplication();
+    auto* filter = m_filter.GetObject();
+    if (!filter)
+        return false;
+    flt_DocumentSlot model;
+    if (app && rep_Repository::Instance()) {
+        // The layout is extracted into a temporary project file; the new project is an untitled
+        // copy of it, and the file goes again.
+        const auto temporary = app->MakeTempFileName();
+        if (!temporary.empty()) {
+            if (auto loaded =
+                    rep_LoadLayoutDocument(typ_GUID(layoutId), temporary.string(), *filter, 1)) {
+                auto fresh = filter->CreateDefault();
+                if (fresh && fresh->AssignFrom(*loaded))
+                    model = std::move(fresh);
+                filter->Close(loaded.get());
+            }
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+            if (model)
+                m_templatePath = temporary.string();
+        }
     }
-    auto blank = MakeBlankProject();
-    if (!blank) {
+    if (!model) {
+        // Without installed content the program still starts a project: a blank page.
+        dia_DiagnosticLogger::Instance().Log(
+            "The layout " + layoutId + " is not installed; a blank page is used", 3);
+        model = MakeBlankProject();
+    }
+    if (!model) {
         Tell(kMsgInvalidLayout);
         return false;
     }
-    ReplaceModel(std::move(blank));
+    ReplaceModel(std::move(model));
     m_readOnly = false;
     SetUntitledTitle(false);
     m_current->Notify(nullptr);

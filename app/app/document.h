@@ -86,7 +86,7 @@ public:
     bool SaveAsDialog();
 
 protected:
-    // The new project File/New makes while no layout of the content repository is at hand.
+    // The new project File/New makes when the layout is not installed.
     virtual std::unique_ptr<doc_DocDocument> MakeBlankProject();
 
 private:

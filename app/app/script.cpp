@@ -81,6 +81,21 @@ void app_ScriptRunner::Settle() {
 }
 
 bool app_ScriptRunner::RunLine(const std::string& line, std::string& reason) {
+    // A check may see the program before it has caught up with the display (typed keys, paints
+    // of a loaded machine): it is asked again for up to two seconds before it fails.
+    const bool check = line.starts_with("expect ");
+    for (int attempt = 0;; ++attempt) {
+        reason.clear();
+        if (RunOnce(line, reason))
+            return true;
+        if (!check || attempt == 40 || m_failed)
+            return false;
+        wxMilliSleep(50);
+        Settle();
+    }
+}
+
+bool app_ScriptRunner::RunOnce(const std::string& line, std::string& reason) {
     std::istringstream words(line);
     std::string verb;
     words >> verb;
@@ -203,7 +218,7 @@ bool app_ScriptRunner::RunLine(const std::string& line, std::string& reason) {
             return false;
         }
         // The keys come back from the display server some time after xdotool has ended.
-        for (int i = 0; i < 25; ++i) {
+        for (int i = 0; i < 10; ++i) {
             wxMilliSleep(20);
             Settle();
         }

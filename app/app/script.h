@@ -1,6 +1,7 @@
 // Scripted runs of the program for tests: each line of the script posts a command as its menu
 // item would, answers the next dialog or message box, checks the active project, or takes a
-// screenshot. A failing line ends the program with exit code 1.
+// screenshot. A failing line ends the program with exit code 1; a check is repeated for up to
+// two seconds before it fails.
 //
 //   command ID                 run the command; a disabled command fails
 //   answer file PATH [copy]    the next file dialog chooses PATH (with "Open a copy")
@@ -39,6 +40,7 @@ public:
     bool Failed() const { return m_failed; }
 
 private:
+    bool RunOnce(const std::string& line, std::string& reason);
     void Step();
     void Settle();
     void Fail(const std::string& reason);

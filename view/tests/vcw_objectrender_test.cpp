@@ -5,8 +5,13 @@
 #include "view/vcw/objectrender.h"
 #include "view/vcw/renderperformer.h"
 
+#include "testdata/doc/standins.h"
+#include "text/pub/publishingobject.h"
 #include "view/tests/vcw_rendertestworld.h"
 
+#include "effects/eff/registration.h"
+
+#include "core/aim/addin.h"
 #include "core/mat/transform.h"
 #include "core/rta/recordingtarget.h"
 #include "core/typ/guids.h"
@@ -367,6 +372,147 @@ TEST(VcwGraphicObjectRender, SkipsHiddenLayersAndUnprintableOnesWhenPrinting) {
         renderer.SetMode(c.mode);
         scene.Render(renderer, scene.page);
         EXPECT_EQ(Has(scene.target.GetCalls(), "MoveTo 10,10"), c.drawn);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Counts the text graphics it is handed and records whether each had its text effect.
+class TextProbe : public vcw_GraphicObjectRender {
+public:
+    using vcw_GraphicObjectRender::vcw_GraphicObjectRender;
+    int DrawText(vcw_prsObjectAdaptor& adaptor) override {
+        effects.push_back(GetRenderState().textEffectEnabled);
+        return vcw_GraphicObjectRender::DrawText(adaptor);
+    }
+    std::vector<bool> effects;
+};
+
+// A site holding a one-letter title of one square element, with a text effect.
+struct TitleScene : Scene {
+    TitleScene(const typ_GUID& effect, std::int16_t two) {
+        aim_addin::Instance().Reset();
+        eff_RegisterEffects();
+        auto& title = broker.Make<rep_GraphicObjectImpl>(guid_TextType);
+        vcw_test::SetText(title, "text", "A");
+        vcw_test::SetLong(title, "xpos", 0);
+        vcw_test::SetLong(title, "ypos", 0);
+        vcw_test::SetLong(title, "width", 50);
+        vcw_test::SetLong(title, "height", 50);
+        auto& square = vcw_test::SquareGraphic(broker, 50);
+        while (square.GetElementCount() > 0) {
+            title.AddElement(
+                std::unique_ptr<gel_PrimitiveCommand>(
+                    square.GetElement(0)->GetPrimitives()->Clone()),
+                std::make_unique<gel_ElementRecord>(*square.GetElement(0)->GetRecord()));
+            square.ClearElements();
+        }
+        auto& site = AddSite(title);
+        vcw_test::SetText(site, "specialeffectid", effect.GetString());
+        for (const auto& [name, value] : {std::pair{"specialeffectvariationzero", std::int16_t{-1}},
+                                          {"specialeffectvariationone", std::int16_t{-1}},
+                                          {"specialeffectvariationtwo", two},
+                                          {"specialeffectvariationthree", std::int16_t{-1}}})
+            vcw_test::SetShort(site, name, value);
+    }
+    ~TitleScene() { aim_addin::Instance().Reset(); }
+};
+
+TEST(VcwGraphicObjectRender, DrawsTheTextOfASiteOutsideTheViewWhenItsEffectPaintsBeyond) {
+    struct Case {
+        const char* name;
+        const typ_GUID* effect;
+        bool drawn;
+    };
+    const Case cases[] = {{"outline", &guid_TextEffectOutline, true},
+                          {"plain", &guid_TextEffectPlain, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TitleScene scene(*c.effect, 2);
+        scene.target.SetVisible(false);
+        TextProbe renderer(scene.target, mat_Matrix2d{}, 300);
+        scene.Render(renderer, scene.page);
+        EXPECT_EQ(renderer.effects.size(), c.drawn ? 1u : 0u);
+    }
+}
+
+TEST(VcwGraphicObjectRender, DrawsTheTextPlainlyWhenItsEffectRefusesTheSite) {
+    for (const std::int16_t two : {std::int16_t{2}, std::int16_t{99}}) {
+        SCOPED_TRACE(two);
+        TitleScene scene(guid_TextEffectOutline, two);
+        TextProbe renderer(scene.target, mat_Matrix2d{}, 300);
+        scene.Render(renderer, scene.page);
+        ASSERT_EQ(renderer.effects.size(), 1u);
+        EXPECT_EQ(renderer.effects[0], two == 2);
+        // Either way the letter's square reaches the device.
+        const auto& calls = scene.target.GetCalls();
+        EXPECT_TRUE(std::ranges::any_of(calls, [](const std::string& call) {
+            return call.find("110,110") != std::string::npos;
+        }));
+    }
+}
+
+// A story that records how it is asked to draw its frames, drawing a small triangle at page
+// point (5, 5).
+class DrawingText : public doc_test::TestRichText {
+public:
+    void RenderSite(const prs_ObjectProxy& site, rta_RenderTarget& target,
+                    bool highlight) override {
+        sites.push_back(site.GetGUID());
+        highlights.push_back(highlight);
+        const std::vector<Point2<float>> corner = {{5.0f, 5.0f}, {6.0f, 5.0f}, {5.0f, 6.0f}};
+        target.Polygon(corner);
+    }
+    std::vector<typ_GUID> sites;
+    std::vector<bool> highlights;
+};
+
+class DrawingStory : public pub_PublishingObject {
+public:
+    using pub_PublishingObject::pub_PublishingObject;
+    std::unique_ptr<prs_PersistentObject> Clone() const override { return nullptr; }
+    IPubObject* GetPubObject() override { return &text; }
+    void NotifyPubObject() override {}
+    DrawingText text;
+};
+
+TEST(VcwGraphicObjectRender, HasTheStoryDrawATextFrameInTheSitesUnitsDecoratedOnlyOnScreen) {
+    struct Case {
+        vcw_RenderMode mode;
+        std::int16_t placementType;
+        bool decorated;
+    };
+    const Case cases[] = {{vcw_RenderMode::Screen, 0, true},
+                          {vcw_RenderMode::Screen, 0x13, false},
+                          {vcw_RenderMode::Page, 0, false},
+                          {vcw_RenderMode::Export, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        Scene scene;
+        auto& frame = scene.broker.Make(guid_PubFrameType);
+        auto& story = scene.broker.Make<DrawingStory>(guid_PubTextType);
+        ASSERT_TRUE(frame.InsertLink(story, 0));
+        auto& site = scene.AddSite(frame);
+        site.SetProperty("placementtype",
+                         xtp_Property("placementtype", xtp_Quantity(c.placementType)));
+        mat_Matrix2d view;
+        view.SetScale(2.0, 2.0);
+        vcw_GraphicObjectRender renderer(scene.target, view, 300);
+        renderer.SetMode(c.mode);
+        scene.Render(renderer, scene.page);
+        ASSERT_EQ(story.text.sites.size(), 1u);
+        EXPECT_EQ(story.text.sites[0], site.GetID());
+        EXPECT_EQ(story.text.highlights[0], c.decorated);
+        // The story draws in the site's own units, which the site at (10, 10) and the view's
+        // matrix place.
+        const auto& calls = scene.target.GetCalls();
+        EXPECT_EQ(std::ranges::count_if(calls,
+                                        [](const std::string& call) {
+                                            return call.starts_with("Polygon 30,30 32,30 30,32");
+                                        }),
+                  1);
     }
 }
 

@@ -1,15 +1,15 @@
 // qn-render-page: renders one page of a project into a PNG file, the way the editing view draws
-// it, through an off-screen view whose back buffer fits the page.
+// it (the page walk and the object renderers in screen mode), into a back buffer that fits the
+// page.
 //
 //   qn-render-page PROJECT.qn --page N [--zoom P] [--dpi D] --out FILE.png
 //
 // Pages count from 1. The picture is written to a temporary file beside the target and renamed
 // over it, so that a failed run leaves an existing file as it was.
 #include "view/vcw/backbuffer.h"
+#include "view/vcw/objectrender.h"
 #include "view/vcw/registration.h"
-#include "view/vcw/rendertargetbinding.h"
-#include "view/vcw/selection.h"
-#include "view/vcw/viewcontext.h"
+#include "view/vcw/renderperformer.h"
 
 #include "document/doc/cursormanager.h"
 #include "document/doc/document.h"
@@ -23,7 +23,6 @@
 #include "core/mat/transform.h"
 #include "core/prs/accessors.h"
 #include "core/rta/gdiplustarget.h"
-#include "core/rta/gditarget.h"
 #include "core/xtp/keys.h"
 #include "platform/gfx/cairodevice.h"
 
@@ -103,19 +102,25 @@ std::optional<std::string> Parse(int argc, char** argv, Options& options) {
     return std::nullopt;
 }
 
-// An off-screen view of one document, mapping its page to the buffer's pixels at one scale.
-class PageView : public vcw_ViewContext {
+// One document's pages drawn as the editing view draws them, each into an image that fits it.
+class PageImage {
 public:
-    explicit PageView(doc_DocDocument& document) : vcw_ViewContext(&document, nullptr, 0) {}
+    explicit PageImage(doc_DocDocument& document) {
+        std::int16_t units = 0;
+        if (prs_GetShortByProxy(document.GetSettingsObject(), pk_documentunits, units) && units > 0)
+            m_units = units;
+        m_cursors.AttachDocument(document);
+    }
+    ~PageImage() { m_cursors.Reset(doc_CursorReason::Destroying, false); }
 
-    std::int16_t GetPageCount() { return GetCursorManager()->GetPageIterator().GetCount(); }
-    // Stands on the page (from 0) and fits the buffer to it at the scale; false when the page's
-    // picture would be too large.
-    bool ShowPage(std::int16_t index, double scale) {
-        doc_CursorManager& cursors = *GetCursorManager();
-        cursors.GetPageIterator().MoveTo(index);
-        cursors.Reset(doc_CursorReason::Moved, false);
-        const prs_ObjectProxy page = cursors.GetPageIterator().GetCurrent();
+    std::int16_t GetPageCount() { return m_cursors.GetPageIterator().GetCount(); }
+    std::int16_t GetDocumentUnits() const { return m_units; }
+    // Renders the page (from 0) at the scale (pixels per page unit); false when its picture
+    // would be too large.
+    bool Render(std::int16_t index, double scale) {
+        m_cursors.GetPageIterator().MoveTo(index);
+        m_cursors.Reset(doc_CursorReason::Moved, false);
+        const prs_ObjectProxy page = m_cursors.GetPageIterator().GetCurrent();
         std::int32_t width = 0;
         std::int32_t height = 0;
         prs_GetLongByProxy(page, pk_width, width);
@@ -124,28 +129,30 @@ public:
         const double h = std::ceil(height * scale);
         if (!(w >= 1 && h >= 1 && w <= 32767 && h <= 32767))
             return false;
+        const vcw_Size size{static_cast<std::int32_t>(w), static_cast<std::int32_t>(h)};
+        m_buffer.SetBackgroundColor({255, 255, 255});
+        m_buffer.Resize(size.width, size.height);
+        if (m_buffer.GetSize() != size)
+            return false;
+        m_buffer.AddDirtyRect(nullptr, false);
+        m_buffer.FillBackground(nullptr);
         mat_Matrix2d matrix;
         matrix.SetScale(scale, scale);
-        SetWorldToViewCache(matrix);
-        vcw_BackBuffer& buffer = GetBackBuffer();
-        buffer.SetBackgroundColor({255, 255, 255});
-        buffer.Resize(static_cast<std::int32_t>(w), static_cast<std::int32_t>(h));
-        return buffer.GetSize() ==
-               vcw_Size{static_cast<std::int32_t>(w), static_cast<std::int32_t>(h)};
+        rta_rtGdiPlus target(&m_buffer.GetDC());
+        vcw_GraphicObjectRender renderer(target, matrix, m_units);
+        renderer.SetMode(vcw_RenderMode::Screen);
+        vcw_RenderPerformer performer;
+        performer.Render(page, renderer);
+        target.EndDraw();
+        m_buffer.ClearDirty();
+        return true;
     }
-    // Draws the page on white with the scale's matrix.
-    void Render() {
-        vcw_BackBuffer& buffer = GetBackBuffer();
-        buffer.FillBackground(nullptr);
-        std::unique_ptr<rta_RenderTarget> target;
-        if (rta_GdiplusSession::Instance().IsStarted() && rta_GdiplusSession::Instance().IsLoaded())
-            target = std::make_unique<rta_rtGdiPlus>(&buffer.GetDC());
-        else
-            target = std::make_unique<rta_rtGDI>(&buffer.GetDC());
-        vcw_RenderTargetBinding(*this).RenderForPrint(*target);
-        target->EndDraw();
-    }
-    const gfx_CairoDevice& GetImage() { return GetBackBuffer().GetDC(); }
+    const gfx_CairoDevice& GetImage() const { return m_buffer.GetDC(); }
+
+private:
+    doc_CursorManager m_cursors;
+    vcw_BackBuffer m_buffer;
+    std::int16_t m_units = 300;
 };
 
 bool WriteOver(const gfx_CairoDevice& image, const std::filesystem::path& target) {
@@ -194,20 +201,17 @@ int main(int argc, char** argv) {
 
     int result = 0;
     {
-        PageView view(*document);
-        const int count = view.GetPageCount();
+        PageImage image(*document);
+        const int count = image.GetPageCount();
         if (options.page > count) {
             result = Fail("page " + std::to_string(options.page) +
                           " is out of range (the project has " + std::to_string(count) + ")");
         } else {
-            const double scale = options.dpi / view.GetDocumentUnits() * options.zoom / 100.0;
-            if (!view.ShowPage(static_cast<std::int16_t>(options.page - 1), scale)) {
+            const double scale = options.dpi / image.GetDocumentUnits() * options.zoom / 100.0;
+            if (!image.Render(static_cast<std::int16_t>(options.page - 1), scale))
                 result = Fail("the page is too large to render at that zoom and resolution");
-            } else {
-                view.Render();
-                if (!WriteOver(view.GetImage(), options.out))
-                    result = Fail("cannot write " + options.out);
-            }
+            else if (!WriteOver(image.GetImage(), options.out))
+                result = Fail("cannot write " + options.out);
         }
     }
     filter.Close(document.get());

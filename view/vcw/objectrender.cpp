@@ -6,6 +6,7 @@
 #include "effects/eff/broker.h"
 #include "effects/eff/coloreffect.h"
 #include "effects/eff/shapeeffect.h"
+#include "effects/eff/texteffect.h"
 
 #include "core/aim/addin.h"
 #include "core/dia/logger.h"
@@ -15,9 +16,13 @@
 #include "core/typ/guids.h"
 #include "core/xtp/keys.h"
 #include "core/xtp/polygon.h"
+#include "document/doc/treehelpers.h"
 #include "document/mre/colortable.h"
 #include "platform/gfx/devicecontext.h"
+#include "repository/rep/graphic.h"
 #include "repository/rep/graphicobject.h"
+#include "text/pub/publishingobject.h"
+#include "text/pub/pubobject.h"
 
 #include <algorithm>
 #include <array>
@@ -283,6 +288,17 @@ int vcw_GraphicObjectRender::DrawGraphic(vcw_prsObjectAdaptor& adaptor) {
     }
     const AtExit clear([this] { ClearContentState(); });
     BuildContentState(adaptor);
+    if (m_state.textEffectEnabled && IsMockUpType(adaptor)) {
+        if (!m_state.textEffect)
+            Log("vcw_GraphicObjectRender::DrawGraphic - failed to obtain special effect pointer");
+        else if (rep_GraphicObject* mockUp = MockUpOf(graphic)) {
+            DrawWithEffect(*mockUp, true, false);
+            return 1;
+        } else {
+            Log("vcw_GraphicObjectRender::DrawGraphic - failed to obtain text mock up of graphic "
+                "object");
+        }
+    }
     rta_RenderTarget& target = GetPlainTarget(true);
     const rta_ColorMode saved = m_device.GetColorMode();
     if (m_state.colourEffectEnabled && !m_state.colourEffectPlain &&
@@ -309,15 +325,199 @@ int vcw_GraphicObjectRender::DrawText(vcw_prsObjectAdaptor& adaptor) {
         return 0;
     const AtExit clear([this] { ClearContentState(); });
     BuildContentState(adaptor);
+    if (m_state.textEffectEnabled) {
+        if (m_state.textEffect) {
+            DrawWithEffect(*graphic, false, m_state.fillBackground);
+            return 1;
+        }
+        Log("vcw_GraphicObjectRender::DrawText - failed to obtain special effect pointer");
+    }
     m_elementRender.SetValue(static_cast<std::uint16_t>(m_state.presetColorIndex));
     m_elementRender.Render(GetPlainTarget(true), graphic);
     return 1;
 }
 
-int vcw_GraphicObjectRender::VisitTextFrame(vcw_prsObjectAdaptor&) {
-    // The story linked to the frame draws the text the frame shows; the text engine does not
-    // offer that drawing to the view yet, so a frame draws nothing here.
-    return 0;
+bool vcw_GraphicObjectRender::IsMockUpType(const vcw_prsObjectAdaptor& adaptor) {
+    const std::int16_t type = adaptor.GetGraphicType();
+    return type >= 4 && type <= 6;
+}
+
+rep_GraphicObject* vcw_GraphicObjectRender::MockUpOf(rep_GraphicObject* graphic) const {
+    // A graphic drawn as text keeps the text object made from it; it takes the site's cutout.
+    auto* impl = dynamic_cast<rep_GraphicObjectImpl*>(graphic);
+    auto* mockUp = impl ? dynamic_cast<rep_GraphicObject*>(impl->GetFlattenedCopy()) : nullptr;
+    if (mockUp) {
+        bool cutout = false;
+        prs_GetBool(*mockUp, pk_cutout, cutout);
+        if (cutout != m_state.cutout)
+            mockUp->SetProperty(pk_cutout, xtp_Property(pk_cutout, xtp_Quantity(m_state.cutout)));
+    }
+    return mockUp;
+}
+
+void vcw_GraphicObjectRender::BuildEffectChain() {
+    m_headProxy.DetachTarget();
+    while (m_headProxy.PopTransform()) {
+    }
+    m_segmentor.DetachTarget();
+    m_head = &m_headProxy;
+    if (m_state.envelopeEnabled) {
+        mat_ShapeFx* warp = m_state.envelope ? m_state.envelope->GetWarp() : nullptr;
+        m_headProxy.PushTransform(warp);
+        if (m_state.warpActive) {
+            m_segmentor.SetTarget(&m_headProxy);
+            m_segmentor.SetSegmentWidth(SegmentLength(warp ? warp->GetDomain() : kUnitSquare));
+            m_head = &m_segmentor;
+        }
+    } else {
+        m_headProxy.PushTransform(&m_state.contentMatrix);
+        if (m_state.warpActive) {
+            m_segmentor.SetSegmentWidth(SegmentLength(kUnitSquare));
+            m_headProxy.SetTarget(&m_segmentor);
+        }
+    }
+    m_placementProxy.DetachTarget();
+    while (m_placementProxy.PopTransform()) {
+    }
+    if (m_state.placement) {
+        m_placementProxy.PushTransform(&m_state.placement->GetTransform());
+    } else {
+        m_placementMatrix = m_state.transforms.GetCurrent();
+        m_placementProxy.PushTransform(&m_placementMatrix);
+    }
+    PrepareDevice(m_device);
+    m_device.SetPenWidth(m_state.outlineWidth);
+    m_fitProxy.DetachTarget();
+}
+
+void vcw_GraphicObjectRender::UnlinkEffectChain() {
+    for (rta_RenderTarget* proxy : {static_cast<rta_RenderTarget*>(&m_headProxy),
+                                    static_cast<rta_RenderTarget*>(&m_segmentor),
+                                    static_cast<rta_RenderTarget*>(&m_placementProxy),
+                                    static_cast<rta_RenderTarget*>(&m_fitProxy)})
+        proxy->DetachTarget();
+    m_head = nullptr;
+}
+
+void vcw_GraphicObjectRender::DrawWithEffect(rep_GraphicObject& content, bool fitAlways,
+                                             bool textMargin) {
+    BuildEffectChain();
+    const AtExit unlink([this] { UnlinkEffectChain(); });
+    // The frame without its rotation (F), what the effect paints (E) and what must fit (T).
+    float angle = 0.0f;
+    Point2<float> centre{};
+    doc_RectF frame = kUnitSquare;
+    if (m_state.placement) {
+        angle = m_state.placement->GetAngle();
+        if (m_state.mirrored)
+            angle = -angle;
+        centre = m_state.placement->GetCentre();
+        xtp_PolygonRgn outline;
+        if (m_state.placement->GetOutline(outline)) {
+            mat_Matrix2d unrotate;
+            unrotate.SetRotationAbout(-angle, centre);
+            outline.Transform(unrotate);
+            frame = outline.GetBounds().value_or(frame);
+        }
+    }
+    doc_RectF effect = frame;
+    const bool extended = m_state.textEffect->GetOutlineRegion(&content, m_state, effect);
+    const float half = m_state.outlineWidth > 0 ? m_state.outlineWidth / 2.0f : 0.0f;
+    const auto grow = [half](doc_RectF r) {
+        return doc_RectF{r.left - half, r.top - half, r.right + half, r.bottom + half};
+    };
+    rta_RenderTarget* tail = &m_device;
+    if (fitAlways || (extended && m_state.keepInFrame)) {
+        effect = fitAlways ? grow(effect) : effect;
+        const doc_RectF target = m_state.keepInFrame ? effect : grow(frame);
+        const float tw = target.right - target.left;
+        const float th = target.bottom - target.top;
+        const float fw = frame.right - frame.left;
+        const float fh = frame.bottom - frame.top;
+        const double s =
+            tw != 0.0f && th != 0.0f ? std::min(std::fabs(fw / tw), std::fabs(fh / th)) : 1.0;
+        mat_Matrix2d rotate;
+        rotate.SetRotationAbout(angle, centre);
+        mat_Matrix2d unrotate;
+        unrotate.SetRotationAbout(-angle, centre);
+        mat_Matrix2d toFrame;
+        toFrame.SetTranslation((frame.left + frame.right) / 2.0, (frame.top + frame.bottom) / 2.0);
+        mat_Matrix2d scale;
+        scale.SetScale(s, s);
+        mat_Matrix2d fromTarget;
+        fromTarget.SetTranslation(-(target.left + target.right) / 2.0,
+                                  -(target.top + target.bottom) / 2.0);
+        m_fitMatrix = rotate * toFrame * scale * fromTarget * unrotate;
+        m_fitProxy.SetTarget(&m_device);
+        tail = &m_fitProxy;
+    }
+    if (GetMode() != vcw_RenderMode::Export) {
+        xtp_PolygonRgn painted(effect);
+        mat_Matrix2d rotate;
+        rotate.SetRotationAbout(angle, centre);
+        painted.Transform(rotate);
+        if (!tail->IsPolygonVisible(painted.GetVertices()))
+            return;
+    }
+    if (!textMargin) {
+        m_state.textEffect->Render(&content, m_state, m_head, &m_placementProxy, tail);
+        return;
+    }
+    // A filled frame keeps the text one percent inside its edges.
+    doc_RectF box{};
+    vcw_prsObjectAdaptor(content).GetRect(box);
+    const float w = box.right - box.left;
+    const float h = box.bottom - box.top;
+    mat_Matrix2d shift;
+    shift.SetTranslation(box.left + 0.01 * w, box.top + 0.01 * h);
+    mat_Matrix2d shrink;
+    shrink.SetScale(0.98, 0.98);
+    mat_Matrix2d back;
+    back.SetTranslation(-box.left, -box.top);
+    const mat_Matrix2d margin = shift * shrink * back;
+    rta_rtTransform marginProxy(m_head);
+    marginProxy.PushTransform(&margin);
+    m_state.textEffect->Render(&content, m_state, &marginProxy, &m_placementProxy, tail);
+    marginProxy.DetachTarget();
+}
+
+int vcw_GraphicObjectRender::VisitTextFrame(vcw_prsObjectAdaptor& adaptor) {
+    // The story linked to the frame draws the text the frame shows.
+    prs_PersistentObject& frame = adaptor.GetObject();
+    auto parents = frame.GetParents();
+    if (parents.IsDone())
+        return 0;
+    const prs_ObjectProxy site = parents.GetCurrent();
+    const auto story = doc_GetFramePublishingObject(frame.GetProxy());
+    IPubObject* text = story ? story->GetPubObject() : nullptr;
+    if (!text)
+        return 0;
+    float angle = 0.0f;
+    prs_GetFloatByProxy(site, pk_rotationangle, angle);
+    std::int16_t placementType = 0;
+    prs_GetShortByProxy(site, pk_placementtype, placementType);
+    // The site's transform already places its own units; the frame turns about its middle.
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    prs_GetLongByProxy(site, pk_width, width);
+    prs_GetLongByProxy(site, pk_height, height);
+    const Point2<float> centre{width * 0.5f, height * 0.5f};
+    mat_Matrix2d rotation;
+    rotation.SetRotationAbout(angle, centre);
+    m_placementMatrix = m_state.transforms.GetCurrent();
+    m_placementMatrix *= rotation;
+    PrepareDevice(m_device);
+    m_headProxy.SetTarget(&m_device);
+    m_headProxy.PushTransform(&m_placementMatrix);
+    const AtExit unlink([this] {
+        m_headProxy.PopTransform();
+        m_headProxy.DetachTarget();
+    });
+    const vcw_RenderMode mode = GetMode();
+    const bool decorate = mode != vcw_RenderMode::Canvas && mode != vcw_RenderMode::Page &&
+                          mode != vcw_RenderMode::Export && (placementType & 0xF) != 3;
+    text->RenderSite(site, m_headProxy, decorate);
+    return 1;
 }
 
 void vcw_GraphicObjectRender::DrawPlaceholder() {
@@ -361,6 +561,21 @@ void vcw_GraphicObjectRender::BuildSiteState(vcw_prsObjectAdaptor& adaptor) {
             m_state.warpActive = true;
         } else {
             Log("vcw_GraphicObjectRender::GetShapeEffect - failed to get shape effect");
+        }
+    }
+
+    typ_GUID special;
+    adaptor.GetSpecialEffectId(special);
+    if (special != typ_GUID()) {
+        auto* effect =
+            m_texts ? dynamic_cast<eff_TextEffect*>(m_texts->CreateEffect(special.GetString()))
+                    : nullptr;
+        if (!effect) {
+            Log("vcw_GraphicObjectRender::GetSpecialEffect - failed to get Special effect");
+        } else if (effect->SetUp(adaptor.GetObject())) {
+            m_state.textEffect = effect;
+            m_state.textEffectEnabled = true;
+            m_state.textEffectPlain = special == guid_TextEffectPlain;
         }
     }
 
@@ -431,6 +646,14 @@ void vcw_GraphicObjectRender::ClearSiteState() {
 void vcw_GraphicObjectRender::BuildContentState(vcw_prsObjectAdaptor& adaptor) {
     doc_RectF r{};
     adaptor.GetRect(r);
+    if (m_state.textEffectEnabled && m_state.textEffect) {
+        auto* content = dynamic_cast<rep_GraphicObject*>(&adaptor.GetObject());
+        if (!content)
+            Log("void vcw_GraphicObjectRender::BuildResourceRenderState(..) - failed Get graphic "
+                "object");
+        m_state.textEffect->Prepare(IsMockUpType(adaptor) ? MockUpOf(content) : content);
+        m_state.textEffect->SetBounds(r);
+    }
     if (m_state.envelopeEnabled) {
         if (mat_ShapeFx* warp = m_state.envelope ? m_state.envelope->GetWarp() : nullptr)
             warp->SetDomain(r);

@@ -121,6 +121,16 @@ private:
     void BuildContentState(vcw_prsObjectAdaptor& adaptor);
     void ClearContentState();
 
+    // Graphic types 4 to 6 are drawn as text through their text mock-up, the text object the
+    // graphic keeps of itself; null when it keeps none.
+    static bool IsMockUpType(const vcw_prsObjectAdaptor& adaptor);
+    rep_GraphicObject* MockUpOf(rep_GraphicObject* graphic) const;
+    // The head, middle and tail targets a text effect draws through, fitted into the frame when
+    // fitAlways (or when the effect paints beyond the content and the site keeps it in frame).
+    void DrawWithEffect(rep_GraphicObject& content, bool fitAlways, bool textMargin);
+    void BuildEffectChain();
+    void UnlinkEffectChain();
+
     // The device target set up with the site's colours and raster settings, behind the
     // composite (and the segmentor while a warp is active).
     rta_RenderTarget& GetPlainTarget(bool withContent = false);
@@ -142,7 +152,8 @@ private:
     rta_rtTransform m_placementProxy;
     rta_rtTransform m_fitProxy;
     mat_Matrix2d m_fitMatrix;
-    mat_Matrix2d m_placementMatrix;            // the current transform when a site has no placement
+    mat_Matrix2d m_placementMatrix;     // the current transform when a site has no placement
+    rta_RenderTarget* m_head = nullptr; // the first target of a text effect's chain while it draws
     eff_ShapeEffectBroker* m_shapes = nullptr; // owned by the add-in registry
     eff_ColorEffectBroker* m_colors = nullptr;
     eff_TextEffectBroker* m_texts = nullptr;
