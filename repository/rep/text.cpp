@@ -8,6 +8,7 @@
 #include "core/xtp/property.h"
 #include "core/xtp/quantity.h"
 #include "document/mre/documentobject.h"
+#include "repository/rep/textcomposer.h"
 #include "text/gly/factory.h"
 #include "text/gly/glyph.h"
 #include "text/gly/render.h"
@@ -99,9 +100,21 @@ void rep_TextObjectImpl::Compose() {
     if (!m_dirty)
         return;
     if (GetElementCount() == 0) {
-        // Laying out the text properties is the text composer's; without it the text stays
-        // marked and its glyph empty.
-        dia_DiagnosticLogger::Instance().Log("rep_TextObject::Compose: no text composer", 3);
+        // Composing writes its sizes into the property group directly; clearing the mark first
+        // keeps reads of them during composing from composing again.
+        m_dirty = false;
+        try {
+            gly_GlyphFactory& factory = gly_GlyphFactory::Instance();
+            factory.DeleteGlyph(std::move(m_glyph));
+            m_glyph = factory.CreateGlyphColumn();
+            rep_TextObjectVisitorComposer composer;
+            composer.Compose(*this, m_glyph.get());
+            m_fit = composer.GetResult();
+            m_extent = composer.GetComposedExtent();
+        } catch (...) {
+            m_dirty = true;
+            throw;
+        }
         return;
     }
     if (const gel_GraphicElement* first = GetElement(0)) {

@@ -12,6 +12,8 @@
 #include "document/doc/propertycommands.h"
 #include "document/mre/documentobject.h"
 #include "document/mre/resourcebroker.h"
+#include "text/gly/glyph.h"
+#include "text/gly/metrics.h"
 #include "view/vcw/siteplacement.h"
 
 #include <gtest/gtest.h>
@@ -136,13 +138,15 @@ TEST_F(RepText, VisitorsSeeTheComposedGlyphNotTheElements) {
     EXPECT_EQ(walk.GetIndices(), (std::vector<std::uint16_t>{3}));
 }
 
-TEST_F(RepText, WithoutElementsTheTextWaitsForTheComposer) {
+TEST_F(RepText, WithoutElementsTheTextIsComposedFromItsProperties) {
     auto text = MakeText();
     ASSERT_TRUE(text);
+    ASSERT_TRUE(prs_SetString(*text, pk_text, "Hi"));
     text->Compose();
-    EXPECT_TRUE(text->IsDirty());
-    EXPECT_EQ(text->GetComposedExtent(), 0);
-    EXPECT_FALSE(text->GetFitFlag());
+    EXPECT_FALSE(text->IsDirty());
+    ASSERT_TRUE(text->GetGlyph());
+    EXPECT_EQ(text->GetComposedExtent(), text->GetGlyph()->GetMetrics().GetInkBox().bottom -
+                                             text->GetGlyph()->GetMetrics().GetInkBox().top);
 }
 
 TEST_F(RepText, FlatteningJoinsTheDrawingsUnderTheFirstRecord) {

@@ -35,6 +35,7 @@ public:
     void SetPointSize(std::int32_t size) { m_pointSize = size; }
     std::int32_t GetWidthPercent() const { return m_widthPercent; }
     void SetWidthPercent(std::int32_t percent) { m_widthPercent = percent; }
+    double GetHorizontalScale() const { return m_horizontalScale; }
     void SetHorizontalScale(double scale) { Set(m_horizontalScale, scale); }
     void SetVerticalScale(double scale) { Set(m_verticalScale, scale); }
     void SetRotationAngle(double radians) { Set(m_rotationAngle, radians); }
@@ -57,6 +58,8 @@ public:
     bool IsBold() const { return m_bold; }
     void SetBold(bool bold) { Set(m_bold, bold); }
     void SetMultiOutline(std::int16_t count, std::int32_t spacingMode);
+    std::int16_t GetMultiOutlineCount() const { return m_multiOutlineCount; }
+    std::int32_t GetMultiOutlineSpacing() const { return m_multiOutlineSpacing; }
     const std::vector<std::int32_t>& GetCookieCutterIds() const { return m_cookieCutterIds; }
     void SetCookieCutterIds(std::vector<std::int32_t> ids);
     bool IsStyleDirty() const { return m_styles.dirty; }
