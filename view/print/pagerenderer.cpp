@@ -354,8 +354,6 @@ private:
         const double stepY = tiling.rows > 1 ? (tiling.height - sheet.y) / (tiling.rows - 1) : 0.0;
         for (int row = 0; row < tiling.rows; ++row) {
             for (int column = 0; column < tiling.columns; ++column) {
-                if (m_sheets > 0)
-                    m_device.ShowPage();
                 ++m_sheets;
                 const mat_Matrix2d toSheet =
                     Scale(m_dpi) * Translation(-column * stepX, -row * stepY);
@@ -368,6 +366,8 @@ private:
                         DrawPage(page, toSheet, offset * placed, extent);
                     }
                 }
+                // Every sheet is shown, also one that nothing falls on.
+                m_device.ShowPage();
             }
         }
     }

@@ -279,6 +279,10 @@ TEST_F(RenderPage, PrintsALargePageOverTwoSheetsWithCropMarks) {
     const std::string info = Output("pdfinfo " + pdf.string());
     EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
     EXPECT_NE(info.find("Page size:       612 x 792 pts"), std::string::npos) << info;
+    // A sheet that nothing falls on is still a sheet.
+    const fs::path plain = folder.Path() / "plain.pdf";
+    ASSERT_EQ(RunPrint(project.string() + " --out " + plain.string()), 0);
+    EXPECT_NE(Output("pdfinfo " + plain.string()).find("Pages:           2"), std::string::npos);
     ASSERT_FALSE(Output("pdftoppm -r 50 -png " + pdf.string() + " " +
                         (out / "print_large").string() + " && echo done")
                      .empty());
