@@ -5,9 +5,25 @@
 #include "document/doc/printsettings.h"
 #include "platform/print/printerdevice.h"
 
+#include "view/vcw/objectrender.h"
+#include "view/vcw/renderperformer.h"
+
+#include "core/prs/accessors.h"
+#include "core/rta/gdiplustarget.h"
+#include "core/rta/proxies.h"
+#include "core/xtp/keys.h"
+#include "document/doc/cursormanager.h"
+#include "document/doc/document.h"
+#include "platform/gfx/cairodevice.h"
+
 #include <algorithm>
+#include <cfenv>
 #include <cmath>
+#include <exception>
+#include <filesystem>
 #include <numbers>
+#include <system_error>
+#include <unistd.h>
 
 namespace {
 
@@ -270,4 +286,168 @@ void app_PageRenderer::DrawCropMarks(rta_RenderTarget& target, const doc_RectF& 
     line(r.right, r.bottom, r.right, r.bottom - kCropLength);
     line(r.left, r.bottom, r.left + kCropLength, r.bottom);
     line(r.left, r.bottom, r.left, r.bottom - kCropLength);
+    target.StrokePath();
+}
+
+namespace {
+
+// Pages and sheets onto one PDF or PostScript device.
+class SheetPrinter {
+public:
+    SheetPrinter(doc_DocDocument& document, const doc_PrintSettings& settings,
+                 app_PageRenderer& renderer, gfx_CairoDevice& device, int dpi)
+        : m_settings(settings), m_renderer(renderer), m_device(device), m_dpi(dpi) {
+        std::int16_t units = 0;
+        if (prs_GetShortByProxy(document.GetSettingsObject(), pk_documentunits, units) && units > 0)
+            m_units = units;
+        m_cursors.AttachDocument(document);
+    }
+    ~SheetPrinter() { m_cursors.Reset(doc_CursorReason::Destroying, false); }
+    SheetPrinter(const SheetPrinter&) = delete;
+    SheetPrinter& operator=(const SheetPrinter&) = delete;
+
+    // The number of sheets shown.
+    int PrintAll() {
+        const std::int16_t count = m_cursors.GetPageIterator().GetCount();
+        for (std::int16_t i = 0; i < count; ++i)
+            PrintPage(i);
+        return m_sheets;
+    }
+
+private:
+    void PrintPage(std::int16_t index) {
+        m_cursors.GetPageIterator().MoveTo(index);
+        m_cursors.Reset(doc_CursorReason::Moved, false);
+        const prs_ObjectProxy page = m_cursors.GetPageIterator().GetCurrent();
+        std::int32_t width = 0;
+        std::int32_t height = 0;
+        prs_GetLongByProxy(page, pk_width, width);
+        prs_GetLongByProxy(page, pk_height, height);
+        if (width <= 0 || height <= 0)
+            return;
+        const doc_RectF extent{0.0f, 0.0f, static_cast<float>(width) / m_units,
+                               static_cast<float>(height) / m_units};
+        mat_Matrix2d pageTransform;
+        m_renderer.GetPageTransform(pageTransform, extent);
+        doc_RectF r = MapCorners(pageTransform, extent);
+        const Point2<float> sheet{static_cast<float>(m_renderer.GetSheetWidth()),
+                                  static_cast<float>(m_renderer.GetSheetHeight())};
+        const doc_RectF& printable = m_renderer.GetPrintableRect();
+        const app_Tiling tiling = m_renderer.ComputeTiling(
+            {std::fabs(r.right - r.left), std::fabs(r.bottom - r.top)}, sheet,
+            {printable.right - printable.left, printable.bottom - printable.top});
+        mat_Matrix2d fit;
+        m_renderer.FitToSheet(fit, tiling, printable, r);
+        const mat_Matrix2d placed = fit * pageTransform;
+
+        // Repeats of a page smaller than a sheet.
+        app_Repeats repeats;
+        const bool single = tiling.columns == 1 && tiling.rows == 1;
+        if (m_settings.tile && single && !m_settings.fitToPage) {
+            repeats = m_renderer.GetRepeatCounts(pageTransform, tiling);
+            repeats.across = std::max(repeats.across, 1);
+            repeats.down = std::max(repeats.down, 1);
+        }
+        // Each further sheet of a tiled page starts one sheet less the overlap further on.
+        const double stepX =
+            tiling.columns > 1 ? (tiling.width - sheet.x) / (tiling.columns - 1) : 0.0;
+        const double stepY = tiling.rows > 1 ? (tiling.height - sheet.y) / (tiling.rows - 1) : 0.0;
+        for (int row = 0; row < tiling.rows; ++row) {
+            for (int column = 0; column < tiling.columns; ++column) {
+                ++m_sheets;
+                const mat_Matrix2d toSheet =
+                    Scale(m_dpi) * Translation(-column * stepX, -row * stepY);
+                for (int down = 0; down < repeats.down; ++down) {
+                    for (int across = 0; across < repeats.across; ++across) {
+                        mat_Matrix2d offset;
+                        if (repeats.across > 1 || repeats.down > 1)
+                            m_renderer.GetRepeatOffset(offset, index, across, down, repeats,
+                                                       tiling);
+                        DrawPage(page, toSheet, offset * placed, extent);
+                    }
+                }
+                // Every sheet is shown, also one that nothing falls on.
+                m_device.ShowPage();
+            }
+        }
+    }
+
+    // toSheet: the covered area in inches onto this sheet's pixels; inches: the page's placement
+    // on the covered area.
+    void DrawPage(const prs_ObjectProxy& page, const mat_Matrix2d& toSheet,
+                  const mat_Matrix2d& inches, const doc_RectF& extent) {
+        const mat_Matrix2d view = toSheet * inches * Scale(1.0 / m_units);
+        {
+            rta_rtGdiPlus target(&m_device);
+            vcw_GraphicObjectRender render(target, view, static_cast<std::int16_t>(m_dpi));
+            render.SetMode(m_settings.coloringBook ? vcw_RenderMode::Canvas : vcw_RenderMode::Page);
+            vcw_RenderPerformer performer;
+            std::feclearexcept(FE_ALL_EXCEPT);
+            performer.Render(page, render);
+            target.EndDraw();
+        }
+        if (!m_settings.cropMarks)
+            return;
+        // Crop marks are given in inches; the proxy maps them onto the device's pixels.
+        rta_rtGdiPlus target(&m_device);
+        rta_rtTransform proxy(&target);
+        proxy.PushTransform(&toSheet);
+        app_PageRenderer::DrawCropMarks(proxy, Normalised(MapCorners(inches, extent)));
+        proxy.PopTransform();
+        target.EndDraw();
+    }
+
+    const doc_PrintSettings& m_settings;
+    app_PageRenderer& m_renderer;
+    gfx_CairoDevice& m_device;
+    doc_CursorManager m_cursors;
+    int m_dpi;
+    std::int16_t m_units = 300;
+    int m_sheets = 0;
+};
+
+} // namespace
+
+std::string app_PrintToFile(doc_DocDocument& document, const doc_PrintSettings& settings,
+                            const prn_PrinterGeometry& geometry, const std::string& path,
+                            app_PrintFormat format) {
+    if (geometry.dpiX <= 0 || geometry.dpiX != geometry.dpiY || geometry.sheetWidth <= 0 ||
+        geometry.sheetHeight <= 0)
+        return "the printer geometry has no square resolution or no sheet";
+    app_PageRenderer renderer(settings);
+    renderer.SetPrinterDC(geometry);
+    renderer.SetPrinting(true);
+    const int dpi = geometry.dpiX;
+    const std::filesystem::path target(path);
+    const std::filesystem::path temporary =
+        target.string() + ".part" + std::to_string(static_cast<long>(::getpid()));
+    std::error_code error;
+    const auto fail = [&](const std::string& message) {
+        std::filesystem::remove(temporary, error);
+        return message;
+    };
+    try {
+        const double widthPoints = renderer.GetSheetWidth() * 72.0;
+        const double heightPoints = renderer.GetSheetHeight() * 72.0;
+        auto device =
+            format == app_PrintFormat::Pdf
+                ? gfx_CairoDevice::CreatePdf(temporary.string(), widthPoints, heightPoints, dpi)
+                : gfx_CairoDevice::CreatePostScript(temporary.string(), widthPoints, heightPoints,
+                                                    dpi);
+        int sheets = 0;
+        {
+            SheetPrinter printer(document, settings, renderer, *device, dpi);
+            sheets = printer.PrintAll();
+        }
+        if (sheets == 0)
+            return fail("the project has no page to print");
+        if (!device->Finish())
+            return fail("cannot write " + path);
+    } catch (const std::exception& e) {
+        return fail(std::string("cannot print to ") + path + ": " + e.what());
+    }
+    std::filesystem::rename(temporary, target, error);
+    if (error)
+        return fail("cannot write " + path + ": " + error.message());
+    return {};
 }

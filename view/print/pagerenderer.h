@@ -4,11 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/mat/point.h"
 #include "core/mat/rect.h"
 #include "core/mat/transform.h"
 
+class doc_DocDocument;
 class doc_PrintSettings;
 struct prn_PrinterGeometry;
 class rta_RenderTarget;
@@ -101,3 +103,14 @@ private:
     bool m_printing = false;
     bool m_doubleSided = false;
 };
+
+enum class app_PrintFormat { Pdf, PostScript };
+
+// Prints every page of the document onto the printer's sheets in a PDF or PostScript file: each
+// page zoomed, turned and fitted as the settings say, tiled over overlapping sheets when it is
+// larger than one, repeated across the sheet when tile is on, with crop marks when asked. The
+// file is written beside path and renamed over it, so a failed run leaves an existing file as it
+// was. Answers an empty string on success, otherwise the error.
+std::string app_PrintToFile(doc_DocDocument& document, const doc_PrintSettings& settings,
+                            const prn_PrinterGeometry& geometry, const std::string& path,
+                            app_PrintFormat format);

@@ -1,8 +1,11 @@
 // qn-render-page on a generated project: shapes, a filled frame, an embedded picture, a gradient
-// and an envelope, each page checked at known pixels; bad input writes nothing. The pictures stay
-// in the build folder (render_page_*.png) for a person to look at.
+// and an envelope, each page checked at known pixels; bad input writes nothing. qn-print-pdf on
+// generated projects: a large page tiled over two sheets with crop marks, a small one repeated
+// across a sheet, checked through pdfinfo and pdftoppm. The pictures stay in the build folder
+// (render_page_*.png, print_*.png) for a person to look at.
 #include "document/doc/cursormanager.h"
 #include "document/doc/document.h"
+#include "document/doc/printsettings.h"
 #include "document/doc/registration.h"
 #include "document/flt/filters.h"
 #include "repository/rep/register.h"
@@ -26,6 +29,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -39,6 +43,35 @@ int RunTool(const std::string& arguments) {
     const std::string command = std::string(QN_RENDER_PAGE) + " " + arguments + " 2>/dev/null";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs a command; its standard output, empty when it failed.
+std::string Output(const std::string& command) {
+    std::string text;
+    if (FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r")) {
+        char buffer[512];
+        while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+            text.append(buffer, n);
+        if (::pclose(pipe) != 0)
+            text.clear();
+    }
+    return text;
+}
+
+int RunPrint(const std::string& arguments) {
+    const std::string command = std::string(QN_PRINT_PDF) + " " + arguments + " 2>/dev/null";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool IsBlank(const imk_Color& c) {
+    return c.r > 230 && c.g > 230 && c.b > 230;
+}
+bool IsDark(const imk_Color& c) {
+    return c.r < 80 && c.g < 80 && c.b < 80;
+}
+bool IsBlue(const imk_Color& c) {
+    return c.b > c.r + 40 && c.b > c.g + 40;
 }
 
 // A filled black square in the graphic's own units (0 .. 100).
@@ -98,6 +131,35 @@ protected:
         prs_SetLongByProxy(graphic, pk_originalwidth, extent);
         prs_SetLongByProxy(graphic, pk_originalheight, extent);
         return graphic;
+    }
+
+    // A one-page project of the size in inches, with one-inch squares at the points (inches),
+    // saved as name.
+    fs::path SaveProject(const std::string& name, double width, double height,
+                         std::initializer_list<Point2<double>> squares) {
+        auto document = doc_test::MakeProject(filter, 1, 0);
+        auto& doc = *document;
+        prs_ObjectProxy settings;
+        prs_ObjectProxy canvas;
+        doc_PrintSettings print;
+        print.SetDocument(&doc);
+        if (print.GetObjects(settings, canvas)) {
+            prs_SetLongByProxy(canvas, pk_width, static_cast<std::int32_t>(width * kInch));
+            prs_SetLongByProxy(canvas, pk_height, static_cast<std::int32_t>(height * kInch));
+        }
+        doc_CursorManager cursors;
+        cursors.AttachDocument(doc);
+        const auto page = cursors.GetPageIterator().GetCurrent();
+        prs_SetLongByProxy(page, pk_width, static_cast<std::int32_t>(width * kInch));
+        prs_SetLongByProxy(page, pk_height, static_cast<std::int32_t>(height * kInch));
+        std::int16_t index = 0;
+        const auto layer = cursors.GetCurrentWithIndex(guid_LayerType, index);
+        for (const auto& at : squares)
+            AddSite(doc, layer, Square(doc), at.x, at.y);
+        const fs::path project = folder.Path() / name;
+        EXPECT_TRUE(filter.Save(project.string(), doc));
+        cursors.Reset(doc_CursorReason::Destroying, false);
+        return project;
     }
 
     QN_ResourceDLL resources;
@@ -205,6 +267,89 @@ TEST_F(RenderPage, RefusesBadInputAndWritesNothing) {
     }
     EXPECT_EQ(RunTool(project.string() + " --page 1 --out " + png.string()), 0);
     EXPECT_TRUE(fs::exists(png));
+}
+
+TEST_F(RenderPage, PrintsALargePageOverTwoSheetsWithCropMarks) {
+    // 10 x 10 in on letter with 0.25 in margins: two columns, the second 7.875 in further on.
+    const fs::path project = SaveProject("large.qn", 10, 10, {{1, 1}, {8.5, 4}});
+    const fs::path out = fs::path(QN_VIEW_TEST_OUTPUT);
+    const fs::path pdf = out / "print_large.pdf";
+    fs::remove(pdf);
+    ASSERT_EQ(RunPrint(project.string() + " --crop-marks --paper letter --out " + pdf.string()), 0);
+    const std::string info = Output("pdfinfo " + pdf.string());
+    EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
+    EXPECT_NE(info.find("Page size:       612 x 792 pts"), std::string::npos) << info;
+    // A sheet that nothing falls on is still a sheet.
+    const fs::path plain = folder.Path() / "plain.pdf";
+    ASSERT_EQ(RunPrint(project.string() + " --out " + plain.string()), 0);
+    EXPECT_NE(Output("pdfinfo " + plain.string()).find("Pages:           2"), std::string::npos);
+    ASSERT_FALSE(Output("pdftoppm -r 50 -png " + pdf.string() + " " +
+                        (out / "print_large").string() + " && echo done")
+                     .empty());
+    const imk_Bitmap first = imk_DecodeFile(out / "print_large-1.png");
+    const imk_Bitmap second = imk_DecodeFile(out / "print_large-2.png");
+    ASSERT_EQ(first.Width(), 425);
+    ASSERT_EQ(first.Height(), 550);
+    // The square at (1, 1) on the first sheet only.
+    EXPECT_TRUE(IsDark(first.GetPixel(75, 75)));
+    EXPECT_TRUE(IsBlank(first.GetPixel(75, 225)));
+    EXPECT_TRUE(IsBlank(second.GetPixel(56, 75)));
+    // Crop marks at the page's corners: (0, 0) and (0, 10) on the first sheet, (2.125, 10) on
+    // the second.
+    EXPECT_TRUE(IsBlue(first.GetPixel(5, 0)) || IsBlue(first.GetPixel(5, 1))) << "top left";
+    EXPECT_TRUE(IsBlue(first.GetPixel(5, 500)) || IsBlue(first.GetPixel(5, 499))) << "bottom left";
+    EXPECT_TRUE(IsBlue(second.GetPixel(100, 500)) || IsBlue(second.GetPixel(100, 499)))
+        << "bottom right";
+}
+
+TEST_F(RenderPage, PrintsASmallPageRepeatedAcrossTheSheet) {
+    const fs::path project = SaveProject("small.qn", 3, 3, {{1, 1}});
+    const fs::path out = fs::path(QN_VIEW_TEST_OUTPUT);
+    const fs::path pdf = out / "print_tile.pdf";
+    fs::remove(pdf);
+    ASSERT_EQ(RunPrint(project.string() + " --tile --out " + pdf.string()), 0);
+    EXPECT_NE(Output("pdfinfo " + pdf.string()).find("Pages:           1"), std::string::npos);
+    ASSERT_FALSE(Output("pdftoppm -r 50 -png " + pdf.string() + " " +
+                        (out / "print_tile").string() + " && echo done")
+                     .empty());
+    const imk_Bitmap sheet = imk_DecodeFile(out / "print_tile-1.png");
+    // 2 across and 3 down, each with its square one inch in; nothing between them.
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 2; ++column) {
+            SCOPED_TRACE(std::to_string(row) + "," + std::to_string(column));
+            EXPECT_TRUE(IsDark(sheet.GetPixel(75 + 150 * column, 75 + 150 * row)));
+            EXPECT_TRUE(IsBlank(sheet.GetPixel(25 + 150 * column, 25 + 150 * row)));
+        }
+    }
+    EXPECT_TRUE(IsBlank(sheet.GetPixel(375, 75))); // no third column
+}
+
+TEST_F(RenderPage, PrintRefusesBadInputAndWritesNothing) {
+    const fs::path project = SaveProject("bad.qn", 3, 3, {{1, 1}});
+    const fs::path foreign = folder.Path() / "foreign.qn";
+    std::ofstream(foreign) << "not a project";
+    const fs::path pdf = folder.Path() / "out.pdf";
+    const std::string cases[] = {
+        (folder.Path() / "missing.qn").string() + " --out " + pdf.string(),
+        foreign.string() + " --out " + pdf.string(),
+        project.string() + " --paper legalish --out " + pdf.string(),
+        project.string() + " --paper 0x5in --out " + pdf.string(),
+        project.string() + " --dpi 0 --out " + pdf.string(),
+        project.string() + " --margins 5 --out " + pdf.string(),
+        project.string() + " --zoom -1 --out " + pdf.string(),
+        project.string() + " --out " + (folder.Path() / "no" / "such" / "out.pdf").string(),
+        project.string(),
+    };
+    for (const std::string& arguments : cases) {
+        SCOPED_TRACE(arguments);
+        EXPECT_NE(RunPrint(arguments), 0);
+        EXPECT_FALSE(fs::exists(pdf));
+    }
+    EXPECT_EQ(RunPrint(project.string() + " --ps --paper 4x6in --out " + pdf.string()), 0);
+    std::ifstream written(pdf);
+    std::string head;
+    std::getline(written, head);
+    EXPECT_TRUE(head.starts_with("%!PS")) << head;
 }
 
 } // namespace
