@@ -1,0 +1,119 @@
+#include "text/pub/editcommands.h"
+
+#include "text/pub/attributeproperty.h"
+#include "text/pub/publishingobject.h"
+#include "text/pub/pubobject.h"
+
+#include "document/doc/document.h"
+#include "view/vcw/viewcontext.h"
+
+namespace {
+
+// The view's redraw lock for one change; repaints when the outermost lock ends.
+class RedrawLock {
+public:
+    explicit RedrawLock(vcw_ViewContext& view) : m_view(view) { m_view.LockRedraw(false, true); }
+    ~RedrawLock() { m_view.LockRedraw(true, false); }
+    RedrawLock(const RedrawLock&) = delete;
+    RedrawLock& operator=(const RedrawLock&) = delete;
+
+private:
+    vcw_ViewContext& m_view;
+};
+
+} // namespace
+
+// --- pub_ViewEditors ---
+
+pub_ViewEditors::~pub_ViewEditors() {
+    for (auto& [view, editors] : m_views)
+        view->Detach(this);
+}
+
+pub_Editor* pub_ViewEditors::Get(vcw_ViewContext& view, pub_EditTarget& target) {
+    const prs_ObjectProxy& story = target.GetPublicationRef();
+    if (!target.GetPublishingObject())
+        return nullptr;
+    typ_Subject* subject = &view;
+    auto [editors, added] = m_views.try_emplace(subject);
+    if (added)
+        subject->Attach(this);
+    auto& editor = editors->second[story.GetGUID()];
+    if (!editor)
+        editor = std::make_unique<pub_Editor>(subject, story);
+    return editor.get();
+}
+
+void pub_ViewEditors::Update(typ_Subject* source, typ_AbstractEvent* event) {
+    if (dynamic_cast<typ_Subject::DestroyEvent*>(event))
+        m_views.erase(source);
+}
+
+pub_ViewEditors& pub_ViewEditors::Shared() {
+    static pub_ViewEditors editors; // lives for the process
+    return editors;
+}
+
+// --- pub_cmdEditorBase ---
+
+pub_Editor* pub_cmdEditorBase::Editor() {
+    return pub_ViewEditors::Shared().Get(m_view, m_target);
+}
+
+void pub_cmdEditorBase::Do() {
+    m_record.reset();
+    pub_Editor* editor = Editor();
+    if (!editor)
+        return;
+    if (m_firstRun) {
+        if (editor->SaveState(m_saved) == pub_Ok)
+            m_firstRun = false;
+    } else {
+        (void)editor->RestoreState(m_saved.get()); // a lost state types at the current selection
+    }
+}
+
+void pub_cmdEditorBase::Undo() {
+    pub_Editor* editor = Editor();
+    if (!editor || !m_record)
+        return;
+    pub_QNContextImpl context(&m_view);
+    const auto session = m_target.GetPubObject()->OpenSession(context);
+    (void)editor->ApplyUndoRecord(m_record.get()); // kept: the next Do drops it
+}
+
+void pub_cmdEditorBase::RunEdit(bool undo) {
+    m_target.ClearCache();
+    pub_PublishingObject* story = m_target.GetPublishingObject();
+    doc_DocDocument* document = m_view.GetDocument();
+    if (!story || !document)
+        return;
+    const prs_ObjectProxy publication = m_target.GetPublicationRef();
+    RedrawLock redraw(m_view);
+    document->BeginEditObject(publication);
+    if (undo) {
+        pub_cmdEditorBase::Undo();
+        document->UnDirtyObject(publication);
+        return;
+    }
+    pub_QNContextImpl context(&m_view);
+    const auto session = story->GetPubObject()->OpenSession(context);
+    pub_cmdEditorBase::Do();
+    pub_Editor* editor = Editor();
+    if (editor && Change(*editor) == pub_Ok)
+        document->DirtyObject(publication);
+    else
+        document->UnDirtyObject(publication);
+}
+
+// --- the editor commands ---
+
+pub_Result pub_cmdInsertText::Change(pub_Editor& editor) {
+    std::u16string wide;
+    pub_NarrowToWide(m_text, wide);
+    return editor.InsertText(wide, m_record);
+}
+
+pub_Result pub_cmdDeleteText::Change(pub_Editor& editor) {
+    return editor.DeleteSelection(m_record, true);
+}

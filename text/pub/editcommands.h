@@ -1,0 +1,96 @@
+// The commands that change the text of a story through the editor a view keeps for it.
+#pragma once
+
+#include <map>
+#include <memory>
+
+#include "text/pub/editor.h"
+#include "text/pub/edittarget.h"
+
+#include "core/cmd/command.h"
+#include "core/typ/subject.h"
+
+class vcw_ViewContext;
+
+// The editors of the stories edited in each view: one per view and story, made on first use and
+// dropped when their view goes. Editors start inactive (no caret) until text editing begins.
+class pub_ViewEditors final : public typ_Observer {
+public:
+    pub_ViewEditors() = default;
+    ~pub_ViewEditors() override;
+    pub_ViewEditors(const pub_ViewEditors&) = delete;
+    pub_ViewEditors& operator=(const pub_ViewEditors&) = delete;
+
+    // Null when the target has no story.
+    pub_Editor* Get(vcw_ViewContext& view, pub_EditTarget& target);
+    void Update(typ_Subject* source, typ_AbstractEvent* event) override;
+
+    // The editors of the installed text engine.
+    static pub_ViewEditors& Shared();
+
+private:
+    std::map<typ_Subject*, std::map<typ_GUID, std::unique_ptr<pub_Editor>>> m_views;
+};
+
+// A command on the frame selected in its view when it was made.
+class pub_cmdBase : public cmd_AbstractCommand {
+public:
+    pub_cmdBase(typ_String name, cmd_CommandType type, vcw_ViewContext& view)
+        : cmd_AbstractCommand(std::move(name), type), m_view(view), m_target(view) {}
+
+protected:
+    vcw_ViewContext& m_view; // not owned
+    pub_EditTarget m_target;
+};
+
+// Replays its change on the editor selection saved on the first run, and takes it back with the
+// editor's undo record.
+class pub_cmdEditorBase : public pub_cmdBase {
+public:
+    using pub_cmdBase::pub_cmdBase;
+
+    void Do() override;
+    void Undo() override;
+
+protected:
+    // Null when the target has no story.
+    pub_Editor* Editor();
+    // Under the view's redraw lock and the story's edit bracket: undo takes the last change
+    // back; otherwise, with a session of this view open on the story, the base Do and then
+    // Change.
+    void RunEdit(bool undo);
+    virtual pub_Result Change(pub_Editor& editor) = 0;
+
+    pub_EditorRecordPtr m_record; // of the last run
+    bool m_firstRun = true;
+    std::unique_ptr<pub_EditorStateBase> m_saved;
+};
+
+// Types text at the editor's selection.
+class pub_cmdInsertText final : public pub_cmdEditorBase {
+public:
+    pub_cmdInsertText(typ_String name, typ_String text, vcw_ViewContext& view)
+        : pub_cmdEditorBase(std::move(name), cmd_CommandType::ctUndoable, view),
+          m_text(std::move(text)) {}
+
+    void Do() override { RunEdit(false); }
+    void Undo() override { RunEdit(true); }
+
+private:
+    pub_Result Change(pub_Editor& editor) override;
+    typ_String m_text;
+};
+
+// Deletes the editor's selection, or the character after an empty one, keeping its formats for
+// undo.
+class pub_cmdDeleteText final : public pub_cmdEditorBase {
+public:
+    pub_cmdDeleteText(typ_String name, vcw_ViewContext& view)
+        : pub_cmdEditorBase(std::move(name), cmd_CommandType::ctUndoable, view) {}
+
+    void Do() override { RunEdit(false); }
+    void Undo() override { RunEdit(true); }
+
+private:
+    pub_Result Change(pub_Editor& editor) override;
+};
