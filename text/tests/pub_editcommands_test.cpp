@@ -1,0 +1,148 @@
+#include "text/pub/editcommands.h"
+
+#include "text/pub/storyobject.h"
+#include "text/pub/textengine.h"
+
+#include "document/doc/treehelpers.h"
+#include "document/tests/doc_testdoubles.h"
+#include "view/vcw/viewcontext.h"
+
+#include "core/cmd/controller.h"
+#include "core/prs/accessors.h"
+#include "core/typ/guids.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A view over the test document that counts its redraw locks.
+class EditingView : public vcw_ViewContext {
+public:
+    explicit EditingView(doc_DocDocument& document) : m_document(document) {}
+    doc_DocDocument* GetDocument() const override { return &m_document; }
+    void LockRedraw(bool unlock, bool) override { depth += unlock ? -1 : 1; }
+    void InvalidateWorldRect(const doc_RectF*, bool) override {}
+
+    int depth = 0;
+
+private:
+    doc_DocDocument& m_document;
+};
+
+// One selected text frame showing a story of the real text engine, and a command controller.
+class TextCommands : public ::testing::Test {
+protected:
+    TextCommands() {
+        pub_RegisterTextEngine();
+        story = world.Add(world.container, guid_PubTextType);
+        site = world.Add(world.container, guid_ItemType);
+        const auto frame = world.Add(site, guid_PubFrameType);
+        prs_SetLongByProxy(site, "width", 200000);
+        prs_SetLongByProxy(site, "height", 100000);
+        prs_ObjectProxy linked = story;
+        doc_LinkTextFrame(world.document, nullptr, frame, linked, false, 0);
+        Pub().NotifyPubObject();
+        view.GetSelection().AddEntry({site, {}});
+    }
+    ~TextCommands() override { pub_UnregisterTextEngine(); }
+
+    pub_PublishingObject& Pub() { return static_cast<pub_PublishingObject&>(*story.GetObject()); }
+    IPubContent& Content() { return *Pub().GetPubObject()->GetContent(); }
+    pub_Editor& Editor() {
+        pub_EditTarget target(site);
+        return *pub_ViewEditors::Shared().Get(view, target);
+    }
+
+    void Load(const std::u16string& text) {
+        pub_TextRange at;
+        ASSERT_EQ(Content().GetRange(at, pub_RangeStart), pub_Ok);
+        pub_ContentStatePtr state;
+        ASSERT_EQ(Content().InsertPlainText(at, text, state), pub_Ok);
+    }
+    std::u16string Text() {
+        pub_TextRange whole;
+        EXPECT_EQ(Content().GetRange(whole, pub_RangeWhole), pub_Ok);
+        std::u16string text;
+        EXPECT_EQ(Content().GetText(whole, text), pub_Ok);
+        return text;
+    }
+    void Select(std::int32_t start, std::int32_t end) {
+        pub_Span span{start, end};
+        std::int32_t hint = 0;
+        ASSERT_EQ(Editor().SetSelectionSpan(span, hint), pub_Ok);
+    }
+    void MakeBold(std::int32_t start, std::int32_t end) {
+        pub_TextRange range;
+        ASSERT_EQ(Content().GetRange(range, pub_RangeStart), pub_Ok);
+        range.SetEnd(end);
+        range.SetStart(start);
+        pub_AttributeValue bold;
+        bold.SetBold(1);
+        pub_ContentStatePtr state;
+        ASSERT_EQ(Content().SetAttribute(range, bold, state), pub_Ok);
+    }
+    std::int16_t BoldAt(std::int32_t position) {
+        pub_TextRange range;
+        EXPECT_EQ(Content().GetRange(range, pub_RangeStart), pub_Ok);
+        range.SetEnd(position + 1);
+        range.SetStart(position);
+        pub_AttributeValue bold;
+        bold.MakeEmpty(pub_AttributeId::Bold);
+        EXPECT_EQ(Content().GetAttribute(range, bold), pub_Ok);
+        std::int16_t value = 0;
+        bold.GetBold(value);
+        return value;
+    }
+    bool Submit(pub_TextCommandFactory::CommandPtr command) {
+        return command && controller.Submit(std::move(command));
+    }
+    pub_TextCommandFactory& Factory() { return *pub_TextCommandFactory::Get(); }
+
+    doc_test::ClassMakers makers;
+    mre_ResourceBroker resources;
+    doc_test::TestDocument world{resources};
+    prs_ObjectProxy story;
+    prs_ObjectProxy site;
+    EditingView view{world.document};
+    cmd_CommandController controller;
+};
+
+TEST_F(TextCommands, RedoTypesAtTheSelectionOfTheFirstRun) {
+    Load(u"xy");
+    Select(1, 1);
+    ASSERT_TRUE(Submit(Factory().MakeInsertText("Typing", "abc", view)));
+    EXPECT_EQ(Text(), u"xabcy\r");
+    controller.Undo();
+    EXPECT_EQ(Text(), u"xy\r");
+    Select(2, 2); // the user moves the caret before redoing
+    controller.Redo();
+    EXPECT_EQ(Text(), u"xabcy\r");
+    controller.Undo();
+    EXPECT_EQ(Text(), u"xy\r");
+    EXPECT_EQ(view.depth, 0); // every change released its redraw lock
+}
+
+TEST_F(TextCommands, DeleteTakesTheCharacterAfterTheCaretAndUndoKeepsItsFormat) {
+    Load(u"xyz");
+    MakeBold(1, 2);
+    const std::int16_t plain = BoldAt(2);
+    ASSERT_NE(plain, 1);
+    Select(1, 1);
+    ASSERT_TRUE(Submit(Factory().MakeDeleteText("Delete Text", view)));
+    EXPECT_EQ(Text(), u"xz\r");
+    controller.Undo();
+    EXPECT_EQ(Text(), u"xyz\r");
+    EXPECT_EQ(BoldAt(1), 1);
+    EXPECT_EQ(BoldAt(2), plain);
+}
+
+TEST_F(TextCommands, AViewWithoutOneSelectedTextFrameChangesNothing) {
+    Load(u"xy");
+    view.GetSelection().Clear();
+    ASSERT_TRUE(Submit(Factory().MakeInsertText("Typing", "abc", view)));
+    EXPECT_EQ(Text(), u"xy\r");
+    controller.Undo();
+    EXPECT_EQ(Text(), u"xy\r");
+}
+
+} // namespace
