@@ -4,7 +4,9 @@
 #include "text/pub/publishingobject.h"
 #include "text/pub/pubobject.h"
 
+#include "document/doc/contenttext.h"
 #include "document/doc/document.h"
+#include "document/doc/treehelpers.h"
 #include "view/vcw/viewcontext.h"
 
 namespace {
@@ -116,4 +118,32 @@ pub_Result pub_cmdInsertText::Change(pub_Editor& editor) {
 
 pub_Result pub_cmdDeleteText::Change(pub_Editor& editor) {
     return editor.DeleteSelection(m_record, true);
+}
+
+// --- pub_cmdSetRichText ---
+
+pub_cmdSetRichText::pub_cmdSetRichText(typ_String name, vcw_ViewContext& view,
+                                       doc_DocDocument& document,
+                                       const prs_ObjectProxy& publication, typ_String richText)
+    : cmd_AbstractCommand(std::move(name), cmd_CommandType::ctUndoable), m_view(view),
+      m_document(document), m_publication(publication), m_newText(std::move(richText)) {
+    const auto object = publication.GetBroker() ? publication.GetObject() : nullptr;
+    if (auto* story = dynamic_cast<pub_PublishingObject*>(object.get()))
+        if (IPubObject* pub = story->GetPubObject())
+            m_content = pub->GetContent();
+    if (m_content && doc_GetContentText(*m_content, m_oldText, true) != pub_Ok)
+        m_content = nullptr; // without the old text the change could not be taken back
+}
+
+void pub_cmdSetRichText::Replace(const typ_String& text, bool undo) {
+    if (!m_content)
+        return;
+    m_document.BeginEditObject(m_publication);
+    const pub_Result result = doc_SetContentText(*m_content, text, true);
+    if (result == pub_Ok && !undo)
+        m_document.DirtyObject(m_publication);
+    else
+        m_document.UnDirtyObject(m_publication);
+    if (!undo)
+        doc_InvalidateWholeView(m_view, m_publication);
 }

@@ -94,3 +94,27 @@ public:
 private:
     pub_Result Change(pub_Editor& editor) override;
 };
+
+class doc_DocDocument;
+class IPubContent;
+
+// Replaces the whole text of a story with rich text, and puts the old text back on undo.
+// Without a story's content it does nothing.
+class pub_cmdSetRichText final : public cmd_AbstractCommand {
+public:
+    pub_cmdSetRichText(typ_String name, vcw_ViewContext& view, doc_DocDocument& document,
+                       const prs_ObjectProxy& publication, typ_String richText);
+
+    void Do() override { Replace(m_newText, false); }
+    void Undo() override { Replace(m_oldText, true); }
+
+private:
+    void Replace(const typ_String& text, bool undo);
+
+    vcw_ViewContext& m_view;     // not owned
+    doc_DocDocument& m_document; // not owned
+    prs_ObjectProxy m_publication;
+    typ_String m_newText;
+    typ_String m_oldText;
+    IPubContent* m_content = nullptr; // the story's; null when the handle is not a story
+};

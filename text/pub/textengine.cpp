@@ -56,6 +56,11 @@ public:
     CommandPtr MakeDeleteText(const typ_String& name, vcw_ViewContext& view) override {
         return std::make_unique<pub_cmdDeleteText>(name, view);
     }
+    CommandPtr MakeSetRichText(const typ_String& name, vcw_ViewContext& view,
+                               doc_DocDocument& document, const prs_ObjectProxy& object,
+                               const typ_String& richText) override {
+        return std::make_unique<pub_cmdSetRichText>(name, view, document, object, richText);
+    }
 };
 
 TextCommands& TheCommands() {

@@ -3,6 +3,7 @@
 #include "text/pub/storyobject.h"
 #include "text/pub/textengine.h"
 
+#include "document/doc/contenttext.h"
 #include "document/doc/treehelpers.h"
 #include "document/tests/doc_testdoubles.h"
 #include "view/vcw/viewcontext.h"
@@ -143,6 +144,25 @@ TEST_F(TextCommands, AViewWithoutOneSelectedTextFrameChangesNothing) {
     EXPECT_EQ(Text(), u"xy\r");
     controller.Undo();
     EXPECT_EQ(Text(), u"xy\r");
+}
+
+TEST_F(TextCommands, SetRichTextReplacesTheStoryAndUndoBringsTheOldTextBack) {
+    Load(u"xyz");
+    MakeBold(1, 2);
+    typ_String before;
+    ASSERT_EQ(doc_GetContentText(Content(), before, true), pub_Ok);
+    ASSERT_TRUE(Submit(Factory().MakeSetRichText("Correct Spelling", view, world.document, story,
+                                                 "{\\rtf1 new\\par}")));
+    EXPECT_EQ(Text(), u"new\r");
+    controller.Undo();
+    typ_String after;
+    ASSERT_EQ(doc_GetContentText(Content(), after, true), pub_Ok);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(BoldAt(1), 1);
+    // A handle that is not a story changes nothing.
+    ASSERT_TRUE(Submit(Factory().MakeSetRichText("Correct Spelling", view, world.document, site,
+                                                 "{\\rtf1 new\\par}")));
+    EXPECT_EQ(Text(), u"xyz\r");
 }
 
 } // namespace
