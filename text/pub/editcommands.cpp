@@ -3,11 +3,16 @@
 #include "text/pub/attributeproperty.h"
 #include "text/pub/publishingobject.h"
 #include "text/pub/pubobject.h"
+#include "text/pub/pubpresentation.h"
 
 #include "document/doc/contenttext.h"
 #include "document/doc/document.h"
 #include "document/doc/treehelpers.h"
 #include "view/vcw/viewcontext.h"
+
+#include "core/prs/accessors.h"
+
+#include <optional>
 
 namespace {
 
@@ -146,4 +151,85 @@ void pub_cmdSetRichText::Replace(const typ_String& text, bool undo) {
         m_document.UnDirtyObject(m_publication);
     if (!undo)
         doc_InvalidateWholeView(m_view, m_publication);
+}
+
+// --- pub_SetAttributesImpl ---
+
+pub_SetAttributesImpl::pub_SetAttributesImpl(const std::vector<xtp_Property>& properties,
+                                             const prs_ObjectProxy& frame, vcw_ViewContext* view)
+    : m_view(view), m_frame(frame) {
+    for (const xtp_Property& property : properties) {
+        pub_AttributeValue attribute;
+        if (pub_PropertyToAttribute(property, attribute))
+            m_attributes.push_back(attribute);
+    }
+}
+
+void pub_SetAttributesImpl::Redo() {
+    pub_EditTarget target(doc_GetFirstParent(m_frame));
+    pub_PublishingObject* story = target.GetPublishingObject();
+    IPubContent* content = target.GetContent();
+    IPubPresentation* presentation = target.GetPresentation();
+    if (!story || !content || !presentation)
+        return;
+    pub_QNContextImpl context(m_view);
+    const auto session = story->GetPubObject()->OpenSession(context);
+    if (doc_GetContentText(*content, m_before, true) != pub_Ok)
+        m_before.clear();
+    doc_DocDocument* document = m_view ? m_view->GetDocument() : nullptr;
+    std::optional<RedrawLock> redraw;
+    if (m_view)
+        redraw.emplace(*m_view);
+    const prs_ObjectProxy publication = target.GetPublicationRef();
+    if (document)
+        document->BeginEditObject(publication);
+
+    std::int16_t placement = 0;
+    const bool editing = prs_GetShortByProxy(target.GetItemRef(), "placementtype", placement) &&
+                         (placement & 0xF) == 3;
+    pub_Editor* editor = m_view ? pub_ViewEditors::Shared().Get(*m_view, target) : nullptr;
+    pub_Result result = pub_Failed;
+    if (editor && (m_editorRecord || editing)) {
+        m_editorRecord.reset();
+        if (!m_saved)
+            (void)editor->SaveState(m_saved);
+        else
+            (void)editor->RestoreState(m_saved.get());
+        result = editor->SetAttributes(m_attributes, m_editorRecord);
+    } else {
+        m_contentState.reset();
+        pub_TextRange range;
+        result = content->GetRange(range, pub_RangeWhole);
+        if (result == pub_Ok)
+            result = presentation->GetSiteRange(target.GetItemRef(), range);
+        if (result == pub_Ok)
+            result = content->SetAttributes(range, m_attributes, m_contentState);
+    }
+    if (document && result == pub_Ok)
+        document->DirtyObject(publication);
+    else if (document)
+        document->UnDirtyObject(publication);
+}
+
+void pub_SetAttributesImpl::Undo() {
+    pub_EditTarget target(doc_GetFirstParent(m_frame));
+    pub_PublishingObject* story = target.GetPublishingObject();
+    IPubContent* content = target.GetContent();
+    IPubPresentation* presentation = target.GetPresentation();
+    if (!story || !content || !presentation)
+        return;
+    pub_QNContextImpl context(m_view);
+    const auto session = story->GetPubObject()->OpenSession(context);
+    if (m_contentState) {
+        (void)presentation->BeginUpdate();
+        (void)content->ApplyState(*m_contentState);
+        (void)presentation->EndUpdate();
+    } else if (m_editorRecord && m_view) {
+        if (pub_Editor* editor = pub_ViewEditors::Shared().Get(*m_view, target)) {
+            (void)editor->RestoreState(m_saved.get());
+            (void)editor->ApplyUndoRecord(m_editorRecord.get());
+        }
+    }
+    if (!m_before.empty())
+        (void)doc_SetContentText(*content, m_before, true);
 }

@@ -3,6 +3,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "text/pub/editor.h"
 #include "text/pub/edittarget.h"
@@ -117,4 +118,26 @@ private:
     typ_String m_newText;
     typ_String m_oldText;
     IPubContent* m_content = nullptr; // the story's; null when the handle is not a story
+};
+
+// Applies text attributes to the text a frame shows (Redo) and takes them back (Undo). While the
+// frame is edited as text, or once it was, the change goes through the view's editor of the story
+// at its selection; otherwise it covers the whole range the frame lays out.
+class pub_SetAttributesImpl final : public pub_SetAttributes {
+public:
+    // properties: each one that pub_PropertyToAttribute accepts becomes an attribute.
+    pub_SetAttributesImpl(const std::vector<xtp_Property>& properties, const prs_ObjectProxy& frame,
+                          vcw_ViewContext* view);
+
+    void Redo() override;
+    void Undo() override;
+
+private:
+    vcw_ViewContext* m_view; // not owned; null without a view
+    prs_ObjectProxy m_frame;
+    pub_AttributeList m_attributes;
+    pub_ContentStatePtr m_contentState;
+    pub_EditorRecordPtr m_editorRecord;
+    std::unique_ptr<pub_EditorStateBase> m_saved;
+    typ_String m_before; // the story's whole text as rich text before the last change
 };
