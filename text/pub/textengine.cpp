@@ -45,9 +45,12 @@ public:
         auto* editing = dynamic_cast<pub_QNContextImpl*>(&context);
         return object && editing ? object->OpenSession(*editing) : nullptr;
     }
-    std::unique_ptr<pub_SetAttributes>
-    MakeSetAttributes(std::vector<xtp_Property>, const prs_ObjectProxy&, pub_QNContext&) override {
-        return nullptr;
+    std::unique_ptr<pub_SetAttributes> MakeSetAttributes(std::vector<xtp_Property> attributes,
+                                                         const prs_ObjectProxy& frame,
+                                                         pub_QNContext& context) override {
+        auto* editing = dynamic_cast<pub_QNContextImpl*>(&context);
+        return std::make_unique<pub_SetAttributesImpl>(attributes, frame,
+                                                       editing ? editing->GetView() : nullptr);
     }
     CommandPtr MakeInsertText(const typ_String& name, const typ_String& text,
                               vcw_ViewContext& view) override {

@@ -165,4 +165,41 @@ TEST_F(TextCommands, SetRichTextReplacesTheStoryAndUndoBringsTheOldTextBack) {
     EXPECT_EQ(Text(), u"xyz\r");
 }
 
+TEST_F(TextCommands, AttributesCoverTheFrameOrTheEditorsSelectionWhileEditedAsText) {
+    struct Case {
+        const char* name;
+        std::int16_t placement; // low four bits 3: edited as text
+        std::int16_t boldAfter[3];
+    };
+    const Case cases[] = {
+        {"frame", 0, {1, 1, 1}},
+        {"edited", 3, {0, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load(u"xyz");
+        Select(1, 2);
+        prs_SetShortByProxy(site, "placementtype", c.placement);
+        const auto context = Factory().MakeContext(view.GetSelection());
+        const auto frame = doc_GetFirstChild(site);
+        auto change = Factory().MakeSetAttributes({xtp_Property("bold", xtp_Quantity(true))}, frame,
+                                                  *context);
+        ASSERT_TRUE(change);
+        const std::int16_t plain = BoldAt(0);
+        change->Redo();
+        for (std::int32_t at = 0; at < 3; ++at)
+            EXPECT_EQ(BoldAt(at) == 1, c.boldAfter[at] == 1) << at;
+        change->Undo();
+        for (std::int32_t at = 0; at < 3; ++at)
+            EXPECT_EQ(BoldAt(at), plain) << at;
+        change->Redo(); // again, as redo does
+        EXPECT_EQ(BoldAt(1), 1);
+        change->Undo();
+        pub_TextRange whole;
+        ASSERT_EQ(Content().GetRange(whole, pub_RangeWhole), pub_Ok);
+        pub_ContentStatePtr state;
+        ASSERT_EQ(Content().DeleteText(whole, state), pub_Ok);
+    }
+}
+
 } // namespace
