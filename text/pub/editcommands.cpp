@@ -5,6 +5,7 @@
 #include "text/pub/pubobject.h"
 #include "text/pub/pubpresentation.h"
 
+#include "document/doc/commandcontroller.h"
 #include "document/doc/contenttext.h"
 #include "document/doc/document.h"
 #include "document/doc/treehelpers.h"
@@ -123,6 +124,29 @@ pub_Result pub_cmdInsertText::Change(pub_Editor& editor) {
 
 pub_Result pub_cmdDeleteText::Change(pub_Editor& editor) {
     return editor.DeleteSelection(m_record, true);
+}
+
+// --- pub_cmdSetMode ---
+
+void pub_cmdSetMode::Do() {
+    m_target.ClearCache();
+    pub_PublishingObject* story = m_target.GetPublishingObject();
+    if (!story)
+        return;
+    pub_QNContextImpl context(&m_view);
+    const auto session = story->GetPubObject()->OpenSession(context);
+    pub_Editor* editor = Editor();
+    const prs_ObjectProxy& item = m_target.GetItemRef();
+    std::int16_t placement = 0;
+    if (prs_GetShortByProxy(item, "placementtype", placement)) {
+        placement = m_enter ? static_cast<std::int16_t>((placement / 16) * 16 + 3)
+                            : static_cast<std::int16_t>(placement & ~0xF);
+        prs_SetShortByProxy(item, "placementtype", placement);
+    }
+    if (doc_CommandController* controller = m_view.GetCommandController())
+        controller->RefreshView(false);
+    if (editor)
+        editor->SetInactive(!m_enter);
 }
 
 // --- pub_cmdSetRichText ---

@@ -96,6 +96,22 @@ private:
     pub_Result Change(pub_Editor& editor) override;
 };
 
+// Enters text editing on the target frame (mode true) or leaves it: marks the item's placement
+// type (low four bits 3 while edited as text), refreshes the view and wakes or quiets the
+// story's editor. Changes nothing that undo would take back.
+class pub_cmdSetMode final : public pub_cmdEditorBase {
+public:
+    pub_cmdSetMode(vcw_ViewContext& view, bool enter)
+        : pub_cmdEditorBase("Edit Pub Object", cmd_CommandType::ctNoChange, view), m_enter(enter) {}
+
+    void Do() override;
+    void Undo() override {}
+
+private:
+    pub_Result Change(pub_Editor&) override { return pub_Ok; }
+    bool m_enter;
+};
+
 class doc_DocDocument;
 class IPubContent;
 

@@ -59,6 +59,9 @@ public:
     CommandPtr MakeDeleteText(const typ_String& name, vcw_ViewContext& view) override {
         return std::make_unique<pub_cmdDeleteText>(name, view);
     }
+    CommandPtr MakeSetMode(vcw_ViewContext& view, std::int16_t mode) override {
+        return std::make_unique<pub_cmdSetMode>(view, mode != 0);
+    }
     CommandPtr MakeSetRichText(const typ_String& name, vcw_ViewContext& view,
                                doc_DocDocument& document, const prs_ObjectProxy& object,
                                const typ_String& richText) override {

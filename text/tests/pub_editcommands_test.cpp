@@ -202,4 +202,23 @@ TEST_F(TextCommands, AttributesCoverTheFrameOrTheEditorsSelectionWhileEditedAsTe
     }
 }
 
+TEST_F(TextCommands, EnteringAndLeavingTextEditingMarksThePlacementAndWakesTheEditor) {
+    Load(u"xy");
+    prs_SetShortByProxy(site, "placementtype", 0x0015);
+    struct Step {
+        std::int16_t mode;
+        std::int16_t placement;
+        bool inactive;
+    };
+    const Step steps[] = {{1, 0x0013, false}, {1, 0x0013, false}, {0, 0x0010, true}};
+    for (const Step& step : steps) {
+        ASSERT_TRUE(Submit(Factory().MakeSetMode(view, step.mode)));
+        std::int16_t placement = 0;
+        ASSERT_TRUE(prs_GetShortByProxy(site, "placementtype", placement));
+        EXPECT_EQ(placement, step.placement) << step.mode;
+        EXPECT_EQ(Editor().IsInactive(), step.inactive) << step.mode;
+    }
+    EXPECT_TRUE(controller.GetUndoNames().empty()); // nothing to take back
+}
+
 } // namespace
