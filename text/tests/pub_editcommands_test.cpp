@@ -221,4 +221,22 @@ TEST_F(TextCommands, EnteringAndLeavingTextEditingMarksThePlacementAndWakesTheEd
     EXPECT_TRUE(controller.GetUndoNames().empty()); // nothing to take back
 }
 
+TEST_F(TextCommands, UnitsPerInchComeFromTheSettingsOrFallBackTo10000) {
+    pub_QNContextImpl noView(nullptr);
+    EXPECT_EQ(noView.GetUnitsPerInch(), 10000);
+    pub_QNContextImpl context(&view);
+    const auto settings = doc_GetFirstChild(world.document.GetRootObject());
+    struct Case {
+        std::int16_t stored; // 0: none stored
+        std::int32_t expected;
+    };
+    const Case cases[] = {{0, 10000}, {300, 300}, {-5, 10000}};
+    for (const Case& c : cases) {
+        if (c.stored != 0) {
+            ASSERT_TRUE(prs_SetShortByProxy(settings, "documentunits", c.stored));
+        }
+        EXPECT_EQ(context.GetUnitsPerInch(), c.expected) << c.stored;
+    }
+}
+
 } // namespace
