@@ -20,7 +20,6 @@ namespace {
 const std::set<std::string> kNotBuiltYet = {
     "clp_CommandFactory",
     "vcw_CommandFactory",
-    "pub_TextCommandFactory",
 };
 
 } // namespace

@@ -2,9 +2,14 @@
 
 #include "text/pub/attributeproperty.h"
 #include "text/pub/attributevalue.h"
+#include "text/pub/editcommands.h"
+#include "text/pub/edittarget.h"
+#include "text/pub/publishingobject.h"
+#include "text/pub/pubobject.h"
 #include "text/pub/storyobject.h"
 
 #include "document/mre/documentobject.h"
+#include "view/vcw/selection.h"
 
 #include "core/prs/textservices.h"
 #include "core/xtp/property.h"
@@ -28,6 +33,49 @@ const TextServices& TheServices() {
 
 const prs_TextServices* g_previousServices = nullptr; // what registration replaced
 
+// The makers of the engine's editing commands and contexts.
+class TextCommands final : public pub_TextCommandFactory {
+public:
+    std::unique_ptr<pub_QNContext> MakeContext(vcw_Selection& selection) override {
+        return std::make_unique<pub_QNContextImpl>(selection.GetViewContext());
+    }
+    std::shared_ptr<pub_SessionToken> OpenSession(pub_PublishingObject& story,
+                                                  pub_QNContext& context) override {
+        IPubObject* object = story.GetPubObject();
+        auto* editing = dynamic_cast<pub_QNContextImpl*>(&context);
+        return object && editing ? object->OpenSession(*editing) : nullptr;
+    }
+    std::unique_ptr<pub_SetAttributes> MakeSetAttributes(std::vector<xtp_Property> attributes,
+                                                         const prs_ObjectProxy& frame,
+                                                         pub_QNContext& context) override {
+        auto* editing = dynamic_cast<pub_QNContextImpl*>(&context);
+        return std::make_unique<pub_SetAttributesImpl>(attributes, frame,
+                                                       editing ? editing->GetView() : nullptr);
+    }
+    CommandPtr MakeInsertText(const typ_String& name, const typ_String& text,
+                              vcw_ViewContext& view) override {
+        return std::make_unique<pub_cmdInsertText>(name, text, view);
+    }
+    CommandPtr MakeDeleteText(const typ_String& name, vcw_ViewContext& view) override {
+        return std::make_unique<pub_cmdDeleteText>(name, view);
+    }
+    CommandPtr MakeSetMode(vcw_ViewContext& view, std::int16_t mode) override {
+        return std::make_unique<pub_cmdSetMode>(view, mode != 0);
+    }
+    CommandPtr MakeSetRichText(const typ_String& name, vcw_ViewContext& view,
+                               doc_DocDocument& document, const prs_ObjectProxy& object,
+                               const typ_String& richText) override {
+        return std::make_unique<pub_cmdSetRichText>(name, view, document, object, richText);
+    }
+};
+
+TextCommands& TheCommands() {
+    static TextCommands commands; // lives for the process
+    return commands;
+}
+
+pub_TextCommandFactory* g_previousCommands = nullptr; // what registration replaced
+
 // What registration replaced of the document model's class makers.
 bool g_registered = false;
 mre_ClassMaker g_previousStory;
@@ -46,6 +94,9 @@ void pub_RegisterTextEngine() {
     const prs_TextServices* previous = prs_TextServices::Install(&TheServices());
     if (previous != &TheServices())
         g_previousServices = previous;
+    pub_TextCommandFactory* replaced = pub_TextCommandFactory::Install(&TheCommands());
+    if (replaced != &TheCommands())
+        g_previousCommands = replaced;
     if (!g_registered) {
         g_previousStory = mre_SetClassMaker(mre_ObjectClass::PublishingObject,
                                             MakerOf<pub_PublishingObjectImpl>());
@@ -59,6 +110,9 @@ void pub_UnregisterTextEngine() {
     if (prs_TextServices::Get() == &TheServices())
         prs_TextServices::Install(g_previousServices);
     g_previousServices = nullptr;
+    if (pub_TextCommandFactory::Get() == &TheCommands())
+        pub_TextCommandFactory::Install(g_previousCommands);
+    g_previousCommands = nullptr;
     if (g_registered) {
         mre_SetClassMaker(mre_ObjectClass::PublishingObject, std::exchange(g_previousStory, {}));
         mre_SetClassMaker(mre_ObjectClass::PublishingObjectProxy,

@@ -1,0 +1,159 @@
+// The commands that change the text of a story through the editor a view keeps for it.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "text/pub/editor.h"
+#include "text/pub/edittarget.h"
+
+#include "core/cmd/command.h"
+#include "core/typ/subject.h"
+
+class vcw_ViewContext;
+
+// The editors of the stories edited in each view: one per view and story, made on first use and
+// dropped when their view goes. Editors start inactive (no caret) until text editing begins.
+class pub_ViewEditors final : public typ_Observer {
+public:
+    pub_ViewEditors() = default;
+    ~pub_ViewEditors() override;
+    pub_ViewEditors(const pub_ViewEditors&) = delete;
+    pub_ViewEditors& operator=(const pub_ViewEditors&) = delete;
+
+    // Null when the target has no story.
+    pub_Editor* Get(vcw_ViewContext& view, pub_EditTarget& target);
+    void Update(typ_Subject* source, typ_AbstractEvent* event) override;
+
+    // The editors of the installed text engine.
+    static pub_ViewEditors& Shared();
+
+private:
+    std::map<typ_Subject*, std::map<typ_GUID, std::unique_ptr<pub_Editor>>> m_views;
+};
+
+// A command on the frame selected in its view when it was made.
+class pub_cmdBase : public cmd_AbstractCommand {
+public:
+    pub_cmdBase(typ_String name, cmd_CommandType type, vcw_ViewContext& view)
+        : cmd_AbstractCommand(std::move(name), type), m_view(view), m_target(view) {}
+
+protected:
+    vcw_ViewContext& m_view; // not owned
+    pub_EditTarget m_target;
+};
+
+// Replays its change on the editor selection saved on the first run, and takes it back with the
+// editor's undo record.
+class pub_cmdEditorBase : public pub_cmdBase {
+public:
+    using pub_cmdBase::pub_cmdBase;
+
+    void Do() override;
+    void Undo() override;
+
+protected:
+    // Null when the target has no story.
+    pub_Editor* Editor();
+    // Under the view's redraw lock and the story's edit bracket: undo takes the last change
+    // back; otherwise, with a session of this view open on the story, the base Do and then
+    // Change.
+    void RunEdit(bool undo);
+    virtual pub_Result Change(pub_Editor& editor) = 0;
+
+    pub_EditorRecordPtr m_record; // of the last run
+    bool m_firstRun = true;
+    std::unique_ptr<pub_EditorStateBase> m_saved;
+};
+
+// Types text at the editor's selection.
+class pub_cmdInsertText final : public pub_cmdEditorBase {
+public:
+    pub_cmdInsertText(typ_String name, typ_String text, vcw_ViewContext& view)
+        : pub_cmdEditorBase(std::move(name), cmd_CommandType::ctUndoable, view),
+          m_text(std::move(text)) {}
+
+    void Do() override { RunEdit(false); }
+    void Undo() override { RunEdit(true); }
+
+private:
+    pub_Result Change(pub_Editor& editor) override;
+    typ_String m_text;
+};
+
+// Deletes the editor's selection, or the character after an empty one, keeping its formats for
+// undo.
+class pub_cmdDeleteText final : public pub_cmdEditorBase {
+public:
+    pub_cmdDeleteText(typ_String name, vcw_ViewContext& view)
+        : pub_cmdEditorBase(std::move(name), cmd_CommandType::ctUndoable, view) {}
+
+    void Do() override { RunEdit(false); }
+    void Undo() override { RunEdit(true); }
+
+private:
+    pub_Result Change(pub_Editor& editor) override;
+};
+
+// Enters text editing on the target frame (mode true) or leaves it: marks the item's placement
+// type (low four bits 3 while edited as text), refreshes the view and wakes or quiets the
+// story's editor. Changes nothing that undo would take back.
+class pub_cmdSetMode final : public pub_cmdEditorBase {
+public:
+    pub_cmdSetMode(vcw_ViewContext& view, bool enter)
+        : pub_cmdEditorBase("Edit Pub Object", cmd_CommandType::ctNoChange, view), m_enter(enter) {}
+
+    void Do() override;
+    void Undo() override {}
+
+private:
+    pub_Result Change(pub_Editor&) override { return pub_Ok; }
+    bool m_enter;
+};
+
+class doc_DocDocument;
+class IPubContent;
+
+// Replaces the whole text of a story with rich text, and puts the old text back on undo.
+// Without a story's content it does nothing.
+class pub_cmdSetRichText final : public cmd_AbstractCommand {
+public:
+    pub_cmdSetRichText(typ_String name, vcw_ViewContext& view, doc_DocDocument& document,
+                       const prs_ObjectProxy& publication, typ_String richText);
+
+    void Do() override { Replace(m_newText, false); }
+    void Undo() override { Replace(m_oldText, true); }
+
+private:
+    void Replace(const typ_String& text, bool undo);
+
+    vcw_ViewContext& m_view;     // not owned
+    doc_DocDocument& m_document; // not owned
+    prs_ObjectProxy m_publication;
+    typ_String m_newText;
+    typ_String m_oldText;
+    IPubContent* m_content = nullptr; // the story's; null when the handle is not a story
+};
+
+// Applies text attributes to the text a frame shows (Redo) and takes them back (Undo). While the
+// frame is edited as text, or once it was, the change goes through the view's editor of the story
+// at its selection; otherwise it covers the whole range the frame lays out.
+class pub_SetAttributesImpl final : public pub_SetAttributes {
+public:
+    // properties: each one that pub_PropertyToAttribute accepts becomes an attribute.
+    pub_SetAttributesImpl(const std::vector<xtp_Property>& properties, const prs_ObjectProxy& frame,
+                          vcw_ViewContext* view);
+
+    void Redo() override;
+    void Undo() override;
+
+private:
+    vcw_ViewContext* m_view; // not owned; null without a view
+    prs_ObjectProxy m_frame;
+    pub_AttributeList m_attributes;
+    pub_ContentStatePtr m_contentState;
+    pub_EditorRecordPtr m_editorRecord;
+    std::unique_ptr<pub_EditorStateBase> m_saved;
+    typ_String m_before; // the story's whole text as rich text before the last change
+};
