@@ -14,7 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <set>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -32,9 +32,10 @@ struct World {
     flt_QN6Filter filter;
 };
 
-// Reads every object reachable from the root; answers how many there are.
+// Reads every object reachable from the root; answers how many there are. The GUIDs seen are
+// hashed so that the bench's own bookkeeping does not grow faster than the objects.
 std::size_t ResolveAll(const prs_ObjectProxy& root) {
-    std::set<typ_GUID> seen;
+    std::unordered_set<typ_GUID, typ_GUIDHash> seen;
     std::vector<prs_ObjectProxy> pending{root};
     while (!pending.empty()) {
         const auto handle = pending.back();

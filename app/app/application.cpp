@@ -383,6 +383,7 @@ bool app_BasicApplication::RegisterBrokers() {
     pub_RegisterTextEngine();
     eff_RegisterEffects();
     vcw_RegisterView();
+    rep_SetUserDataFolder(GetDataFolder().string());
     rep_RegisterRepository();
     bool complete = true;
     for (const auto& seam : aim_ReportEmptySeams(doc_ListSeams()))

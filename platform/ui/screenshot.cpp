@@ -26,10 +26,12 @@ void FinishPendingDrawing(wxWindow* window) {
 // own contents are read rather than the screen's: under a display without a compositing manager,
 // windows of a translucent visual (GTK's menus and dialogs) are kept off-screen by the server and
 // the screen shows black where they are.
-void DrawWindowOnto(GdkPixbuf* picture, GdkDisplay* display, Window xid, int left, int top) {
+// False when the window's contents could not be read (a window not yet drawn by a busy server).
+bool DrawWindowOnto(GdkPixbuf* picture, GdkDisplay* display, Window xid, int left, int top) {
     GdkWindow* foreign = gdk_x11_window_foreign_new_for_display(display, xid);
     if (!foreign)
-        return;
+        return false;
+    bool drawn = true;
     const int width = gdk_window_get_width(foreign);
     const int height = gdk_window_get_height(foreign);
     const int x0 = std::max(left, 0);
@@ -39,12 +41,14 @@ void DrawWindowOnto(GdkPixbuf* picture, GdkDisplay* display, Window xid, int lef
     if (x1 > x0 && y1 > y0) {
         GdkPixbuf* shown =
             gdk_pixbuf_get_from_window(foreign, x0 - left, y0 - top, x1 - x0, y1 - y0);
+        drawn = shown != nullptr;
         if (shown) {
             gdk_pixbuf_copy_area(shown, 0, 0, x1 - x0, y1 - y0, picture, x0, y0);
             g_object_unref(shown);
         }
     }
     g_object_unref(foreign);
+    return drawn;
 }
 
 // The screen as the mapped top-level windows show it, drawn from the bottom of the stack up.
@@ -89,7 +93,13 @@ GdkPixbuf* CaptureWindow(GdkDisplay* display, wxWindow* window) {
     if (!picture)
         return nullptr;
     gdk_pixbuf_fill(picture, 0x000000ff);
-    DrawWindowOnto(picture, display, GDK_WINDOW_XID(top), 0, 0);
+    // A loaded server may not have the window's contents yet: give it a few more turns.
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        if (DrawWindowOnto(picture, display, GDK_WINDOW_XID(top), 0, 0))
+            break;
+        g_usleep(50000);
+        FinishPendingDrawing(window);
+    }
     return picture;
 }
 

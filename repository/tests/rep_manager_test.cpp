@@ -12,9 +12,17 @@
 #include "rep_testdoubles.h"
 
 #include "core/aim/addin.h"
+#include "core/flt/structuredstorage.h"
+#include "core/prs/accessors.h"
 #include "core/tests/reg_temp_roots.h"
 #include "core/typ/guids.h"
+#include "core/xtp/keys.h"
+#include "document/doc/document.h"
 #include "document/doc/registration.h"
+#include "document/flt/filters.h"
+#include "document/tpl/templatebroker.h"
+#include "document/tpl/templates.h"
+#include "repository/rep/graphicobject.h"
 
 #include <gtest/gtest.h>
 
@@ -489,6 +497,57 @@ TEST_F(RepRepositoryManager, LocatesGraphicsThroughTheirIndexEntry) {
     // Switched off, the pack knows nothing.
     facade.EnableContentPack(typ_GUID(kPackA), false);
     EXPECT_EQ(facade.LocateObject(guid_IndexType.GetString(), kApple).GetBroker(), nullptr);
+}
+
+TEST_F(RepRepositoryManager, NamedBuiltInGraphicLandsInTheDocumentAsACopy) {
+    Facade();
+    flt_QN6Filter filter;
+    auto document = filter.CreateDefault();
+    // The calendar's cell graphic.
+    const auto handle = tpl_CreateNamedObject(*document, "6a18f857-d0f7-11d2-a547-00105aaa114d");
+    ASSERT_NE(handle.GetBroker(), nullptr);
+    EXPECT_EQ(handle.GetBroker()->GetServer(), document->GetBrokerServer());
+    const auto object = handle.GetObject();
+    const auto* graphic = dynamic_cast<const rep_GraphicObject*>(object.get());
+    ASSERT_NE(graphic, nullptr);
+    EXPECT_EQ(graphic->GetElementCount(), 1);
+    EXPECT_EQ(tpl_CreateNamedObject(*document, kMissing).GetBroker(), nullptr);
+}
+
+TEST_F(RepRepositoryManager, LinkedGraphicNoPackKnowsReadsBackAsACopyOfThePlaceholder) {
+    Facade();
+    flt_QN6Filter filter;
+    const typ_GUID unknown("99998888-1111-2222-3333-444455556666");
+    const std::string path = (m_folder / "linked.qn").string();
+    {
+        auto document = filter.Create(guid_LinkedGraphicsTemplate);
+        document->SetTemplate(
+            tpl_TemplateProxy(guid_SimpleDocType,
+                              aim_addin::Instance().FindFactory(guid_TemplateBroker.GetString())));
+        tpl_CreateRootChildren(*document);
+        const auto settings = tpl_GetRootChild(*document, tpl_RootChildKind::Settings);
+        prs_SetStringByProxy(settings, pk_templateid, guid_SimpleDocType.GetString());
+        prs_ObjectProxy face;
+        prs_ObjectProxy layer;
+        tpl_Templates::AddCanvas(*document, settings, &face, &layer);
+        const auto graphic = document->CreateObjectWithId(guid_GraphicType, unknown);
+        tpl_CreateSite(*document, layer, graphic, -1);
+        ASSERT_TRUE(filter.Save(path, *document));
+        filter.Close(document.get());
+    }
+    auto reopened = filter.Open(path, kFltModeRead, nullptr, true);
+    ASSERT_NE(reopened, nullptr);
+    prs_Broker* graphics = reopened->GetBrokerServer()->FindBroker(guid_GraphicType);
+    const auto graphic = prs_Resolve(prs_ObjectProxy(unknown, graphics));
+    ASSERT_NE(graphic, nullptr);
+    EXPECT_EQ(graphic->GetID(), unknown);
+    EXPECT_EQ(dynamic_cast<rep_GraphicObject&>(*graphic).GetElementCount(), 1);
+    // The built-in placeholder keeps its own GUID.
+    const auto placeholder = prs_Resolve(
+        Facade().LocateObject(guid_GraphicType.GetString(), guid_PlaceholderGraphic.GetString()));
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_EQ(placeholder->GetID(), guid_PlaceholderGraphic);
+    filter.Close(reopened.get());
 }
 
 TEST_F(RepRepositoryManager, QueryWithoutPacksIsEmptyAndRegisteringTwiceKeepsOneFacade) {

@@ -11,16 +11,23 @@
 
 #include "core/aim/addin.h"
 #include "core/flt/structuredstorage.h"
+#include "core/grf/graphicresource.h"
+#include "core/mrf/resourcefile.h"
 #include "core/prs/accessors.h"
+#include "core/prs/memorystore.h"
 #include "core/tests/reg_temp_roots.h"
 #include "core/typ/guids.h"
 #include "core/xtp/keys.h"
 #include "document/doc/document.h"
 #include "document/doc/registration.h"
 #include "document/flt/filters.h"
+#include "document/flt/graphicbrokers.h"
+#include "document/mre/documentobject.h"
 #include "document/tpl/templates.h"
 #include "platform/os/storedpath.h"
 #include "platform/registry/registry.h"
+#include "repository/rep/graphicobject.h"
+#include "testdata/mrf/catalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +102,27 @@ TEST_F(RepStarterContent, CataloguesAnswerThroughTheRepository) {
     for (const auto& layout : testdata::StarterBlankLayouts())
         blanks.insert(layout.id);
     EXPECT_EQ(layouts, blanks);
+}
+
+TEST_F(RepStarterContent, CoreGraphicsHaveTheirElementStreams) {
+    Repository(); // installs the graphic object's maker
+    mrf_RegisterResourceTypes();
+    grf_RegisterResourceTypes();
+    mrf_ResourceFile file((kContent / "core" / "core.mrb").string());
+    for (const auto& graphic : testdata::StarterGraphics()) {
+        SCOPED_TRACE(graphic.id);
+        mrf_Resource* resource =
+            file.FindResource(testdata::kMrfGraphicType, "{" + graphic.id + "}");
+        ASSERT_NE(resource, nullptr);
+        const std::uint8_t* data = resource->GetData();
+        ASSERT_NE(data, nullptr);
+        prs_MemoryStore store;
+        ASSERT_TRUE(store.LoadBuffer(data, static_cast<std::size_t>(resource->GetDataSize())));
+        auto object = mre_DocumentObject().CreateObject(guid_GraphicType);
+        object->SetObjectID(typ_GUID(graphic.id));
+        ASSERT_TRUE(flt_GraphicObjectSerializer(&store, true).Read(*object));
+        EXPECT_EQ(dynamic_cast<rep_GraphicObject&>(*object).GetElementCount(), 1);
+    }
 }
 
 TEST_F(RepStarterContent, BlankLayoutsOpenAsProjectsOfTheirType) {

@@ -7,17 +7,25 @@
 
 #include "core/aim/addin.h"
 #include "core/flt/storageconverter.h"
+#include "core/gel/builder.h"
+#include "core/gel/element.h"
+#include "core/gel/primitives.h"
 #include "core/prs/accessors.h"
+#include "core/prs/memorystore.h"
 #include "core/typ/guids.h"
 #include "core/xtp/keys.h"
 #include "document/doc/document.h"
 #include "document/flt/filters.h"
+#include "document/flt/graphicbrokers.h"
+#include "document/mre/documentobject.h"
 #include "document/tpl/templatebroker.h"
 #include "document/tpl/templates.h"
 #include "platform/imaging/codec.h"
 #include "platform/registry/registry.h"
 #include "repository/cph/contentpack.h"
+#include "repository/rep/graphicobject.h"
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -105,7 +113,8 @@ void WriteLayouts(const fs::path& folder) {
         item.keywords = {kLayoutKeyword};
         item.thumbnail = PageThumbnail(portrait);
         d.items.push_back(item);
-        layouts.resources.push_back({"{" + layout.id + "}", PackedProject(type, scratch.Path()), {}, {}});
+        layouts.resources.push_back(
+            {"{" + layout.id + "}", PackedProject(type, scratch.Path()), {}, {}});
     };
     const auto& blanks = StarterBlankLayouts();
     for (std::size_t i = 0; i < blanks.size(); ++i)
@@ -117,6 +126,79 @@ void WriteLayouts(const fs::path& folder) {
     WriteBytes((folder / "layouts.mrb").string(), WriteMrfVersion1(file));
 }
 
+using Outline = std::vector<Point2<float>>;
+
+// The outline of the n-th core graphic in a 100 x 100 box: lines, frames and rectangles, the
+// ellipses, polygons with three to eight corners, and the balloon with its tail.
+Outline OutlineOf(const StarterItem& graphic, std::size_t n) {
+    const auto polygon = [](int corners, float turn) {
+        Outline points;
+        for (int i = 0; i <= corners; ++i) {
+            const double angle = turn + 2 * 3.14159265358979 * i / corners;
+            points.push_back({static_cast<float>(50 + 50 * std::cos(angle)),
+                              static_cast<float>(50 + 50 * std::sin(angle))});
+        }
+        return points;
+    };
+    if (graphic.category == kLinesCategory)
+        return {{0, 50}, {100, 50}};
+    if (graphic.category == kBalloonsCategory) {
+        Outline points = polygon(24, 0);
+        points.insert(points.begin() + 7, {{30, 110}, {40, 95}});
+        return points;
+    }
+    if (graphic.name.find("Rectangle") != std::string::npos || graphic.name == "Frame" || n == 5 ||
+        n == 6)
+        return {{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}};
+    if (n == 7 || n == 8)
+        return polygon(24, 0);
+    return polygon(3 + static_cast<int>(n % 6), -1.5707963f);
+}
+
+// The element stream of a graphic with one element of the outline.
+Bytes GraphicResource(const StarterItem& item, const Outline& outline, bool filled) {
+    auto object = mre_DocumentObject().CreateObject(guid_GraphicType);
+    auto* graphic = dynamic_cast<rep_GraphicObject*>(object.get());
+    if (!graphic)
+        throw std::runtime_error("no graphic object maker is installed");
+    // The stream carries the GUID that the catalogue's entry gives the graphic.
+    graphic->SetObjectID(typ_GUID(item.id));
+    prs_SetString(*graphic, pk_graphicname, item.name);
+    gel_pcBuilder builder;
+    builder.Begin('m');
+    builder.AddPoints(std::span(outline.data(), 1));
+    builder.Begin('l');
+    builder.AddPoints(std::span(outline.data() + 1, outline.size() - 1));
+    gel_GraphicElement& element = *graphic->AddElement();
+    element.SetPrimitives(builder.Finish());
+    auto record = std::make_unique<gel_ElementRecord>();
+    record->penWidth = 2;
+    record->stroke = 1;
+    record->fill = filled ? 1 : 0;
+    element.SetRecord(std::move(record));
+    prs_MemoryStore store;
+    if (!flt_GraphicObjectSerializer(&store, true).Write(*graphic))
+        throw std::runtime_error("a core graphic cannot be written");
+    return store.GetBuffer();
+}
+
+// The outline drawn into a 40 x 40 picture.
+Bytes OutlineThumbnail(const Outline& outline) {
+    imk_Bitmap bitmap(40, 40);
+    for (std::size_t i = 1; i < outline.size(); ++i) {
+        const auto& a = outline[i - 1];
+        const auto& b = outline[i];
+        for (int step = 0; step <= 64; ++step) {
+            const float t = step / 64.0f;
+            const int x = static_cast<int>(2 + (a.x + (b.x - a.x) * t) * 0.3f);
+            const int y = static_cast<int>(2 + (a.y + (b.y - a.y) * t) * 0.3f);
+            if (x >= 0 && x < 40 && y >= 0 && y < 40)
+                bitmap.SetPixel(x, y, {0, 0, 0, 255});
+        }
+    }
+    return imk_Encode(bitmap, {imk_Format::Png, 24});
+}
+
 void WriteGraphics(const fs::path& folder) {
     CatalogueDescription d;
     d.categories = {{kLinesCategory, "Lines", {}},
@@ -124,7 +206,10 @@ void WriteGraphics(const fs::path& folder) {
                     {kBalloonsCategory, "Balloons", {}}};
     d.keywords = {{kStarterKeyword, "starter", {}}};
     d.volumes = {{1, kStarterContentVolume}};
+    MrfType bodies{kMrfGraphicType, "Graphics", 28, {}, false, {}};
+    std::size_t n = 0;
     for (const auto& graphic : StarterGraphics()) {
+        const Outline outline = OutlineOf(graphic, n++);
         CatalogueItem item;
         item.id = graphic.id;
         item.name = graphic.name;
@@ -132,10 +217,18 @@ void WriteGraphics(const fs::path& folder) {
         item.folder = "core";
         item.categories = {graphic.category};
         item.keywords = {kStarterKeyword};
-        item.thumbnail = PageThumbnail(false);
+        item.thumbnail = OutlineThumbnail(outline);
         d.items.push_back(item);
+        bodies.resources.push_back(
+            {"{" + graphic.id + "}",
+             GraphicResource(graphic, outline, graphic.name.starts_with("Filled")),
+             MrfGraphicFields(100, 100),
+             {}});
     }
     WriteCatalogue(d, folder.string(), "core");
+    MrfFile file;
+    file.types.push_back(std::move(bodies));
+    WriteBytes((folder / "core.mrb").string(), WriteMrfVersion1(file));
 }
 
 void WritePack(const fs::path& folder) {

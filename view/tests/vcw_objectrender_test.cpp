@@ -5,6 +5,8 @@
 #include "view/vcw/objectrender.h"
 #include "view/vcw/renderperformer.h"
 
+#include "testdata/doc/standins.h"
+#include "text/pub/publishingobject.h"
 #include "view/tests/vcw_rendertestworld.h"
 
 #include "effects/eff/registration.h"
@@ -449,6 +451,68 @@ TEST(VcwGraphicObjectRender, DrawsTheTextPlainlyWhenItsEffectRefusesTheSite) {
         EXPECT_TRUE(std::ranges::any_of(calls, [](const std::string& call) {
             return call.find("110,110") != std::string::npos;
         }));
+    }
+}
+
+// A story that records how it is asked to draw its frames, drawing a small triangle at page
+// point (5, 5).
+class DrawingText : public doc_test::TestRichText {
+public:
+    void RenderSite(const prs_ObjectProxy& site, rta_RenderTarget& target,
+                    bool highlight) override {
+        sites.push_back(site.GetGUID());
+        highlights.push_back(highlight);
+        const std::vector<Point2<float>> corner = {{5.0f, 5.0f}, {6.0f, 5.0f}, {5.0f, 6.0f}};
+        target.Polygon(corner);
+    }
+    std::vector<typ_GUID> sites;
+    std::vector<bool> highlights;
+};
+
+class DrawingStory : public pub_PublishingObject {
+public:
+    using pub_PublishingObject::pub_PublishingObject;
+    std::unique_ptr<prs_PersistentObject> Clone() const override { return nullptr; }
+    IPubObject* GetPubObject() override { return &text; }
+    void NotifyPubObject() override {}
+    DrawingText text;
+};
+
+TEST(VcwGraphicObjectRender, HasTheStoryDrawATextFrameInTheSitesUnitsDecoratedOnlyOnScreen) {
+    struct Case {
+        vcw_RenderMode mode;
+        std::int16_t placementType;
+        bool decorated;
+    };
+    const Case cases[] = {{vcw_RenderMode::Screen, 0, true},
+                          {vcw_RenderMode::Screen, 0x13, false},
+                          {vcw_RenderMode::Page, 0, false},
+                          {vcw_RenderMode::Export, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        Scene scene;
+        auto& frame = scene.broker.Make(guid_PubFrameType);
+        auto& story = scene.broker.Make<DrawingStory>(guid_PubTextType);
+        ASSERT_TRUE(frame.InsertLink(story, 0));
+        auto& site = scene.AddSite(frame);
+        site.SetProperty("placementtype",
+                         xtp_Property("placementtype", xtp_Quantity(c.placementType)));
+        mat_Matrix2d view;
+        view.SetScale(2.0, 2.0);
+        vcw_GraphicObjectRender renderer(scene.target, view, 300);
+        renderer.SetMode(c.mode);
+        scene.Render(renderer, scene.page);
+        ASSERT_EQ(story.text.sites.size(), 1u);
+        EXPECT_EQ(story.text.sites[0], site.GetID());
+        EXPECT_EQ(story.text.highlights[0], c.decorated);
+        // The story draws in the site's own units, which the site at (10, 10) and the view's
+        // matrix place.
+        const auto& calls = scene.target.GetCalls();
+        EXPECT_EQ(std::ranges::count_if(calls,
+                                        [](const std::string& call) {
+                                            return call.starts_with("Polygon 30,30 32,30 30,32");
+                                        }),
+                  1);
     }
 }
 

@@ -276,4 +276,52 @@ TEST_F(TrkrRectFrame, DrawingTwiceLeavesTheFrontImageAsTheBackBuffer) {
     EXPECT_EQ(Pixels(front), Pixels(buffer.GetDC()));
 }
 
+TEST_F(TrkrRectFrame, AnUnlinkedTextFrameShowsOnlyTheLinkButton) {
+    const auto frameObject = world.Document().CreateObject(guid_PubFrameType);
+    prs_Resolve(site)->AddChild(*prs_Resolve(frameObject));
+    auto frame = Attached<trkr_PubFrame>();
+    std::vector<std::int32_t> shown;
+    for (const auto& button : frame->GetButtons()) {
+        if (button->IsEnabled())
+            shown.push_back(button->GetId());
+    }
+    EXPECT_EQ(shown, std::vector<std::int32_t>{1002});
+    // 35 pixels wide, right-aligned under the bottom-right corner (100, 50), a handle lower.
+    EXPECT_EQ(frame->FindButton(1002)->GetRect(), (doc_RectF{65, 59, 100, 76}));
+    frame->SetActive(false);
+    EXPECT_FALSE(frame->FindButton(1002)->IsEnabled());
+}
+
+// Records the clicks a frame passes on from its buttons.
+class Clicks : public typ_Observer {
+public:
+    void Update(typ_Subject*, typ_AbstractEvent* event) override {
+        if (dynamic_cast<trkr_Button::Click*>(event))
+            ++count;
+    }
+    int count = 0;
+};
+
+TEST_F(TrkrRectFrame, AButtonClicksOnlyWhenReleasedInside) {
+    auto frame = Attached<trkr_PubFrame>();
+    Clicks clicks;
+    typ_Subject& subject = *frame;
+    subject.Attach(&clicks);
+    trkr_Button& link = *frame->FindButton(1002);
+    const Point2<float> inside{80, 65};
+    EXPECT_TRUE(frame->OnLButtonDownHook(inside));
+    EXPECT_EQ(link.GetState(), 1);
+    frame->OnMouseMoveHook({10, 10});
+    EXPECT_EQ(link.GetState(), 0);
+    frame->OnLButtonUpHook({10, 10});
+    EXPECT_EQ(clicks.count, 0);
+    EXPECT_EQ(link.GetState(), 0);
+
+    EXPECT_TRUE(frame->OnLButtonDownHook(inside));
+    frame->OnLButtonUpHook(inside);
+    EXPECT_EQ(clicks.count, 1);
+    EXPECT_FALSE(frame->OnLButtonDownHook({10, 10}));
+    subject.Detach(&clicks);
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include "view/vcw/viewcontext.h"
 
 #include "view/tests/vcw_viewfixture.h"
+#include "view/vcw/button.h"
 #include "view/vcw/inputcontroller.h"
 
 #include "core/dia/capturelog.h"
@@ -394,6 +395,20 @@ TEST(VcwViewInput, AControllerReplacedDuringItsEventLivesUntilTheEventEnds) {
 TEST(VcwViewInput, WithoutTheBrokerSettingAControllerThrows) {
     vcw_ViewContext view;
     EXPECT_THROW(view.SetInputController(kFirstId), exc_Exception);
+}
+
+// --- frame buttons ---
+
+TEST(VcwViewButtons, ButtonsAreDrawnOnTheFrontImageAndRestoredFromTheBuffer) {
+    ViewWorld world;
+    trkr_BitmapButton button(1002, {10, 20, 45, 37});
+    button.Attach(world.view.get());
+    button.SetEnabled(true); // restores the area the button takes
+    ASSERT_FALSE(world.window.GetPresented().empty());
+    EXPECT_EQ(world.window.GetPresented().back(), (gfx_Rect{10, 20, 45, 37}));
+    button.SetState(1); // a pressed look is drawn at once
+    EXPECT_EQ(world.window.GetPresented().size(), 2u);
+    button.Detach(world.view.get());
 }
 
 } // namespace

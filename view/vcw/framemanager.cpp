@@ -1,5 +1,6 @@
 #include "view/vcw/framemanager.h"
 
+#include "view/vcw/button.h"
 #include "view/vcw/objectadaptor.h"
 #include "view/vcw/placement.h"
 
@@ -360,4 +361,7 @@ void vcw_FrameManager::ConfigureSnap(std::span<const std::int32_t> yGuides,
     m_snap.Configure(yGuides, xGuides, xTolerance, yTolerance, snapSwitch);
 }
 
-void vcw_FrameManager::Update(typ_Subject*, typ_AbstractEvent*) {}
+void vcw_FrameManager::Update(typ_Subject*, typ_AbstractEvent* event) {
+    if (dynamic_cast<trkr_Button::Event*>(event))
+        Notify(event); // the view draws and restores the frames' buttons
+}

@@ -120,6 +120,7 @@ public:
     const mat_Matrix2d& GetWorldToView() const { return m_worldToView; }
     bool IsInverseValid() const { return m_inverseValid; }
 
+    // Passes the frames' button events on to the view.
     void Update(typ_Subject* source, typ_AbstractEvent* event) override;
 
 private:

@@ -16,10 +16,13 @@
 #include "core/typ/guids.h"
 #include "core/xtp/keys.h"
 #include "core/xtp/polygon.h"
+#include "document/doc/treehelpers.h"
 #include "document/mre/colortable.h"
 #include "platform/gfx/devicecontext.h"
 #include "repository/rep/graphic.h"
 #include "repository/rep/graphicobject.h"
+#include "text/pub/publishingobject.h"
+#include "text/pub/pubobject.h"
 
 #include <algorithm>
 #include <array>
@@ -478,10 +481,43 @@ void vcw_GraphicObjectRender::DrawWithEffect(rep_GraphicObject& content, bool fi
     marginProxy.DetachTarget();
 }
 
-int vcw_GraphicObjectRender::VisitTextFrame(vcw_prsObjectAdaptor&) {
-    // The story linked to the frame draws the text the frame shows; the text engine does not
-    // offer that drawing to the view yet, so a frame draws nothing here.
-    return 0;
+int vcw_GraphicObjectRender::VisitTextFrame(vcw_prsObjectAdaptor& adaptor) {
+    // The story linked to the frame draws the text the frame shows.
+    prs_PersistentObject& frame = adaptor.GetObject();
+    auto parents = frame.GetParents();
+    if (parents.IsDone())
+        return 0;
+    const prs_ObjectProxy site = parents.GetCurrent();
+    const auto story = doc_GetFramePublishingObject(frame.GetProxy());
+    IPubObject* text = story ? story->GetPubObject() : nullptr;
+    if (!text)
+        return 0;
+    float angle = 0.0f;
+    prs_GetFloatByProxy(site, pk_rotationangle, angle);
+    std::int16_t placementType = 0;
+    prs_GetShortByProxy(site, pk_placementtype, placementType);
+    // The site's transform already places its own units; the frame turns about its middle.
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    prs_GetLongByProxy(site, pk_width, width);
+    prs_GetLongByProxy(site, pk_height, height);
+    const Point2<float> centre{width * 0.5f, height * 0.5f};
+    mat_Matrix2d rotation;
+    rotation.SetRotationAbout(angle, centre);
+    m_placementMatrix = m_state.transforms.GetCurrent();
+    m_placementMatrix *= rotation;
+    PrepareDevice(m_device);
+    m_headProxy.SetTarget(&m_device);
+    m_headProxy.PushTransform(&m_placementMatrix);
+    const AtExit unlink([this] {
+        m_headProxy.PopTransform();
+        m_headProxy.DetachTarget();
+    });
+    const vcw_RenderMode mode = GetMode();
+    const bool decorate = mode != vcw_RenderMode::Canvas && mode != vcw_RenderMode::Page &&
+                          mode != vcw_RenderMode::Export && (placementType & 0xF) != 3;
+    text->RenderSite(site, m_headProxy, decorate);
+    return 1;
 }
 
 void vcw_GraphicObjectRender::DrawPlaceholder() {

@@ -1,5 +1,7 @@
 #include "view/vcw/rectframe.h"
 
+#include "document/doc/treehelpers.h"
+
 #include "core/prs/accessors.h"
 #include "core/rta/rendertarget.h"
 #include "core/xtp/property.h"
@@ -502,9 +504,206 @@ bool trkr_RectAspectFrame::HasHandle(std::int32_t index) const {
 
 // --- the text-frame tracker ---
 
+namespace {
+
+enum ButtonRule { kHasPrevious, kHasNext, kHasNoNext };
+
+struct ButtonRow {
+    std::int32_t id;
+    float width;
+    std::uint32_t up;
+    std::uint32_t pressed;
+    ButtonRule rule;
+};
+
+// Left to right: previous, unlink or link, next.
+constexpr ButtonRow kButtons[] = {
+    {1000, 19, 24007, 24009, kHasPrevious},
+    {1003, 35, 24005, 24003, kHasNext},
+    {1002, 35, 24006, 24004, kHasNoNext},
+    {1001, 19, 24008, 24010, kHasNext},
+};
+constexpr float kButtonHeight = 17;
+constexpr float kButtonGap = 9; // the default handle height below the outline
+
+} // namespace
+
 trkr_PubFrame::trkr_PubFrame()
     : trkr_RectFrame(typ_GUID("06dcf05a-d5c0-4849-9916-c253b03fae99"), "trkr_PubFrame",
-                     "Tracker Pub Frame") {}
+                     "Tracker Pub Frame") {
+    CreateButtons();
+}
+
+trkr_PubFrame::~trkr_PubFrame() {
+    DestroyButtons();
+}
+
+void trkr_PubFrame::CreateButtons() {
+    DestroyButtons();
+    for (const auto& row : kButtons) {
+        auto button = std::make_unique<trkr_BitmapButton>(row.id, doc_RectF{0, 0, 1, 1});
+        button->LoadStateBitmap(0, row.up);
+        button->LoadStateBitmap(1, row.pressed);
+        button->SetRect({0, 0, row.width, kButtonHeight});
+        button->SetState(0);
+        button->SetBehavior(std::make_unique<trkr_2StateButtonBehavior>());
+        m_buttons.push_back(std::move(button));
+    }
+    for (const auto& button : m_buttons)
+        button->Attach(this);
+}
+
+void trkr_PubFrame::DestroyButtons() {
+    for (const auto& button : m_buttons)
+        button->Detach(this);
+    m_buttons.clear();
+}
+
+trkr_Button* trkr_PubFrame::FindButton(std::int32_t id) const {
+    for (const auto& button : m_buttons) {
+        if (button->GetId() == id)
+            return button.get();
+    }
+    return nullptr;
+}
+
+void trkr_PubFrame::EnableButton(std::int32_t id, bool on) {
+    if (trkr_Button* button = FindButton(id))
+        button->SetEnabled(on);
+}
+
+void trkr_PubFrame::ShowButtons(bool on) {
+    if (on == m_buttonsShown)
+        return;
+    m_buttonsShown = on;
+    const bool previous = on && m_object.GetBroker() && doc_HasPreviousFrame(m_object);
+    const bool next = on && m_object.GetBroker() && doc_HasNextFrame(m_object);
+    for (const auto& row : kButtons) {
+        const bool enabled = row.rule == kHasPrevious ? previous
+                             : row.rule == kHasNext   ? next
+                                                      : on && !next;
+        EnableButton(row.id, enabled);
+    }
+    LayoutButtons();
+}
+
+doc_RectF trkr_PubFrame::GetBounds() {
+    const doc_RectF r = LocalRect();
+    const mat_Matrix2d t = FrameTransform();
+    const Point2<float> corners[] = {Map(t, {r.left, r.top}), Map(t, {r.right, r.top}),
+                                     Map(t, {r.right, r.bottom}), Map(t, {r.left, r.bottom})};
+    doc_RectF bounds{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
+    for (const auto& corner : corners)
+        bounds.Union({corner.x, corner.y, corner.x, corner.y});
+    return bounds;
+}
+
+void trkr_PubFrame::LayoutButtons() {
+    if (!m_buttonsShown || m_buttons.empty())
+        return;
+    const doc_RectF bounds = GetBounds();
+    const float y = bounds.bottom + kButtonGap;
+    float x = bounds.right;
+    for (auto button = m_buttons.rbegin(); button != m_buttons.rend(); ++button) {
+        if (!(*button)->IsEnabled())
+            continue;
+        const doc_RectF& r = (*button)->GetRect();
+        const float w = r.right - r.left;
+        x -= w;
+        (*button)->SetRect({x, y, x + w, y + (r.bottom - r.top)});
+    }
+}
+
+void trkr_PubFrame::DrawButtons(rta_RenderTarget& target) {
+    for (const auto& button : m_buttons) {
+        if (button->IsEnabled())
+            button->Draw(target);
+    }
+}
+
+void trkr_PubFrame::Attach(const prs_ObjectProxy& object, const mat_Matrix2d& objectTransform,
+                           const mat_Matrix2d* view, const mat_Matrix2d* viewInverse) {
+    trkr_RectFrame::Attach(object, objectTransform, view, viewInverse);
+    LayoutButtons();
+}
+
+void trkr_PubFrame::Refresh() {
+    trkr_RectFrame::Refresh(); // deactivates: the buttons stay as they were until shown again
+    if (m_buttonsShown) {
+        ShowButtons(false);
+        ShowButtons(true);
+    }
+}
+
+void trkr_PubFrame::SetActive(bool on) {
+    trkr_RectFrame::SetActive(on);
+    ShowButtons(on);
+}
+
+void trkr_PubFrame::SetViewTransform(const mat_Matrix2d* view, const mat_Matrix2d* viewInverse) {
+    trkr_RectFrame::SetViewTransform(view, viewInverse);
+    LayoutButtons();
+}
+
+void trkr_PubFrame::ResetTracking() {
+    trkr_RectFrame::ResetTracking();
+    LayoutButtons();
+}
+
+void trkr_PubFrame::GetEdits(prs_ObjectProxy& object, xtp_PropertyGroup& edits) {
+    trkr_RectFrame::GetEdits(object, edits);
+    LayoutButtons();
+}
+
+void trkr_PubFrame::ApplyTrack(trkr_TrackInfo& track) {
+    trkr_RectFrame::ApplyTrack(track);
+    LayoutButtons();
+}
+
+void trkr_PubFrame::Draw(rta_RenderTarget& target) {
+    DrawOutline(target);
+    DrawHandles(target);
+    DrawButtons(target);
+}
+
+template <class Press>
+bool trkr_PubFrame::ToButtons(Point2<float> point, Press press) {
+    if (!m_buttonsShown)
+        return false;
+    const Point2<std::int32_t> at{static_cast<std::int32_t>(point.x),
+                                  static_cast<std::int32_t>(point.y)};
+    bool taken = false;
+    for (const auto& button : m_buttons) {
+        if (button->IsEnabled() && press(*button, at))
+            taken = true;
+    }
+    return taken;
+}
+
+bool trkr_PubFrame::OnMouseMoveHook(Point2<float> point) {
+    return ToButtons(point, [](trkr_Button& b, auto p) { return b.OnMouseMove(p); });
+}
+
+bool trkr_PubFrame::OnLButtonDownHook(Point2<float> point) {
+    return ToButtons(point, [](trkr_Button& b, auto p) { return b.OnLButtonDown(p); });
+}
+
+bool trkr_PubFrame::OnLButtonUpHook(Point2<float> point) {
+    return ToButtons(point, [](trkr_Button& b, auto p) { return b.OnLButtonUp(p); });
+}
+
+bool trkr_PubFrame::OnRButtonDownHook(Point2<float> point) {
+    return ToButtons(point, [](trkr_Button& b, auto p) { return b.OnRButtonDown(p); });
+}
+
+bool trkr_PubFrame::OnRButtonUpHook(Point2<float> point) {
+    return ToButtons(point, [](trkr_Button& b, auto p) { return b.OnRButtonUp(p); });
+}
+
+void trkr_PubFrame::Update(typ_Subject*, typ_AbstractEvent* event) {
+    if (dynamic_cast<trkr_Button::Event*>(event))
+        Notify(event);
+}
 
 float trkr_PubFrame::GetFreeRotation() {
     float angle = 0;

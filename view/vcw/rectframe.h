@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
+#include "view/vcw/button.h"
 #include "view/vcw/frame.h"
 
 #include "core/mat/rect.h"
@@ -92,16 +95,55 @@ protected:
     bool HasHandle(std::int32_t index) const override;
 };
 
-// The frame of an item showing a text frame: it turns in quarter turns.
+// The frame of an item showing a text frame: it turns in quarter turns and, while active, shows
+// the buttons that go to and link the story's other frames; it forwards their events.
 class trkr_PubFrame : public trkr_RectFrame {
 public:
     trkr_PubFrame();
+    ~trkr_PubFrame() override;
 
+    void Attach(const prs_ObjectProxy& object, const mat_Matrix2d& objectTransform,
+                const mat_Matrix2d* view, const mat_Matrix2d* viewInverse) override;
+    void Refresh() override;
     // The free rotation snapped to the nearest quarter turn ((pi/4, 3pi/4] gives pi/2); a full
     // turn is 0.
     void GetRotation(float& angle) override;
+    void SetActive(bool on) override;
+    void SetViewTransform(const mat_Matrix2d* view, const mat_Matrix2d* viewInverse) override;
+    void Draw(rta_RenderTarget& target) override;
+    void ResetTracking() override;
+    void GetEdits(prs_ObjectProxy& object, xtp_PropertyGroup& edits) override;
+    void ApplyTrack(trkr_TrackInfo& track) override;
+    // While the buttons are shown, every enabled one gets the event; true when one took it.
+    bool OnMouseMoveHook(Point2<float> point) override;
+    bool OnLButtonDownHook(Point2<float> point) override;
+    bool OnLButtonUpHook(Point2<float> point) override;
+    bool OnRButtonDownHook(Point2<float> point) override;
+    bool OnRButtonUpHook(Point2<float> point) override;
+    // Passes the buttons' events on to the frame's observers.
+    void Update(typ_Subject* source, typ_AbstractEvent* event) override;
+
     float GetFreeRotation();
     float GetSnappedRotation();
+    // Enables each button by its rule (off: disables all), then lays them out.
+    void ShowButtons(bool on);
+    trkr_Button* FindButton(std::int32_t id) const;
+    const std::vector<std::unique_ptr<trkr_Button>>& GetButtons() const { return m_buttons; }
+    // The bounds of the outline, view pixels.
+    doc_RectF GetBounds();
+
+private:
+    void CreateButtons();
+    void DestroyButtons();
+    void DrawButtons(rta_RenderTarget& target);
+    // Right-aligned under the outline, side by side.
+    void LayoutButtons();
+    void EnableButton(std::int32_t id, bool on);
+    template <class Press>
+    bool ToButtons(Point2<float> point, Press press);
+
+    std::vector<std::unique_ptr<trkr_Button>> m_buttons;
+    bool m_buttonsShown = false;
 };
 
 // The frame of a text frame whose story is being edited: dotted outline, resize handles only.

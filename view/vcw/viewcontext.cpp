@@ -1,5 +1,6 @@
 #include "view/vcw/viewcontext.h"
 
+#include "view/vcw/button.h"
 #include "view/vcw/inputcontroller.h"
 #include "view/vcw/objectadaptor.h"
 #include "view/vcw/placement.h"
@@ -13,8 +14,10 @@
 #include "core/exc/exception.h"
 #include "core/prs/accessors.h"
 #include "core/prs/objectset.h"
+#include "core/rta/gditarget.h"
 #include "core/rta/rendertarget.h"
 #include "core/typ/guids.h"
+#include "platform/gfx/cairodevice.h"
 
 #include <algorithm>
 #include <cmath>
@@ -500,6 +503,10 @@ bool vcw_ViewContext::HasObjectViewState(const prs_ObjectProxy& object) const {
 // --- observer ---
 
 void vcw_ViewContext::Update(typ_Subject* source, typ_AbstractEvent* event) {
+    if (dynamic_cast<trkr_Button::Event*>(event)) {
+        OnButtonEvent(event);
+        return;
+    }
     if (dynamic_cast<vcw_FrameManager::Event*>(event)) {
         OnFrameManagerEvent(event);
         return;
@@ -510,6 +517,25 @@ void vcw_ViewContext::Update(typ_Subject* source, typ_AbstractEvent* event) {
     }
     if (source == &m_cursor)
         OnCursorEvent(event);
+}
+
+void vcw_ViewContext::OnButtonEvent(typ_AbstractEvent* event) {
+    if (!m_window)
+        return;
+    if (auto* draw = dynamic_cast<trkr_Button::DrawRequest*>(event)) {
+        rta_rtGDI target(&m_window->GetFrontImage());
+        draw->button->Draw(target);
+        target.EndDraw();
+        const doc_RectF& r = draw->button->GetRect();
+        m_window->Present({static_cast<std::int32_t>(r.left), static_cast<std::int32_t>(r.top),
+                           static_cast<std::int32_t>(r.right),
+                           static_cast<std::int32_t>(r.bottom)});
+    } else if (auto* invalidate = dynamic_cast<trkr_Button::Invalidate*>(event)) {
+        const doc_RectF& r = invalidate->rect;
+        RestoreFromBackBuffer({static_cast<std::int32_t>(r.left), static_cast<std::int32_t>(r.top)},
+                              {static_cast<std::int32_t>(r.right - r.left),
+                               static_cast<std::int32_t>(r.bottom - r.top)});
+    }
 }
 
 void vcw_ViewContext::OnFrameManagerEvent(typ_AbstractEvent*) {}

@@ -203,6 +203,9 @@ public:
     void Update(typ_Subject* source, typ_AbstractEvent* event) override;
 
 protected:
+    // A button asking to be drawn is drawn on the window's front image; one whose area is to be
+    // repainted gets it back from the back buffer.
+    virtual void OnButtonEvent(typ_AbstractEvent* event);
     virtual void OnFrameManagerEvent(typ_AbstractEvent* event);
     virtual void OnCursorEvent(typ_AbstractEvent* event);
     virtual void OnDocumentEvent(typ_AbstractEvent* event);
