@@ -352,6 +352,7 @@ std::unique_ptr<doc_DocDocument> app_BasicDocument::MakeBlankProject() {
         prs_SetShortByProxy(settings, pk_maxcanvas, 999);
         prs_SetBoolByProxy(settings, pk_isdoublesided, false);
         // A letter-sized page at 300 units per inch, as prototype and as the first sheet.
+        prs_SetShortByProxy(settings, pk_documentunits, 300);
         const auto shape = [&](const prs_ObjectProxy& parent) {
             prs_ObjectProxy face;
             prs_ObjectProxy layer;

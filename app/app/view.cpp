@@ -1,5 +1,6 @@
 #include "app/app/view.h"
 
+#include "view/vcw/rendertargetbinding.h"
 #include "view/vcw/viewcontext.h"
 
 #include <wx/dcbuffer.h>
@@ -16,9 +17,11 @@
 #include "platform/gfx/cairodevice.h"
 #include "platform/os/codepage.h"
 #include "platform/ui/app.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/messagebox.h"
 
 #include "core/prs/accessors.h"
+#include "core/reg/profiles.h"
 #include "core/typ/guids.h"
 #include "core/xtp/keys.h"
 
@@ -42,19 +45,23 @@ std::string MenuText(std::uint32_t id, const typ_String& name) {
     return os_Cp1252ToUtf8(format);
 }
 
-} // namespace
-
-wxRect app_FitPage(wxSize client, wxSize page, int margin) {
-    const int width = client.GetWidth() - 2 * margin;
-    const int height = client.GetHeight() - 2 * margin;
-    if (width <= 0 || height <= 0 || page.GetWidth() <= 0 || page.GetHeight() <= 0)
-        return {};
-    const double scale = std::min(static_cast<double>(width) / page.GetWidth(),
-                                  static_cast<double>(height) / page.GetHeight());
-    const int w = std::max(1, static_cast<int>(page.GetWidth() * scale));
-    const int h = std::max(1, static_cast<int>(page.GetHeight() * scale));
-    return {(client.GetWidth() - w) / 2, (client.GetHeight() - h) / 2, w, h};
+// The viewport of that size centred on the centre of around.
+void SetViewportSize(vcw_ViewContext& context, int width, int height, const doc_RectF& around) {
+    const float cx = (around.left + around.right) * 0.5f;
+    const float cy = (around.top + around.bottom) * 0.5f;
+    context.SetViewport(
+        doc_RectF{cx - width * 0.5f, cy - height * 0.5f, cx + width * 0.5f, cy + height * 0.5f});
 }
+
+float Width(const doc_RectF& rect) {
+    return rect.right - rect.left;
+}
+
+float Height(const doc_RectF& rect) {
+    return rect.bottom - rect.top;
+}
+
+} // namespace
 
 // --- the window ---
 
@@ -65,7 +72,8 @@ app_ViewWindow::app_ViewWindow(wxWindow* parent, app_BasicView& view)
     Bind(wxEVT_PAINT, &app_ViewWindow::OnPaint, this);
     Bind(wxEVT_IDLE, &app_ViewWindow::OnIdle, this);
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
-        Refresh(false);
+        m_view.OnSize(wxWindow::GetClientSize());
+        InvalidateAll();
         event.Skip();
     });
 }
@@ -81,7 +89,20 @@ vcw_Size app_ViewWindow::GetClientSize() const {
 }
 
 void app_ViewWindow::Invalidate(const gfx_Rect& rect) {
+    m_redraw = true;
     RefreshRect(wxRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top), false);
+}
+
+void app_ViewWindow::InvalidateAll() {
+    m_redraw = true;
+    Refresh(false);
+}
+
+void app_ViewWindow::Present(const gfx_Rect& rect) {
+    // A paint shows the whole front image when the drawing is done.
+    if (!m_painting)
+        RefreshRect(wxRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top),
+                    false);
 }
 
 gfx_DeviceContext& app_ViewWindow::GetMeasuringDC() {
@@ -111,19 +132,33 @@ void app_ViewWindow::ShowCursor(const doc_MouseCursor& cursor) {
 }
 
 void app_ViewWindow::OnPaint(wxPaintEvent&) {
-    wxAutoBufferedPaintDC dc(this);
-    try {
-        m_view.DrawView(dc, wxWindow::GetClientSize());
-    } catch (const std::exception&) {
-        // Shown once the paint is over; the window keeps what it showed.
-        if (!m_corruptShown) {
-            m_corruptShown = true;
-            CallAfter([] {
-                ui_MessageBox(os_Cp1252ToUtf8(app_BasicApplication::LoadString(322)),
-                              ui_MessageBoxButtons::Ok);
-            });
-        }
+    wxPaintDC dc(this);
+    const vcw_ViewContext* context = m_view.GetViewContext();
+    const wxSize client = wxWindow::GetClientSize();
+    if (!context || !context->GetDocument() || client.GetWidth() <= 0 || client.GetHeight() <= 0) {
+        const gfx_Color workspace = GetWorkspaceColor();
+        dc.SetBackground(wxBrush(wxColour(workspace.r, workspace.g, workspace.b)));
+        dc.Clear();
+        return;
     }
+    if (m_redraw) {
+        m_redraw = false;
+        m_painting = true;
+        try {
+            m_view.DrawView();
+        } catch (const std::exception&) {
+            // Shown once the paint is over; the window keeps what it showed.
+            if (!m_corruptShown) {
+                m_corruptShown = true;
+                CallAfter([] {
+                    ui_MessageBox(os_Cp1252ToUtf8(app_BasicApplication::LoadString(322)),
+                                  ui_MessageBoxButtons::Ok);
+                });
+            }
+        }
+        m_painting = false;
+    }
+    dc.DrawBitmap(wxBitmap(ui_DeviceImage(GetFrontImage())), 0, 0);
 }
 
 void app_ViewWindow::OnIdle(wxIdleEvent& event) {
@@ -134,7 +169,9 @@ void app_ViewWindow::OnIdle(wxIdleEvent& event) {
 
 // --- the view ---
 
-app_BasicView::app_BasicView() {
+app_BasicView::app_BasicView()
+    : m_fitInWindow(uip_OptionsProfile::GetFitInWindow(true)),
+      m_lastZoom(uip_OptionsProfile::GetLastZoom(100)) {
     AddCommands();
 }
 
@@ -176,12 +213,56 @@ void app_BasicView::InitialUpdate() {
     }
     m_context->SetDocument(project->GetModel());
     project->GetCommandController().Attach(*m_context);
-    {
-        wxBusyCursor busy;
-        project->GetCommandController().FinalizeDocument();
+    wxBusyCursor busy;
+    project->GetCommandController().FinalizeDocument();
+    // The client area in the middle of the scroll bounds, at the screen's resolution.
+    m_context->SetScrollBounds(doc_RectF{0.0f, 0.0f, 32767.0f, 32767.0f});
+    const wxSize client = m_window ? m_window->wxWindow::GetClientSize() : wxSize(1, 1);
+    SetViewportSize(*m_context, std::max(1, client.GetWidth()), std::max(1, client.GetHeight()),
+                    m_context->GetScrollBounds());
+    if (m_window) {
+        const vcw_Size dpi = m_window->GetDpi();
+        m_context->SetResolution(static_cast<float>(dpi.width), static_cast<float>(dpi.height));
     }
+    SetZoom(m_fitInWindow ? -1 : m_lastZoom);
     if (m_window)
         m_window->SetFocus();
+}
+
+void app_BasicView::OnSize(wxSize client) {
+    auto* project = GetProject();
+    if (!m_context || !project)
+        return;
+    const int width = std::max(1, client.GetWidth());
+    const int height = std::max(1, client.GetHeight());
+    if (!project->GetCommandController().SizeViewport(width, height))
+        SetViewportSize(*m_context, width, height, m_context->GetViewport());
+    if (project->GetModel() && m_fitInWindow)
+        SetZoom(-1);
+}
+
+void app_BasicView::SetZoom(std::int32_t zoom) {
+    auto* project = GetProject();
+    if (!m_context || !project)
+        return;
+    m_fitInWindow = zoom == -1;
+    uip_OptionsProfile::SetFitInWindow(m_fitInWindow);
+    auto& controller = project->GetCommandController();
+    if (m_fitInWindow) {
+        if (!controller.ZoomToFit()) {
+            SetViewportSize(*m_context, static_cast<int>(Width(m_context->GetViewport())),
+                            static_cast<int>(Height(m_context->GetViewport())),
+                            m_context->GetScrollBounds());
+            m_context->SetZoom(-1);
+        }
+    } else {
+        if (!controller.Zoom(zoom))
+            m_context->SetZoom(zoom);
+        m_lastZoom = m_context->GetZoom();
+        uip_OptionsProfile::SetLastZoom(m_lastZoom);
+    }
+    if (m_window)
+        m_window->InvalidateAll();
 }
 
 void app_BasicView::OnUpdate(wxView*, wxObject*) {
@@ -222,9 +303,9 @@ void app_BasicView::OnActivateView(bool activate, wxView*, wxView*) {
         frame->UpdateTitle();
 }
 
-void app_BasicView::OnDraw(wxDC* dc) {
-    if (dc && m_window)
-        DrawView(*dc, m_window->wxWindow::GetClientSize());
+void app_BasicView::OnDraw(wxDC*) {
+    if (m_window)
+        m_window->InvalidateAll();
 }
 
 std::int32_t app_BasicView::GetCurrentPage() const {
@@ -235,32 +316,13 @@ std::int32_t app_BasicView::GetCurrentPage() const {
     return index;
 }
 
-void app_BasicView::DrawView(wxDC& dc, wxSize client) {
-    // The workspace, then the current page's paper with a shadow; the page's objects are drawn
-    // by the view's renderer once it paints into this window.
-    dc.SetBackground(wxBrush(wxColour(171, 171, 171)));
-    dc.Clear();
-    auto* cursor = m_context ? m_context->GetCursorManager() : nullptr;
-    if (!cursor)
+void app_BasicView::DrawView() {
+    auto* project = GetProject();
+    if (!m_context || !project)
         return;
-    std::int16_t index = -1;
-    const auto sheet = cursor->GetCurrentWithIndex(guid_DocumentType, index);
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    prs_GetLongByProxy(sheet, pk_width, width);
-    prs_GetLongByProxy(sheet, pk_height, height);
-    const wxRect page = app_FitPage(client, wxSize(width, height), 16);
-    if (page.IsEmpty())
-        return;
-    dc.SetPen(*wxTRANSPARENT_PEN);
-    dc.SetBrush(wxBrush(wxColour(96, 96, 96)));
-    dc.DrawRectangle(page.x + 4, page.y + 4, page.width, page.height);
-    dc.SetBrush(*wxWHITE_BRUSH);
-    dc.SetPen(*wxBLACK_PEN);
-    dc.DrawRectangle(page);
-    dc.SetTextForeground(wxColour(128, 128, 128));
-    dc.DrawText(wxString::Format("%d / %d", index + 1, cursor->GetCanvasCount()), page.x + 8,
-                page.y + page.height - 24);
+    // The controller's draw command when the view's commands are there, else the painting itself.
+    if (!project->GetCommandController().DrawView())
+        vcw_DrawView(*m_context);
 }
 
 void app_BasicView::RunNavigation(bool (doc_CommandController::*move)()) {
@@ -336,8 +398,9 @@ void app_BasicView::AddCommands() {
     ui_CommandTarget::OnUpdate(kNextPage, notLast);
     OnCommand(kLastPage, [this] { RunNavigation(&doc_CommandController::GotoLastPage); });
     ui_CommandTarget::OnUpdate(kLastPage, notLast);
-    OnCommand(kFitInWindow, [this] {
-        if (m_window)
-            m_window->Refresh(false);
+    OnCommand(kFitInWindow, [this] { SetZoom(m_fitInWindow ? m_lastZoom : -1); });
+    ui_CommandTarget::OnUpdate(kFitInWindow, [this](ui_CommandUpdate& update) {
+        update.enabled = m_context != nullptr;
+        update.check = m_fitInWindow ? 1 : 0;
     });
 }

@@ -18,11 +18,9 @@ class vcw_ViewContext;
 class doc_CommandController;
 class gfx_CairoDevice;
 
-// The page rectangle of a page of size page (document units) fitted into a client area with a
-// margin, centred; width or height 0 when nothing fits.
-wxRect app_FitPage(wxSize client, wxSize page, int margin);
-
-// The view's window on the screen, as the view context sees it.
+// The view's window on the screen, as the view context sees it. A paint shows the front image;
+// it draws the view first when something was invalidated or the size changed, so presenting
+// immediate drawing shows it without re-rendering.
 class app_ViewWindow : public wxWindow, public vcw_ViewWindow {
 public:
     app_ViewWindow(wxWindow* parent, app_BasicView& view);
@@ -32,9 +30,9 @@ public:
     vcw_Size GetDpi() const override { return {96, 96}; }
     gfx_Color GetWorkspaceColor() const override { return {171, 171, 171}; }
     void Invalidate(const gfx_Rect& rect) override;
-    void InvalidateAll() override { Refresh(false); }
+    void InvalidateAll() override;
     void RepaintNow() override { Update(); }
-    void Present(const gfx_Rect& rect) override { Invalidate(rect); }
+    void Present(const gfx_Rect& rect) override;
     gfx_DeviceContext& GetMeasuringDC() override;
     vcw_InputState GetInputState() const override;
     void SetIdleCallback(std::function<void()> callback) override;
@@ -54,6 +52,8 @@ private:
     app_BasicView& m_view;
     std::unique_ptr<gfx_CairoDevice> m_measuring;
     std::function<void()> m_idle;
+    bool m_redraw = true;    // the view is drawn again at the next paint
+    bool m_painting = false; // inside OnPaint, which shows the front image itself
     bool m_corruptShown = false;
 };
 
@@ -74,10 +74,17 @@ public:
     void OnUpdate(wxView* sender, wxObject* hint) override;
     void OnActivateView(bool activate, wxView* activeView, wxView* deactiveView) override;
 
-    // Draws the project's current page into the window's client area.
-    void DrawView(wxDC& dc, wxSize client);
-    // The initial update: the view context gets the document, the controller its context.
+    // Paints the view context into the window's front image (the back buffer rendered where it
+    // is dirty, then copied). Throws what the rendering throws.
+    void DrawView();
+    // The initial update: the view context gets the document, the controller its context, the
+    // viewport the client area in the middle of the scroll bounds, and the zoom.
     void InitialUpdate();
+    // The client area's new size: the viewport follows and, fitting, the page is fitted again.
+    void OnSize(wxSize client);
+    // Percent, -1 fitting the page in the window; remembered in the preferences.
+    void SetZoom(std::int32_t zoom);
+    bool IsFitInWindow() const { return m_fitInWindow; }
 
 private:
     void AddCommands();
@@ -85,4 +92,6 @@ private:
 
     app_ViewWindow* m_window = nullptr; // owned by its frame
     std::unique_ptr<vcw_ViewContext> m_context;
+    bool m_fitInWindow = true;
+    std::int32_t m_lastZoom = 100;
 };

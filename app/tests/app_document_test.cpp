@@ -1,5 +1,10 @@
 #include "app/app/application.h"
 #include "app/app/document.h"
+#include "app/app/view.h"
+
+#include "view/vcw/viewcontext.h"
+
+#include "platform/gfx/cairodevice.h"
 
 #include "testdata/tempfolder.h"
 
@@ -205,4 +210,30 @@ TEST_F(AppDocumentTest, CompactionIsAskedOnlyPastTheThreshold) {
         EXPECT_EQ(reg_GetDefragCount(), c.count);
     }
     reg_WriteDWord(kRegMachine, "Settings", "DefragThreshold", 0);
+}
+
+TEST_F(AppDocumentTest, ViewShowsThePageFittedInTheWindowAndFitsItAgainWhenResized) {
+    auto* document = New();
+    ASSERT_NE(document, nullptr);
+    auto* view = dynamic_cast<app_BasicView*>(document->GetFirstView());
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->GetWindow(), nullptr);
+    ASSERT_TRUE(view->IsFitInWindow());
+    const auto paintAt = [&](wxSize size) {
+        view->GetWindow()->SetClientSize(size);
+        view->OnSize(size);
+        view->DrawView();
+        return view->GetViewContext()->GetZoom();
+    };
+    const std::int32_t small = paintAt({200, 300});
+    const std::int32_t large = paintAt({400, 600});
+    // A letter page is 816 x 1056 pixels at 100 %; the width is the tighter, with 5 % room.
+    EXPECT_EQ(large, static_cast<std::int32_t>(400 * 100 / (816 * 1.05)));
+    EXPECT_LT(small, large);
+    auto& front = view->GetWindow()->GetFrontImage();
+    const gfx_Pixel paper{255, 255, 255, 255};
+    const gfx_Pixel workspace{171, 171, 171, 255};
+    EXPECT_EQ(front.GetPixel(200, 300), paper);
+    EXPECT_EQ(front.GetPixel(2, 2), workspace);
+    EXPECT_EQ(front.GetPixel(397, 300), workspace);
 }

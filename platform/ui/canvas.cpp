@@ -17,20 +17,6 @@
 
 namespace {
 
-wxImage ToWxImage(const gfx_CairoDevice& device) {
-    const int width = device.GetWidth();
-    const int height = device.GetHeight();
-    const std::vector<std::uint8_t> rgba = device.ReadRgba();
-    wxImage image(width, height, false);
-    unsigned char* rgb = image.GetData();
-    for (int i = 0; i < width * height; ++i) {
-        rgb[3 * i] = rgba[4 * i];
-        rgb[3 * i + 1] = rgba[4 * i + 1];
-        rgb[3 * i + 2] = rgba[4 * i + 2];
-    }
-    return image;
-}
-
 // The pixels of a picture as straight RGBA rows.
 std::vector<std::uint8_t> ToRgba(const wxImage& image) {
     const int count = image.GetWidth() * image.GetHeight();
@@ -48,6 +34,20 @@ std::vector<std::uint8_t> ToRgba(const wxImage& image) {
 }
 
 } // namespace
+
+wxImage ui_DeviceImage(const gfx_CairoDevice& device) {
+    const int width = device.GetWidth();
+    const int height = device.GetHeight();
+    const std::vector<std::uint8_t> rgba = device.ReadRgba();
+    wxImage image(width, height, false);
+    unsigned char* rgb = image.GetData();
+    for (int i = 0; i < width * height; ++i) {
+        rgb[3 * i] = rgba[4 * i];
+        rgb[3 * i + 1] = rgba[4 * i + 1];
+        rgb[3 * i + 2] = rgba[4 * i + 2];
+    }
+    return image;
+}
 
 void ui_DrawDottedLine(gfx_DeviceContext& device, gfx_Point from, gfx_Point to, gfx_Color pen,
                        std::optional<gfx_Color> background) {
@@ -160,7 +160,7 @@ void ui_Canvas::InvertRect(const gfx_Rect& rect) {
 }
 
 wxImage ui_Canvas::ToImage() const {
-    return ToWxImage(*m_overlay);
+    return ui_DeviceImage(*m_overlay);
 }
 
 wxRect ui_Canvas::DrawText(const ui_Font& font, std::string_view text, const wxRect& rect,

@@ -35,6 +35,9 @@ void ui_DrawDottedLine(gfx_DeviceContext& device, gfx_Point from, gfx_Point to, 
 // bottom; in each row, from x = 0, at least one tile and more while x is left of its right edge
 // plus half a tile. No tiles when half a tile plus the right edge is not right of 0.
 std::vector<wxPoint> ui_WallpaperTiles(wxSize tile, const wxRect& client);
+// An image device's pixels as an opaque picture.
+wxImage ui_DeviceImage(const gfx_CairoDevice& device);
+
 // Copies the tile to each of those places.
 void ui_PaintWallpaper(wxDC& dc, const wxBitmap& tile, const wxRect& client);
 
