@@ -1,0 +1,64 @@
+// The selection commands: stepping through the stacking order.
+#include "view/vcw/selectcommands.h"
+
+#include "view/tests/vcw_viewfixture.h"
+
+#include "document/tpl/templates.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using vcw_test::ViewWorld;
+
+class VcwSelectByZOrder : public ::testing::Test {
+protected:
+    VcwSelectByZOrder() { prs_SetBoolByProxy(world.layer, pk_visible, true); }
+    prs_ObjectProxy Visible(prs_ObjectProxy object) {
+        prs_SetBoolByProxy(object, pk_visible, true);
+        return object;
+    }
+    prs_ObjectProxy Step(const prs_ObjectProxy& current, std::uint32_t direction) {
+        auto& selection = world.view->GetSelection();
+        vcw_cmdSelectByZOrder("Select Before", current.GetGUID().GetString(),
+                              guid_PageType.GetString(), *world.view->GetCursorManager(), selection,
+                              direction)
+            .Do();
+        return selection.GetEntries().empty() ? prs_ObjectProxy()
+                                              : selection.GetEntries().front().handle;
+    }
+    ViewWorld world;
+};
+
+TEST_F(VcwSelectByZOrder, StepsAndWrapsOverItemsBeforeGroups) {
+    const auto group = tpl_CreateObject(world.Document(), guid_PlacementType);
+    prs_Resolve(world.layer)->AddChild(*prs_Resolve(group));
+    Visible(group);
+    const auto first = Visible(world.AddSite(0, 0)), last = Visible(world.AddSite(10, 0));
+    prs_SetBoolByProxy(world.AddSite(20, 0), pk_visible, false); // never a candidate
+    const auto none = prs_ObjectProxy();
+    EXPECT_EQ(vcw_cmdSelectByZOrder::CollectCandidates(world.page.faces[0]),
+              (prs_HandleList{first, last, group}));
+
+    const struct {
+        prs_ObjectProxy current;
+        std::uint32_t direction;
+        prs_ObjectProxy expected;
+    } cases[] = {
+        {none, 0, first},  {none, 1, group},  {first, 0, last},
+        {group, 0, first}, {first, 1, group}, {last, 1, first},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.direction);
+        EXPECT_EQ(Step(each.current, each.direction), each.expected);
+    }
+}
+
+TEST_F(VcwSelectByZOrder, NoCandidatesLeaveTheSelectionEmpty) {
+    const auto site = Visible(world.AddSite(0, 0));
+    prs_SetBoolByProxy(world.layer, pk_locked, true);
+    EXPECT_EQ(Step(site, 0), prs_ObjectProxy());
+    EXPECT_EQ(world.view->GetSelection().GetCount(), 0);
+}
+
+} // namespace

@@ -1,0 +1,96 @@
+#include "view/vcw/selectcommands.h"
+
+#include "view/vcw/selection.h"
+
+#include "document/doc/cursormanager.h"
+
+#include "core/prs/accessors.h"
+#include "core/prs/objectset.h"
+#include "core/typ/guids.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+namespace {
+
+bool ReadFlag(const prs_PersistentObject& object, const char* name) {
+    bool value = false;
+    return prs_GetBool(object, name, value) && value;
+}
+
+void CollectFromLayer(prs_PersistentObject& layer, prs_HandleList& out) {
+    // Only the layer's own children can be selected by id, so nested objects are not stepped on.
+    const prs_HandleList children = prs_GetHandles(layer.GetChildren());
+    for (const typ_GUID* type : {&guid_ItemType, &guid_PlacementType, &guid_RasterPlacementType}) {
+        for (const auto& child : children) {
+            const auto object = prs_Resolve(child);
+            if (object && object->GetTypeID() == *type && ReadFlag(*object, "visible"))
+                out.push_back(child);
+        }
+    }
+}
+
+void Collect(const prs_ObjectProxy& handle, prs_HandleList& out) {
+    const auto object = prs_Resolve(handle);
+    if (!object)
+        return;
+    const typ_GUID& type = object->GetTypeID();
+    if (type == guid_LayerType) {
+        CollectFromLayer(*object, out);
+    } else if (type == guid_PageType) {
+        for (const auto& child : prs_GetHandles(object->GetChildren())) {
+            const auto layer = prs_Resolve(child);
+            if (layer && layer->GetTypeID() == guid_LayerType && !ReadFlag(*layer, "locked") &&
+                ReadFlag(*layer, "visible"))
+                CollectFromLayer(*layer, out);
+        }
+    } else if (type == guid_DocumentType) {
+        for (const auto& page : prs_GetHandles(object->GetChildren()))
+            Collect(page, out);
+    }
+}
+
+} // namespace
+
+vcw_cmdSelectByZOrder::vcw_cmdSelectByZOrder(typ_String name, typ_String currentIdText,
+                                             typ_String typeText, doc_CursorManager& cursor,
+                                             vcw_Selection& selection, std::uint32_t direction)
+    : cmd_AbstractCommand(std::move(name), cmd_CommandType::ctNoChange), m_cursor(cursor),
+      m_selection(selection), m_typeText(std::move(typeText)),
+      m_currentIdText(std::move(currentIdText)), m_direction(direction) {}
+
+prs_HandleList vcw_cmdSelectByZOrder::CollectCandidates(const prs_ObjectProxy& object) {
+    prs_HandleList out;
+    Collect(object, out);
+    return out;
+}
+
+void vcw_cmdSelectByZOrder::Do() {
+    const prs_HandleList candidates =
+        CollectCandidates(m_cursor.GetCurrent(typ_GUID(m_typeText.c_str())));
+    prs_PersistentObjectSet chosen;
+    if (!candidates.empty()) {
+        const auto n = static_cast<std::ptrdiff_t>(candidates.size());
+        const bool backward = m_direction != 0;
+        std::ptrdiff_t i = backward ? n - 1 : 0;
+        if (!m_currentIdText.empty()) {
+            const typ_GUID current(m_currentIdText.c_str());
+            const auto at = std::ranges::find_if(
+                candidates, [&](const prs_ObjectProxy& each) { return each.GetGUID() == current; });
+            if (at != candidates.end()) {
+                i = (at - candidates.begin()) + (backward ? -1 : 1);
+                if (i < 0)
+                    i = n - 1;
+                else if (i >= n)
+                    i = 0;
+            }
+        }
+        chosen.GetIterator().Append(candidates[static_cast<std::size_t>(i)]);
+    }
+    m_selection.SelectByIdSet(chosen);
+}
+
+void vcw_cmdSelectByZOrder::Undo() {
+    throw std::logic_error("vcw_cmdSelectByZOrder cannot be undone");
+}
