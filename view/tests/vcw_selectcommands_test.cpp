@@ -61,4 +61,42 @@ TEST_F(VcwSelectByZOrder, NoCandidatesLeaveTheSelectionEmpty) {
     EXPECT_EQ(world.view->GetSelection().GetCount(), 0);
 }
 
+TEST(VcwRectToArcGeometry, TurnsARectangleIntoTheArcItHolds) {
+    ViewWorld world;
+    const struct {
+        std::int32_t x, y, w, h;
+        std::int32_t cx, cy, outer, inner;
+        float sweep;
+    } cases[] = {
+        {0, 0, 200, 100, 100, 50, 100, 75, 3.1415927f},
+        {0, 0, 300, 100, 150, 50, 138, 100, 3.9311750f},
+        {10, 20, 200, 200, 110, 120, 100, 75, 5.8904862f}, // the upper clamp
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.w);
+        const auto site = world.AddSite(each.x, each.y);
+        prs_SetLongByProxy(site, pk_width, each.w);
+        prs_SetLongByProxy(site, pk_height, each.h);
+        xtp_PropertyGroup out;
+        vcw_RectToArcGeometry(*prs_Resolve(site), out);
+        const auto value = [&out](const char* name) {
+            xtp_Property property;
+            EXPECT_TRUE(out.GetProperty(name, property)) << name;
+            return property.GetQuantity();
+        };
+        const auto longOf = [&value](const char* name) {
+            std::int32_t v = 0;
+            value(name).GetLong(v);
+            return v;
+        };
+        EXPECT_EQ(longOf("xpos"), each.cx);
+        EXPECT_EQ(longOf("ypos"), each.cy);
+        EXPECT_EQ(longOf("height"), each.outer);
+        EXPECT_EQ(longOf("width"), each.inner);
+        float sweep = 0;
+        value("skewangle").GetFloat(sweep);
+        EXPECT_NEAR(sweep, each.sweep, 1e-5f);
+    }
+}
+
 } // namespace

@@ -7,8 +7,11 @@
 #include "core/prs/accessors.h"
 #include "core/prs/objectset.h"
 #include "core/typ/guids.h"
+#include "core/xtp/property.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <stdexcept>
 #include <utility>
 
@@ -93,4 +96,37 @@ void vcw_cmdSelectByZOrder::Do() {
 
 void vcw_cmdSelectByZOrder::Undo() {
     throw std::logic_error("vcw_cmdSelectByZOrder cannot be undone");
+}
+
+void vcw_RectToArcGeometry(const prs_PersistentObject& object, xtp_PropertyGroup& out) {
+    std::int32_t x = 0, y = 0, w = 0, h = 0;
+    prs_GetLong(object, "xpos", x);
+    prs_GetLong(object, "ypos", y);
+    prs_GetLong(object, "width", w);
+    prs_GetLong(object, "height", h);
+    constexpr float kPi = std::numbers::pi_v<float>;
+    const float height = static_cast<float>(h);
+    const float r = static_cast<float>(w) * 0.5f;
+    const float cx = static_cast<float>(x) + r, cy = static_cast<float>(y) + height * 0.5f;
+    float sweep = 0.0f, radius = 0.0f;
+    if (height >= r) {
+        // A tall box: a ring of the half width, closing further the taller the box.
+        const float d = height - r;
+        sweep = r > 0.0f ? 2.0f * std::asin(std::min(r, d) / r) + kPi : kPi;
+        radius = r;
+    } else {
+        const float theta = std::atan2(r, height);
+        sweep = 4.0f * theta;
+        radius = std::fabs(r * std::sin(2.0f * theta));
+    }
+    sweep = std::clamp(sweep, kPi / 8.0f, 2.0f * kPi - kPi / 8.0f);
+    const float inner = std::min(height, 0.75f * radius);
+    const auto add = [&out](const char* name, float value) {
+        out.AddProperty(xtp_Property(name, xtp_Quantity(static_cast<std::int32_t>(value))));
+    };
+    add("xpos", cx);
+    add("ypos", cy);
+    add("height", radius);
+    add("width", inner);
+    out.AddProperty(xtp_Property("skewangle", xtp_Quantity(sweep)));
 }

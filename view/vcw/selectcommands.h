@@ -32,3 +32,11 @@ private:
     typ_String m_currentIdText;
     std::uint32_t m_direction;
 };
+
+class prs_PersistentObject;
+class xtp_PropertyGroup;
+
+// The arc that replaces a rectangle placement: adds to out the centre ("xpos", "ypos"), the
+// outer and inner radii ("height", "width") and the sweep ("skewangle", kept within pi/8 of a
+// full turn) computed from the object's "xpos", "ypos", "width" and "height".
+void vcw_RectToArcGeometry(const prs_PersistentObject& object, xtp_PropertyGroup& out);
