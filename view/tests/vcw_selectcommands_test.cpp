@@ -61,6 +61,25 @@ TEST_F(VcwSelectByZOrder, NoCandidatesLeaveTheSelectionEmpty) {
     EXPECT_EQ(world.view->GetSelection().GetCount(), 0);
 }
 
+TEST(VcwSetSelection, DoSelectsAndUndoBringsThePreviousSelectionBack) {
+    ViewWorld world;
+    auto& view = *world.view;
+    const auto first = world.AddSite(0, 0), second = world.AddSite(10, 0);
+    vcw_Selection before(&view), after(&view);
+    before.AddEntry({first, mat_Matrix2d{}});
+    after.AddEntry({second, mat_Matrix2d{}});
+    view.SetSelection(before);
+    vcw_cmdSetSelection command(view, &after, cmd_CommandType::ctUndoable);
+    command.Do();
+    EXPECT_EQ(view.GetSelection().GetEntries().front().handle, second);
+    command.Undo();
+    EXPECT_EQ(view.GetSelection().GetEntries().front().handle, first);
+    EXPECT_EQ(view.GetSelection().GetCount(), 1);
+
+    vcw_cmdSetSelection(view, nullptr, cmd_CommandType::ctUndoable).Do();
+    EXPECT_EQ(view.GetSelection().GetEntries().front().handle, first);
+}
+
 TEST(VcwRectToArcGeometry, TurnsARectangleIntoTheArcItHolds) {
     ViewWorld world;
     const struct {

@@ -1,6 +1,7 @@
 #include "view/vcw/selectcommands.h"
 
 #include "view/vcw/selection.h"
+#include "view/vcw/viewcontext.h"
 
 #include "document/doc/cursormanager.h"
 
@@ -129,4 +130,23 @@ void vcw_RectToArcGeometry(const prs_PersistentObject& object, xtp_PropertyGroup
     add("height", radius);
     add("width", inner);
     out.AddProperty(xtp_Property("skewangle", xtp_Quantity(sweep)));
+}
+
+vcw_cmdSetSelection::vcw_cmdSetSelection(vcw_ViewContext& view, const vcw_Selection* next,
+                                         cmd_CommandType type)
+    : cmd_AbstractCommand("", type), m_view(view), m_next(next) {}
+
+vcw_cmdSetSelection::~vcw_cmdSetSelection() = default;
+
+void vcw_cmdSetSelection::Do() {
+    if (!m_next)
+        return;
+    if (GetType() != cmd_CommandType::ctNoUndo)
+        m_previous = m_view.GetSelection().Clone();
+    m_view.SetSelection(*m_next);
+}
+
+void vcw_cmdSetSelection::Undo() {
+    if (m_previous)
+        m_view.SetSelection(*m_previous);
 }

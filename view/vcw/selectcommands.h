@@ -2,12 +2,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "core/cmd/command.h"
 #include "core/prs/persistentobject.h"
 
 class doc_CursorManager;
 class vcw_Selection;
+class vcw_ViewContext;
 
 // Steps the selection to the candidate following (direction 0) or preceding (non-zero) the
 // current one among the visible top-level objects of the current context's visible, unlocked
@@ -31,6 +33,21 @@ private:
     typ_String m_typeText;
     typ_String m_currentIdText;
     std::uint32_t m_direction;
+};
+
+// Makes a selection the view's, keeping a copy of the one it replaces for undoing (not for type
+// ctNoUndo). The new selection is not owned and outlives the command; without one nothing happens.
+class vcw_cmdSetSelection : public cmd_AbstractCommand {
+public:
+    vcw_cmdSetSelection(vcw_ViewContext& view, const vcw_Selection* next, cmd_CommandType type);
+    ~vcw_cmdSetSelection() override;
+    void Do() override;
+    void Undo() override;
+
+private:
+    vcw_ViewContext& m_view;     // not owned
+    const vcw_Selection* m_next; // not owned
+    std::unique_ptr<vcw_Selection> m_previous;
 };
 
 class prs_PersistentObject;
