@@ -1,6 +1,7 @@
 #include "view/vcw/viewcontext.h"
 
 #include "view/vcw/button.h"
+#include "view/vcw/hittest.h"
 #include "view/vcw/inputcontroller.h"
 #include "view/vcw/objectadaptor.h"
 #include "view/vcw/placement.h"
@@ -418,28 +419,62 @@ void vcw_ViewContext::SetSelection(const vcw_Selection& next) {
     Notify(&set);
 }
 
-void vcw_ViewContext::SelectObjectsById(const typ_String& idText, vcw_Selection& out,
-                                        bool /*visibleOnly*/) {
-    // Candidates are the top-level objects: the children of the context object's layers.
-    const typ_GUID id(idText.c_str());
-    const prs_ObjectProxy context = m_cursor.GetCurrent(m_selection.GetTypeGuid());
-    const auto contextObject = prs_Resolve(context);
-    if (!contextObject)
+// The common frame of the hit tests: the current page is walked down to the context object of
+// the selection's type, whose top-level objects the query tests.
+void vcw_ViewContext::RunSelectionQuery(vcw_SelectionQuery& query, bool visibleOnly) {
+    const auto& pages = m_cursor.GetPageIterator();
+    if (pages.IsDone())
         return;
-    prs_HandleList layers;
-    if (contextObject->GetTypeID() == guid_LayerType)
-        layers.push_back(context);
-    else
-        layers = prs_GetHandles(contextObject->GetChildren());
-    for (const auto& layer : layers) {
-        const auto layerObject = prs_Resolve(layer);
-        if (!layerObject || layerObject->GetTypeID() != guid_LayerType)
-            continue;
-        for (const auto& child : prs_GetHandles(layerObject->GetChildren())) {
-            if (child.GetGUID() == id)
-                out.AddEntry({child, mat_Matrix2d{}});
-        }
-    }
+    const prs_ObjectProxy root = pages.GetCurrent();
+    const prs_ObjectProxy context = m_cursor.GetCurrent(m_selection.GetTypeGuid());
+    if (root.GetBroker() == nullptr || context.GetBroker() == nullptr)
+        return;
+    query.SetContextId(context.GetGUID());
+    query.SetContextSearch(true);
+    query.SetVisibleOnly(visibleOnly);
+    vcw_RenderPerformer performer;
+    performer.Render(root, query);
+}
+
+bool vcw_ViewContext::ClientToPage(std::span<Point2<float>> points) const {
+    mat_Matrix2d inverse;
+    if (!GetWorldToViewMatrix()->Invert(inverse))
+        return false;
+    inverse.Apply(points);
+    return true;
+}
+
+void vcw_ViewContext::SelectObjectsAtPoint(Point2<float> point, vcw_Selection& out,
+                                           bool visibleOnly) {
+    if (!ClientToPage({&point, 1}))
+        return;
+    vcw_SelectObjectByPoint query(out, mat_Matrix2d{}, m_documentUnits);
+    query.SetPoint(point);
+    RunSelectionQuery(query, visibleOnly);
+}
+
+void vcw_ViewContext::SelectObjectsInRect(const doc_RectF& rect, vcw_Selection& out,
+                                          bool visibleOnly) {
+    Point2<float> corners[] = {{rect.left, rect.top}, {rect.right, rect.bottom}};
+    if (!ClientToPage(corners))
+        return;
+    vcw_SelectObjectByRect query(out, mat_Matrix2d{}, m_documentUnits);
+    query.SetRect({corners[0].x, corners[0].y, corners[1].x, corners[1].y});
+    RunSelectionQuery(query, visibleOnly);
+}
+
+void vcw_ViewContext::SelectObjectsById(const typ_String& idText, vcw_Selection& out,
+                                        bool visibleOnly) {
+    vcw_SelectObjectById query(out, mat_Matrix2d{}, m_documentUnits);
+    query.SetTarget(typ_GUID(idText.c_str()));
+    RunSelectionQuery(query, visibleOnly);
+}
+
+void vcw_ViewContext::SelectObjectsByType(const typ_String& typeText, vcw_Selection& out,
+                                          bool visibleOnly) {
+    vcw_SelectObjectByType query(out, mat_Matrix2d{}, m_documentUnits);
+    query.SetType(typeText.empty() ? typ_GUID() : typ_GUID(typeText.c_str()), typeText.empty());
+    RunSelectionQuery(query, visibleOnly);
 }
 
 // --- input ---

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "view/vcw/backbuffer.h"
@@ -26,6 +27,7 @@ class doc_DocDocument;
 class gfx_DeviceContext;
 class rta_RenderTarget;
 class vcw_InputController;
+class vcw_SelectionQuery;
 class vcw_ViewWindow;
 
 // Made by the application shell for each document window (on screen) and by output code for a
@@ -170,8 +172,17 @@ public:
     virtual void ClearSelection(bool notify);
     // Takes over next's entries (keeping this view's selection type) and frames them.
     virtual void SetSelection(const vcw_Selection& next);
-    // Adds to out the current context object's top-level object of that GUID text.
+    // The hit tests add what they find to out, topmost first, and leave the view's selection
+    // alone. Candidates are the top-level objects (children of layers) of the context object of
+    // the selection's type, on its visible, unlocked layers; with visibleOnly invisible objects
+    // never match. A point or rectangle is in client pixels, mapped through the inverse of the
+    // cached world-to-view matrix; nothing is found when it does not invert.
+    void SelectObjectsAtPoint(Point2<float> point, vcw_Selection& out, bool visibleOnly);
+    // Objects whose bounds lie wholly inside the rectangle; its corners are not reordered.
+    void SelectObjectsInRect(const doc_RectF& rect, vcw_Selection& out, bool visibleOnly);
     virtual void SelectObjectsById(const typ_String& idText, vcw_Selection& out, bool visibleOnly);
+    // Objects with a child of that type GUID text; an empty text matches every candidate.
+    void SelectObjectsByType(const typ_String& typeText, vcw_Selection& out, bool visibleOnly);
 
     // Bounds of an entry's placed outline in client pixels or in page units; out is unchanged
     // and the answer false when the object has no placement.
@@ -221,6 +232,9 @@ private:
     };
 
     void DetachDocument();
+    void RunSelectionQuery(vcw_SelectionQuery& query, bool visibleOnly);
+    // Client pixels to page units; false when the cached matrix does not invert.
+    bool ClientToPage(std::span<Point2<float>> points) const;
     bool ResizeBackBuffer(float width, float height);
     bool GetPlacedBounds(const vcw_SelectionEntry& entry, const mat_Matrix2d& matrix,
                          doc_RectF& out);
