@@ -93,6 +93,10 @@ GdkPixbuf* CaptureWindow(GdkDisplay* display, wxWindow* window) {
     if (!picture)
         return nullptr;
     gdk_pixbuf_fill(picture, 0x000000ff);
+    // Without a compositing manager only what is on screen can be read: another program's window
+    // over this one would read as black, so the window comes to the top first.
+    gdk_window_raise(top);
+    FinishPendingDrawing(window);
     // A loaded server may not have the window's contents yet: give it a few more turns.
     for (int attempt = 0; attempt < 10; ++attempt) {
         if (DrawWindowOnto(picture, display, GDK_WINDOW_XID(top), 0, 0))
