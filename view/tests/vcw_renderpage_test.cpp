@@ -149,9 +149,13 @@ protected:
         }
         doc_CursorManager cursors;
         cursors.AttachDocument(doc);
-        const auto page = cursors.GetPageIterator().GetCurrent();
-        prs_SetLongByProxy(page, pk_width, static_cast<std::int32_t>(width * kInch));
-        prs_SetLongByProxy(page, pk_height, static_cast<std::int32_t>(height * kInch));
+        // The page's canvas and its one face take the size together; a face left smaller clips
+        // away what lies beyond it.
+        for (const auto& page :
+             {cursors.GetPageIterator().GetCurrent(), cursors.GetCurrent(guid_PageType)}) {
+            prs_SetLongByProxy(page, pk_width, static_cast<std::int32_t>(width * kInch));
+            prs_SetLongByProxy(page, pk_height, static_cast<std::int32_t>(height * kInch));
+        }
         std::int16_t index = 0;
         const auto layer = cursors.GetCurrentWithIndex(guid_LayerType, index);
         for (const auto& at : squares)
@@ -294,6 +298,8 @@ TEST_F(RenderPage, PrintsALargePageOverTwoSheetsWithCropMarks) {
     EXPECT_TRUE(IsDark(first.GetPixel(75, 75)));
     EXPECT_TRUE(IsBlank(first.GetPixel(75, 225)));
     EXPECT_TRUE(IsBlank(second.GetPixel(56, 75)));
+    // The square at (8.5, 4) on the second sheet, 0.625 in from its left edge.
+    EXPECT_TRUE(IsDark(second.GetPixel(56, 225)));
     // Crop marks at the page's corners: (0, 0) and (0, 10) on the first sheet, (2.125, 10) on
     // the second.
     EXPECT_TRUE(IsBlue(first.GetPixel(5, 0)) || IsBlue(first.GetPixel(5, 1))) << "top left";
