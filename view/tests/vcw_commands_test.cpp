@@ -63,6 +63,14 @@ TEST_F(VcwCommands, SelectionEntryPointsStepAndSetTheSelection) {
     EXPECT_TRUE(controller.SetSelection(next));
     EXPECT_EQ(Selected().GetGUID(), first.GetGUID());
 
+    EXPECT_TRUE(controller.SelectObject(second.GetGUID().GetString()));
+    EXPECT_EQ(Selected().GetGUID(), second.GetGUID());
+    typ_GUID unknown;
+    unknown.Generate();
+    EXPECT_TRUE(controller.SelectObject(unknown.GetString())); // not in the document
+    EXPECT_EQ(Selected(), prs_ObjectProxy());
+    controller.SetSelection(next);
+
     // Not built: the controller answers false and the selection stays.
     EXPECT_FALSE(controller.SelectAllObjectTypes(0, true));
     EXPECT_EQ(Selected().GetGUID(), first.GetGUID());

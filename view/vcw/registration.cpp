@@ -39,9 +39,11 @@ public:
                                                        selection,
                                                        static_cast<std::uint32_t>(direction));
     }
-    vcw_CommandPtr MakeSelectObject(const typ_String&, doc_DocDocument&, doc_CursorManager&,
-                                    vcw_Selection&, const typ_String&) override {
-        return nullptr;
+    vcw_CommandPtr MakeSelectObject(const typ_String& name, doc_DocDocument& document,
+                                    doc_CursorManager& cursor, vcw_Selection& selection,
+                                    const typ_String& objectIdText) override {
+        return std::make_unique<vcw_cmdSelectObject>(name, document, cursor, selection,
+                                                     objectIdText);
     }
     vcw_CommandPtr MakeSelectAllObjectTypes(const typ_String&, doc_DocDocument&, doc_CursorManager&,
                                             vcw_Selection&, std::int16_t, bool) override {
