@@ -7,6 +7,7 @@
 //
 // Bad input prints a message and exits 1 without writing anything.
 #include "view/print/pagerenderer.h"
+#include "view/tools/openproject.h"
 #include "view/vcw/registration.h"
 
 #include "document/doc/document.h"
@@ -150,27 +151,12 @@ int main(int argc, char** argv) {
     Options options;
     if (const auto error = Parse(argc, argv, options))
         return Fail(*error);
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(options.project, error))
-        return Fail("no such project file: " + options.project);
-
-    doc_RegisterDocumentModel();
-    rep_RegisterRepository();
-    pub_RegisterTextEngine();
-    eff_RegisterEffects();
-    vcw_RegisterView();
-
     flt_QN6Filter filter;
-    flt_DocInfo info;
-    std::unique_ptr<doc_DocDocument> document;
-    try {
-        if (filter.GetDocInfo(options.project, info))
-            document = filter.Open(options.project, 0, nullptr, false);
-    } catch (const std::exception& e) {
-        return Fail("cannot read " + options.project + ": " + e.what());
-    }
+    std::string error;
+    const std::unique_ptr<doc_DocDocument> document =
+        tool_OpenProject(filter, options.project, error);
     if (!document)
-        return Fail("not a project file this program can read: " + options.project);
+        return Fail(error);
 
     doc_PrintSettings settings;
     settings.SetDocument(document.get());

@@ -6,6 +6,7 @@
 //
 // Pages count from 1. The picture is written to a temporary file beside the target and renamed
 // over it, so that a failed run leaves an existing file as it was.
+#include "view/tools/openproject.h"
 #include "view/vcw/backbuffer.h"
 #include "view/vcw/objectrender.h"
 #include "view/vcw/registration.h"
@@ -177,27 +178,12 @@ int main(int argc, char** argv) {
     Options options;
     if (const auto error = Parse(argc, argv, options))
         return Fail(*error);
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(options.project, error))
-        return Fail("no such project file: " + options.project);
-
-    doc_RegisterDocumentModel();
-    rep_RegisterRepository();
-    pub_RegisterTextEngine();
-    eff_RegisterEffects();
-    vcw_RegisterView();
-
     flt_QN6Filter filter;
-    flt_DocInfo info;
-    std::unique_ptr<doc_DocDocument> document;
-    try {
-        if (filter.GetDocInfo(options.project, info))
-            document = filter.Open(options.project, 0, nullptr, false);
-    } catch (const std::exception& e) {
-        return Fail("cannot read " + options.project + ": " + e.what());
-    }
+    std::string error;
+    const std::unique_ptr<doc_DocDocument> document =
+        tool_OpenProject(filter, options.project, error);
     if (!document)
-        return Fail("not a project file this program can read: " + options.project);
+        return Fail(error);
 
     int result = 0;
     {
