@@ -19,7 +19,6 @@ namespace {
 // library that starts filling one of them takes it off this list.
 const std::set<std::string> kNotBuiltYet = {
     "clp_CommandFactory",
-    "vcw_CommandFactory",
 };
 
 } // namespace

@@ -127,11 +127,13 @@ tpl_cmdDelPage::~tpl_cmdDelPage() = default;
 
 void tpl_cmdDelPage::SelectAllOnPage() {
     if (auto* factory = aim_Installed<vcw_CommandFactory>("vcw_CommandFactory")) {
-        factory->MakeSelectAllObjectTypes(GetName(), m_document, m_cursor, m_selection, 0, true)
-            ->Do();
-        return;
+        if (auto command = factory->MakeSelectAllObjectTypes(GetName(), m_document, m_cursor,
+                                                             m_selection, 0, true)) {
+            command->Do();
+            return;
+        }
     }
-    // Without the view's commands: every object on the current page's layers.
+    // Without the view's command: every object on the current page's layers.
     m_selection.Clear();
     for (const auto& layer : Children(m_cursor.GetCurrent(guid_PageType)))
         for (const auto& object : Children(layer))

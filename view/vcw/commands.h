@@ -59,11 +59,11 @@ public:
     // vcw_cmdViewAllLayers. Type 0.
     virtual vcw_CommandPtr MakeViewAllLayers(const typ_String& name, vcw_ViewContext& view,
                                              doc_CursorManager& cursor, bool flag) = 0;
-    // vcw_cmdSizeViewport (new size) and vcw_cmdScrollViewport (new scroll position).
+    // vcw_cmdSizeViewport (new size) and vcw_cmdScrollViewport (offset dx, dy).
     virtual vcw_CommandPtr MakeSizeViewport(const typ_String& name, vcw_ViewContext& view,
                                             Point2<float> size) = 0;
     virtual vcw_CommandPtr MakeScrollViewport(const typ_String& name, vcw_ViewContext& view,
-                                              Point2<float> position) = 0;
+                                              Point2<float> offset) = 0;
     // vcw_cmdZoom (percent; -1 fits the page), vcw_cmdZoomOnSelection, vcw_cmdFitInWindow. Type 0.
     virtual vcw_CommandPtr MakeZoom(const typ_String& name, vcw_ViewContext& view,
                                     std::int32_t zoom) = 0;
@@ -73,6 +73,8 @@ public:
     virtual vcw_CommandPtr MakeDraw(const typ_String& name, vcw_ViewContext& view) = 0;
     virtual vcw_CommandPtr MakeRefresh(const typ_String& name, vcw_ViewContext& view,
                                        bool flag) = 0;
+
+    // A maker whose command is not built answers null.
 
     // The installed factory, or null before the view installs one. Not owned: whoever
     // installs it keeps it alive until they install the previous value again.

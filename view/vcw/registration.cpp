@@ -1,11 +1,14 @@
 // Registration of the view's seams with the document model.
 #include "view/vcw/registration.h"
 
+#include "view/vcw/commands.h"
 #include "view/vcw/framebroker.h"
 #include "view/vcw/inputcontroller.h"
 #include "view/vcw/objectadaptor.h"
+#include "view/vcw/selectcommands.h"
 #include "view/vcw/selection.h"
 #include "view/vcw/siteplacement.h"
+#include "view/vcw/viewportcommands.h"
 #include "view/vcw/viewwindow.h"
 
 #include "document/doc/navigationcommands.h"
@@ -15,7 +18,77 @@
 
 #include "core/aim/addin.h"
 
+namespace {
+
+// The view's commands for the command controller. The commands not built yet answer null,
+// which the controller reports as a failure and leaves the document as it was.
+class ViewCommands final : public vcw_CommandFactory {
+public:
+    vcw_CommandPtr MakeTrackerUpdate(const typ_String&, doc_DocDocument&, doc_CursorManager&,
+                                     vcw_Selection&, std::vector<xtp_PropertyGroup>) override {
+        return nullptr;
+    }
+    vcw_CommandPtr MakeChangePlacementType(const typ_String&, doc_DocDocument&, doc_CursorManager&,
+                                           vcw_Selection&, std::int16_t) override {
+        return nullptr;
+    }
+    vcw_CommandPtr MakeSelectByZOrder(const typ_String& name, const typ_String& secondTypeText,
+                                      const typ_String& firstTypeText, doc_CursorManager& cursor,
+                                      vcw_Selection& selection, std::int16_t direction) override {
+        return std::make_unique<vcw_cmdSelectByZOrder>(name, secondTypeText, firstTypeText, cursor,
+                                                       selection,
+                                                       static_cast<std::uint32_t>(direction));
+    }
+    vcw_CommandPtr MakeSelectObject(const typ_String& name, doc_DocDocument& document,
+                                    doc_CursorManager& cursor, vcw_Selection& selection,
+                                    const typ_String& objectIdText) override {
+        return std::make_unique<vcw_cmdSelectObject>(name, document, cursor, selection,
+                                                     objectIdText);
+    }
+    vcw_CommandPtr MakeSelectAllObjectTypes(const typ_String&, doc_DocDocument&, doc_CursorManager&,
+                                            vcw_Selection&, std::int16_t, bool) override {
+        return nullptr;
+    }
+    vcw_CommandPtr MakeSetSelection(vcw_ViewContext& view, const vcw_Selection& selection,
+                                    cmd_CommandType type) override {
+        return std::make_unique<vcw_cmdSetSelection>(view, &selection, type);
+    }
+    vcw_CommandPtr MakeViewAllLayers(const typ_String& name, vcw_ViewContext& view,
+                                     doc_CursorManager& cursor, bool flag) override {
+        return std::make_unique<vcw_cmdViewAllLayers>(name, view, cursor,
+                                                      static_cast<std::int32_t>(flag));
+    }
+    vcw_CommandPtr MakeSizeViewport(const typ_String& name, vcw_ViewContext& view,
+                                    Point2<float> size) override {
+        return std::make_unique<vcw_cmdSizeViewport>(name, view, size);
+    }
+    vcw_CommandPtr MakeScrollViewport(const typ_String& name, vcw_ViewContext& view,
+                                      Point2<float> offset) override {
+        return std::make_unique<vcw_cmdScrollViewport>(name, view, offset);
+    }
+    vcw_CommandPtr MakeZoom(const typ_String& name, vcw_ViewContext& view,
+                            std::int32_t zoom) override {
+        return std::make_unique<vcw_cmdZoom>(name, view, zoom);
+    }
+    vcw_CommandPtr MakeZoomOnSelection(const typ_String& name, vcw_ViewContext& view) override {
+        return std::make_unique<vcw_cmdZoomOnSelection>(name, view);
+    }
+    vcw_CommandPtr MakeFitInWindow(const typ_String& name, vcw_ViewContext& view) override {
+        return std::make_unique<vcw_cmdFitInWindow>(name, view);
+    }
+    vcw_CommandPtr MakeDraw(const typ_String& name, vcw_ViewContext& view) override {
+        return std::make_unique<vcw_cmdDraw>(name, view);
+    }
+    vcw_CommandPtr MakeRefresh(const typ_String& name, vcw_ViewContext& view, bool flag) override {
+        return std::make_unique<vcw_cmdRefresh>(name, view, flag);
+    }
+};
+
+} // namespace
+
 void vcw_RegisterView() {
+    static ViewCommands commands; // lives for the process
+    vcw_CommandFactory::Install(&commands);
     doc_SetMouseCursorAction([](const doc_MouseCursor& cursor) {
         if (auto* window = vcw_ViewWindow::GetPointerWindow())
             window->SetCursor(cursor);

@@ -2,7 +2,8 @@
 // tests that need the view.
 #pragma once
 
-// Installs the document model's mouse-cursor action (cursors show on the window under the
-// pointer), the placement-bounds action, the selection maker and the maker of site placements,
-// and registers the frame broker and the input-controller broker with the add-in registry.
+// Installs the view's command factory, the document model's mouse-cursor action (cursors show on
+// the window under the pointer), the placement-bounds action, the selection maker and the maker of
+// site placements, and registers the frame broker and the input-controller broker with the add-in
+// registry.
 void vcw_RegisterView();

@@ -4,6 +4,7 @@
 #include "view/vcw/viewcontext.h"
 
 #include "document/doc/cursormanager.h"
+#include "document/doc/document.h"
 
 #include "core/prs/accessors.h"
 #include "core/prs/objectset.h"
@@ -130,6 +131,29 @@ void vcw_RectToArcGeometry(const prs_PersistentObject& object, xtp_PropertyGroup
     add("height", radius);
     add("width", inner);
     out.AddProperty(xtp_Property("skewangle", xtp_Quantity(sweep)));
+}
+
+vcw_cmdSelectObject::vcw_cmdSelectObject(typ_String name, doc_DocDocument& document,
+                                         doc_CursorManager& cursor, vcw_Selection& selection,
+                                         typ_String objectIdText)
+    : doc_cmdSaveMementos(std::move(name), document, cursor, selection,
+                          cmd_CommandType::ctNoChange),
+      m_objectIdText(std::move(objectIdText)) {}
+
+void vcw_cmdSelectObject::Do() {
+    doc_cmdSaveMementos::Do();
+    ClearSelection();
+    RestoreCursor();
+    prs_PersistentObjectSet ids;
+    if (const auto object = m_document.FindObjectById(m_objectIdText.c_str()); object.GetBroker())
+        ids.GetIterator().Append(object);
+    m_selection.SelectByIdSet(ids);
+}
+
+void vcw_cmdSelectObject::Undo() {
+    ClearSelection();
+    RestoreCursor();
+    RestoreSelection();
 }
 
 vcw_cmdSetSelection::vcw_cmdSetSelection(vcw_ViewContext& view, const vcw_Selection* next,

@@ -7,6 +7,8 @@
 #include "core/cmd/command.h"
 #include "core/prs/persistentobject.h"
 
+#include "document/doc/mementocommands.h"
+
 class doc_CursorManager;
 class vcw_Selection;
 class vcw_ViewContext;
@@ -33,6 +35,19 @@ private:
     typ_String m_typeText;
     typ_String m_currentIdText;
     std::uint32_t m_direction;
+};
+
+// Selects the one object of a GUID text; one the document does not hold leaves the selection
+// empty. A redo brings the cursor back to where the first Do found it. Type ctNoChange.
+class vcw_cmdSelectObject : public doc_cmdSaveMementos {
+public:
+    vcw_cmdSelectObject(typ_String name, doc_DocDocument& document, doc_CursorManager& cursor,
+                        vcw_Selection& selection, typ_String objectIdText);
+    void Do() override;
+    void Undo() override;
+
+private:
+    typ_String m_objectIdText;
 };
 
 // Makes a selection the view's, keeping a copy of the one it replaces for undoing (not for type
