@@ -30,13 +30,7 @@ std::string Program() {
 // paint, negative when it never painted.
 double RunOnce() {
     testdata::TempFolder home;
-    for (const char* name :
-         {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR", "QN_MACHINE_ROOT"}) {
-        const auto folder = home.Path() / name;
-        std::filesystem::create_directories(folder);
-        std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
-        setenv(name, folder.c_str(), 1);
-    }
+    home.UseAsHome();
     int pipeFds[2];
     if (pipe(pipeFds) != 0)
         return -1;

@@ -28,4 +28,14 @@ std::vector<std::string> TempFolder::Entries() const {
     return names;
 }
 
+void TempFolder::UseAsHome() const {
+    for (const char* name :
+         {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR", "QN_MACHINE_ROOT"}) {
+        const auto folder = m_path / name;
+        std::filesystem::create_directories(folder);
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+        setenv(name, folder.c_str(), 1);
+    }
+}
+
 } // namespace testdata

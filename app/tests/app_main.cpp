@@ -25,13 +25,7 @@ int main(int argc, char** argv) {
     if (::testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS();
     testdata::TempFolder home;
-    for (const char* name :
-         {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR", "QN_MACHINE_ROOT"}) {
-        const auto folder = home.Path() / name;
-        std::filesystem::create_directories(folder);
-        std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
-        setenv(name, folder.c_str(), 1);
-    }
+    home.UseAsHome();
     // Errors go to the test's output, never to a message box that waits for a click: a refused
     // first start would otherwise be shown by the next one.
     delete wxLog::SetActiveTarget(new wxLogStderr);

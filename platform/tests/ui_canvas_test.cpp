@@ -183,9 +183,9 @@ TEST(UiCanvas, WallpaperTilesCoverTheClientArea) {
 }
 
 TEST(UiCanvas, UpwardTextLiesAboveAndRightOfItsOrigin) {
-    ui_FontSpec spec{"Arial", 10};
-    spec.escapement = 900;
-    const ui_Font font(spec);
+    ui_FontSpec upward{"Arial", 10};
+    upward.escapement = 900;
+    const ui_Font font(upward);
     const wxSize extent = font.GetTextExtent("12");
     ui_Canvas canvas(40, 60);
     canvas.DrawTextAt(font, "12", {10, 40}, *wxBLACK);

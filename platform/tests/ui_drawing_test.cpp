@@ -67,9 +67,9 @@ void MarkGuide(ui_Canvas& canvas, int x, int height) {
 // The vertical ruler's label of a unit whose tick is at y: upward text in a 20-pixel band,
 // ending 4 pixels below the tick.
 void DrawUpwardLabel(ui_Canvas& canvas, int y, std::string_view label) {
-    ui_FontSpec spec{"Arial", 10};
-    spec.escapement = 900;
-    const ui_Font font(spec);
+    ui_FontSpec upward{"Arial", 10};
+    upward.escapement = 900;
+    const ui_Font font(upward);
     const wxColour face = ui_GetSystemColour(ui_SysColour::BtnFace);
     Line(canvas.GetImage(), {0, y}, {20, y}, *wxBLACK);
     const wxSize extent = font.GetTextExtent(label);
