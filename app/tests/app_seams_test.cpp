@@ -19,6 +19,7 @@ namespace {
 // library that starts filling one of them takes it off this list.
 const std::set<std::string> kNotBuiltYet = {
     "clp_CommandFactory",
+    "flt_GraphicObjectImport",
 };
 
 } // namespace

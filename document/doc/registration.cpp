@@ -10,9 +10,11 @@
 #include "document/tpl/templatebroker.h"
 
 #include "interchange/clp/commands.h"
+#include "interchange/clp/graphicimport.h"
 #include "repository/rep/repository.h"
 #include "text/pub/textcommands.h"
 #include "view/vcw/commands.h"
+#include "view/vcw/siteplacement.h"
 
 #include "core/aim/addin.h"
 #include "core/prs/textservices.h"
@@ -45,6 +47,7 @@ std::vector<aim_SeamState> doc_ListSeams() {
         {"mre_ResourceBroker", "document", HasFactory(guid_ResourceFactory)},
         {"flt_FilterBroker", "interchange", HasFactory(guid_FilterBroker)},
         {"clp_CommandFactory", "interchange", clp_CommandFactory::Get() != nullptr},
+        {"flt_GraphicObjectImport", "interchange", flt_GraphicObjectImport::Get() != nullptr},
         {"eff_ColorEffectBroker", "effects", HasFactory(guid_ColorEffectBroker)},
         {"eff_ShapeEffectBroker", "effects", HasFactory(guid_ShapeEffectBroker)},
         {"eff_TextEffectBroker", "effects", HasFactory(guid_TextEffectBroker)},
@@ -52,6 +55,7 @@ std::vector<aim_SeamState> doc_ListSeams() {
         {"vcw_CommandFactory", "view", vcw_CommandFactory::Get() != nullptr},
         {"doc_SetSelectionMaker", "view", static_cast<bool>(doc_GetSelectionMaker())},
         {"doc_SetPlacementBoundsAction", "view", static_cast<bool>(doc_GetPlacementBoundsAction())},
+        {"vcw_SetSitePlacementMaker", "view", static_cast<bool>(vcw_GetSitePlacementMaker())},
         {"pub_TextCommandFactory", "text", pub_TextCommandFactory::Get() != nullptr},
         {"prs_TextServices", "text", prs_TextServices::Get() != nullptr},
         ClassMakerSeam("PublishingObject", mre_ObjectClass::PublishingObject, "text"),

@@ -15,6 +15,10 @@ vcw_SitePlacementMaker vcw_SetSitePlacementMaker(vcw_SitePlacementMaker maker) {
     return std::exchange(Maker(), std::move(maker));
 }
 
+const vcw_SitePlacementMaker& vcw_GetSitePlacementMaker() {
+    return Maker();
+}
+
 std::unique_ptr<vcw_Placement> vcw_CreateSitePlacement(std::int16_t placementType,
                                                        prs_PersistentObject& site) {
     const vcw_SitePlacementMaker& maker = Maker();

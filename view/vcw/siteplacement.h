@@ -15,6 +15,7 @@ using vcw_SitePlacementMaker = std::function<std::unique_ptr<vcw_Placement>(
 
 // Answers the maker it replaces; an empty maker removes it.
 vcw_SitePlacementMaker vcw_SetSitePlacementMaker(vcw_SitePlacementMaker maker);
+const vcw_SitePlacementMaker& vcw_GetSitePlacementMaker();
 // The placement the site's properties describe, owned by the caller; null when none can be made
 // or no maker is installed.
 std::unique_ptr<vcw_Placement> vcw_CreateSitePlacement(std::int16_t placementType,
