@@ -8,11 +8,14 @@
 #include "document/doc/printsettings.h"
 #include "document/doc/registration.h"
 #include "document/flt/filters.h"
+#include "platform/gfx/cairodevice.h"
+#include "platform/print/printerdevice.h"
 #include "repository/rep/register.h"
 #include "resources/resourcedll.h"
 #include "testdata/doc/projects.h"
 #include "testdata/doc/standins.h"
 #include "testdata/tempfolder.h"
+#include "view/print/pagerenderer.h"
 
 #include "core/gel/builder.h"
 #include "core/gel/primitives.h"
@@ -133,11 +136,11 @@ protected:
         return graphic;
     }
 
-    // A one-page project of the size in inches, with one-inch squares at the points (inches),
-    // saved as name.
-    fs::path SaveProject(const std::string& name, double width, double height,
-                         std::initializer_list<Point2<double>> squares) {
-        auto document = doc_test::MakeProject(filter, 1, 0);
+    // A project of pages of the size in inches, with one-inch squares at the points (inches)
+    // on its first page.
+    auto SizedProject(double width, double height, std::initializer_list<Point2<double>> squares,
+                      int pages = 1) {
+        auto document = doc_test::MakeProject(filter, pages, 0);
         auto& doc = *document;
         prs_ObjectProxy settings;
         prs_ObjectProxy canvas;
@@ -151,18 +154,29 @@ protected:
         cursors.AttachDocument(doc);
         // The page's canvas and its one face take the size together; a face left smaller clips
         // away what lies beyond it.
-        for (const auto& page :
-             {cursors.GetPageIterator().GetCurrent(), cursors.GetCurrent(guid_PageType)}) {
-            prs_SetLongByProxy(page, pk_width, static_cast<std::int32_t>(width * kInch));
-            prs_SetLongByProxy(page, pk_height, static_cast<std::int32_t>(height * kInch));
+        for (std::int16_t i = pages - 1; i >= 0; --i) {
+            cursors.GetPageIterator().MoveTo(i);
+            cursors.Reset(doc_CursorReason::Moved, false);
+            for (const auto& page :
+                 {cursors.GetPageIterator().GetCurrent(), cursors.GetCurrent(guid_PageType)}) {
+                prs_SetLongByProxy(page, pk_width, static_cast<std::int32_t>(width * kInch));
+                prs_SetLongByProxy(page, pk_height, static_cast<std::int32_t>(height * kInch));
+            }
         }
         std::int16_t index = 0;
         const auto layer = cursors.GetCurrentWithIndex(guid_LayerType, index);
         for (const auto& at : squares)
             AddSite(doc, layer, Square(doc), at.x, at.y);
-        const fs::path project = folder.Path() / name;
-        EXPECT_TRUE(filter.Save(project.string(), doc));
         cursors.Reset(doc_CursorReason::Destroying, false);
+        return document;
+    }
+
+    // The same with one page, saved as name.
+    fs::path SaveProject(const std::string& name, double width, double height,
+                         std::initializer_list<Point2<double>> squares) {
+        auto document = SizedProject(width, height, squares);
+        const fs::path project = folder.Path() / name;
+        EXPECT_TRUE(filter.Save(project.string(), *document));
         return project;
     }
 
@@ -274,7 +288,8 @@ TEST_F(RenderPage, RefusesBadInputAndWritesNothing) {
 }
 
 TEST_F(RenderPage, PrintsALargePageOverTwoSheetsWithCropMarks) {
-    // 10 x 10 in on letter with 0.25 in margins: two columns, the second 7.875 in further on.
+    // 10 x 10 in on letter with 0.25 in margins: two columns; the second sheet shows the
+    // covered area from 7.75 in on (the printable width less a 1/4 in strip shared by both).
     const fs::path project = SaveProject("large.qn", 10, 10, {{1, 1}, {8.5, 4}});
     const fs::path out = fs::path(QN_VIEW_TEST_OUTPUT);
     const fs::path pdf = out / "print_large.pdf";
@@ -298,10 +313,10 @@ TEST_F(RenderPage, PrintsALargePageOverTwoSheetsWithCropMarks) {
     EXPECT_TRUE(IsDark(first.GetPixel(75, 75)));
     EXPECT_TRUE(IsBlank(first.GetPixel(75, 225)));
     EXPECT_TRUE(IsBlank(second.GetPixel(56, 75)));
-    // The square at (8.5, 4) on the second sheet, 0.625 in from its left edge.
+    // The square at (8.5, 4) on the second sheet, 0.75 in from its left edge.
     EXPECT_TRUE(IsDark(second.GetPixel(56, 225)));
-    // Crop marks at the page's corners: (0, 0) and (0, 10) on the first sheet, (2.125, 10) on
-    // the second.
+    // Crop marks at the page's corners: (0, 0) and (0, 10) on the first sheet, (2.25, 10) on
+    // the second, reaching back to 2 in.
     EXPECT_TRUE(IsBlue(first.GetPixel(5, 0)) || IsBlue(first.GetPixel(5, 1))) << "top left";
     EXPECT_TRUE(IsBlue(first.GetPixel(5, 500)) || IsBlue(first.GetPixel(5, 499))) << "bottom left";
     EXPECT_TRUE(IsBlue(second.GetPixel(100, 500)) || IsBlue(second.GetPixel(100, 499)))
@@ -356,6 +371,86 @@ TEST_F(RenderPage, PrintRefusesBadInputAndWritesNothing) {
     std::string head;
     std::getline(written, head);
     EXPECT_TRUE(head.starts_with("%!PS")) << head;
+}
+
+// The project's print settings, unbound so that nothing is written back.
+doc_PrintSettings LoadedSettings(doc_DocDocument& doc) {
+    doc_PrintSettings settings;
+    settings.SetDocument(&doc);
+    settings.Load();
+    settings.SetDocument(nullptr);
+    return settings;
+}
+
+bool IsDarkAt(const gfx_CairoDevice& sheet, int x, int y) {
+    const gfx_Pixel p = sheet.GetPixel(x, y);
+    return p.r < 80 && p.g < 80 && p.b < 80;
+}
+
+TEST_F(RenderPage, PrintsTheSheetsOfARangeThroughTheView) {
+    // Two 10 x 10 in pages, each over two letter sheets; squares on the first page only.
+    auto document = SizedProject(10, 10, {{1, 1}, {8.5, 4}}, 2);
+    doc_PrintSettings settings = LoadedSettings(*document);
+    app_PageRenderer renderer(document.get(), settings);
+    auto device = prn_PrinterDevice::CreateImages({}, 50);
+    renderer.SetPrinterDC(device->GetGeometry());
+    EXPECT_EQ(renderer.GetPageCount(), 2);
+    EXPECT_EQ(renderer.GetSheetsPerPage(), 2);
+    EXPECT_EQ(renderer.GetSheetCount(), 4);
+
+    EXPECT_EQ(app_PrintSheets(renderer, *device, {2, 3}), 2);
+    const auto& sheets = device->GetPageImages();
+    ASSERT_EQ(sheets.size(), 2u);
+    // Sheet 2 is the first page's right part, the square 0.75 in from its edge; sheet 3 the
+    // second page's left part, which is empty.
+    EXPECT_TRUE(IsDarkAt(*sheets[0], 60, 225));
+    EXPECT_FALSE(IsDarkAt(*sheets[0], 75, 75));
+    EXPECT_FALSE(IsDarkAt(*sheets[1], 75, 75));
+    EXPECT_EQ(renderer.GetRenderedSlotCount(), 1);
+    EXPECT_EQ(settings.pageCount, 2);
+    // A range past the last sheet prints nothing.
+    EXPECT_EQ(app_PrintSheets(renderer, *device, {5, 0}), 0);
+}
+
+TEST_F(RenderPage, FindsTheLastPrintableFaceOfAMultiPanelDocument) {
+    // Three canvases of one face each, every face with its title; the last face is emptied.
+    auto document = SizedProject(4, 4, {{1, 1}}, 3);
+    doc_PrintSettings settings = LoadedSettings(*document);
+    {
+        app_PageRenderer single(document.get(), settings);
+        EXPECT_EQ(single.GetLastPrintableItem(-1), -1); // not multi-panel
+    }
+    const auto canvases = prs_GetChildHandles(document->GetSettingsObject());
+    ASSERT_EQ(canvases.size(), 3u);
+    for (const auto& face : prs_GetChildHandles(canvases[2]))
+        for (const auto& layer : prs_GetChildHandles(face))
+            for (const auto& site : prs_GetChildHandles(layer))
+                layer.GetObject()->RemoveChild(site);
+    settings.multiFaceTraversal = true;
+    settings.facesPerCanvas = 2;
+    settings.facesAcross = settings.facesDown = 2;
+    app_PageRenderer renderer(document.get(), settings);
+    struct Case {
+        int group;
+        int last;
+    };
+    constexpr Case kCases[] = {{-1, 1}, {0, 0}, {1, 0}, {2, -1}, {7, -1}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.group);
+        EXPECT_EQ(renderer.GetLastPrintableItem(c.group), c.last);
+    }
+    EXPECT_EQ(renderer.GetPageCount(), 1);
+
+    // The first sheet's four slots from the second on: one item, or with tile all three free
+    // slots filled with it.
+    auto device = prn_PrinterDevice::CreateImages({}, 20);
+    renderer.SetStartingSlot(1, 2);
+    for (const bool tile : {false, true}) {
+        SCOPED_TRACE(tile);
+        settings.tile = tile;
+        EXPECT_EQ(app_PrintSheets(renderer, *device, {1, 1}), 1);
+        EXPECT_EQ(renderer.GetRenderedSlotCount(), tile ? 3 : 1);
+    }
 }
 
 } // namespace
