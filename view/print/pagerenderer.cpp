@@ -26,6 +26,7 @@
 #include <exception>
 #include <filesystem>
 #include <numbers>
+#include <stdlib.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -744,4 +745,26 @@ std::string app_PrintToFile(doc_DocDocument& document, doc_PrintSettings& settin
     if (error)
         return fail("cannot write " + path + ": " + error.message());
     return {};
+}
+
+prn_JobResult app_PrintToPrinter(doc_DocDocument& document, doc_PrintSettings& settings,
+                                 const std::string& printer, const prn_Media& media, int dpi,
+                                 int copies, const std::string& title,
+                                 const app_SheetRange& range) {
+    prn_JobResult result;
+    std::error_code error;
+    std::string name =
+        (std::filesystem::temp_directory_path(error) / "qn-print-XXXXXX.pdf").string();
+    const int fd = ::mkstemps(name.data(), 4);
+    if (fd < 0) {
+        result.error = "cannot make a temporary file for printing";
+        return result;
+    }
+    ::close(fd);
+    result.error =
+        app_PrintToFile(document, settings, media.paper, dpi, name, app_PrintFormat::Pdf, range);
+    if (result.error.empty())
+        result = prn_SendJob(printer, title, name, prn_JobFormat::Pdf, copies);
+    std::filesystem::remove(name, error);
+    return result;
 }

@@ -13,13 +13,11 @@
 #include "core/mat/transform.h"
 #include "core/typ/guid.h"
 #include "document/doc/cursormanager.h"
+#include "platform/print/printers.h"
 
 class doc_DocDocument;
 class doc_PrintSettings;
 class gfx_DeviceContext;
-struct prn_Paper;
-struct prn_PrinterGeometry;
-class prn_PrinterDevice;
 class rta_RenderTarget;
 class vcw_ViewContext;
 class vcw_ViewWindow;
@@ -204,3 +202,11 @@ int app_PrintSheets(app_PageRenderer& renderer, prn_PrinterDevice& device,
 std::string app_PrintToFile(doc_DocDocument& document, doc_PrintSettings& settings,
                             const prn_Paper& paper, int dpi, const std::string& path,
                             app_PrintFormat format, const app_SheetRange& range = {});
+
+// Prints the document's sheets onto the printer's media at dpi as a job of copies: the sheets
+// go into a temporary PDF, which is sent and then removed, also when the job fails. Answers the
+// job's id, or its error.
+prn_JobResult app_PrintToPrinter(doc_DocDocument& document, doc_PrintSettings& settings,
+                                 const std::string& printer, const prn_Media& media, int dpi,
+                                 int copies, const std::string& title,
+                                 const app_SheetRange& range = {});

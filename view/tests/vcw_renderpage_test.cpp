@@ -453,4 +453,27 @@ TEST_F(RenderPage, FindsTheLastPrintableFaceOfAMultiPanelDocument) {
     }
 }
 
+TEST_F(RenderPage, APrintJobWithoutASchedulerFailsAndLeavesNoTemporaryFile) {
+    auto document = SizedProject(3, 3, {{1, 1}});
+    doc_PrintSettings settings = LoadedSettings(*document);
+    const fs::path temporary = folder.Path() / "tmp";
+    fs::create_directory(temporary);
+    const char* oldTmp = std::getenv("TMPDIR");
+    const std::string restore = oldTmp ? oldTmp : "";
+    ::setenv("TMPDIR", temporary.c_str(), 1);
+    ::setenv("CUPS_SERVER", "127.0.0.1:1", 1); // nothing listens there
+    prn_Media letter;
+    letter.name = "na_letter_8.5x11in";
+    const prn_JobResult job =
+        app_PrintToPrinter(*document, settings, "nosuch", letter, 72, 1, "small");
+    ::unsetenv("CUPS_SERVER");
+    if (oldTmp)
+        ::setenv("TMPDIR", restore.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+    EXPECT_EQ(job.id, 0);
+    EXPECT_NE(job.error.find("no print scheduler"), std::string::npos) << job.error;
+    EXPECT_TRUE(fs::is_empty(temporary));
+}
+
 } // namespace
