@@ -588,8 +588,9 @@ void app_PageRenderer::Render(gfx_DeviceContext* dc) {
             repeats.across = repeats.down = 1;
     }
 
-    gfx_DeviceContext* windowDC = m_printing ? nullptr : m_view->GetWindowDC();
-    gfx_DeviceContext* target = m_printing ? dc : windowDC;
+    // A preview draws into its paint's device when it gives one, else into the window's.
+    gfx_DeviceContext* windowDC = m_printing || dc ? nullptr : m_view->GetWindowDC();
+    gfx_DeviceContext* target = windowDC ? windowDC : dc;
     m_renderedSlots = 0;
     if (!target) {
         if (windowDC)

@@ -104,9 +104,9 @@ public:
     // printable item of the page; otherwise the page list's count less one.
     int GetPanelPositions(int page, std::vector<Point2<std::int32_t>>& positions);
 
-    // Draws the current page (previewing, into the window's device context; dc is not used) or
-    // the current sheet (printing, onto dc, whose pixels start at the sheet's corner). Needs
-    // AttachView; nothing is drawn without it.
+    // Draws the current page (previewing: onto dc, the preview's paint device, or the window's
+    // device context when dc is null) or the current sheet (printing: onto dc, whose pixels
+    // start at the sheet's corner). Needs AttachView; nothing is drawn without it.
     void Render(gfx_DeviceContext* dc);
 
     // The page matrix (page inches onto the covered area), the device matrix (covered area onto

@@ -16,6 +16,7 @@
 #include "testdata/doc/standins.h"
 #include "testdata/tempfolder.h"
 #include "view/print/pagerenderer.h"
+#include "view/vcw/offscreenwindow.h"
 
 #include "core/gel/builder.h"
 #include "core/gel/primitives.h"
@@ -474,6 +475,62 @@ TEST_F(RenderPage, APrintJobWithoutASchedulerFailsAndLeavesNoTemporaryFile) {
     EXPECT_EQ(job.id, 0);
     EXPECT_NE(job.error.find("no print scheduler"), std::string::npos) << job.error;
     EXPECT_TRUE(fs::is_empty(temporary));
+}
+
+TEST_F(RenderPage, DrawsCropMarksOnlyForPagesWithObjects) {
+    // Two 3 x 3 in pages; the second is emptied of its title.
+    auto document = SizedProject(3, 3, {{1, 1}}, 2);
+    const auto canvases = prs_GetChildHandles(document->GetSettingsObject());
+    ASSERT_EQ(canvases.size(), 2u);
+    for (const auto& face : prs_GetChildHandles(canvases[1]))
+        for (const auto& layer : prs_GetChildHandles(face))
+            for (const auto& site : prs_GetChildHandles(layer))
+                layer.GetObject()->RemoveChild(site);
+    doc_PrintSettings settings = LoadedSettings(*document);
+    settings.cropMarks = true;
+    app_PageRenderer renderer(document.get(), settings);
+    auto device = prn_PrinterDevice::CreateImages({}, 100);
+    ASSERT_EQ(app_PrintSheets(renderer, *device, {}), 2);
+    const auto blueOn = [](const gfx_CairoDevice& sheet) {
+        for (int x = 0; x < 25; ++x) { // along the top edge from the page's corner
+            const gfx_Pixel p = sheet.GetPixel(x, 0);
+            if (p.b > p.r + 40)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(blueOn(*device->GetPageImages()[0]));
+    EXPECT_FALSE(blueOn(*device->GetPageImages()[1]));
+}
+
+TEST_F(RenderPage, PreviewsATiledPageOnItsGuides) {
+    // A 10 x 10 in page over two letter sheets: 16.375 x 11 in fitted into 95 % of 400 x 300.
+    auto document = SizedProject(10, 10, {{1, 1}});
+    doc_PrintSettings settings = LoadedSettings(*document);
+    app_PageRenderer renderer(document.get(), settings);
+    vcw_OffscreenWindow window(400, 300);
+    renderer.AttachView(false, &window);
+    renderer.SetPrinterDC(prn_GetGeometry({}, 300));
+    auto paint = gfx_CairoDevice::CreateImage(400, 300);
+    paint->SelectPen(gfx_Pen{gfx_PenStyle::Null, 0, {128, 128, 128}});
+    paint->SelectBrush(gfx_Brush{gfx_BrushStyle::Solid, {128, 128, 128}});
+    paint->Rectangle({0, 0, 400, 300});
+    renderer.Render(paint.get());
+    const double s = 400.0 / 16.375 * 0.95;
+    const double left = (400 - 16.375 * s) / 2;
+    const double top = (300 - 11 * s) / 2;
+    const auto at = [&](double x, double y) {
+        return paint->GetPixel(static_cast<int>(left + x * s), static_cast<int>(top + y * s));
+    };
+    EXPECT_EQ(paint->GetPixel(5, 150).r, 128); // the window around the sheets
+    EXPECT_EQ(at(4, 9).r, 255);                // the covered area, white
+    EXPECT_LT(at(1.5, 1.5).r, 80);             // the square
+    // The guide where the second sheet starts, at the printable right edge less 1/8 in.
+    const gfx_Pixel guide = at(8.125, 9);
+    EXPECT_LT(guide.r, 250);
+    // The preview clips to the printable area of the shown sheet.
+    EXPECT_NEAR(renderer.GetPreviewClip().left, left + 0.25 * 0.96 * s, 1.0);
+    renderer.DetachView();
 }
 
 } // namespace
