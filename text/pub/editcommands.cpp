@@ -1,6 +1,7 @@
 #include "text/pub/editcommands.h"
 
 #include "text/pub/attributeproperty.h"
+#include "text/pub/caret.h"
 #include "text/pub/publishingobject.h"
 #include "text/pub/pubobject.h"
 #include "text/pub/pubpresentation.h"
@@ -12,6 +13,9 @@
 #include "view/vcw/viewcontext.h"
 
 #include "core/prs/accessors.h"
+#include "core/xtp/polygon.h"
+
+#include <algorithm>
 
 #include <optional>
 
@@ -29,7 +33,46 @@ private:
     vcw_ViewContext& m_view;
 };
 
+// The frame's place in its story's chain; -1 when it cannot be read.
+std::int16_t OrderOfItem(const prs_ObjectProxy& item) {
+    std::int16_t order = -1;
+    if (item.GetBroker() == nullptr ||
+        !prs_GetShortByProxy(doc_GetFirstChild(item), "order_no", order))
+        return -1;
+    return order;
+}
+
+// The item showing the character at position, or an empty handle when no frame shows it.
+prs_ObjectProxy ItemShowing(IPubContent& content, IPubPresentation& presentation,
+                            std::int32_t position) {
+    pub_TextRange range;
+    if (content.GetRange(range, pub_RangeStart) != pub_Ok)
+        return {};
+    range.SetEnd(position);
+    range.SetStart(position);
+    pub_SiteHandle site;
+    doc_RectF bounds;
+    pub_TextRange covered;
+    if (presentation.GetRangeBounds(range, true, site, bounds, covered) != pub_Ok)
+        return {};
+    return site;
+}
+
 } // namespace
+
+// --- pub_cmdBase ---
+
+void pub_cmdBase::ShowTarget() {
+    const prs_ObjectProxy& item = m_target.GetItemRef();
+    doc_CommandController* controller = m_view.GetCommandController();
+    if (!controller || item.GetBroker() == nullptr)
+        return;
+    const auto& entries = m_view.GetSelection().GetEntries();
+    if (!entries.empty() && entries.front().handle == item)
+        return;
+    controller->NavigateToItem(item);
+    controller->SelectObject(item.GetGUID().GetString());
+}
 
 // --- pub_ViewEditors ---
 
@@ -77,17 +120,24 @@ void pub_cmdEditorBase::Do() {
         if (editor->SaveState(m_saved) == pub_Ok)
             m_firstRun = false;
     } else {
+        ShowTarget();
         (void)editor->RestoreState(m_saved.get()); // a lost state types at the current selection
     }
 }
 
 void pub_cmdEditorBase::Undo() {
+    ShowTarget();
     pub_Editor* editor = Editor();
-    if (!editor || !m_record)
+    if (!editor || !m_target.GetPubObject())
         return;
     pub_QNContextImpl context(&m_view);
     const auto session = m_target.GetPubObject()->OpenSession(context);
-    (void)editor->ApplyUndoRecord(m_record.get()); // kept: the next Do drops it
+    TakeBack(*editor);
+}
+
+void pub_cmdEditorBase::TakeBack(pub_Editor& editor) {
+    if (m_record)
+        (void)editor.ApplyUndoRecord(m_record.get()); // kept: the next Do drops it
 }
 
 void pub_cmdEditorBase::RunEdit(bool undo) {
@@ -138,15 +188,126 @@ void pub_cmdSetMode::Do() {
     pub_Editor* editor = Editor();
     const prs_ObjectProxy& item = m_target.GetItemRef();
     std::int16_t placement = 0;
+    if (m_enter && editor)
+        PlaceCaret(*editor);
     if (prs_GetShortByProxy(item, "placementtype", placement)) {
         placement = m_enter ? static_cast<std::int16_t>((placement / 16) * 16 + 3)
                             : static_cast<std::int16_t>(placement & ~0xF);
         prs_SetShortByProxy(item, "placementtype", placement);
     }
+    m_view.RefreshFrames();
     if (doc_CommandController* controller = m_view.GetCommandController())
         controller->RefreshView(false);
     if (editor)
         editor->SetInactive(!m_enter);
+}
+
+void pub_cmdSetMode::PlaceCaret(pub_Editor& editor) {
+    IPubContent* content = m_target.GetContent();
+    IPubPresentation* presentation = m_target.GetPresentation();
+    const prs_ObjectProxy item = m_target.GetItemRef();
+    pub_TextRange selection;
+    std::int32_t hint = 0;
+    if (!content || !presentation || editor.GetSelection(selection, hint) != pub_Ok)
+        return;
+    if (ItemShowing(*content, *presentation, selection.GetStart()) == item)
+        return;
+    pub_TextRange shown;
+    if (content->GetRange(shown, pub_RangeWhole) == pub_Ok &&
+        presentation->GetSiteRange(item, shown) == pub_Ok) {
+        shown.SetEnd(shown.GetStart());
+        (void)editor.SetSelection(shown, hint);
+        return;
+    }
+    // The frame shows no text: fill up to it when the story ends before it, else start in the
+    // first later frame that shows text.
+    pub_TextRange end;
+    if (content->GetRange(end, pub_RangeEnd) != pub_Ok)
+        return;
+    const std::int16_t target = OrderOfItem(item);
+    const prs_ObjectProxy last = ItemShowing(*content, *presentation, end.GetStart());
+    const std::int16_t endOrder = OrderOfItem(last);
+    if (endOrder >= 0 && endOrder < target) {
+        if (doc_CommandController* controller = m_view.GetCommandController())
+            controller->BackfillToSite(13);
+        return; // the fill leaves the caret at the end of the story
+    }
+    const auto story = m_target.GetPublicationRef().GetObject();
+    if (!story)
+        return;
+    auto frames = story->GetLinks();
+    for (std::int16_t at = static_cast<std::int16_t>(target + 1);
+         frames.MoveTo(at) && !frames.IsDone(); ++at) {
+        pub_TextRange later;
+        if (content->GetRange(later, pub_RangeWhole) == pub_Ok &&
+            presentation->GetSiteRange(doc_GetFirstParent(frames.GetCurrent()), later) == pub_Ok) {
+            later.SetEnd(later.GetStart());
+            (void)editor.SetSelection(later, hint);
+            return;
+        }
+    }
+}
+
+// --- pub_cmdBackfillToSite ---
+
+pub_Result pub_cmdBackfillToSite::SelectEnd(pub_Editor& editor) {
+    IPubContent* content = m_target.GetContent();
+    pub_TextRange end;
+    if (!content || content->GetRange(end, pub_RangeEnd) != pub_Ok)
+        return pub_Failed;
+    std::int32_t hint = 0;
+    return editor.SetSelection(end, hint);
+}
+
+pub_Result pub_cmdBackfillToSite::Change(pub_Editor& editor) {
+    m_records.clear();
+    const std::int16_t target = OrderOfItem(m_target.GetItemRef());
+    IPubContent* content = m_target.GetContent();
+    IPubPresentation* presentation = m_target.GetPresentation();
+    if (!content || !presentation || SelectEnd(editor) != pub_Ok)
+        return pub_Failed;
+    const std::u16string fill(1, m_fill);
+    std::int16_t reached = -1;
+    int stalled = 0;
+    while (stalled < kMaxStall) {
+        pub_EditorRecordPtr record;
+        if (editor.InsertText(fill, record) != pub_Ok)
+            break;
+        m_records.push_back(std::move(record));
+        pub_TextRange end;
+        if (content->GetRange(end, pub_RangeEnd) != pub_Ok)
+            break;
+        const std::int16_t order =
+            OrderOfItem(ItemShowing(*content, *presentation, end.GetStart()));
+        if (order < 0 || order >= target)
+            break;
+        stalled = order > reached ? 0 : stalled + 1;
+        reached = std::max(reached, order);
+    }
+    return m_records.empty() ? pub_Failed : pub_Ok;
+}
+
+void pub_cmdBackfillToSite::TakeBack(pub_Editor& editor) {
+    (void)SelectEnd(editor);
+    for (auto record = m_records.rbegin(); record != m_records.rend(); ++record)
+        (void)editor.ApplyUndoRecord(record->get());
+}
+
+// --- pub_cmdInvalidateRegion ---
+
+void pub_cmdInvalidateRegion::Do() {
+    mat_Matrix2d frameToView;
+    if (!pub_ComputeFrameTransform(m_view, m_item, frameToView))
+        return;
+    xtp_PolygonRgn region(m_rect);
+    region.Transform(frameToView);
+    const auto bounds = region.GetBounds();
+    if (!bounds)
+        return;
+    doc_RectF rect = *bounds;
+    rect.right += 1.0f;
+    rect.bottom += 1.0f;
+    m_view.InvalidateWorldRect(&rect, true);
 }
 
 // --- pub_cmdSetRichText ---

@@ -40,6 +40,10 @@ public:
         : cmd_AbstractCommand(std::move(name), type), m_view(view), m_target(view) {}
 
 protected:
+    // Brings the target frame into sight as the primary selection, through the view's command
+    // controller, unless it is so already.
+    void ShowTarget();
+
     vcw_ViewContext& m_view; // not owned
     pub_EditTarget m_target;
 };
@@ -61,6 +65,8 @@ protected:
     // Change.
     void RunEdit(bool undo);
     virtual pub_Result Change(pub_Editor& editor) = 0;
+    // Takes the last run back; by default through its undo record.
+    virtual void TakeBack(pub_Editor& editor);
 
     pub_EditorRecordPtr m_record; // of the last run
     bool m_firstRun = true;
@@ -109,7 +115,49 @@ public:
 
 private:
     pub_Result Change(pub_Editor&) override { return pub_Ok; }
+    // Puts the editor's selection into the target frame, filling the chain up to it first when
+    // the story ends in an earlier frame.
+    void PlaceCaret(pub_Editor& editor);
     bool m_enter;
+};
+
+// Appends the fill character to the story until its end reaches the target frame. It stops when
+// an insertion fails, when the end cannot be located, or when the end has stayed in one frame for
+// kMaxStall insertions (a frame that never receives text). Undo removes every insertion.
+class pub_cmdBackfillToSite final : public pub_cmdEditorBase {
+public:
+    static constexpr int kMaxStall = 500;
+
+    pub_cmdBackfillToSite(typ_String name, vcw_ViewContext& view, char16_t fill)
+        : pub_cmdEditorBase(std::move(name), cmd_CommandType::ctUndoable, view), m_fill(fill) {}
+
+    void Do() override { RunEdit(false); }
+    void Undo() override { RunEdit(true); }
+
+private:
+    pub_Result Change(pub_Editor& editor) override;
+    void TakeBack(pub_Editor& editor) override;
+    // Collapses the editor's selection before the story's final paragraph mark.
+    pub_Result SelectEnd(pub_Editor& editor);
+
+    char16_t m_fill;
+    std::vector<pub_EditorRecordPtr> m_records; // oldest first
+};
+
+// Repaints the part of a frame a rectangle (frame coordinates) covers, when the frame is in
+// sight. Changes nothing that undo would take back.
+class pub_cmdInvalidateRegion final : public pub_cmdBase {
+public:
+    pub_cmdInvalidateRegion(vcw_ViewContext& view, const prs_ObjectProxy& item,
+                            const doc_RectF& rect)
+        : pub_cmdBase("", cmd_CommandType::ctNoChange, view), m_item(item), m_rect(rect) {}
+
+    void Do() override;
+    void Undo() override {}
+
+private:
+    prs_ObjectProxy m_item;
+    doc_RectF m_rect;
 };
 
 class doc_DocDocument;

@@ -11,6 +11,7 @@
 #include "document/mre/documentobject.h"
 #include "view/vcw/selection.h"
 
+#include "core/prs/accessors.h"
 #include "core/prs/textservices.h"
 #include "core/xtp/property.h"
 
@@ -58,6 +59,23 @@ public:
     }
     CommandPtr MakeDeleteText(const typ_String& name, vcw_ViewContext& view) override {
         return std::make_unique<pub_cmdDeleteText>(name, view);
+    }
+    // The two values carry no rectangle: the whole frame of the selected item is repainted.
+    CommandPtr MakeInvalidateRegion(vcw_ViewContext& view, std::int32_t, std::int32_t) override {
+        const pub_EditTarget target(view);
+        const prs_ObjectProxy& item = target.GetItemRef();
+        std::int32_t width = 0, height = 0;
+        if (item.GetBroker()) {
+            prs_GetLongByProxy(item, "width", width);
+            prs_GetLongByProxy(item, "height", height);
+        }
+        return std::make_unique<pub_cmdInvalidateRegion>(
+            view, item,
+            doc_RectF{0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)});
+    }
+    CommandPtr MakeBackfillToSite(const typ_String& name, vcw_ViewContext& view,
+                                  std::int32_t value) override {
+        return std::make_unique<pub_cmdBackfillToSite>(name, view, static_cast<char16_t>(value));
     }
     CommandPtr MakeSetMode(vcw_ViewContext& view, std::int16_t mode) override {
         return std::make_unique<pub_cmdSetMode>(view, mode != 0);
