@@ -80,6 +80,27 @@ public:
     CommandPtr MakeSetMode(vcw_ViewContext& view, std::int16_t mode) override {
         return std::make_unique<pub_cmdSetMode>(view, mode != 0);
     }
+    CommandPtr MakeBreakPrevLink(const typ_String& name, doc_DocDocument& document,
+                                 vcw_ViewContext& view, const prs_ObjectProxy& frame) override {
+        return std::make_unique<pub_cmdBreakPrevLink>(name, document, view, frame);
+    }
+    CommandPtr MakeBreakNextLink(const typ_String& name, doc_DocDocument& document,
+                                 vcw_ViewContext& view, const prs_ObjectProxy& frame) override {
+        return std::make_unique<pub_cmdBreakNextLink>(name, document, view, frame);
+    }
+    CommandPtr MakeLinkObjects(const typ_String& name, doc_DocDocument& document,
+                               vcw_ViewContext& view, const prs_ObjectProxy& first,
+                               const prs_ObjectProxy& second) override {
+        return std::make_unique<pub_cmdLinkObjects>(name, document, view, first, second);
+    }
+    CommandPtr MakeInsert(const typ_String& name, bool select, doc_DocDocument& document,
+                          doc_CursorManager& cursor, vcw_Selection& selection,
+                          vcw_ViewContext& view, const typ_String& parentTypeText,
+                          std::optional<Point2<float>> point, const typ_String& text,
+                          const typ_String& fontName, std::int16_t pointSize) override {
+        return std::make_unique<pub_cmdInsert>(name, select, document, cursor, selection, view,
+                                               parentTypeText, point, text, fontName, pointSize);
+    }
     CommandPtr MakeSetRichText(const typ_String& name, vcw_ViewContext& view,
                                doc_DocDocument& document, const prs_ObjectProxy& object,
                                const typ_String& richText) override {

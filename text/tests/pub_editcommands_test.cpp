@@ -8,6 +8,7 @@
 #include "document/doc/commandcontroller.h"
 #include "document/doc/contenttext.h"
 #include "document/doc/treehelpers.h"
+#include "document/tests/doc_commandfixture.h"
 #include "document/tests/doc_testdoubles.h"
 #include "view/vcw/offscreenwindow.h"
 #include "view/vcw/viewcontext.h"
@@ -406,6 +407,159 @@ TEST_F(TextCommands, ARegionRepaintsItsPixelsOnlyWhileTheFrameIsInSight) {
     prs_SetLongByProxy(site, "xpos", 1000000);
     ASSERT_EQ(context.InvalidateRegion(site, region), pub_Ok);
     EXPECT_EQ(view.repainted.size(), 1u);
+}
+
+// Stories and frames of a project with a canvas, a cursor manager and scratch documents, and the
+// real text engine.
+class ChainEdits : public ::testing::Test, public doc_test::CommandFixture {
+protected:
+    ChainEdits() { pub_RegisterTextEngine(); }
+    ~ChainEdits() override { pub_UnregisterTextEngine(); }
+
+    // A story with one site per frame, holding text (plain).
+    std::vector<prs_ObjectProxy> AddStory(int frames, const typ_String& text) {
+        prs_ObjectProxy story;
+        std::vector<prs_ObjectProxy> sites;
+        for (int at = 0; at < frames; ++at)
+            sites.push_back(AddFrameSite(story, static_cast<std::int16_t>(at)));
+        if (!text.empty()) {
+            EXPECT_EQ(doc_SetContentText(*ContentOfStory(story), text, false), pub_Ok);
+        }
+        return sites;
+    }
+    static prs_ObjectProxy StoryOfSite(const prs_ObjectProxy& site) {
+        const auto links = ContentOf(site).GetObject()->GetLinks();
+        return links.IsDone() ? prs_ObjectProxy() : links.GetCurrent();
+    }
+    static IPubContent* ContentOfStory(const prs_ObjectProxy& story) {
+        return static_cast<pub_PublishingObject&>(*story.GetObject()).GetPubObject()->GetContent();
+    }
+    static typ_String TextOf(const prs_ObjectProxy& story) {
+        typ_String text;
+        EXPECT_EQ(doc_GetContentText(*ContentOfStory(story), text, false), pub_Ok);
+        return text;
+    }
+    // The sites of the story's frames in chain order.
+    std::vector<prs_ObjectProxy> ChainOf(const prs_ObjectProxy& story) {
+        std::vector<prs_ObjectProxy> sites;
+        for (const auto& frame : Links(story))
+            sites.push_back(doc_GetFirstParent(frame));
+        return sites;
+    }
+    bool Submit(pub_TextCommandFactory::CommandPtr command) {
+        return command && controller.Submit(std::move(command));
+    }
+    pub_TextCommandFactory& Factory() { return *pub_TextCommandFactory::Get(); }
+
+    doc_CommandController controller;
+};
+
+TEST_F(ChainEdits, LinkingAppendsTheSecondChainsTextAndFramesAndUndoSeparatesThem) {
+    struct Case {
+        const char* name;
+        typ_String secondText; // empty: only the final paragraph mark
+        typ_String joinedText;
+    };
+    const Case cases[] = {{"empty second story", "", "abc"},
+                          {"second story text", "de", "abcde\r"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto first = AddStory(1, "abc");
+        const auto second = AddStory(2, c.secondText);
+        const auto firstStory = StoryOfSite(first[0]);
+        const auto secondStory = StoryOfSite(second[0]);
+        const auto stories = Children(Document().GetPublishingContainer()).size();
+        ASSERT_TRUE(Submit(
+            Factory().MakeLinkObjects("Link Objects", Document(), view, first[0], second[0])));
+        EXPECT_EQ(ChainOf(firstStory),
+                  (std::vector<prs_ObjectProxy>{first[0], second[0], second[1]}));
+        EXPECT_EQ(TextOf(firstStory), c.joinedText);
+        EXPECT_EQ(Children(Document().GetPublishingContainer()).size(), stories - 1);
+        controller.Undo();
+        EXPECT_EQ(ChainOf(firstStory), (std::vector<prs_ObjectProxy>{first[0]}));
+        EXPECT_EQ(TextOf(firstStory), "abc");
+        const auto back = StoryOfSite(second[0]);
+        EXPECT_EQ(back.GetGUID(), secondStory.GetGUID());
+        EXPECT_EQ(ChainOf(back), (std::vector<prs_ObjectProxy>{second[0], second[1]}));
+        EXPECT_EQ(TextOf(back), c.secondText);
+        controller.Redo();
+        EXPECT_EQ(ChainOf(firstStory).size(), 3u);
+    }
+}
+
+TEST_F(ChainEdits, BreakingMovesTheFramesBehindTheCutToANewEmptyStoryAndUndoRestoresTheChain) {
+    struct Case {
+        const char* name;
+        bool before;
+        int at; // the frame the cut is made at
+        std::vector<int> kept;
+        std::vector<int> moved;
+    };
+    const Case cases[] = {
+        {"before the first", true, 0, {}, {0, 1, 2}},
+        {"before the second", true, 1, {0}, {1, 2}},
+        {"after the first", false, 0, {0}, {1, 2}},
+        {"after the last", false, 2, {0, 1, 2}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto sites = AddStory(3, "abc");
+        const auto story = StoryOfSite(sites[0]);
+        auto make = c.before ? &pub_TextCommandFactory::MakeBreakPrevLink
+                             : &pub_TextCommandFactory::MakeBreakNextLink;
+        ASSERT_TRUE(Submit((Factory().*make)("Break Link", Document(), view, sites[c.at])));
+        std::vector<prs_ObjectProxy> kept, moved;
+        for (int at : c.kept)
+            kept.push_back(sites[at]);
+        for (int at : c.moved)
+            moved.push_back(sites[at]);
+        EXPECT_EQ(ChainOf(story), kept);
+        if (!moved.empty()) {
+            const auto fresh = StoryOfSite(moved[0]);
+            EXPECT_NE(fresh.GetGUID(), story.GetGUID());
+            EXPECT_EQ(ChainOf(fresh), moved);
+            EXPECT_EQ(TextOf(fresh), "");
+        }
+        EXPECT_EQ(TextOf(story), "abc");
+        controller.Undo();
+        EXPECT_EQ(ChainOf(story), sites);
+        for (std::int16_t at = 0; at < 3; ++at)
+            EXPECT_EQ(Short(ContentOf(sites[at]), "order_no"), at);
+    }
+}
+
+TEST_F(ChainEdits, InsertingMakesAFrameWithANewFormattedStoryAndUndoRemovesBoth) {
+    const auto stories = Children(Document().GetPublishingContainer()).size();
+    const auto before = Children(layer).size();
+    ASSERT_TRUE(Submit(Factory().MakeInsert("Insert Body Text", true, Document(), cursor,
+                                            Selection(), view, guid_LayerType.GetString(),
+                                            std::nullopt, "Hello", "DejaVu Serif", 24)));
+    const auto children = Children(layer);
+    ASSERT_EQ(children.size(), before + 1);
+    const auto story = StoryOfSite(children.back());
+    ASSERT_TRUE(story.GetBroker());
+    EXPECT_EQ(TextOf(story), "Hello");
+    EXPECT_EQ(Children(Document().GetPublishingContainer()).size(), stories + 1);
+    pub_TextRange whole;
+    ASSERT_EQ(ContentOfStory(story)->GetRange(whole, pub_RangeWhole), pub_Ok);
+    pub_AttributeValue font;
+    font.MakeEmpty(pub_AttributeId::FontName);
+    pub_AttributeValue size;
+    size.MakeEmpty(pub_AttributeId::FontSize);
+    ASSERT_EQ(ContentOfStory(story)->GetAttribute(whole, font), pub_Ok);
+    ASSERT_EQ(ContentOfStory(story)->GetAttribute(whole, size), pub_Ok);
+    std::u16string name;
+    float points = 0.0f;
+    EXPECT_TRUE(font.GetFontName(name));
+    EXPECT_EQ(name, u"DejaVu Serif");
+    EXPECT_TRUE(size.GetFontSize(points));
+    EXPECT_FLOAT_EQ(points, 24.0f);
+    EXPECT_EQ(view.selection.Objects(), (std::vector<prs_ObjectProxy>{children.back()}));
+    controller.Undo();
+    EXPECT_EQ(Children(layer).size(), before);
+    EXPECT_EQ(Children(Document().GetPublishingContainer()).size(), stories);
+    controller.Redo();
+    EXPECT_EQ(TextOf(StoryOfSite(Children(layer).back())), "Hello");
 }
 
 } // namespace
