@@ -1,6 +1,7 @@
 #include "view/vcw/inputcontroller.h"
 
 #include "view/vcw/inputcontrollers.h"
+#include "view/vcw/pubinputcontroller.h"
 
 #include "core/dia/context.h"
 #include "core/typ/guid.h"
@@ -26,7 +27,7 @@ constexpr ControllerRow kControllers[] = {
     {kVcwStandardInputCtrlrId, Make<vcw_StandardInputCtrlr>},
     {kVcwLassoInputCtrlrId, Make<vcw_LassoInputCtrlr>},
     {kVcwTrackerInputCtrlrId, Make<vcw_TrackerInputCtrlr>},
-    {kVcwPubInputCtrlrId, nullptr},
+    {kVcwPubInputCtrlrId, Make<vcw_PubInputCtrlr>},
     {kVcwPubEditTrackerInputCtrlrId, Make<vcw_PubEditTrackerInputCtrlr>},
 };
 

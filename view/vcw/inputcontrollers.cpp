@@ -611,7 +611,8 @@ void vcw_TrackerInputCtrlr::Cancel() {
 
 void vcw_TrackerInputCtrlr::Update(typ_Subject* source, typ_AbstractEvent* event) {
     vcw_ViewContext* view = GetViewContext();
-    if (!view || source != view || !dynamic_cast<vcw_ViewContext::SelectionAboutToBeSet*>(event))
+    if (!view || source != view || view->GetInputController() != this ||
+        !dynamic_cast<vcw_ViewContext::SelectionAboutToBeSet*>(event))
         return;
     // Cancelling replaces this controller; the scope keeps it alive until the cancel returns,
     // also when the selection changes outside an input event.
