@@ -5,6 +5,13 @@
 
 #include "view/tests/vcw_gesturefixture.h"
 
+#include "text/pub/content.h"
+#include "text/pub/publishingobject.h"
+#include "text/pub/pubobject.h"
+#include "text/pub/textengine.h"
+#include "text/pub/textrange.h"
+
+#include "document/doc/treehelpers.h"
 #include "resources/resourcedll.h"
 
 #include <gtest/gtest.h>
@@ -270,6 +277,77 @@ TEST_F(VcwPubInput, AnotherSelectionEndsEditing) {
     Select({other});
     EXPECT_EQ(controller.calls, std::vector<std::string>{"SetPubMode 0"});
     EXPECT_EQ(Current(), typ_GUID(kVcwStandardInputCtrlrId));
+}
+
+// The text engine behind the controller: a story shown in the edited frame.
+class VcwPubTyping : public vcw_test::GestureTest<> {
+protected:
+    VcwPubTyping() {
+        pub_RegisterTextEngine();
+        story = world.document.Add(world.document.container, guid_PubTextType);
+        item = Shape(100, 100);
+        const auto frame = world.document.Add(item, guid_PubFrameType);
+        prs_ObjectProxy linked = story;
+        doc_LinkTextFrame(world.Document(), nullptr, frame, linked, false, 0);
+        static_cast<pub_PublishingObject&>(*story.GetObject()).NotifyPubObject();
+        prs_SetLongByProxy(item, "placementtype", 3);
+        Select({item});
+        world.view->SetInputController(kVcwPubInputCtrlrId);
+    }
+    ~VcwPubTyping() override { pub_UnregisterTextEngine(); }
+
+    std::u16string Text() {
+        IPubContent& content =
+            *static_cast<pub_PublishingObject&>(*story.GetObject()).GetPubObject()->GetContent();
+        pub_TextRange whole;
+        EXPECT_EQ(content.GetRange(whole, pub_RangeWhole), pub_Ok);
+        std::u16string text;
+        EXPECT_EQ(content.GetText(whole, text), pub_Ok);
+        return text;
+    }
+
+    prs_ObjectProxy story;
+    prs_ObjectProxy item;
+};
+
+TEST_F(VcwPubTyping, KeysTypeAndDeleteThroughTheCommands) {
+    for (const char c : std::string("ab"))
+        Char(c);
+    ASSERT_TRUE(world.window.RunIdle());
+    EXPECT_EQ(Text(), u"ab\r");
+    EXPECT_EQ(UndoNames(), (std::vector<typ_String>{"Typing", "Typing"}));
+    KeyDown(vcw_Key::Backspace);
+    KeyDown(vcw_Key::Backspace);
+    world.window.RunIdle();
+    EXPECT_EQ(Text(), u"\r");
+    KeyDown(vcw_Key::Backspace); // at the start: nothing is submitted
+    world.window.RunIdle();
+    EXPECT_EQ(UndoNames().size(), 4u);
+    EXPECT_EQ(UndoNames().back(), "Delete Text");
+    controller.Undo();
+    EXPECT_EQ(Text(), u"a\r");
+    EXPECT_EQ(Current(), typ_GUID(kVcwPubInputCtrlrId));
+}
+
+TEST_F(VcwPubTyping, TextRunningIntoTheNextLinkedFrameTakesEditingThere) {
+    // The edited frame is too small for a line; the second frame of the story holds the text.
+    // The view shows a hundred units to the pixel, so that the large frame fits the window.
+    mat_Matrix2d small;
+    small.SetScale(0.01, 0.01);
+    world.view->SetWorldToViewCache(small);
+    const auto next = Shape(300, 100);
+    prs_SetLongByProxy(next, pk_width, 50000);
+    prs_SetLongByProxy(next, pk_height, 50000);
+    const auto frame = world.document.Add(next, guid_PubFrameType);
+    doc_LinkTextFrame(world.Document(), nullptr, frame, story, false, 1);
+    static_cast<pub_PublishingObject&>(*story.GetObject()).NotifyPubObject();
+    Char('a');
+    ASSERT_TRUE(world.window.RunIdle());
+    EXPECT_EQ(Selected(), std::vector<prs_ObjectProxy>{next});
+    EXPECT_EQ(Current(), typ_GUID(kVcwPubInputCtrlrId));
+    Char('b'); // typed into the same story from the new frame
+    world.window.RunIdle();
+    EXPECT_EQ(Text(), u"ab\r");
 }
 
 } // namespace

@@ -166,21 +166,10 @@ public:
         pub_TextRange covered;
         if (m_presentation->GetRangeBounds(range, hint == 0, site, bounds, covered) != pub_Ok)
             return {};
-        return ItemOfSite(site);
+        return site; // a story's sites are the items holding its frames
     }
 
 private:
-    // The item holding the frame: the site itself when it is the item, else the frame's parent.
-    prs_ObjectProxy ItemOfSite(const pub_SiteHandle& site) {
-        if (site.GetGUID() == m_target.GetFrameRef().GetGUID())
-            return m_target.GetItemRef();
-        const auto frame = site.GetBroker() ? site.GetObject() : nullptr;
-        if (!frame)
-            return {};
-        auto parents = frame->GetParents();
-        parents.First();
-        return parents.IsDone() ? prs_ObjectProxy() : parents.GetCurrent();
-    }
     // Client pixels to the frame's own space (page units from the item's origin).
     bool HitTest(Point2<float> point, std::int32_t& position, bool& after) {
         mat_Matrix2d inverse;
@@ -193,7 +182,7 @@ private:
         prs_GetLongByProxy(m_target.GetItemRef(), "xpos", x);
         prs_GetLongByProxy(m_target.GetItemRef(), "ypos", y);
         const Point2<float> local{page.x - static_cast<float>(x), page.y - static_cast<float>(y)};
-        return m_presentation->HitTest(m_target.GetFrameRef(), local, position, after) == pub_Ok;
+        return m_presentation->HitTest(m_target.GetItemRef(), local, position, after) == pub_Ok;
     }
 
     vcw_ViewContext& m_view;
