@@ -4,6 +4,7 @@
 
 #include "app/app/application.h"
 #include "app/app/document.h"
+#include "app/app/layerframe.h"
 #include "app/app/view.h"
 
 #include "platform/os/codepage.h"
@@ -98,6 +99,18 @@ app_ChildFrame::app_ChildFrame(wxDocument* document, app_BasicView* view, wxMDIP
     : wxDocMDIChildFrame(document, view, parent, wxID_ANY, document->GetTitle()), m_view(view) {
     if (auto bar = ui_LoadMenuBar(menuId))
         SetMenuBar(bar.release());
+    // No tab row until the view's first update sizes it.
+    if (view) {
+        m_pane = new CLayerFrame;
+        if (!m_pane->Create(this, *view, -2))
+            m_pane = nullptr; // a window made in part goes with the frame
+    }
+    // The project tabs give the window its size only when they are next laid out; until then it
+    // takes the size of the area they fill, so the view's first update sizes its tab row there.
+    if (wxWindow* client = parent->GetClientWindow())
+        SetSize(client->GetClientSize());
+    if (m_pane)
+        m_pane->SetSize(GetClientSize());
     Bind(wxEVT_MENU, &app_ChildFrame::OnMenu, this);
 }
 

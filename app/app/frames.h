@@ -7,6 +7,7 @@
 #include "platform/ui/command.h"
 
 class app_BasicView;
+class CLayerFrame;
 
 class app_BasicMainFrame : public wxDocMDIParentFrame, public ui_CommandTarget {
 public:
@@ -32,12 +33,15 @@ public:
     ~app_ChildFrame() override;
 
     app_BasicView* GetProjectView() const { return m_view; }
+    // The pane that holds the view; null when it could not be made.
+    CLayerFrame* GetLayerFrame() const { return m_pane; }
 
 private:
     void OnMenu(wxCommandEvent& event);
     void OnActivate(wxActivateEvent& event);
 
     app_BasicView* m_view;
+    CLayerFrame* m_pane = nullptr; // the frame's only client window
 };
 
 // Runs the command of a menu or toolbar event through the router when it is enabled; false
