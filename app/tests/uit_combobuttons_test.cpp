@@ -5,6 +5,7 @@
 #include "app/tests/uit_fixture.h"
 #include "app/uit/toolbar.h"
 
+#include "platform/os/codepage.h"
 #include "platform/ui/app.h"
 #include "platform/ui/font.h"
 #include "platform/ui/screenshot.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/aui/auibar.h>
+#include <wx/menu.h>
 #include <wx/textctrl.h>
 
 #include <filesystem>
@@ -334,6 +336,62 @@ TEST(UitToolBarPicture, WritesTheBarsInTheirThreeModesWithTheCombos) {
     EXPECT_TRUE(written);
     EXPECT_TRUE(std::filesystem::exists(path));
     EXPECT_GT(under.GetBar()->GetSize().y, off.GetBar()->GetSize().y);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(UitCombo, MovingThroughTheOpenListAppliesEachHighlightedItem) {
+    auto* face = Insert<uit_FontButton>(m_bar, 0, 5815, 140, wxCB_DROPDOWN);
+    ASSERT_NE(face, nullptr);
+    ASSERT_GE(face->GetCombo()->GetCount(), 2u);
+    m_frame.Update();
+    std::string applied;
+    m_bar.readValue = [&] {
+        face->GetText(applied);
+        return 0;
+    };
+    const struct {
+        uit_ComboButton* button;
+        std::uint32_t command;
+    } boxes[] = {{face, 5815}, {m_size, 5816}};
+    for (const auto& box : boxes) {
+        SCOPED_TRACE(box.command);
+        uit_ComboBox* combo = box.button->GetCombo();
+        combo->Popup();
+        Pump();
+        for (const int item : {1, 2}) {
+            m_bar.commits.clear();
+            auto* list = dynamic_cast<wxVListBoxComboPopup*>(combo->GetPopupControl());
+            ASSERT_NE(list, nullptr);
+            list->wxVListBox::SetSelection(item);
+            combo->GetPopupControl()->GetControl()->Update();
+            Pump();
+            EXPECT_EQ(combo->GetHighlighted(), item);
+            ASSERT_FALSE(m_bar.commits.empty());
+            EXPECT_EQ(m_bar.commits.back().first, box.command);
+            if (box.command == 5815) {
+                EXPECT_EQ(wxString::FromUTF8(os_Cp1252ToUtf8(applied)), combo->GetString(item));
+            }
+        }
+        combo->Dismiss();
+        Pump();
+    }
+    // The face under the pointer is the one applied; the size box shows the size under it.
+    EXPECT_EQ(m_size->GetCombo()->GetValue(), "10");
+}
+
+TEST(UitMenuBar, TheFramesBarComesFromTheMenuResource) {
+    BarFrame frame;
+    uit_MenuBar bar;
+    ASSERT_TRUE(bar.Create(frame.Frame(), 91));
+    ASSERT_NE(bar.GetBar(), nullptr);
+    EXPECT_EQ(bar.GetBar(), frame.Frame()->GetMenuBar());
+    EXPECT_GT(bar.GetBar()->GetMenuCount(), 0u);
+    uit_MenuBar missing;
+    EXPECT_FALSE(missing.Create(frame.Frame(), 4));
+    EXPECT_EQ(frame.Frame()->GetMenuBar(), bar.GetBar()) << "the frame keeps its bar";
 }
 
 } // namespace

@@ -600,9 +600,13 @@ void uit_PointSizeButton::SetValue(std::int16_t value) {
 
 // --- shared functions ---
 
-std::string uit_GetComboText(const wxOwnerDrawnComboBox* combo) {
+std::string uit_GetComboText(const uit_ComboBox* combo) {
     if (!combo)
         return {};
+    // While the list is open its selection is the item under the pointer.
+    const int highlighted = combo->GetHighlighted();
+    if (combo->IsPopupShown() && highlighted >= 0 && unsigned(highlighted) < combo->GetCount())
+        return combo->GetString(unsigned(highlighted)).utf8_string();
     return combo->GetValue().utf8_string();
 }
 

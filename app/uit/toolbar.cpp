@@ -282,8 +282,9 @@ int uit_ToolBar::PlaceControl(int index, wxWindow* control) {
     return m_bar->GetToolIndex(control->GetId());
 }
 
-uit_ComboButton* uit_ToolBar::InsertComboButton(int index,
-                                                std::unique_ptr<uit_ComboButton> button) {
+template <class Button>
+Button* uit_ToolBar::PlaceCombo(int index, std::unique_ptr<Button> button,
+                                std::vector<std::unique_ptr<Button>>& owned) {
     if (!m_bar || !button)
         return nullptr;
     wxWindow* combo = button->CreateCombo(m_bar);
@@ -291,21 +292,18 @@ uit_ComboButton* uit_ToolBar::InsertComboButton(int index,
         return nullptr;
     PlaceControl(index, combo);
     button->SetListener(this);
-    m_combos.push_back(std::move(button));
-    return m_combos.back().get();
+    owned.push_back(std::move(button));
+    return owned.back().get();
+}
+
+uit_ComboButton* uit_ToolBar::InsertComboButton(int index,
+                                                std::unique_ptr<uit_ComboButton> button) {
+    return PlaceCombo(index, std::move(button), m_combos);
 }
 
 uit_ComboButtonEx* uit_ToolBar::InsertComboButton(int index,
                                                   std::unique_ptr<uit_ComboButtonEx> button) {
-    if (!m_bar || !button)
-        return nullptr;
-    wxWindow* combo = button->CreateCombo(m_bar);
-    if (!combo)
-        return nullptr;
-    PlaceControl(index, combo);
-    button->SetListener(this);
-    m_imageCombos.push_back(std::move(button));
-    return m_imageCombos.back().get();
+    return PlaceCombo(index, std::move(button), m_imageCombos);
 }
 
 void uit_ToolBar::RefreshButtons() {
