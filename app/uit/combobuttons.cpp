@@ -299,7 +299,7 @@ void uit_ComboBox::OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags)
     if (selected && !(flags & wxODCB_PAINTING_CONTROL) && item != m_highlighted) {
         m_highlighted = item;
         if (m_button)
-            const_cast<uit_ComboButton*>(m_button)->OnHighlight();
+            m_button->OnHighlight();
     }
 }
 

@@ -129,7 +129,7 @@ bool uit_ToolBar::CreateBar(wxFrame* frame, const wxString& title, std::uint32_t
     }
     m_bar = bar;
     m_bar->SetToolBitmapSize(kImageSize);
-    m_bar->SetName(title);
+    m_bar->SetLabel(title);
     m_bar->Bind(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, &uit_ToolBar::OnDropDown, this);
     m_bar->Bind(wxEVT_IDLE, &uit_ToolBar::OnIdle, this);
     m_bar->Bind(wxEVT_DESTROY, &uit_ToolBar::OnBarDestroyed, this);
@@ -207,12 +207,14 @@ void uit_ToolBar::ApplyLabelMode() {
 
 bool uit_ToolBar::AddMenuButton(std::uint32_t command, std::uint32_t menuId, bool menuOnly) {
     const std::int32_t index = m_bar ? m_bar->GetToolIndex(ui_ToWindowId(command)) : -1;
-    auto* entry = const_cast<uit_MenuButtonEntry*>(FindMenuButton(command));
-    if (!entry) {
+    auto found =
+        std::ranges::find(m_menuButtons, command, [](const auto& entry) { return entry->command; });
+    if (found == m_menuButtons.end()) {
         m_menuButtons.push_back(std::make_unique<uit_MenuButtonEntry>());
-        entry = m_menuButtons.back().get();
+        found = std::prev(m_menuButtons.end());
     }
-    *entry = {command, menuId, index, menuOnly};
+    uit_MenuButtonEntry& entry = **found;
+    entry = {command, menuId, index, menuOnly};
     return true;
 }
 
