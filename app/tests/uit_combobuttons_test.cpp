@@ -15,6 +15,7 @@
 #include <wx/aui/auibar.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
+#include <wx/utils.h>
 
 #include <filesystem>
 #include <memory>
@@ -246,8 +247,11 @@ TEST_F(UitComboKeysInAWindow, EditingKeysActInTheComboAndNeverRunTheirCommands) 
     EXPECT_EQ(combo->GetValue(), "1");
     combo->SetInsertionPointEnd();
     EXPECT_TRUE(Press(combo, 'V', true));
-    for (int i = 0; i < 50 && combo->GetValue() != "125"; ++i)
+    // The clipboard answers through the display: wait for it, at most two seconds.
+    for (int i = 0; i < 200 && combo->GetValue() != "125"; ++i) {
         Pump(1);
+        wxMilliSleep(10);
+    }
     EXPECT_EQ(combo->GetValue(), "125");
 
     EXPECT_TRUE(Press(combo, WXK_PAGEUP));
