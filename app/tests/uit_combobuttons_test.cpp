@@ -272,11 +272,24 @@ TEST_F(UitComboKeysInAWindow, EditingKeysActInTheComboAndNeverRunTheirCommands) 
     Pump();
 }
 
-TEST_F(UitComboKeysInAWindow, EscapeTellsTheFrameWithTheBarsId) {
+// A font box that counts the Enters that reach it.
+class CountingFontButton : public uit_FontButton {
+public:
+    using uit_FontButton::uit_FontButton;
+    void OnSelEndOk() override { ++enters; }
+    int enters = 0;
+};
+
+TEST_F(UitComboKeysInAWindow, EnterAcceptsTheBoxAndEscapeTellsTheFrameWithTheBarsId) {
     std::vector<std::pair<int, int>> notified;
     m_frame.Frame()->Bind(uit_EVT_COMBO_NOTIFY, [&](wxCommandEvent& event) {
         notified.emplace_back(event.GetId(), event.GetInt());
     });
+    auto* face = Insert<CountingFontButton>(m_bar, 0, 5815, 140, wxCB_DROPDOWN);
+    ASSERT_NE(face, nullptr);
+    EXPECT_TRUE(Press(face->GetCombo(), WXK_RETURN));
+    EXPECT_EQ(face->enters, 1);
+    EXPECT_TRUE(notified.empty()) << "Enter in a plain box only accepts it";
     EXPECT_TRUE(Press(m_size->GetCombo(), WXK_ESCAPE));
     EXPECT_EQ(notified, (std::vector<std::pair<int, int>>{{m_bar.GetBar()->GetId(), -4}}));
 }
