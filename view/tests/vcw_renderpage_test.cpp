@@ -533,4 +533,30 @@ TEST_F(RenderPage, PreviewsATiledPageOnItsGuides) {
     renderer.DetachView();
 }
 
+TEST_F(RenderPage, ReadsDoubleSidedAndTheUnitsFromTheProject) {
+    auto document = SizedProject(3, 3, {});
+    doc_PrintSettings settings = LoadedSettings(*document);
+    {
+        app_PageRenderer renderer(document.get(), settings);
+        EXPECT_FALSE(renderer.IsDoubleSided()); // absent: single-sided
+    }
+    prs_SetBoolByProxy(document->GetSettingsObject(), pk_isdoublesided, true);
+    app_PageRenderer renderer(document.get(), settings);
+    EXPECT_TRUE(renderer.IsDoubleSided());
+    renderer.SetPrinterDC(prn_GetGeometry({}, 300));
+    EXPECT_EQ(renderer.GetUnitsPerInch(), kInch);
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    renderer.GetSheetSizeInUnits(width, height);
+    EXPECT_EQ(width, 85000);
+    EXPECT_EQ(height, 110000);
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t right = 0;
+    std::int32_t bottom = 0;
+    renderer.GetPrintableRectInUnits(left, top, right, bottom);
+    EXPECT_EQ(left, 2500);
+    EXPECT_EQ(bottom, 107500);
+}
+
 } // namespace
