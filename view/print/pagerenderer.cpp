@@ -722,6 +722,7 @@ std::string app_PrintToFile(doc_DocDocument& document, doc_PrintSettings& settin
                             app_PrintFormat format, const app_SheetRange& range) {
     const std::filesystem::path target(path);
     std::string temporary;
+    os_RemoveStaleTemporaries(target);
     // Made exclusively beside the target and locked while it is written.
     const int fd = os_CreateTemporaryBeside(target, temporary);
     if (fd < 0)
