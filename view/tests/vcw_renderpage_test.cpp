@@ -533,4 +533,61 @@ TEST_F(RenderPage, PreviewsATiledPageOnItsGuides) {
     renderer.DetachView();
 }
 
+TEST_F(RenderPage, ReadsDoubleSidedAndTheUnitsFromTheProject) {
+    auto document = SizedProject(3, 3, {});
+    doc_PrintSettings settings = LoadedSettings(*document);
+    {
+        app_PageRenderer renderer(document.get(), settings);
+        EXPECT_FALSE(renderer.IsDoubleSided()); // absent: single-sided
+    }
+    prs_SetBoolByProxy(document->GetSettingsObject(), pk_isdoublesided, true);
+    app_PageRenderer renderer(document.get(), settings);
+    EXPECT_TRUE(renderer.IsDoubleSided());
+    renderer.SetPrinterDC(prn_GetGeometry({}, 300));
+    EXPECT_EQ(renderer.GetUnitsPerInch(), kInch);
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    renderer.GetSheetSizeInUnits(width, height);
+    EXPECT_EQ(width, 85000);
+    EXPECT_EQ(height, 110000);
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t right = 0;
+    std::int32_t bottom = 0;
+    renderer.GetPrintableRectInUnits(left, top, right, bottom);
+    EXPECT_EQ(left, 2500);
+    EXPECT_EQ(bottom, 107500);
+}
+
+TEST_F(RenderPage, PrintsTurnedAndFittedPagesWhereTheGeometrySays) {
+    // A 4 x 2 in page with an inch square at (0.5, 0.5), on letter at 50 dpi.
+    struct Case {
+        const char* name;
+        bool landscape;
+        bool fit;
+        Point2<int> dark;  // the square's centre on the sheet, in pixels
+        Point2<int> blank; // where the square would be untouched
+    };
+    constexpr Case kCases[] = {
+        {"as it is", false, false, {50, 50}, {375, 50}},
+        // Turned a quarter: the page's left edge runs down the sheet's right edge.
+        {"landscape", true, false, {375, 50}, {50, 50}},
+        // Scaled by 2 into the printable area and centred.
+        {"fit to page", false, true, {112, 275}, {50, 50}},
+    };
+    auto document = SizedProject(4, 2, {{0.5, 0.5}});
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        doc_PrintSettings settings = LoadedSettings(*document);
+        settings.landscape = c.landscape;
+        settings.fitToPage = c.fit;
+        app_PageRenderer renderer(document.get(), settings);
+        auto device = prn_PrinterDevice::CreateImages({}, 50);
+        ASSERT_EQ(app_PrintSheets(renderer, *device, {}), 1);
+        const gfx_CairoDevice& sheet = *device->GetPageImages()[0];
+        EXPECT_TRUE(IsDarkAt(sheet, c.dark.x, c.dark.y));
+        EXPECT_FALSE(IsDarkAt(sheet, c.blank.x, c.blank.y));
+    }
+}
+
 } // namespace
