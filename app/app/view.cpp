@@ -1,6 +1,5 @@
 #include "app/app/view.h"
 
-#include "view/vcw/rendertargetbinding.h"
 #include "view/vcw/viewcontext.h"
 
 #include <wx/dcbuffer.h>
@@ -41,6 +40,13 @@ constexpr std::uint32_t kLastPage = 5785;
 constexpr std::uint32_t kNextPage = 5786;
 constexpr std::uint32_t kFitInWindow = 211;
 constexpr std::uint32_t kLayerMenu = 126;
+constexpr std::uint32_t kZoomIn = 213;
+constexpr std::uint32_t kZoomOut = 214;
+constexpr std::int32_t kLeastZoom = 5;
+
+// View/Zoom's levels, from command 5805 on.
+constexpr std::int32_t kZoomLevels[] = {10, 25, 35, 50, 65, 75, 100, 150, 200, 400};
+constexpr std::uint32_t kFirstZoomLevel = 5805;
 
 std::string MenuText(std::uint32_t id, const typ_String& name) {
     typ_String format = app_BasicApplication::LoadString(id);
@@ -281,8 +287,7 @@ void app_BasicView::OnSize(wxSize client) {
         return;
     const int width = std::max(1, client.GetWidth());
     const int height = std::max(1, client.GetHeight());
-    if (!project->GetCommandController().SizeViewport(width, height))
-        SetViewportSize(*m_context, width, height, m_context->GetViewport());
+    project->GetCommandController().SizeViewport(width, height);
     if (!project->GetModel())
         return;
     if (m_fitInWindow)
@@ -299,15 +304,9 @@ void app_BasicView::SetZoom(std::int32_t zoom) {
     uip_OptionsProfile::SetFitInWindow(m_fitInWindow);
     auto& controller = project->GetCommandController();
     if (m_fitInWindow) {
-        if (!controller.ZoomToFit()) {
-            SetViewportSize(*m_context, static_cast<int>(Width(m_context->GetViewport())),
-                            static_cast<int>(Height(m_context->GetViewport())),
-                            m_context->GetScrollBounds());
-            m_context->SetZoom(-1);
-        }
+        controller.ZoomToFit();
     } else {
-        if (!controller.Zoom(zoom))
-            m_context->SetZoom(zoom);
+        controller.Zoom(zoom);
         m_lastZoom = m_context->GetZoom();
         uip_OptionsProfile::SetLastZoom(m_lastZoom);
     }
@@ -372,9 +371,7 @@ void app_BasicView::DrawView() {
     auto* project = GetProject();
     if (!m_context || !project)
         return;
-    // The controller's draw command when the view's commands are there, else the painting itself.
-    if (!project->GetCommandController().DrawView())
-        vcw_DrawView(*m_context);
+    project->GetCommandController().DrawView();
 }
 
 void app_BasicView::SizeLayerTabs() {
@@ -569,4 +566,34 @@ void app_BasicView::AddCommands() {
         update.enabled = m_context != nullptr;
         update.check = m_fitInWindow ? 1 : 0;
     });
+    for (std::size_t i = 0; i < std::size(kZoomLevels); ++i) {
+        const std::int32_t level = kZoomLevels[i];
+        const auto command = static_cast<std::uint32_t>(kFirstZoomLevel + i);
+        OnCommand(command, [this, level] { SetZoom(level); });
+        ui_CommandTarget::OnUpdate(command, [this, level](ui_CommandUpdate& update) {
+            update.enabled = CanZoomTo(level);
+        });
+    }
+    OnCommand(kZoomIn, [this] {
+        if (m_context)
+            SetZoom(std::min(GetMaxZoom(), 2 * m_context->GetZoom()));
+    });
+    ui_CommandTarget::OnUpdate(kZoomIn, [this](ui_CommandUpdate& update) {
+        update.enabled = m_context && m_context->GetZoom() < GetMaxZoom();
+    });
+    OnCommand(kZoomOut, [this] {
+        if (m_context)
+            SetZoom(m_context->GetZoom() / 2);
+    });
+    ui_CommandTarget::OnUpdate(kZoomOut, [this](ui_CommandUpdate& update) {
+        update.enabled = m_context && m_context->GetZoom() > kLeastZoom;
+    });
+}
+
+std::int32_t app_BasicView::GetMaxZoom() const {
+    return m_context ? m_context->GetMaxZoom() : 400;
+}
+
+bool app_BasicView::CanZoomTo(std::int32_t level) const {
+    return m_context && level != m_context->GetZoom() && level <= GetMaxZoom();
 }

@@ -208,6 +208,15 @@ std::string ui_GetCommandPrompt(std::uint32_t id) {
     return os_Cp1252ToUtf8(text.substr(0, text.find('\n')));
 }
 
+std::string ui_GetCommandTip(std::uint32_t id) {
+    std::string text;
+    if (!res_FindString(id, text))
+        return {};
+    const auto lineFeed = text.find('\n');
+    return lineFeed == std::string::npos ? std::string()
+                                         : os_Cp1252ToUtf8(text.substr(lineFeed + 1));
+}
+
 ui_PopupMenuHook ui_SetPopupMenuHook(ui_PopupMenuHook hook) {
     return std::exchange(PopupHook(), std::move(hook));
 }
