@@ -40,6 +40,13 @@ constexpr std::uint32_t kLastPage = 5785;
 constexpr std::uint32_t kNextPage = 5786;
 constexpr std::uint32_t kFitInWindow = 211;
 constexpr std::uint32_t kLayerMenu = 126;
+constexpr std::uint32_t kZoomIn = 213;
+constexpr std::uint32_t kZoomOut = 214;
+constexpr std::int32_t kLeastZoom = 5;
+
+// View/Zoom's levels, from command 5805 on.
+constexpr std::int32_t kZoomLevels[] = {10, 25, 35, 50, 65, 75, 100, 150, 200, 400};
+constexpr std::uint32_t kFirstZoomLevel = 5805;
 
 std::string MenuText(std::uint32_t id, const typ_String& name) {
     typ_String format = app_BasicApplication::LoadString(id);
@@ -559,4 +566,34 @@ void app_BasicView::AddCommands() {
         update.enabled = m_context != nullptr;
         update.check = m_fitInWindow ? 1 : 0;
     });
+    for (std::size_t i = 0; i < std::size(kZoomLevels); ++i) {
+        const std::int32_t level = kZoomLevels[i];
+        const auto command = static_cast<std::uint32_t>(kFirstZoomLevel + i);
+        OnCommand(command, [this, level] { SetZoom(level); });
+        ui_CommandTarget::OnUpdate(command, [this, level](ui_CommandUpdate& update) {
+            update.enabled = CanZoomTo(level);
+        });
+    }
+    OnCommand(kZoomIn, [this] {
+        if (m_context)
+            SetZoom(std::min(GetMaxZoom(), 2 * m_context->GetZoom()));
+    });
+    ui_CommandTarget::OnUpdate(kZoomIn, [this](ui_CommandUpdate& update) {
+        update.enabled = m_context && m_context->GetZoom() < GetMaxZoom();
+    });
+    OnCommand(kZoomOut, [this] {
+        if (m_context)
+            SetZoom(m_context->GetZoom() / 2);
+    });
+    ui_CommandTarget::OnUpdate(kZoomOut, [this](ui_CommandUpdate& update) {
+        update.enabled = m_context && m_context->GetZoom() > kLeastZoom;
+    });
+}
+
+std::int32_t app_BasicView::GetMaxZoom() const {
+    return m_context ? m_context->GetMaxZoom() : 400;
+}
+
+bool app_BasicView::CanZoomTo(std::int32_t level) const {
+    return m_context && level != m_context->GetZoom() && level <= GetMaxZoom();
 }

@@ -3,6 +3,9 @@
 #include "app/app/application.h"
 #include "app/app/document.h"
 #include "app/app/frames.h"
+#include "app/app/view.h"
+
+#include "view/vcw/viewcontext.h"
 
 #include "testdata/tempfolder.h"
 
@@ -169,4 +172,28 @@ TEST_F(AppFramesTest, WallpaperPictureWithoutProjects) {
     wxTheApp->Yield();
     EXPECT_TRUE(ui_WriteScreenPng(std::string(QN_APP_TEST_OUTPUT_DIR) + "/wallpaper.png",
                                   App().GetMainFrame()));
+}
+
+TEST_F(AppFramesTest, ZoomCommandsStepBetweenTheLeastAndTheLargestZoom) {
+    ASSERT_TRUE(App().NewProject());
+    auto* view = dynamic_cast<app_BasicView*>(App().GetActiveDocument()->GetFirstView());
+    ASSERT_NE(view, nullptr);
+    view->SetZoom(100);
+    const auto zoom = [&] { return view->GetViewContext()->GetZoom(); };
+    ASSERT_EQ(zoom(), 100);
+    EXPECT_FALSE(Router().Update(5811).enabled) << "the current zoom";
+    ASSERT_TRUE(Router().Update(5808).enabled);
+    EXPECT_EQ(Router().Update(5814).enabled, view->GetMaxZoom() >= 400);
+    struct Step {
+        std::uint32_t command;
+        std::int32_t zoom;
+    };
+    constexpr Step kSteps[] = {{5808, 50}, {213, 100}, {214, 50}, {5805, 10}, {214, 5}};
+    for (const Step& step : kSteps) {
+        SCOPED_TRACE(step.command);
+        EXPECT_TRUE(Router().Send(step.command));
+        EXPECT_EQ(zoom(), step.zoom);
+    }
+    EXPECT_FALSE(Router().Update(214).enabled) << "at the least zoom";
+    EXPECT_FALSE(view->IsFitInWindow());
 }
