@@ -447,6 +447,13 @@ void CLayerFrame::SetTabAreaWidth(std::int32_t width) {
     RecalcLayout();
 }
 
+void CLayerFrame::SetFocus() {
+    if (m_viewWindow)
+        m_viewWindow->SetFocus();
+    else
+        wxWindow::SetFocus();
+}
+
 void CLayerFrame::RecalcLayout() {
     Layout(GetClientSize());
 }

@@ -188,6 +188,8 @@ public:
     void RecalcLayout();
     void UpdateSpinner();
     wxScrollBar* GetScrollBar(int orientation) const;
+    // The pane takes no focus of its own: it goes to the view's window.
+    void SetFocus() override;
 
     // The spinner's scroll (app_ScrollCode LineUp or LineDown); other codes keep the index.
     void OnSpinnerScroll(app_ScrollCode code);
