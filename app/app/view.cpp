@@ -1,5 +1,6 @@
 #include "app/app/view.h"
 
+#include "view/vcw/selection.h"
 #include "view/vcw/viewcontext.h"
 
 #include <wx/dcbuffer.h>
@@ -42,6 +43,7 @@ constexpr std::uint32_t kFitInWindow = 211;
 constexpr std::uint32_t kLayerMenu = 126;
 constexpr std::uint32_t kZoomIn = 213;
 constexpr std::uint32_t kZoomOut = 214;
+constexpr std::uint32_t kZoomOnSelection = 217;
 constexpr std::int32_t kLeastZoom = 5;
 
 // View/Zoom's levels, from command 5805 on.
@@ -587,6 +589,17 @@ void app_BasicView::AddCommands() {
     });
     ui_CommandTarget::OnUpdate(kZoomOut, [this](ui_CommandUpdate& update) {
         update.enabled = m_context && m_context->GetZoom() > kLeastZoom;
+    });
+    OnCommand(kZoomOnSelection, [this, controller] {
+        auto* c = controller();
+        if (!c || !m_context || !c->ZoomOnSelection())
+            return;
+        RecalcWorkspaceLayout();
+        if (m_window)
+            m_window->InvalidateAll();
+    });
+    ui_CommandTarget::OnUpdate(kZoomOnSelection, [this](ui_CommandUpdate& update) {
+        update.enabled = m_context && m_context->GetSelection().GetCount() > 0;
     });
 }
 
