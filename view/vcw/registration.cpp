@@ -8,6 +8,7 @@
 #include "view/vcw/selectcommands.h"
 #include "view/vcw/selection.h"
 #include "view/vcw/siteplacement.h"
+#include "view/vcw/trackerupdate.h"
 #include "view/vcw/viewportcommands.h"
 #include "view/vcw/viewwindow.h"
 
@@ -24,13 +25,16 @@ namespace {
 // which the controller reports as a failure and leaves the document as it was.
 class ViewCommands final : public vcw_CommandFactory {
 public:
-    vcw_CommandPtr MakeTrackerUpdate(const typ_String&, doc_DocDocument&, doc_CursorManager&,
-                                     vcw_Selection&, std::vector<xtp_PropertyGroup>) override {
-        return nullptr;
+    vcw_CommandPtr MakeTrackerUpdate(const typ_String& name, doc_DocDocument& document,
+                                     doc_CursorManager& cursor, vcw_Selection& selection,
+                                     vcw_FrameManager& frames) override {
+        return std::make_unique<vcw_cmdTrackerUpdate>(name, document, cursor, selection, frames);
     }
-    vcw_CommandPtr MakeChangePlacementType(const typ_String&, doc_DocDocument&, doc_CursorManager&,
-                                           vcw_Selection&, std::int16_t) override {
-        return nullptr;
+    vcw_CommandPtr MakeChangePlacementType(const typ_String& name, doc_DocDocument& document,
+                                           doc_CursorManager& cursor, vcw_Selection& selection,
+                                           std::int16_t placementKind) override {
+        return std::make_unique<vcw_ChangePlacementType>(name, document, cursor, selection,
+                                                         placementKind);
     }
     vcw_CommandPtr MakeSelectByZOrder(const typ_String& name, const typ_String& secondTypeText,
                                       const typ_String& firstTypeText, doc_CursorManager& cursor,
@@ -45,9 +49,11 @@ public:
         return std::make_unique<vcw_cmdSelectObject>(name, document, cursor, selection,
                                                      objectIdText);
     }
-    vcw_CommandPtr MakeSelectAllObjectTypes(const typ_String&, doc_DocDocument&, doc_CursorManager&,
-                                            vcw_Selection&, std::int16_t, bool) override {
-        return nullptr;
+    vcw_CommandPtr MakeSelectAllObjectTypes(const typ_String& name, doc_DocDocument& document,
+                                            doc_CursorManager& cursor, vcw_Selection& selection,
+                                            std::int16_t code, bool flag) override {
+        return std::make_unique<vcw_cmdSelectAllObjectTypes>(name, document, cursor, selection,
+                                                             code, flag);
     }
     vcw_CommandPtr MakeSetSelection(vcw_ViewContext& view, const vcw_Selection& selection,
                                     cmd_CommandType type) override {
