@@ -146,6 +146,20 @@ app_Tiling app_PageRenderer::ComputeTiling(Point2<float> extent, Point2<float> s
     return tiling;
 }
 
+app_PageDeviceSize app_PageRenderer::GetPageDeviceSize() const {
+    const doc_RectF page{0.0f, 0.0f, static_cast<float>(m_settings.pageWidth),
+                         static_cast<float>(m_settings.pageHeight)};
+    mat_Matrix2d transform;
+    GetPageTransform(transform, page);
+    const doc_RectF r = MapCorners(transform, page);
+    const Point2<float> extent{std::fabs(r.right - r.left), std::fabs(r.bottom - r.top)};
+    const app_Tiling tiling =
+        ComputeTiling(extent, {static_cast<float>(m_sheetWidth), static_cast<float>(m_sheetHeight)},
+                      {m_printable.right - m_printable.left, m_printable.bottom - m_printable.top});
+    return {static_cast<int>(m_dpiX * extent.x), static_cast<int>(m_dpiY * extent.y),
+            tiling.columns * tiling.rows};
+}
+
 void app_PageRenderer::FitToSheet(mat_Matrix2d& out, const app_Tiling& tiling,
                                   const doc_RectF& printable, doc_RectF& r) const {
     mat_Matrix2d fit;

@@ -38,6 +38,13 @@ struct app_Slots {
     int base = 0;  // the slot of the first item
 };
 
+// The page after the page transform in printer pixels, and the sheets it takes.
+struct app_PageDeviceSize {
+    int width = 0;
+    int height = 0;
+    int sheets = 1;
+};
+
 // Made for one print or preview run; reads the print settings it is given, which outlive it.
 class app_PageRenderer {
 public:
@@ -78,6 +85,10 @@ public:
     // listCount the page list's length, fill repeats the items over every free slot.
     app_Slots GetSlotsOnSheet(int listCount, int facesDown, int facesAcross, int page, bool fill,
                               int n) const;
+    // The settings' page at its percent, turned, in printer pixels (truncated), and the tiling's
+    // columns times rows.
+    app_PageDeviceSize GetPageDeviceSize() const;
+    int GetSheetsPerPage() const { return GetPageDeviceSize().sheets; }
     // Sheets of faces for items printable items.
     int GetMultiPanelPageCount(int items, int facesAcross, int facesDown) const;
 
