@@ -23,7 +23,14 @@ quote of a line starts a comment too). Texts are quoted and escaped as in the st
         "<item>"
     END
 
-Keys are modifiers Ctrl, Shift and Alt joined to one key by "+": A-Z, 0-9, Numpad0-Numpad9,
+    CONTROLS <dialog id>
+    BEGIN
+        <id> <class> <x> <y> <width> <height> "<text>"
+    END
+
+A control's class is one word whose "_" stand for blanks ("check_box" is the class "check box");
+its id 65535 marks a control the dialog never looks up; positions are dialog units. Keys are
+modifiers Ctrl, Shift and Alt joined to one key by "+": A-Z, 0-9, Numpad0-Numpad9,
 NumpadAdd, NumpadSubtract, F1-F12, Insert, Delete, Home, End, PageUp, PageDown, Enter,
 Backspace. Dialog kinds are MODAL, RESIZABLE, PAGE, CHILD and POPUP; flags are EXTENDED,
 VISIBLE, CONTEXTHELP, NEUTRAL and the extended styles EXCONTEXTHELP, ACCEPTFILES and
@@ -130,7 +137,7 @@ class Compiler:
                     raise ScriptError("expected a block")
                 handler = {"MENU": self.menu, "ACCELERATORS": self.accelerators,
                            "TOOLBAR": self.toolbar, "DIALOG": self.dialog,
-                           "DLGINIT": self.dlginit}.get(words[0])
+                           "DLGINIT": self.dlginit, "CONTROLS": self.controls}.get(words[0])
                 if handler is None:
                     raise ScriptError(f"unknown block {words[0]!r}")
                 handler(words[1:], text, after)
@@ -245,6 +252,29 @@ class Compiler:
             items.append(literal(text, dialog))
         self.out.append(f"    AddInit(module, {dialog}, {control}, {{{', '.join(items)}}});")
 
+    def controls(self, args, text, after):
+        if len(args) != 1 or text is not None or after:
+            raise ScriptError("expected CONTROLS <dialog id>")
+        dialog = ident(args[0])
+        if dialog not in self.dialogs:
+            raise ScriptError(f"CONTROLS of dialog {dialog}, which is not defined above")
+        self.claim("dialog controls", dialog)
+        rows = []
+        ids = set()
+        for line in self.block_lines():
+            words, text, after = split_text(line)
+            if len(words) != 6 or text is None or after:
+                raise ScriptError("expected <id> <class> <x> <y> <width> <height> \"<text>\"")
+            value = ident(words[0])
+            if value != 65535 and value in ids:
+                raise ScriptError(f"control {value} given twice")
+            ids.add(value)
+            x, y, width, height = (number(w) for w in words[2:6])
+            class_name = words[1].replace("_", " ")
+            rows.append(f"        {{{value}, {cpp_literal(class_name.encode())}, "
+                        f"{literal(text, dialog)}, {x}, {y}, {width}, {height}, 0}},\n")
+        self.out.append(f"    AddControls(module, {dialog}, {{\n{''.join(rows)}    }});")
+
 
 PRELUDE = """\
 namespace {
@@ -281,6 +311,13 @@ namespace {
                               std::vector<std::string> items) {
     res_DialogTemplate copy = *module.FindDialog(dialog);
     copy.init.push_back(res_DialogInit{control, std::move(items)});
+    module.AddDialog(dialog, std::move(copy));
+}
+
+[[maybe_unused]] void AddControls(res_Module& module, std::uint32_t dialog,
+                                  std::vector<res_DialogControl> controls) {
+    res_DialogTemplate copy = *module.FindDialog(dialog);
+    copy.controls = std::move(controls);
     module.AddDialog(dialog, std::move(copy));
 }
 

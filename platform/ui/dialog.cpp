@@ -2,6 +2,7 @@
 
 #include "platform/os/codepage.h"
 #include "platform/res/module.h"
+#include "platform/ui/command.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -113,7 +114,8 @@ wxWindow* ui_Dialog::MakeControl(const res_DialogControl& control, bool& newRadi
     const wxRect pixels =
         DialogToPixels(wxRect(control.x, control.y, control.width, control.height));
     const wxString text = Text(control.text);
-    const int id = control.id ? static_cast<int>(control.id) : wxID_ANY;
+    // 0 and 0xFFFF mark controls that are never looked up; ids wx cannot take are mapped.
+    const int id = control.id == 0 || control.id == 0xFFFF ? wxID_ANY : ui_ToWindowId(control.id);
     const std::string& kind = control.className;
     const wxPoint at = pixels.GetPosition();
     const wxSize size = pixels.GetSize();
