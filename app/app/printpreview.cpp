@@ -102,6 +102,12 @@ const app_ControlState& app_PanelControls::Get(std::uint32_t id) const {
     return it == m_controls.end() ? untouched : it->second;
 }
 
+void app_PanelControls::SetText(std::uint32_t id, std::string text) {
+    app_ControlState& state = m_controls[id];
+    state.text = std::move(text);
+    state.hasText = true;
+}
+
 // app_PPPageSetupDialog
 
 app_PPPageSetupDialog::app_PPPageSetupDialog(doc_PrintSettings& settings,

@@ -35,7 +35,8 @@ int app_ScrollPreviewIndex(app_ScrollCode code, int index, int count, int thumb)
 
 // What a panel's control shows.
 struct app_ControlState {
-    std::string text; // Windows-1252
+    std::string text;     // Windows-1252
+    bool hasText = false; // the panel set the text; a label it never set keeps its own
     bool enabled = true;
     bool checked = false;
 };
@@ -47,7 +48,7 @@ public:
     const std::string& Text(std::uint32_t id) const { return Get(id).text; }
     bool IsEnabled(std::uint32_t id) const { return Get(id).enabled; }
     bool IsChecked(std::uint32_t id) const { return Get(id).checked; }
-    void SetText(std::uint32_t id, std::string text) { m_controls[id].text = std::move(text); }
+    void SetText(std::uint32_t id, std::string text);
     void Enable(std::uint32_t id, bool enabled) { m_controls[id].enabled = enabled; }
     void Check(std::uint32_t id, bool checked) { m_controls[id].checked = checked; }
     const std::map<std::uint32_t, app_ControlState>& All() const { return m_controls; }

@@ -14,6 +14,7 @@
 
 class app_BasicDocument;
 class app_BasicView;
+class app_PrintPreviewView;
 class vcw_ViewContext;
 class doc_CommandController;
 class gfx_CairoDevice;
@@ -85,6 +86,9 @@ public:
     // Percent, -1 fitting the page in the window; remembered in the preferences.
     void SetZoom(std::int32_t zoom);
     bool IsFitInWindow() const { return m_fitInWindow; }
+    // Print Preview: the preview window over the disabled main frame; a preview that cannot be
+    // made says "Command failed." and answers null.
+    app_PrintPreviewView* OpenPrintPreview();
 
 private:
     void AddCommands();

@@ -309,7 +309,7 @@ namespace {
 class SheetPrinter {
 public:
     SheetPrinter(doc_DocDocument& document, const doc_PrintSettings& settings,
-                 app_PageRenderer& renderer, gfx_CairoDevice& device, int dpi)
+                 const app_PageRenderer& renderer, gfx_CairoDevice& device, int dpi)
         : m_settings(settings), m_renderer(renderer), m_device(device), m_dpi(dpi) {
         std::int16_t units = 0;
         if (prs_GetShortByProxy(document.GetSettingsObject(), pk_documentunits, units) && units > 0)
@@ -328,8 +328,41 @@ public:
         return m_sheets;
     }
 
+    // Draws the page on the preview's device: its covered sheets fitted into target (device
+    // pixels) as white paper. Answers the number of pages; an index outside them draws nothing.
+    int PreviewPage(int index, const doc_RectF& target) {
+        const std::int16_t count = m_cursors.GetPageIterator().GetCount();
+        if (index < 0 || index >= count)
+            return count;
+        const std::optional<Placement> place = Place(static_cast<std::int16_t>(index));
+        if (!place)
+            return count;
+        mat_Matrix2d device;
+        m_renderer.GetSheetTransform(device, place->tiling, target);
+        PaintPaper(device, place->tiling);
+        for (int down = 0; down < place->repeats.down; ++down) {
+            for (int across = 0; across < place->repeats.across; ++across) {
+                mat_Matrix2d offset;
+                if (place->repeats.across > 1 || place->repeats.down > 1)
+                    m_renderer.GetRepeatOffset(offset, index, across, down, place->repeats,
+                                               place->tiling);
+                DrawPage(place->page, device, offset * place->placed, place->extent);
+            }
+        }
+        return count;
+    }
+
 private:
-    void PrintPage(std::int16_t index) {
+    // One page laid out on its covered area, in inches.
+    struct Placement {
+        prs_ObjectProxy page;
+        doc_RectF extent;
+        mat_Matrix2d placed;
+        app_Tiling tiling;
+        app_Repeats repeats;
+    };
+
+    std::optional<Placement> Place(std::int16_t index) {
         m_cursors.GetPageIterator().MoveTo(index);
         m_cursors.Reset(doc_CursorReason::Moved, false);
         const prs_ObjectProxy page = m_cursors.GetPageIterator().GetCurrent();
@@ -338,7 +371,7 @@ private:
         prs_GetLongByProxy(page, pk_width, width);
         prs_GetLongByProxy(page, pk_height, height);
         if (width <= 0 || height <= 0)
-            return;
+            return std::nullopt;
         const doc_RectF extent{0.0f, 0.0f, static_cast<float>(width) / m_units,
                                static_cast<float>(height) / m_units};
         mat_Matrix2d pageTransform;
@@ -362,6 +395,29 @@ private:
             repeats.across = std::max(repeats.across, 1);
             repeats.down = std::max(repeats.down, 1);
         }
+        return Placement{page, extent, placed, tiling, repeats};
+    }
+
+    void PaintPaper(const mat_Matrix2d& device, const app_Tiling& tiling) {
+        const doc_RectF sheet = Normalised(MapCorners(device, {0, 0, tiling.width, tiling.height}));
+        const gfx_Pen pen = m_device.SelectPen({gfx_PenStyle::Null, 0, {}});
+        const gfx_Brush brush = m_device.SelectBrush({});
+        m_device.Rectangle({static_cast<std::int32_t>(sheet.left),
+                            static_cast<std::int32_t>(sheet.top),
+                            static_cast<std::int32_t>(sheet.right) + 1,
+                            static_cast<std::int32_t>(sheet.bottom) + 1});
+        m_device.SelectPen(pen);
+        m_device.SelectBrush(brush);
+    }
+
+    void PrintPage(std::int16_t index) {
+        const std::optional<Placement> place = Place(index);
+        if (!place)
+            return;
+        const app_Tiling& tiling = place->tiling;
+        const app_Repeats& repeats = place->repeats;
+        const Point2<float> sheet{static_cast<float>(m_renderer.GetSheetWidth()),
+                                  static_cast<float>(m_renderer.GetSheetHeight())};
         // Each further sheet of a tiled page starts one sheet less the overlap further on.
         const double stepX =
             tiling.columns > 1 ? (tiling.width - sheet.x) / (tiling.columns - 1) : 0.0;
@@ -377,7 +433,7 @@ private:
                         if (repeats.across > 1 || repeats.down > 1)
                             m_renderer.GetRepeatOffset(offset, index, across, down, repeats,
                                                        tiling);
-                        DrawPage(page, toSheet, offset * placed, extent);
+                        DrawPage(place->page, toSheet, offset * place->placed, place->extent);
                     }
                 }
                 // Every sheet is shown, also one that nothing falls on.
@@ -412,7 +468,7 @@ private:
     }
 
     const doc_PrintSettings& m_settings;
-    app_PageRenderer& m_renderer;
+    const app_PageRenderer& m_renderer;
     gfx_CairoDevice& m_device;
     doc_CursorManager m_cursors;
     int m_dpi;
@@ -464,4 +520,11 @@ std::string app_PrintToFile(doc_DocDocument& document, const doc_PrintSettings& 
     if (error)
         return fail("cannot write " + path + ": " + error.message());
     return {};
+}
+
+int app_RenderPreview(doc_DocDocument& document, const app_PageRenderer& renderer,
+                      gfx_CairoDevice& device, int index, const doc_RectF& target) {
+    SheetPrinter printer(document, renderer.GetSettings(), renderer, device,
+                         device.GetDpiX() > 0 ? device.GetDpiX() : 96);
+    return printer.PreviewPage(index, target);
 }

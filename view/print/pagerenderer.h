@@ -11,6 +11,7 @@
 #include "core/mat/transform.h"
 
 class doc_DocDocument;
+class gfx_CairoDevice;
 class doc_PrintSettings;
 struct prn_PrinterGeometry;
 class rta_RenderTarget;
@@ -95,6 +96,7 @@ public:
     // Two lines 1/4 in long along the edges at each corner, 1/300 in wide, dark blue.
     static void DrawCropMarks(rta_RenderTarget& target, const doc_RectF& rect);
 
+    const doc_PrintSettings& GetSettings() const { return m_settings; }
     double GetSheetWidth() const { return m_sheetWidth; }
     double GetSheetHeight() const { return m_sheetHeight; }
     const doc_RectF& GetPrintableRect() const { return m_printable; }
@@ -125,3 +127,10 @@ enum class app_PrintFormat { Pdf, PostScript };
 std::string app_PrintToFile(doc_DocDocument& document, const doc_PrintSettings& settings,
                             const prn_PrinterGeometry& geometry, const std::string& path,
                             app_PrintFormat format);
+
+// Draws page index of the document as the print preview shows it: the sheets the page covers
+// as white paper fitted into target (device pixels) with a margin, turned for landscape, the
+// page on them. The renderer must not be printing. Answers the number of pages; an index
+// outside them draws nothing.
+int app_RenderPreview(doc_DocDocument& document, const app_PageRenderer& renderer,
+                      gfx_CairoDevice& device, int index, const doc_RectF& target);
