@@ -167,11 +167,11 @@ app_PrintPreviewView::app_PrintPreviewView(doc_DocDocument& document, doc_PrintS
                                            doc_IRuntimeDocContainer* container,
                                            const prn_PrinterGeometry& printer,
                                            std::int64_t largestCoordinate)
-    : m_document(document), m_settings(settings), m_container(container),
-      m_renderer(std::make_unique<app_PageRenderer>(settings)) {
-    m_renderer->SetPrinterDC(printer);
-    m_renderer->SetPrinting(false);
+    : m_document(document), m_settings(settings), m_container(container), m_surface(1, 1),
+      m_renderer(std::make_unique<app_PageRenderer>(&document, settings)) {
     m_settings.SetDocument(&document);
+    m_renderer->AttachView(false, &m_surface);
+    m_renderer->SetPrinterDC(printer);
     m_pageSetup = std::make_unique<app_PPPageSetupDialog>(settings, *m_renderer,
                                                           uip_OptionsProfile::GetUnitsOfMeasure());
     m_pageSetup->SetLargestCoordinate(largestCoordinate);
@@ -183,6 +183,7 @@ app_PrintPreviewView::app_PrintPreviewView(doc_DocDocument& document, doc_PrintS
 app_PrintPreviewView::~app_PrintPreviewView() {
     // The panels' windows call into the panels while they go, so they go first.
     DestroyChildren();
+    m_renderer->DetachView();
     if (m_disabled)
         m_disabled->Enable();
 }
@@ -280,11 +281,7 @@ bool app_PrintPreviewView::Create(wxWindow* parent) {
 }
 
 int app_PrintPreviewView::GetPageCount() const {
-    doc_CursorManager cursors;
-    cursors.AttachDocument(m_document);
-    const int count = cursors.GetPageIterator().GetCount();
-    cursors.Reset(doc_CursorReason::Destroying, false);
-    return count;
+    return m_renderer->GetPageCount();
 }
 
 void app_PrintPreviewView::ShowPage(int index) {
@@ -402,16 +399,26 @@ void app_PrintPreviewView::PaintPage() {
     if (size.x <= 0 || size.y <= 0)
         return;
     ui_Canvas canvas(size.x, size.y);
+    DrawPage(canvas);
+    canvas.Paint(dc);
+}
+
+void app_PrintPreviewView::DrawPage(ui_Canvas& canvas) {
     gfx_CairoDevice& device = canvas.GetImage();
+    const wxSize size(device.GetWidth(), device.GetHeight());
     const gfx_Pen pen = device.SelectPen({gfx_PenStyle::Null, 0, {}});
     const gfx_Brush brush = device.SelectBrush({gfx_BrushStyle::Solid, kWorkspace, {}});
     device.Rectangle({0, 0, size.x + 1, size.y + 1});
     device.SelectPen(pen);
     device.SelectBrush(brush);
-    app_RenderPreview(m_document, *m_renderer, device, m_index,
-                      {0.0f, 0.0f, static_cast<float>(size.x), static_cast<float>(size.y)});
+    m_surface.SetClientSize({size.x, size.y});
+    m_renderer->SetStartingSlot(m_settings.startingRow, m_settings.startingColumn);
+    m_renderer->SetCurrentIndex(m_index);
+    m_renderer->Render(&device);
+    m_settings.SetRenderedSlots(m_renderer->GetRenderedSlotCount());
+    if (auto* items = dynamic_cast<wxStaticText*>(m_pageSetupWindow->GetControl(189)))
+        items->SetLabel(wxString::Format("%d", m_settings.renderedSlots));
     canvas.ResetOverlay();
-    canvas.Paint(dc);
 }
 
 void app_PrintPreviewView::OnClose(wxCloseEvent&) {

@@ -5,6 +5,7 @@
 #include "app/app/printpreview.h"
 #include "platform/print/printerdevice.h"
 #include "platform/ui/dialog.h"
+#include "view/vcw/offscreenwindow.h"
 
 #include <wx/frame.h>
 
@@ -18,6 +19,7 @@ class doc_IRuntimeDocContainer;
 class doc_PrintSettings;
 class wxNotebook;
 class wxScrollBar;
+class ui_Canvas;
 class wxKeyEvent;
 class wxScrollEvent;
 
@@ -68,6 +70,8 @@ public:
     // Fills both panels on the first update and enables the side bar's buttons.
     void UpdateCommands();
     void SelectTab(int tab);
+    // Draws the current page as the page area shows it onto the canvas, which has its size.
+    void DrawPage(ui_Canvas& canvas);
 
     app_PPPageSetupDialog& GetPageSetup() { return *m_pageSetup; }
     app_PPOptionDialog& GetOptions() { return *m_options; }
@@ -85,6 +89,7 @@ private:
     doc_DocDocument& m_document;
     doc_PrintSettings& m_settings;
     doc_IRuntimeDocContainer* m_container; // not owned; may be null
+    vcw_OffscreenWindow m_surface;         // the page area's size and resolution for the renderer
     std::unique_ptr<app_PageRenderer> m_renderer;
     std::unique_ptr<app_PPPageSetupDialog> m_pageSetup;
     std::unique_ptr<app_PPOptionDialog> m_options;

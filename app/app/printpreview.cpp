@@ -111,7 +111,7 @@ void app_PanelControls::SetText(std::uint32_t id, std::string text) {
 // app_PPPageSetupDialog
 
 app_PPPageSetupDialog::app_PPPageSetupDialog(doc_PrintSettings& settings,
-                                             const app_PageRenderer& renderer, std::int32_t unit)
+                                             app_PageRenderer& renderer, std::int32_t unit)
     : m_settings(settings), m_renderer(renderer), m_unit(unit),
       m_unitName(uip_OptionsProfile::GetUnitsName(unit)) {}
 
@@ -120,8 +120,10 @@ double app_PPPageSetupDialog::UnitsPerInch() const {
 }
 
 double app_PPPageSetupDialog::GetMaxPercent() const {
-    const app_PageDeviceSize size = m_renderer.GetPageDeviceSize();
-    return app_GetMaxPrintPercent(size.width, size.height, m_settings.percentZoom, m_largest);
+    int width = 0;
+    int height = 0;
+    m_renderer.GetPageDeviceSize(width, height);
+    return app_GetMaxPrintPercent(width, height, m_settings.percentZoom, m_largest);
 }
 
 void app_PPPageSetupDialog::Refresh() {
@@ -160,7 +162,7 @@ void app_PPPageSetupDialog::ShowSizes() {
         ShowRemembered(kHeight, Format("%.3f", m_settings.printHeight * perInch));
         ShowRemembered(kPercent, Format("%.2f", m_settings.percentZoom));
     }
-    m_controls.SetText(kPages, FormatInt(m_settings.pageCount * m_renderer.GetSheetsPerPage()));
+    m_controls.SetText(kPages, FormatInt(m_renderer.GetSheetCount()));
     m_controls.Check(kOverlap, !m_settings.noOverlap);
     m_controls.Check(kFit, m_settings.fitToPage);
 }

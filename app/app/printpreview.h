@@ -8,6 +8,8 @@
 #include <map>
 #include <string>
 
+#include "platform/print/printers.h"
+
 class app_PageRenderer;
 class doc_PrintSettings;
 
@@ -17,9 +19,6 @@ extern bool app_PrintColorSwatch;
 
 constexpr double app_kMinPercent = 10.0;
 constexpr double app_kMaxPercent = 400.0;
-// The largest device coordinate of the drawing surfaces (cairo's 24.8 fixed point), for printers
-// that report none.
-constexpr std::int64_t app_kLargestDeviceCoordinate = 8388607;
 
 // The largest percent at which a page of deviceWidth x deviceHeight printer pixels (measured at
 // percent) stays within largest device pixels, at most 400. A page without size or a percent
@@ -63,7 +62,7 @@ private:
 class app_PPPageSetupDialog {
 public:
     // unit: 1 inches, 2 centimetres, 3 millimetres (the options profile's "UnitsOfMeasure").
-    app_PPPageSetupDialog(doc_PrintSettings& settings, const app_PageRenderer& renderer,
+    app_PPPageSetupDialog(doc_PrintSettings& settings, app_PageRenderer& renderer,
                           std::int32_t unit);
 
     // The printer's largest device coordinate, which bounds the percent.
@@ -100,14 +99,14 @@ private:
     double UnitsPerInch() const;
 
     doc_PrintSettings& m_settings;
-    const app_PageRenderer& m_renderer;
+    app_PageRenderer& m_renderer;
     std::int32_t m_unit;
     std::string m_unitName;
     std::map<std::uint32_t, std::string> m_shown; // the text each edit last showed
     double m_maxPercent = app_kMaxPercent;
     int m_maxColumn = 1;
     int m_maxRow = 1;
-    std::int64_t m_largest = app_kLargestDeviceCoordinate;
+    std::int64_t m_largest = prn_kMaxDeviceCoordinate;
     app_PanelControls m_controls;
 };
 

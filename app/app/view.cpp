@@ -1,6 +1,5 @@
 #include "app/app/view.h"
 
-#include "view/vcw/rendertargetbinding.h"
 #include "view/vcw/viewcontext.h"
 
 #include <wx/dcbuffer.h>
@@ -55,14 +54,6 @@ void SetViewportSize(vcw_ViewContext& context, int width, int height, const doc_
     const float cy = (around.top + around.bottom) * 0.5f;
     context.SetViewport(
         doc_RectF{cx - width * 0.5f, cy - height * 0.5f, cx + width * 0.5f, cy + height * 0.5f});
-}
-
-float Width(const doc_RectF& rect) {
-    return rect.right - rect.left;
-}
-
-float Height(const doc_RectF& rect) {
-    return rect.bottom - rect.top;
 }
 
 } // namespace
@@ -239,8 +230,7 @@ void app_BasicView::OnSize(wxSize client) {
         return;
     const int width = std::max(1, client.GetWidth());
     const int height = std::max(1, client.GetHeight());
-    if (!project->GetCommandController().SizeViewport(width, height))
-        SetViewportSize(*m_context, width, height, m_context->GetViewport());
+    project->GetCommandController().SizeViewport(width, height);
     if (project->GetModel() && m_fitInWindow)
         SetZoom(-1);
 }
@@ -253,15 +243,9 @@ void app_BasicView::SetZoom(std::int32_t zoom) {
     uip_OptionsProfile::SetFitInWindow(m_fitInWindow);
     auto& controller = project->GetCommandController();
     if (m_fitInWindow) {
-        if (!controller.ZoomToFit()) {
-            SetViewportSize(*m_context, static_cast<int>(Width(m_context->GetViewport())),
-                            static_cast<int>(Height(m_context->GetViewport())),
-                            m_context->GetScrollBounds());
-            m_context->SetZoom(-1);
-        }
+        controller.ZoomToFit();
     } else {
-        if (!controller.Zoom(zoom))
-            m_context->SetZoom(zoom);
+        controller.Zoom(zoom);
         m_lastZoom = m_context->GetZoom();
         uip_OptionsProfile::SetLastZoom(m_lastZoom);
     }
@@ -324,9 +308,7 @@ void app_BasicView::DrawView() {
     auto* project = GetProject();
     if (!m_context || !project)
         return;
-    // The controller's draw command when the view's commands are there, else the painting itself.
-    if (!project->GetCommandController().DrawView())
-        vcw_DrawView(*m_context);
+    project->GetCommandController().DrawView();
 }
 
 void app_BasicView::RunNavigation(bool (doc_CommandController::*move)()) {

@@ -21,6 +21,7 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -63,19 +64,27 @@ void Tell(std::uint32_t id, wxWindow* parent) {
                   ui_MessageBoxIcon::None, parent);
 }
 
-cui_PrinterChoice Paper(const char* name, double width, double height, int dpi) {
+cui_PrinterChoice Paper(const std::string& name, const prn_Paper& paper, int dpi) {
     const auto pixels = [dpi](double inches) { return static_cast<std::int32_t>(inches * dpi); };
     cui_PrinterChoice choice;
-    choice.label = std::string(name) + ", " + std::to_string(dpi) + " dpi";
+    choice.label = name + ", " + std::to_string(dpi) + " dpi";
     choice.geometry = {dpi,
                        dpi,
-                       pixels(width),
-                       pixels(height),
-                       pixels(kQuarterInch),
-                       pixels(kQuarterInch),
-                       pixels(width - 2 * kQuarterInch),
-                       pixels(height - 2 * kQuarterInch)};
+                       pixels(paper.width),
+                       pixels(paper.height),
+                       pixels(paper.marginLeft),
+                       pixels(paper.marginTop),
+                       pixels(paper.width - paper.marginLeft - paper.marginRight),
+                       pixels(paper.height - paper.marginTop - paper.marginBottom)};
     return choice;
+}
+
+cui_PrinterChoice Paper(const char* name, double width, double height, int dpi) {
+    prn_Paper paper;
+    paper.width = width;
+    paper.height = height;
+    paper.marginLeft = paper.marginTop = paper.marginRight = paper.marginBottom = kQuarterInch;
+    return Paper(name, paper, dpi);
 }
 
 // The warning icon's place: a picture the dialog sets.
@@ -96,10 +105,30 @@ void RegisterIconClass() {
 // cui_PrintToFileList
 
 std::vector<std::string> cui_PrintToFileList::GetPrinterNames() const {
-    return {kName};
+    std::vector<std::string> names;
+    for (const prn_PrinterInfo& queue : m_queues)
+        names.push_back(queue.name);
+    names.push_back(kName);
+    return names;
 }
 
 std::vector<cui_PrinterChoice> cui_PrintToFileList::GetChoices(const std::string& printer) const {
+    for (const prn_PrinterInfo& queue : m_queues) {
+        if (queue.name != printer)
+            continue;
+        std::vector<cui_PrinterChoice> choices;
+        const auto add = [&](const prn_Media& media, int dpi) {
+            cui_PrinterChoice choice = Paper(media.name, media.paper, dpi);
+            if (std::ranges::none_of(
+                    choices, [&](const cui_PrinterChoice& c) { return c.label == choice.label; }))
+                choices.push_back(std::move(choice));
+        };
+        add(queue.defaultMedia, queue.defaultResolution);
+        for (const prn_Media& media : queue.media)
+            for (const std::int32_t dpi : queue.resolutions)
+                add(media, dpi);
+        return choices;
+    }
     if (printer != kName)
         return {};
     return {Paper("Letter", 8.5, 11.0, 300), Paper("Letter", 8.5, 11.0, 600),
@@ -107,7 +136,7 @@ std::vector<cui_PrinterChoice> cui_PrintToFileList::GetChoices(const std::string
 }
 
 std::int64_t cui_PrintToFileList::GetLargestCoordinate(const std::string&) const {
-    return app_kLargestDeviceCoordinate;
+    return prn_kMaxDeviceCoordinate;
 }
 
 // cui_QNPrintDialog
@@ -226,8 +255,10 @@ int cui_QNPrintDialog::ShowModal() {
 bool cui_QNPrintDialog::IsPercentTooLarge() const {
     if (!m_renderer || !m_settings)
         return false;
-    const app_PageDeviceSize size = m_renderer->GetPageDeviceSize();
-    const double maximum = app_GetMaxPrintPercent(size.width, size.height, m_settings->percentZoom,
+    int width = 0;
+    int height = 0;
+    m_renderer->GetPageDeviceSize(width, height);
+    const double maximum = app_GetMaxPrintPercent(width, height, m_settings->percentZoom,
                                                   m_printers.GetLargestCoordinate(m_printer));
     return maximum < m_settings->percentZoom;
 }

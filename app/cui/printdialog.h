@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/print/printerdevice.h"
+#include "platform/print/printers.h"
 #include "platform/ui/dialog.h"
 
 #include <cstdint>
@@ -36,13 +37,21 @@ public:
     virtual std::int64_t GetLargestCoordinate(const std::string& printer) const = 0;
 };
 
-// "Print to File" alone: a PDF on letter or A4 paper with 1/4 in margins at 300 or 600 dpi.
+// The scheduler's queues (as prn_GetPrinters lists them), then "Print to File": a PDF on letter
+// or A4 paper with 1/4 in margins at 300 or 600 dpi. A queue offers each of its media at each
+// of its resolutions, its defaults first.
 class cui_PrintToFileList : public cui_PrinterList {
 public:
     static const char* const kName; // "Print to File"
+    explicit cui_PrintToFileList(std::vector<prn_PrinterInfo> queues = {})
+        : m_queues(std::move(queues)) {}
+
     std::vector<std::string> GetPrinterNames() const override;
     std::vector<cui_PrinterChoice> GetChoices(const std::string& printer) const override;
     std::int64_t GetLargestCoordinate(const std::string& printer) const override;
+
+private:
+    std::vector<prn_PrinterInfo> m_queues;
 };
 
 // The line that compares the project with the paper.

@@ -8,6 +8,8 @@
 #include "app/app/view.h"
 #include "core/aim/seam.h"
 #include "document/doc/printsettings.h"
+#include "platform/gfx/cairodevice.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/screenshot.h"
 
@@ -123,12 +125,11 @@ TEST_F(AppPreviewView, CloseClearsTheColourSwatchAndEnablesTheMainFrame) {
     EXPECT_TRUE(App().GetMainFrame()->IsEnabled());
 }
 
-TEST_F(AppPreviewView, DrawsTheTiledPageOnWhitePaper) {
+TEST_F(AppPreviewView, DrawsAPageTiledOverSheetsWithTheirGuides) {
     app_PrintPreviewView& preview = Open();
-    Settings().SetPrintSize(8.5 * 0.25, 11 * 0.25);
-    Settings().SetPercentZoom(25);
-    Settings().SetTile(true);
-    Settings().SetCropMarks(true);
+    // 200 % of a letter page covers two sheets across and two down.
+    Settings().SetPrintSize(17, 22);
+    Settings().SetPercentZoom(200);
     preview.UpdateCommands();
     preview.SetSize(0, 0, 960, 720);
     preview.Layout();
@@ -139,17 +140,21 @@ TEST_F(AppPreviewView, DrawsTheTiledPageOnWhitePaper) {
     Pump(10);
     const std::filesystem::path picture =
         std::filesystem::path(QN_APP_TEST_OUTPUT_DIR) / "print_preview.png";
-    ASSERT_TRUE(ui_WriteScreenPng(picture.string(), &preview));
-    wxImage image;
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-        wxImage::AddHandler(new wxPNGHandler);
-    ASSERT_TRUE(image.LoadFile(picture.string(), wxBITMAP_TYPE_PNG));
-    // Beside the middle of the page area is paper (the middle holds crop marks of the repeats),
-    // its corner the workspace.
-    const wxRect area(preview.GetPageArea()->GetPosition(), preview.GetPageArea()->GetSize());
-    const wxPoint middle = area.GetPosition() + wxPoint(area.width / 2 + 30, area.height / 2 + 30);
-    EXPECT_EQ(image.GetRed(middle.x, middle.y), 255);
-    EXPECT_EQ(image.GetRed(area.x + 2, area.y + 2), 128);
+    EXPECT_TRUE(ui_WriteScreenPng(picture.string(), &preview));
+    // The screen may show other tests' windows over it; the page's own drawing is checked:
+    // paper inside, the workspace in the corner, and the lines where further sheets begin.
+    ui_Canvas canvas(400, 500);
+    preview.DrawPage(canvas);
+    const gfx_CairoDevice& image = canvas.GetImage();
+    EXPECT_EQ(image.GetPixel(2, 2).r, 128);
+    int paper = 0;
+    int guides = 0;
+    for (int x = 0; x < 400; ++x) {
+        paper += image.GetPixel(x, 230).r == 255;
+        guides += image.GetPixel(x, 230).r < 64;
+    }
+    EXPECT_GT(paper, 200);
+    EXPECT_GE(guides, 2); // the outline and the guide between the sheets cross the middle row
 }
 
 } // namespace

@@ -35,7 +35,7 @@ struct Panel {
     const std::string& Text(std::uint32_t id) const { return panel->Controls().Text(id); }
 
     doc_PrintSettings settings;
-    app_PageRenderer renderer{settings};
+    app_PageRenderer renderer{nullptr, settings};
     std::unique_ptr<app_PPPageSetupDialog> panel;
 };
 

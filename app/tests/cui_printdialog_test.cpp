@@ -125,7 +125,7 @@ protected:
     TwoQueues printers;
     PrintCopies container;
     doc_PrintSettings settings;
-    app_PageRenderer renderer{settings};
+    app_PageRenderer renderer{nullptr, settings};
     std::vector<std::string> messages;
 
 private:
@@ -306,6 +306,29 @@ TEST(CuiPrintToFile, OffersLetterAndA4) {
     EXPECT_EQ(choices[0].geometry, Sheet(8.5, 11, 300));
     EXPECT_EQ(choices[2].geometry.sheetWidth, 2480); // 210 mm at 300 dpi
     EXPECT_TRUE(list.GetChoices("office").empty());
+}
+
+TEST(CuiPrintToFile, OffersTheSchedulersQueuesWithEachPaperAtEachResolution) {
+    prn_PrinterInfo raw;
+    raw.name = "raw-a";
+    prn_Media letter{"na_letter_8.5x11in", {}};
+    prn_Media legal{"na_legal_8.5x14in", {8.5, 14, 0.125, 0.125, 0.125, 0.125}};
+    raw.media = {letter, legal};
+    raw.defaultMedia = legal;
+    raw.resolutions = {300, 600};
+    raw.defaultResolution = 600;
+    prn_PrinterInfo other = raw;
+    other.name = "raw-b";
+    const cui_PrintToFileList list({raw, other});
+    EXPECT_EQ(list.GetPrinterNames(),
+              (std::vector<std::string>{"raw-a", "raw-b", "Print to File"}));
+    const auto choices = list.GetChoices("raw-a");
+    ASSERT_EQ(choices.size(), 4u);
+    EXPECT_EQ(choices[0].label, "na_legal_8.5x14in, 600 dpi");
+    EXPECT_EQ(choices[0].geometry, (prn_PrinterGeometry{600, 600, 5100, 8400, 75, 75, 4950, 8250}));
+    EXPECT_EQ(choices[1].label, "na_letter_8.5x11in, 300 dpi");
+    EXPECT_EQ(choices[1].geometry, Sheet(8.5, 11, 300));
+    EXPECT_EQ(list.GetChoices("Print to File").size(), 4u);
 }
 
 } // namespace

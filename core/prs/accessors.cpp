@@ -1,5 +1,6 @@
 #include "core/prs/accessors.h"
 
+#include "core/xtp/property.h"
 #include "core/xtp/quantity.h"
 
 namespace {
@@ -101,4 +102,10 @@ bool prs_SetStringByProxy(const prs_ObjectProxy& handle, std::string_view name,
 bool prs_SetFloatByProxy(const prs_ObjectProxy& handle, std::string_view name, float value) {
     return ThroughHandle(
         handle, [&](auto& object) { return object.SetQuantity(name, xtp_Quantity(value)); });
+}
+
+void prs_PutQuantity(prs_PersistentObject& object, std::string_view name,
+                     const xtp_Quantity& value) {
+    if (!object.SetQuantity(name, value))
+        object.GetPropertyGroup().AddProperty(xtp_Property(typ_String(name), value));
 }

@@ -36,3 +36,6 @@ bool prs_SetString(prs_PersistentObject& object, std::string_view name, const ty
 bool prs_SetStringByProxy(const prs_ObjectProxy& handle, std::string_view name,
                           const typ_String& value);
 bool prs_SetFloatByProxy(const prs_ObjectProxy& handle, std::string_view name, float value);
+// Unlike the writers above, adds the property when the object has none of that name.
+void prs_PutQuantity(prs_PersistentObject& object, std::string_view name,
+                     const xtp_Quantity& value);

@@ -157,7 +157,7 @@ void doc_PrintSettings::SetStartingColumn(int value) {
 }
 
 void doc_PrintSettings::SetRenderedSlots(int value) {
-    Change(renderedSlots, value);
+    renderedSlots = value; // a figure of the last render, not a setting: nothing to announce
 }
 
 void doc_PrintSettings::SetPageCount(int value) {

@@ -200,3 +200,12 @@ std::string ui_GetCommandPrompt(std::uint32_t id) {
         return {};
     return os_Cp1252ToUtf8(text.substr(0, text.find('\n')));
 }
+
+std::string ui_GetCommandTip(std::uint32_t id) {
+    std::string text;
+    if (!res_FindString(id, text))
+        return {};
+    const auto lineFeed = text.find('\n');
+    return lineFeed == std::string::npos ? std::string()
+                                         : os_Cp1252ToUtf8(text.substr(lineFeed + 1));
+}

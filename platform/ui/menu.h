@@ -25,6 +25,9 @@ void ui_UpdateMenu(wxMenu& menu, const ui_CommandRouter& router);
 // The status-bar prompt of a command: its string up to the first line feed, in UTF-8; empty
 // when the chain has no string of that id.
 std::string ui_GetCommandPrompt(std::uint32_t id);
+// The tooltip of a command: its string after the first line feed, in UTF-8; empty when it has
+// none.
+std::string ui_GetCommandTip(std::uint32_t id);
 
 // The label and shortcut text of an item as the window layer shows them: the resource text's
 // label in UTF-8 with its mnemonic, and the shortcut after the tab (empty when none).

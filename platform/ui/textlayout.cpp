@@ -2,6 +2,8 @@
 
 #include "platform/ui/font.h"
 
+#include "platform/fonts/linebreak.h"
+
 #include <algorithm>
 
 namespace {
@@ -26,57 +28,6 @@ ui_TextLine ResolvePrefixes(std::string_view text, bool noPrefix) {
     return line;
 }
 
-std::vector<std::string_view> SplitLines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t end = text.find('\n', start);
-        std::string_view line =
-            text.substr(start, end == std::string_view::npos ? end : end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        lines.push_back(line);
-        if (end == std::string_view::npos)
-            return lines;
-        start = end + 1;
-    }
-}
-
-// Breaks one line at blanks so that each part fits the width; a word wider than the width
-// keeps a line of its own.
-std::vector<std::string_view> BreakAtBlanks(const ui_Font& font, std::string_view line, int width,
-                                            bool noPrefix) {
-    auto widthOf = [&](std::string_view part) {
-        return font.GetTextExtent(ResolvePrefixes(part, noPrefix).text).x;
-    };
-    std::vector<std::string_view> parts;
-    while (true) {
-        if (widthOf(line) <= width) {
-            parts.push_back(line);
-            return parts;
-        }
-        // Blanks leading the line (kept as they stand) are no place to break.
-        const std::size_t first = line.find_first_not_of(' ');
-        std::size_t cut = std::string_view::npos;
-        for (std::size_t blank = line.find(' ', first); blank != std::string_view::npos;
-             blank = line.find(' ', blank + 1)) {
-            if (widthOf(line.substr(0, blank)) > width)
-                break;
-            cut = blank;
-        }
-        if (cut == std::string_view::npos)
-            cut = line.find(' ', first);
-        if (cut == std::string_view::npos) {
-            parts.push_back(line);
-            return parts;
-        }
-        parts.push_back(line.substr(0, cut));
-        line.remove_prefix(cut);
-        while (!line.empty() && line.front() == ' ')
-            line.remove_prefix(1);
-    }
-}
-
 } // namespace
 
 ui_TextLayout ui_LayOutText(const ui_Font& font, std::string_view text, const wxRect& rect,
@@ -86,13 +37,16 @@ ui_TextLayout ui_LayOutText(const ui_Font& font, std::string_view text, const wx
     ui_TextLayout layout;
     layout.lineHeight = font.GetMetrics().height;
 
+    const auto widthOf = [&](std::string_view part) {
+        return font.GetTextExtent(ResolvePrefixes(part, noPrefix).text).x;
+    };
     std::vector<std::string_view> sources;
     if (single)
         sources.push_back(text);
     else
-        for (std::string_view line : SplitLines(text)) {
+        for (std::string_view line : fnt_SplitLines(text)) {
             if (flags & ui_kTextWordBreak)
-                for (std::string_view part : BreakAtBlanks(font, line, rect.width, noPrefix))
+                for (std::string_view part : fnt_BreakAtBlanks(line, rect.width, widthOf))
                     sources.push_back(part);
             else
                 sources.push_back(line);

@@ -1,5 +1,5 @@
 // The command controller's view entry points run the view's own commands once the view has
-// registered; the commands not built yet fail without touching the selection.
+// registered.
 #include "view/vcw/commands.h"
 #include "view/vcw/registration.h"
 
@@ -71,9 +71,8 @@ TEST_F(VcwCommands, SelectionEntryPointsStepAndSetTheSelection) {
     EXPECT_EQ(Selected(), prs_ObjectProxy());
     controller.SetSelection(next);
 
-    // Not built: the controller answers false and the selection stays.
-    EXPECT_FALSE(controller.SelectAllObjectTypes(0, true));
-    EXPECT_EQ(Selected().GetGUID(), first.GetGUID());
+    EXPECT_TRUE(controller.SelectAllObjectTypes(0, true));
+    EXPECT_EQ(world.view->GetSelection().GetCount(), 2);
 }
 
 } // namespace

@@ -6,9 +6,12 @@
 #include "view/vcw/button.h"
 #include "view/vcw/inputcontroller.h"
 
+#include "document/tpl/templates.h"
+
 #include "core/dia/capturelog.h"
 #include "core/dia/logger.h"
 #include "core/exc/exception.h"
+#include "core/prs/accessors.h"
 
 #include <gtest/gtest.h>
 
@@ -409,6 +412,115 @@ TEST(VcwViewButtons, ButtonsAreDrawnOnTheFrontImageAndRestoredFromTheBuffer) {
     button.SetState(1); // a pressed look is drawn at once
     EXPECT_EQ(world.window.GetPresented().size(), 2u);
     button.Detach(world.view.get());
+}
+
+// A new object in a view of 300 units per inch at 96 dots per inch whose visible area (2500 x
+// 1875 units) lies well inside the page.
+class VcwFitNewObject : public ::testing::Test {
+protected:
+    VcwFitNewObject() {
+        prs_PutQuantity(*world.document.settings.GetObject(), "documentunits",
+                        xtp_Quantity(std::int16_t{300}));
+        world.view->SetDocument(&world.Document());
+        site = world.AddSite(0, 0);
+        visible = world.view->GetVisibleWorldRect();
+    }
+    prs_ObjectProxy Content(const typ_GUID& type,
+                            std::initializer_list<std::pair<const char*, xtp_Quantity>> values) {
+        const auto content = tpl_CreateObject(world.Document(), type);
+        for (const auto& [name, value] : values)
+            prs_PutQuantity(*prs_Resolve(content), name, value);
+        return content;
+    }
+    struct Box {
+        std::int32_t x, y, w, h;
+    };
+    Box Fit(const prs_ObjectProxy& content) {
+        world.view->FitNewObjectToView(world.page.canvas, site, content);
+        Box box{};
+        prs_GetLongByProxy(site, "xpos", box.x);
+        prs_GetLongByProxy(site, "ypos", box.y);
+        prs_GetLongByProxy(site, "width", box.w);
+        prs_GetLongByProxy(site, "height", box.h);
+        return box;
+    }
+    float MidX() const { return (visible.left + visible.right) * 0.5f; }
+    float MidY() const { return (visible.top + visible.bottom) * 0.5f; }
+
+    ViewWorld world;
+    prs_ObjectProxy site;
+    doc_RectF visible{};
+};
+
+TEST_F(VcwFitNewObject, AGraphicStartsAtFourTimesItsPixelSizeWithItsAspect) {
+    ASSERT_FLOAT_EQ(visible.right - visible.left, 2500);
+    const struct {
+        std::int32_t ow, oh, w, h;
+    } cases[] = {
+        {100, 50, 1250, 625}, // wide: the width first
+        {50, 100, 468, 937},  // tall: the height first, limited to half the visible height
+        {0, 100, 1250, 937},  // no size: the half-view limits
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.ow);
+        const Box box = Fit(Content(guid_GraphicType, {{"originalwidth", xtp_Quantity(each.ow)},
+                                                       {"originalheight", xtp_Quantity(each.oh)}}));
+        EXPECT_EQ(box.w, each.w);
+        EXPECT_EQ(box.h, each.h);
+        EXPECT_NEAR(box.x + box.w * 0.5f, MidX(), 1.0f);
+        EXPECT_NEAR(box.y + box.h * 0.5f, MidY(), 1.0f);
+    }
+}
+
+TEST_F(VcwFitNewObject, OnACanvasThePositionCountsFromTheMargins) {
+    prs_PutQuantity(*world.document.settings.GetObject(), "doctraversal",
+                    xtp_Quantity("59485748-dc0d-11d2-a555-4a4553555300"));
+    for (const auto& [name, value] : {std::pair{"leftmargin", 100},
+                                      {"topmargin", 200},
+                                      {"rightmargin", 0},
+                                      {"bottommargin", 0}})
+        prs_PutQuantity(*prs_Resolve(world.page.canvas), name, xtp_Quantity(value));
+    const Box box = Fit(Content(guid_PlacementType, {}));
+    EXPECT_EQ(box.w, 1250); // any other content: half the visible area
+    EXPECT_EQ(box.h, 937);
+    EXPECT_NEAR(box.x, MidX() - 625 - 100, 1.0f);
+    EXPECT_NEAR(box.y, MidY() - 468.75f - 200, 1.0f);
+}
+
+TEST_F(VcwFitNewObject, ATitleIsMeasuredInItsFontAndWrapsAtItsSize) {
+    const auto Title = [&](bool fitToFrame, std::int16_t points) {
+        return Content(guid_TextType, {{"text", xtp_Quantity("Happy Birthday")},
+                                       {"fontname", xtp_Quantity("Arial")},
+                                       {"pointsize", xtp_Quantity(points)},
+                                       {"fitlettertoframe", xtp_Quantity(fitToFrame)},
+                                       {"wordwrap", xtp_Quantity(false)}});
+    };
+    const auto small = Title(false, 12);
+    const Box smallBox = Fit(small);
+    const auto fitted = Title(true, 12);
+    const Box fittedBox = Fit(fitted);
+    const auto large = Title(false, 72);
+    const Box largeBox = Fit(large);
+
+    // 12 points at 96 dpi: a line of 16 pixels, 50 units high.
+    EXPECT_GT(smallBox.h, 40);
+    EXPECT_LT(smallBox.h, 80);
+    EXPECT_LT(smallBox.w, 1250);
+    // Fitted to its frame the title is measured at 72 points whatever its size.
+    EXPECT_EQ(fittedBox.w, largeBox.w);
+    EXPECT_EQ(fittedBox.h, largeBox.h);
+    EXPECT_GT(fittedBox.h, smallBox.h);
+    EXPECT_LE(fittedBox.w, 1250); // broken into lines within the limit
+    for (const auto& [content, box] : {std::pair{small, smallBox}, {fitted, fittedBox}}) {
+        bool wrap = false;
+        std::int32_t width = 0, height = 0;
+        prs_GetBoolByProxy(content, "wordwrap", wrap);
+        prs_GetLongByProxy(content, "horizontalwrappingwidth", width);
+        prs_GetLongByProxy(content, "verticalwrappingheight", height);
+        EXPECT_TRUE(wrap);
+        EXPECT_EQ(width, box.w);
+        EXPECT_EQ(height, box.h);
+    }
 }
 
 } // namespace

@@ -195,10 +195,13 @@ std::unique_ptr<vcw_Placement> vcw_CreatePlacement(const vcw_prsObjectAdaptor& a
     try {
         if (kind == 1 || kind == 2) {
             auto arc = std::make_unique<vcw_ArcPlacement>(matrix, kind);
+            // An arc's "width" and "height" are its two radii, its rotation the middle
+            // direction and its skew the sweep.
             arc->SetPosition(0.0f, 0.0f);
-            arc->SetSize(adaptor.GetWidth(), adaptor.GetHeight());
-            arc->SetValue3(adaptor.GetRotation());
-            arc->SetValue4(adaptor.GetSkew());
+            arc->SetMiddleAngle(adaptor.GetRotation());
+            arc->SetSweep(adaptor.GetSkew());
+            arc->SetValue3(adaptor.GetWidth());
+            arc->SetValue4(adaptor.GetHeight());
             arc->SetReversed(adaptor.IsFlippedHorizontally(), adaptor.IsFlippedVertically());
             return arc;
         }

@@ -28,9 +28,11 @@ public:
                                      vcw_Selection&, std::vector<xtp_PropertyGroup>) override {
         return nullptr;
     }
-    vcw_CommandPtr MakeChangePlacementType(const typ_String&, doc_DocDocument&, doc_CursorManager&,
-                                           vcw_Selection&, std::int16_t) override {
-        return nullptr;
+    vcw_CommandPtr MakeChangePlacementType(const typ_String& name, doc_DocDocument& document,
+                                           doc_CursorManager& cursor, vcw_Selection& selection,
+                                           std::int16_t placementKind) override {
+        return std::make_unique<vcw_ChangePlacementType>(name, document, cursor, selection,
+                                                         placementKind);
     }
     vcw_CommandPtr MakeSelectByZOrder(const typ_String& name, const typ_String& secondTypeText,
                                       const typ_String& firstTypeText, doc_CursorManager& cursor,
@@ -45,9 +47,11 @@ public:
         return std::make_unique<vcw_cmdSelectObject>(name, document, cursor, selection,
                                                      objectIdText);
     }
-    vcw_CommandPtr MakeSelectAllObjectTypes(const typ_String&, doc_DocDocument&, doc_CursorManager&,
-                                            vcw_Selection&, std::int16_t, bool) override {
-        return nullptr;
+    vcw_CommandPtr MakeSelectAllObjectTypes(const typ_String& name, doc_DocDocument& document,
+                                            doc_CursorManager& cursor, vcw_Selection& selection,
+                                            std::int16_t code, bool flag) override {
+        return std::make_unique<vcw_cmdSelectAllObjectTypes>(name, document, cursor, selection,
+                                                             code, flag);
     }
     vcw_CommandPtr MakeSetSelection(vcw_ViewContext& view, const vcw_Selection& selection,
                                     cmd_CommandType type) override {

@@ -1,14 +1,21 @@
 #include "view/vcw/selectcommands.h"
 
+#include "view/vcw/objectadaptor.h"
+#include "view/vcw/placement.h"
 #include "view/vcw/selection.h"
 #include "view/vcw/viewcontext.h"
 
 #include "document/doc/cursormanager.h"
 #include "document/doc/document.h"
+#include "document/doc/propertycommands.h"
+#include "document/doc/query.h"
+#include "document/doc/treehelpers.h"
 
+#include "core/dia/logger.h"
 #include "core/prs/accessors.h"
 #include "core/prs/objectset.h"
 #include "core/typ/guids.h"
+#include "core/typ/variant.h"
 #include "core/xtp/property.h"
 
 #include <algorithm>
@@ -173,4 +180,258 @@ void vcw_cmdSetSelection::Do() {
 void vcw_cmdSetSelection::Undo() {
     if (m_previous)
         m_view.SetSelection(*m_previous);
+}
+
+namespace {
+
+bool IsLineGraphic(const prs_PersistentObject& content) {
+    return content.GetID() == guid_FoldLineGraphic || content.GetID() == guid_CutLineGraphic;
+}
+
+// Stored as the short value itself: a "graphictype" of another integer kind is no match.
+bool HasGraphicType(const prs_PersistentObject& content, std::int16_t type) {
+    xtp_Quantity value;
+    return content.GetQuantity("graphictype", value) && value == xtp_Quantity(type);
+}
+
+bool KeepsGraphic(std::int32_t kind, const prs_PersistentObject& content) {
+    const bool line = IsLineGraphic(content);
+    switch (kind) {
+    case 3:
+        return !line && !HasGraphicType(content, 4) && !HasGraphicType(content, 5);
+    case 4:
+        return line;
+    case 5:
+        return !line && HasGraphicType(content, 4);
+    case 6:
+        return !line && HasGraphicType(content, 5);
+    default:
+        return false;
+    }
+}
+
+prs_HandleList HandlesOf(prs_PersistentObjectSet& set) {
+    prs_HandleList out;
+    for (auto list = set.GetIterator(); !list.IsDone(); list.Next())
+        out.push_back(list.GetCurrent());
+    return out;
+}
+
+bool IsShown(const prs_ObjectProxy& handle) {
+    bool visible = true;
+    prs_GetBoolByProxy(handle, "visible", visible);
+    return visible;
+}
+
+} // namespace
+
+vcw_cmdSelectAllObjectTypes::vcw_cmdSelectAllObjectTypes(typ_String name, doc_DocDocument& document,
+                                                         doc_CursorManager& cursor,
+                                                         vcw_Selection& selection,
+                                                         std::int32_t kind, bool includeHidden)
+    : cmd_AbstractCommand(std::move(name), cmd_CommandType::ctNoChange), m_document(document),
+      m_cursor(cursor), m_selection(selection), m_kind(kind), m_includeHidden(includeHidden) {}
+
+void vcw_cmdSelectAllObjectTypes::Do() {
+    if (m_kind >= 0 && m_kind <= 2) {
+        vcw_ViewContext* view = m_selection.GetViewContext();
+        if (!view)
+            return;
+        const typ_String typeText = m_kind == 0   ? typ_String()
+                                    : m_kind == 1 ? guid_PubFrameType.GetString()
+                                                  : guid_TextType.GetString();
+        vcw_Selection found(view);
+        view->SelectObjectsByType(typeText, found, !m_includeHidden);
+        view->SetSelection(found);
+        return;
+    }
+    if (m_kind >= 3 && m_kind <= 6) {
+        prs_HandleList kept;
+        for (const auto& candidate : CollectByType()) {
+            const auto content = prs_Resolve(doc_GetFirstChild(candidate));
+            if (content && KeepsGraphic(m_kind, *content))
+                kept.push_back(candidate);
+        }
+        SelectSet(kept);
+        return;
+    }
+    if (m_kind == 7) {
+        // Nothing is selected when there is no primary object to compare with.
+        if (m_selection.GetObjectSet().GetIterator().IsDone())
+            return;
+        const prs_HandleList alike = SelectSameResource();
+        if (!alike.empty())
+            SelectSet(alike);
+    }
+}
+
+void vcw_cmdSelectAllObjectTypes::Undo() {
+    throw std::logic_error("vcw_cmdSelectAllObjectTypes cannot be undone");
+}
+
+prs_HandleList vcw_cmdSelectAllObjectTypes::CollectByType() const {
+    vcw_ViewContext* view = m_selection.GetViewContext();
+    if (!view)
+        return {};
+    vcw_Selection found(view);
+    view->SelectObjectsByType(guid_GraphicType.GetString(), found, !m_includeHidden);
+    return HandlesOf(found.GetObjectSet());
+}
+
+prs_HandleList vcw_cmdSelectAllObjectTypes::SelectSameResource() const {
+    const auto primary = m_selection.GetObjectSet().GetIterator().GetCurrent();
+    const auto reference = prs_Resolve(doc_GetFirstChild(primary));
+    if (!reference)
+        return {};
+    const typ_GUID& type = reference->GetTypeID();
+    const char* key = type == guid_TextType      ? "fontname"
+                      : type == guid_GraphicType ? "graphicname"
+                                                 : nullptr;
+    if (!key)
+        return {};
+    xtp_Quantity wanted;
+    reference->GetQuantity(key, wanted);
+    prs_HandleList alike;
+    for (const auto& candidate : QueryResources()) {
+        const auto content = prs_Resolve(doc_GetFirstChild(candidate));
+        xtp_Quantity value;
+        if (content && content->GetTypeID() == type && content->GetQuantity(key, value) &&
+            value == wanted)
+            alike.push_back(candidate);
+    }
+    return alike;
+}
+
+prs_HandleList vcw_cmdSelectAllObjectTypes::QueryResources() const {
+    const prs_ObjectProxy context = m_cursor.GetCurrent(m_selection.GetTypeGuid());
+    const auto object = prs_Resolve(context);
+    if (!object)
+        return {};
+    doc_QueryParameters parameters;
+    parameters.Set("StartObject", typ_Variant(context.GetGUID().GetString()));
+    parameters.Set("StartObjectType", typ_Variant(object->GetTypeID().GetString()));
+    prs_PersistentObjectSet found;
+    if (!m_document.ExecuteQuery(found, doc_QueryResource::kName, parameters))
+        return {};
+    return HandlesOf(found);
+}
+
+void vcw_cmdSelectAllObjectTypes::SelectSet(const prs_HandleList& objects) {
+    prs_PersistentObjectSet ids;
+    for (const auto& each : objects) {
+        if (m_includeHidden || IsShown(each))
+            ids.GetIterator().Append(each);
+    }
+    m_selection.SelectByIdSet(ids);
+}
+
+void vcw_ArcToRectGeometry(prs_PersistentObject& object, xtp_PropertyGroup& out) {
+    const std::unique_ptr<vcw_Placement> placement = vcw_CreatePlacementForObject(object);
+    if (!placement)
+        return;
+    doc_RectF bounds{};
+    if (!placement->GetBounds(bounds))
+        return;
+    const float width = bounds.right - bounds.left, height = bounds.bottom - bounds.top;
+    std::int32_t x = 0, y = 0;
+    prs_GetLong(object, "xpos", x);
+    prs_GetLong(object, "ypos", y);
+    const auto add = [&out](const char* name, float value) {
+        out.AddProperty(xtp_Property(name, xtp_Quantity(static_cast<std::int32_t>(value))));
+    };
+    add("xpos", static_cast<float>(x) - width * 0.5f);
+    add("ypos", static_cast<float>(y) - height * 0.5f);
+    add("width", width);
+    add("height", height);
+    out.AddProperty(xtp_Property("skewangle", xtp_Quantity(0.0f)));
+}
+
+vcw_ChangePlacementType::vcw_ChangePlacementType(typ_String name, doc_DocDocument& document,
+                                                 doc_CursorManager& cursor,
+                                                 vcw_Selection& selection,
+                                                 std::int32_t placementKind)
+    : doc_cmdSaveMementos(std::move(name), document, cursor, selection,
+                          cmd_CommandType::ctUndoable),
+      m_kind(placementKind) {}
+
+vcw_ChangePlacementType::~vcw_ChangePlacementType() = default;
+
+void vcw_ChangePlacementType::Do() {
+    if (!HasMementos())
+        CollectRecords();
+    doc_cmdSaveMementos::Do();
+    for (const auto& record : m_records)
+        Apply(record, record.newGeometry, false);
+    RefreshSelection();
+}
+
+void vcw_ChangePlacementType::Undo() {
+    for (const auto& record : m_records)
+        Apply(record, record.oldGeometry, true);
+    RefreshSelection();
+}
+
+void vcw_ChangePlacementType::CollectRecords() {
+    static constexpr const char* kSaved[] = {"xpos",          "ypos",      "width",        "height",
+                                             "rotationangle", "skewangle", "placementtype"};
+    prs_PersistentObjectIterator list;
+    m_selection.GetIterator(list);
+    for (list.First(); !list.IsDone(); list.Next()) {
+        Record record{list.GetCurrent(), {}, {}};
+        record.oldGeometry.SetName("old");
+        record.newGeometry.SetName("new");
+        const auto object = prs_Resolve(record.handle);
+        if (!object)
+            continue;
+        for (const char* name : kSaved) {
+            xtp_Property property;
+            if (object->GetProperty(name, property))
+                record.oldGeometry.AddProperty(property);
+        }
+        std::int16_t oldType = 0;
+        prs_GetShort(*object, "placementtype", oldType);
+        const auto newType = static_cast<std::int16_t>((oldType & ~0xF) | (m_kind & 0xF));
+        record.newGeometry.AddProperty(xtp_Property("placementtype", xtp_Quantity(newType)));
+        const int from = oldType & 0xF, to = newType & 0xF;
+        if (from != to && !(IsRectangularKind(from) && IsRectangularKind(to))) {
+            try {
+                if (from == 0)
+                    vcw_RectToArcGeometry(*object, record.newGeometry);
+                else if (to == 0)
+                    vcw_ArcToRectGeometry(*object, record.newGeometry);
+            } catch (const std::exception& e) {
+                // The change keeps what was gathered: the kind at least.
+                dia_DiagnosticLogger::Instance().Log(
+                    std::string("vcw_ChangePlacementType - ") + e.what(), 5);
+            }
+        }
+        m_records.push_back(std::move(record));
+    }
+}
+
+void vcw_ChangePlacementType::Apply(const Record& record, const xtp_PropertyGroup& group,
+                                    bool undo) {
+    const auto object = prs_Resolve(record.handle);
+    if (!object)
+        return;
+    m_document.BeginEditObject(record.handle);
+    // A property the object lacks, such as the sweep of a new arc, is added.
+    for (auto it = group.GetIterator(); !it.IsDone(); it.Next())
+        prs_PutQuantity(*object, it.GetCurrent()->GetName(), it.GetCurrent()->GetQuantity());
+    doc_WrapText(*object);
+    if (undo)
+        m_document.UnDirtyObject(record.handle);
+    else
+        m_document.DirtyObject(record.handle);
+}
+
+void vcw_ChangePlacementType::RefreshSelection() {
+    RestoreCursor();
+    vcw_ViewContext* view = m_selection.GetViewContext();
+    if (!view)
+        return;
+    // Framing the objects again makes the frames of their new kinds.
+    const std::unique_ptr<vcw_Selection> copy = m_selection.Clone();
+    view->ClearSelection(true);
+    view->SetSelection(*copy);
 }

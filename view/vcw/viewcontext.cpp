@@ -18,10 +18,14 @@
 #include "core/rta/gditarget.h"
 #include "core/rta/rendertarget.h"
 #include "core/typ/guids.h"
+#include "core/xtp/quantity.h"
+#include "platform/fonts/linebreak.h"
 #include "platform/gfx/cairodevice.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <type_traits>
 
 namespace {
 
@@ -419,6 +423,13 @@ void vcw_ViewContext::SetSelection(const vcw_Selection& next) {
     Notify(&set);
 }
 
+void vcw_ViewContext::RefreshFrames() {
+    m_frames.RemoveAll();
+    const auto& entries = m_selection.GetEntries();
+    m_frames.AddRange(entries.begin(), entries.end());
+    InvalidateWorldRect(nullptr, false);
+}
+
 // The common frame of the hit tests: the current page is walked down to the context object of
 // the selection's type, whose top-level objects the query tests.
 void vcw_ViewContext::RunSelectionQuery(vcw_SelectionQuery& query, bool visibleOnly) {
@@ -511,10 +522,117 @@ void vcw_ViewContext::EndInputScope() {
 
 // --- per-object state ---
 
-void vcw_ViewContext::FitNewObjectToView(const prs_ObjectProxy&, const prs_ObjectProxy&,
-                                         const prs_ObjectProxy&) {
-    dia_DiagnosticLogger::Instance().Log(
-        "vcw_ViewContext::FitNewObjectToView - new objects keep their extent", 5);
+namespace {
+
+constexpr std::string_view kCanvasTraversal = "59485748-dc0d-11d2-a555-4a4553555300";
+
+template <typename T>
+T Read(const prs_PersistentObject& object, std::string_view name, T fallback) {
+    xtp_Quantity value;
+    if (!object.GetQuantity(name, value))
+        return fallback;
+    if constexpr (std::is_same_v<T, std::int32_t>)
+        value.GetLong(fallback);
+    else if constexpr (std::is_same_v<T, std::int16_t>)
+        value.GetShort(fallback);
+    else if constexpr (std::is_same_v<T, bool>)
+        value.GetBool(fallback);
+    else
+        value.GetString(fallback);
+    return fallback;
+}
+
+} // namespace
+
+void vcw_ViewContext::FitNewObjectToView(const prs_ObjectProxy& canvas, const prs_ObjectProxy& site,
+                                         const prs_ObjectProxy& content) {
+    const auto item = prs_Resolve(site);
+    if (!item)
+        return;
+    const doc_RectF visible = GetVisibleWorldRect();
+    const Point2<float> middle{(visible.left + visible.right) * 0.5f,
+                               (visible.top + visible.bottom) * 0.5f};
+    const float units = m_documentUnits > 0 ? m_documentUnits : 300.0f;
+    doc_RectF page = GetPageRect();
+    Point2<float> origin{};
+    typ_String traversal;
+    if (m_document) {
+        if (const auto settings = prs_Resolve(m_document->GetSettingsObject()))
+            traversal = Read(*settings, "doctraversal", typ_String());
+    }
+    if (traversal == kCanvasTraversal) {
+        if (const auto margins = prs_Resolve(canvas)) {
+            const auto left = static_cast<float>(Read(*margins, "leftmargin", std::int32_t{0}));
+            const auto top = static_cast<float>(Read(*margins, "topmargin", std::int32_t{0}));
+            page.left += left;
+            page.top += top;
+            page.right -= static_cast<float>(Read(*margins, "rightmargin", std::int32_t{0}));
+            page.bottom -= static_cast<float>(Read(*margins, "bottommargin", std::int32_t{0}));
+            origin = {left, top};
+        }
+    }
+    float maxW = std::min(visible.right - visible.left, page.right - page.left) * 0.5f;
+    float maxH = std::min(visible.bottom - visible.top, page.bottom - page.top) * 0.5f;
+
+    if (const auto object = prs_Resolve(content)) {
+        if (object->GetTypeID() == guid_TextType)
+            FitText(*object, units, maxW, maxH);
+        else if (object->GetTypeID() == guid_GraphicType)
+            FitGraphic(*object, units, maxW, maxH);
+    }
+    const float left = middle.x - maxW * 0.5f, top = middle.y - maxH * 0.5f;
+    const float right = middle.x + maxW * 0.5f, bottom = middle.y + maxH * 0.5f;
+    prs_PutQuantity(*item, "xpos", xtp_Quantity(static_cast<std::int32_t>(left - origin.x)));
+    prs_PutQuantity(*item, "ypos", xtp_Quantity(static_cast<std::int32_t>(top - origin.y)));
+    prs_PutQuantity(*item, "width", xtp_Quantity(static_cast<std::int32_t>(right - left)));
+    prs_PutQuantity(*item, "height", xtp_Quantity(static_cast<std::int32_t>(bottom - top)));
+}
+
+void vcw_ViewContext::FitText(prs_PersistentObject& text, float units, float& maxW,
+                              float& maxH) const {
+    const bool fitToFrame = Read(text, "fitlettertoframe", false);
+    const std::int16_t size = fitToFrame ? 72 : Read(text, "pointsize", std::int16_t{0});
+    prs_PutQuantity(text, "wordwrap", xtp_Quantity(true));
+    const float rx = m_resolution.x, ry = m_resolution.y;
+    fnt_LogicalFont request;
+    request.height = -static_cast<std::int32_t>(std::lround(size * ry / 72.0));
+    request.faceName = Read(text, "fontname", typ_String()); // empty: the default face
+    if (const auto face = fnt_Face::Create(request)) {
+        const fnt_Extent measured = fnt_MeasureWrappedText(*face, Read(text, "text", typ_String()),
+                                                           static_cast<int>(maxW * rx / units));
+        maxW = std::min(maxW, static_cast<float>(measured.width) * units / rx);
+        maxH = std::min(maxH, static_cast<float>(measured.height) * units / ry);
+    }
+    prs_PutQuantity(text, "horizontalwrappingwidth", xtp_Quantity(static_cast<std::int32_t>(maxW)));
+    prs_PutQuantity(text, "verticalwrappingheight", xtp_Quantity(static_cast<std::int32_t>(maxH)));
+}
+
+void vcw_ViewContext::FitGraphic(const prs_PersistentObject& graphic, float units, float& maxW,
+                                 float& maxH) const {
+    // Every graphic gives its pixel size in "originalwidth" and "originalheight"; one without
+    // a size keeps the half-view limits.
+    const auto ow = static_cast<float>(Read(graphic, "originalwidth", std::int32_t{0}));
+    const auto oh = static_cast<float>(Read(graphic, "originalheight", std::int32_t{0}));
+    if (ow <= 0.0f || oh <= 0.0f)
+        return;
+    // Four times the pixel size at screen resolution, shrunk to the limits with the aspect kept.
+    const float r = oh / ow;
+    float w = std::min(4.0f * ow * units / m_resolution.x, maxW);
+    float h = std::min(4.0f * oh * units / m_resolution.y, maxH);
+    if (r >= 1.0f)
+        w = h / r;
+    else
+        h = w * r;
+    if (h > maxH) {
+        h = maxH;
+        w = maxH / r;
+    }
+    if (w > maxW) {
+        w = maxW;
+        h = r * maxW;
+    }
+    maxW = w;
+    maxH = h;
 }
 
 gfx_DeviceContext* vcw_ViewContext::GetWindowDC() {

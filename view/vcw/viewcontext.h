@@ -172,6 +172,8 @@ public:
     virtual void ClearSelection(bool notify);
     // Takes over next's entries (keeping this view's selection type) and frames them.
     virtual void SetSelection(const vcw_Selection& next);
+    // Frames the selection's entries afresh (their placement may have changed), without events.
+    virtual void RefreshFrames();
     // The hit tests add what they find to out, topmost first, and leave the view's selection
     // alone. Candidates are the top-level objects (children of layers) of the context object of
     // the selection's type, on its visible, unlocked layers; with visibleOnly invisible objects
@@ -199,7 +201,10 @@ public:
 
     // --- per-object state ---
 
-    // Gives a newly inserted site its first extent in the visible page area.
+    // Gives a newly inserted site its first extent: centred on the visible area, at most half of
+    // it and of the page (within the margins on a canvas). A title is measured in its font and
+    // gets word wrapping at that size; a graphic starts at four times its pixel size at screen
+    // resolution, its aspect kept.
     virtual void FitNewObjectToView(const prs_ObjectProxy& canvas, const prs_ObjectProxy& site,
                                     const prs_ObjectProxy& content);
     // A device context of the window for measuring text, or null without a window; the caller
@@ -232,6 +237,10 @@ private:
     };
 
     void DetachDocument();
+    // Narrow the limits (page units) to the measured title or the graphic's first size.
+    void FitText(prs_PersistentObject& text, float units, float& maxW, float& maxH) const;
+    void FitGraphic(const prs_PersistentObject& graphic, float units, float& maxW,
+                    float& maxH) const;
     void RunSelectionQuery(vcw_SelectionQuery& query, bool visibleOnly);
     // Client pixels to page units; false when the cached matrix does not invert.
     bool ClientToPage(std::span<Point2<float>> points) const;
