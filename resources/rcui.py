@@ -20,19 +20,15 @@ quote of a line starts a comment too). Texts are quoted and escaped as in the st
                                              BUTTONS <id> ...      0 is a separator
     DLGINIT <dialog id> <control id>     END
     BEGIN
-        "<item>"
-    END
+        "<item>"                         CONTROLS <dialog id>
+    END                                  BEGIN
+                                             <id> <class> <x> <y> <width> <height> ["<text>"]
+                                         END
 
-    CONTROLS <dialog id>
-    BEGIN
-        <id> <class> <x> <y> <width> <height> "<text>"
-    END
-
-A control's class is one word whose "_" stand for blanks ("check_box" is the class "check box");
-its id 65535 marks a control the dialog never looks up; positions are dialog units. Keys are
-modifiers Ctrl, Shift and Alt joined to one key by "+": A-Z, 0-9, Numpad0-Numpad9,
+Keys are modifiers Ctrl, Shift and Alt joined to one key by "+": A-Z, 0-9, Numpad0-Numpad9,
 NumpadAdd, NumpadSubtract, F1-F12, Insert, Delete, Home, End, PageUp, PageDown, Enter,
-Backspace. Dialog kinds are MODAL, RESIZABLE, PAGE, CHILD and POPUP; flags are EXTENDED,
+Backspace. A control's class is one word with "_" for each blank ("default_button" is the
+class "default button"); its id may be 0 for controls nothing looks up. Dialog kinds are MODAL, RESIZABLE, PAGE, CHILD and POPUP; flags are EXTENDED,
 VISIBLE, CONTEXTHELP, NEUTRAL and the extended styles EXCONTEXTHELP, ACCEPTFILES and
 CLIENTEDGE, which need EXTENDED. Ids are 1 to 65535 and unique per kind. The output defines
 `void FUNCTION(res_Module&)`, which adds every resource to the module. Errors name the line and
@@ -263,16 +259,19 @@ class Compiler:
         ids = set()
         for line in self.block_lines():
             words, text, after = split_text(line)
-            if len(words) != 6 or text is None or after:
-                raise ScriptError("expected <id> <class> <x> <y> <width> <height> \"<text>\"")
-            value = ident(words[0])
-            if value != 65535 and value in ids:
+            if len(words) != 6 or after:
+                raise ScriptError("expected <id> <class> <x> <y> <width> <height> [\"<text>\"]")
+            value = number(words[0])
+            if value > 65535:
+                raise ScriptError(f"id {value} out of range")
+            if value not in (0, 65535) and value in ids:
                 raise ScriptError(f"control {value} given twice")
             ids.add(value)
-            x, y, width, height = (number(w) for w in words[2:6])
             class_name = words[1].replace("_", " ")
-            rows.append(f"        {{{value}, {cpp_literal(class_name.encode())}, "
-                        f"{literal(text, dialog)}, {x}, {y}, {width}, {height}, 0}},\n")
+            x, y, width, height = (number(w) for w in words[2:])
+            label = literal(text, dialog) if text is not None else '""'
+            rows.append(f"        {{{value}, {cpp_literal(class_name.encode())}, {label}, {x}, {y}, "
+                        f"{width}, {height}, 0}},\n")
         self.out.append(f"    AddControls(module, {dialog}, {{\n{''.join(rows)}    }});")
 
 

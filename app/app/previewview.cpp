@@ -292,7 +292,7 @@ void app_PrintPreviewView::ShowPage(int index) {
     m_pageArea->Refresh();
 }
 
-void app_PrintPreviewView::Scroll(app_ScrollCode code, int thumb) {
+void app_PrintPreviewView::Scroll(app_PreviewScroll code, int thumb) {
     const int count = GetPageCount();
     if (count <= 0)
         return;
@@ -301,21 +301,21 @@ void app_PrintPreviewView::Scroll(app_ScrollCode code, int thumb) {
 
 void app_PrintPreviewView::OnScrollEvent(wxScrollEvent& event) {
     const wxEventType type = event.GetEventType();
-    app_ScrollCode code = app_ScrollCode::Other;
+    app_PreviewScroll code = app_PreviewScroll::Other;
     if (type == wxEVT_SCROLL_LINEUP)
-        code = app_ScrollCode::LineUp;
+        code = app_PreviewScroll::LineUp;
     else if (type == wxEVT_SCROLL_LINEDOWN)
-        code = app_ScrollCode::LineDown;
+        code = app_PreviewScroll::LineDown;
     else if (type == wxEVT_SCROLL_PAGEUP)
-        code = app_ScrollCode::PageUp;
+        code = app_PreviewScroll::PageUp;
     else if (type == wxEVT_SCROLL_PAGEDOWN)
-        code = app_ScrollCode::PageDown;
+        code = app_PreviewScroll::PageDown;
     else if (type == wxEVT_SCROLL_THUMBRELEASE)
-        code = app_ScrollCode::Thumb;
+        code = app_PreviewScroll::Thumb;
     else if (type == wxEVT_SCROLL_TOP)
-        code = app_ScrollCode::Top;
+        code = app_PreviewScroll::Top;
     else if (type == wxEVT_SCROLL_BOTTOM)
-        code = app_ScrollCode::Bottom;
+        code = app_PreviewScroll::Bottom;
     Scroll(code, event.GetPosition() + 1); // the bar counts pages from 0
 }
 

@@ -63,7 +63,7 @@ public:
     int GetCurrentIndex() const { return m_index; }
     int GetPageCount() const;
     void ShowPage(int index);
-    void Scroll(app_ScrollCode code, int thumb);
+    void Scroll(app_PreviewScroll code, int thumb);
     // The commands of the toolbar and the side bar.
     void OnCommand(std::uint32_t id);
     bool IsCommandEnabled(std::uint32_t id) const;

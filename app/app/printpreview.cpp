@@ -68,27 +68,27 @@ double app_GetMaxPrintPercent(int deviceWidth, int deviceHeight, double percent,
                      app_kMaxPercent});
 }
 
-int app_ScrollPreviewIndex(app_ScrollCode code, int index, int count, int thumb) {
+int app_ScrollPreviewIndex(app_PreviewScroll code, int index, int count, int thumb) {
     if (count <= 0)
         return index;
     const int last = count - 1;
     const int step = (count + 8) / 10;
     switch (code) {
-    case app_ScrollCode::LineUp:
+    case app_PreviewScroll::LineUp:
         return std::clamp(index - 1, 0, last);
-    case app_ScrollCode::LineDown:
+    case app_PreviewScroll::LineDown:
         return std::clamp(index + 1, 0, last);
-    case app_ScrollCode::PageUp:
+    case app_PreviewScroll::PageUp:
         return std::clamp(index - step, 0, last);
-    case app_ScrollCode::PageDown:
+    case app_PreviewScroll::PageDown:
         return std::clamp(index + step, 0, last);
-    case app_ScrollCode::Thumb:
+    case app_PreviewScroll::Thumb:
         return std::clamp(thumb - 1, 0, last);
-    case app_ScrollCode::Top:
+    case app_PreviewScroll::Top:
         return 0;
-    case app_ScrollCode::Bottom:
+    case app_PreviewScroll::Bottom:
         return last;
-    case app_ScrollCode::Other:
+    case app_PreviewScroll::Other:
         break;
     }
     return index;

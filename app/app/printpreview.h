@@ -26,11 +26,11 @@ constexpr double app_kMaxPercent = 400.0;
 double app_GetMaxPrintPercent(int deviceWidth, int deviceHeight, double percent,
                               std::int64_t largest);
 
-enum class app_ScrollCode { LineUp, LineDown, PageUp, PageDown, Thumb, Top, Bottom, Other };
+enum class app_PreviewScroll { LineUp, LineDown, PageUp, PageDown, Thumb, Top, Bottom, Other };
 
 // The previewed page after a scroll of the vertical bar: index within 0..count - 1; without
 // pages the index stays as it is. thumb is the bar's position (pages from 1).
-int app_ScrollPreviewIndex(app_ScrollCode code, int index, int count, int thumb);
+int app_ScrollPreviewIndex(app_PreviewScroll code, int index, int count, int thumb);
 
 // What a panel's control shows.
 struct app_ControlState {

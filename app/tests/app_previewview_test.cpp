@@ -105,9 +105,9 @@ TEST_F(AppPreviewView, PagesStepAndScrollWithinTheProject) {
     ASSERT_GE(count, 1);
     preview.OnCommand(58115);
     EXPECT_EQ(preview.GetCurrentIndex(), 0);
-    preview.Scroll(app_ScrollCode::Thumb, 0);
+    preview.Scroll(app_PreviewScroll::Thumb, 0);
     EXPECT_EQ(preview.GetCurrentIndex(), 0);
-    preview.Scroll(app_ScrollCode::Bottom, 0);
+    preview.Scroll(app_PreviewScroll::Bottom, 0);
     EXPECT_EQ(preview.GetCurrentIndex(), count - 1);
     preview.OnCommand(58114);
     EXPECT_EQ(preview.GetCurrentIndex(), count - 1);

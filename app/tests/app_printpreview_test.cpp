@@ -63,9 +63,9 @@ TEST(AppPrintPreview, MaximumPercentKeepsThePageWithinTheDevice) {
 }
 
 TEST(AppPrintPreview, ScrollingKeepsTheIndexAmongThePages) {
-    using enum app_ScrollCode;
+    using enum app_PreviewScroll;
     struct Case {
-        app_ScrollCode code;
+        app_PreviewScroll code;
         int index, count, thumb, expected;
     };
     constexpr Case kCases[] = {

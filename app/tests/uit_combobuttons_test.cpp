@@ -5,6 +5,7 @@
 #include "app/tests/uit_fixture.h"
 #include "app/uit/toolbar.h"
 
+#include "platform/os/codepage.h"
 #include "platform/ui/app.h"
 #include "platform/ui/font.h"
 #include "platform/ui/screenshot.h"
@@ -12,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <wx/aui/auibar.h>
+#include <wx/menu.h>
 #include <wx/textctrl.h>
+#include <wx/utils.h>
 
 #include <filesystem>
 #include <memory>
@@ -244,8 +247,11 @@ TEST_F(UitComboKeysInAWindow, EditingKeysActInTheComboAndNeverRunTheirCommands) 
     EXPECT_EQ(combo->GetValue(), "1");
     combo->SetInsertionPointEnd();
     EXPECT_TRUE(Press(combo, 'V', true));
-    for (int i = 0; i < 50 && combo->GetValue() != "125"; ++i)
+    // The clipboard answers through the display: wait for it, at most two seconds.
+    for (int i = 0; i < 200 && combo->GetValue() != "125"; ++i) {
         Pump(1);
+        wxMilliSleep(10);
+    }
     EXPECT_EQ(combo->GetValue(), "125");
 
     EXPECT_TRUE(Press(combo, WXK_PAGEUP));
@@ -266,11 +272,24 @@ TEST_F(UitComboKeysInAWindow, EditingKeysActInTheComboAndNeverRunTheirCommands) 
     Pump();
 }
 
-TEST_F(UitComboKeysInAWindow, EscapeTellsTheFrameWithTheBarsId) {
+// A font box that counts the Enters that reach it.
+class CountingFontButton : public uit_FontButton {
+public:
+    using uit_FontButton::uit_FontButton;
+    void OnSelEndOk() override { ++enters; }
+    int enters = 0;
+};
+
+TEST_F(UitComboKeysInAWindow, EnterAcceptsTheBoxAndEscapeTellsTheFrameWithTheBarsId) {
     std::vector<std::pair<int, int>> notified;
     m_frame.Frame()->Bind(uit_EVT_COMBO_NOTIFY, [&](wxCommandEvent& event) {
         notified.emplace_back(event.GetId(), event.GetInt());
     });
+    auto* face = Insert<CountingFontButton>(m_bar, 0, 5815, 140, wxCB_DROPDOWN);
+    ASSERT_NE(face, nullptr);
+    EXPECT_TRUE(Press(face->GetCombo(), WXK_RETURN));
+    EXPECT_EQ(face->enters, 1);
+    EXPECT_TRUE(notified.empty()) << "Enter in a plain box only accepts it";
     EXPECT_TRUE(Press(m_size->GetCombo(), WXK_ESCAPE));
     EXPECT_EQ(notified, (std::vector<std::pair<int, int>>{{m_bar.GetBar()->GetId(), -4}}));
 }
@@ -334,6 +353,62 @@ TEST(UitToolBarPicture, WritesTheBarsInTheirThreeModesWithTheCombos) {
     EXPECT_TRUE(written);
     EXPECT_TRUE(std::filesystem::exists(path));
     EXPECT_GT(under.GetBar()->GetSize().y, off.GetBar()->GetSize().y);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(UitCombo, MovingThroughTheOpenListAppliesEachHighlightedItem) {
+    auto* face = Insert<uit_FontButton>(m_bar, 0, 5815, 140, wxCB_DROPDOWN);
+    ASSERT_NE(face, nullptr);
+    ASSERT_GE(face->GetCombo()->GetCount(), 2u);
+    m_frame.Update();
+    std::string applied;
+    m_bar.readValue = [&] {
+        face->GetText(applied);
+        return 0;
+    };
+    const struct {
+        uit_ComboButton* button;
+        std::uint32_t command;
+    } boxes[] = {{face, 5815}, {m_size, 5816}};
+    for (const auto& box : boxes) {
+        SCOPED_TRACE(box.command);
+        uit_ComboBox* combo = box.button->GetCombo();
+        combo->Popup();
+        Pump();
+        for (const int item : {1, 2}) {
+            m_bar.commits.clear();
+            auto* list = dynamic_cast<wxVListBoxComboPopup*>(combo->GetPopupControl());
+            ASSERT_NE(list, nullptr);
+            list->wxVListBox::SetSelection(item);
+            combo->GetPopupControl()->GetControl()->Update();
+            Pump();
+            EXPECT_EQ(combo->GetHighlighted(), item);
+            ASSERT_FALSE(m_bar.commits.empty());
+            EXPECT_EQ(m_bar.commits.back().first, box.command);
+            if (box.command == 5815) {
+                EXPECT_EQ(wxString::FromUTF8(os_Cp1252ToUtf8(applied)), combo->GetString(item));
+            }
+        }
+        combo->Dismiss();
+        Pump();
+    }
+    // The face under the pointer is the one applied; the size box shows the size under it.
+    EXPECT_EQ(m_size->GetCombo()->GetValue(), "10");
+}
+
+TEST(UitMenuBar, TheFramesBarComesFromTheMenuResource) {
+    BarFrame frame;
+    uit_MenuBar bar;
+    ASSERT_TRUE(bar.Create(frame.Frame(), 91));
+    ASSERT_NE(bar.GetBar(), nullptr);
+    EXPECT_EQ(bar.GetBar(), frame.Frame()->GetMenuBar());
+    EXPECT_GT(bar.GetBar()->GetMenuCount(), 0u);
+    uit_MenuBar missing;
+    EXPECT_FALSE(missing.Create(frame.Frame(), 4));
+    EXPECT_EQ(frame.Frame()->GetMenuBar(), bar.GetBar()) << "the frame keeps its bar";
 }
 
 } // namespace

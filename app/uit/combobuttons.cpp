@@ -299,7 +299,7 @@ void uit_ComboBox::OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags)
     if (selected && !(flags & wxODCB_PAINTING_CONTROL) && item != m_highlighted) {
         m_highlighted = item;
         if (m_button)
-            const_cast<uit_ComboButton*>(m_button)->OnHighlight();
+            m_button->OnHighlight();
     }
 }
 
@@ -600,9 +600,13 @@ void uit_PointSizeButton::SetValue(std::int16_t value) {
 
 // --- shared functions ---
 
-std::string uit_GetComboText(const wxOwnerDrawnComboBox* combo) {
+std::string uit_GetComboText(const uit_ComboBox* combo) {
     if (!combo)
         return {};
+    // While the list is open its selection is the item under the pointer.
+    const int highlighted = combo->GetHighlighted();
+    if (combo->IsPopupShown() && highlighted >= 0 && unsigned(highlighted) < combo->GetCount())
+        return combo->GetString(unsigned(highlighted)).utf8_string();
     return combo->GetValue().utf8_string();
 }
 

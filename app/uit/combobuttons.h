@@ -265,8 +265,9 @@ public:
 
 // --- shared functions ---
 
-// The combo's text (the selected item's, or the edit field's); empty without a combo. UTF-8.
-std::string uit_GetComboText(const wxOwnerDrawnComboBox* combo);
+// The combo's text: the selected item's (while the list is open, the item under the pointer),
+// or the edit field's; empty without a combo. UTF-8.
+std::string uit_GetComboText(const uit_ComboBox* combo);
 // Selects the first item equal to the text (exact) or starting with it, ignoring case; when
 // none matches no item is selected and the text goes into the edit field. The item's index, or
 // -1.

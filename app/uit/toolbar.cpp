@@ -129,7 +129,7 @@ bool uit_ToolBar::CreateBar(wxFrame* frame, const wxString& title, std::uint32_t
     }
     m_bar = bar;
     m_bar->SetToolBitmapSize(kImageSize);
-    m_bar->SetName(title);
+    m_bar->SetLabel(title);
     m_bar->Bind(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, &uit_ToolBar::OnDropDown, this);
     m_bar->Bind(wxEVT_IDLE, &uit_ToolBar::OnIdle, this);
     m_bar->Bind(wxEVT_DESTROY, &uit_ToolBar::OnBarDestroyed, this);
@@ -207,12 +207,14 @@ void uit_ToolBar::ApplyLabelMode() {
 
 bool uit_ToolBar::AddMenuButton(std::uint32_t command, std::uint32_t menuId, bool menuOnly) {
     const std::int32_t index = m_bar ? m_bar->GetToolIndex(ui_ToWindowId(command)) : -1;
-    auto* entry = const_cast<uit_MenuButtonEntry*>(FindMenuButton(command));
-    if (!entry) {
+    auto found =
+        std::ranges::find(m_menuButtons, command, [](const auto& entry) { return entry->command; });
+    if (found == m_menuButtons.end()) {
         m_menuButtons.push_back(std::make_unique<uit_MenuButtonEntry>());
-        entry = m_menuButtons.back().get();
+        found = std::prev(m_menuButtons.end());
     }
-    *entry = {command, menuId, index, menuOnly};
+    uit_MenuButtonEntry& entry = **found;
+    entry = {command, menuId, index, menuOnly};
     return true;
 }
 
@@ -282,8 +284,9 @@ int uit_ToolBar::PlaceControl(int index, wxWindow* control) {
     return m_bar->GetToolIndex(control->GetId());
 }
 
-uit_ComboButton* uit_ToolBar::InsertComboButton(int index,
-                                                std::unique_ptr<uit_ComboButton> button) {
+template <class Button>
+Button* uit_ToolBar::PlaceCombo(int index, std::unique_ptr<Button> button,
+                                std::vector<std::unique_ptr<Button>>& owned) {
     if (!m_bar || !button)
         return nullptr;
     wxWindow* combo = button->CreateCombo(m_bar);
@@ -291,21 +294,18 @@ uit_ComboButton* uit_ToolBar::InsertComboButton(int index,
         return nullptr;
     PlaceControl(index, combo);
     button->SetListener(this);
-    m_combos.push_back(std::move(button));
-    return m_combos.back().get();
+    owned.push_back(std::move(button));
+    return owned.back().get();
+}
+
+uit_ComboButton* uit_ToolBar::InsertComboButton(int index,
+                                                std::unique_ptr<uit_ComboButton> button) {
+    return PlaceCombo(index, std::move(button), m_combos);
 }
 
 uit_ComboButtonEx* uit_ToolBar::InsertComboButton(int index,
                                                   std::unique_ptr<uit_ComboButtonEx> button) {
-    if (!m_bar || !button)
-        return nullptr;
-    wxWindow* combo = button->CreateCombo(m_bar);
-    if (!combo)
-        return nullptr;
-    PlaceControl(index, combo);
-    button->SetListener(this);
-    m_imageCombos.push_back(std::move(button));
-    return m_imageCombos.back().get();
+    return PlaceCombo(index, std::move(button), m_imageCombos);
 }
 
 void uit_ToolBar::RefreshButtons() {

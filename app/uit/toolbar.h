@@ -136,6 +136,9 @@ private:
     void OnDropDown(wxAuiToolBarEvent& event);
     void DropMenu(std::uint32_t command, const wxRect& buttonRect);
     int PlaceControl(int index, wxWindow* control);
+    template <class Button>
+    Button* PlaceCombo(int index, std::unique_ptr<Button> button,
+                       std::vector<std::unique_ptr<Button>>& owned);
     void OnIdle(wxIdleEvent& event);
     void OnBarDestroyed(wxWindowDestroyEvent& event);
 

@@ -18,15 +18,18 @@
 #include "document/doc/treehelpers.h"
 #include "platform/gfx/devicecontext.h"
 #include "platform/gfx/region.h"
+#include "platform/os/tempfile.h"
 #include "platform/print/printerdevice.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cfenv>
 #include <cmath>
 #include <exception>
 #include <filesystem>
 #include <numbers>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -718,18 +721,24 @@ std::string app_PrintToFile(doc_DocDocument& document, doc_PrintSettings& settin
                             const prn_Paper& paper, int dpi, const std::string& path,
                             app_PrintFormat format, const app_SheetRange& range) {
     const std::filesystem::path target(path);
-    const std::filesystem::path temporary =
-        target.string() + ".part" + std::to_string(static_cast<long>(::getpid()));
+    std::string temporary;
+    os_RemoveStaleTemporaries(target);
+    // Made exclusively beside the target and locked while it is written.
+    const int fd = os_CreateTemporaryBeside(target, temporary);
+    if (fd < 0)
+        return "cannot write " + path + ": " + std::generic_category().message(errno);
+    ::fchmod(fd, os_NewFileMode());
     std::error_code error;
     const auto fail = [&](const std::string& message) {
         std::filesystem::remove(temporary, error);
+        ::close(fd);
         return message;
     };
     try {
         auto device = prn_PrinterDevice::CreateFile(format == app_PrintFormat::Pdf
                                                         ? prn_PrinterDevice::Format::Pdf
                                                         : prn_PrinterDevice::Format::PostScript,
-                                                    temporary.string(), paper, dpi);
+                                                    temporary, paper, dpi);
         int printed = 0;
         {
             app_PageRenderer renderer(&document, settings);
@@ -745,6 +754,7 @@ std::string app_PrintToFile(doc_DocDocument& document, doc_PrintSettings& settin
     std::filesystem::rename(temporary, target, error);
     if (error)
         return fail("cannot write " + path + ": " + error.message());
+    ::close(fd);
     return {};
 }
 

@@ -92,6 +92,8 @@ public:
     // Items that one sheet's slots received in the last Render.
     int GetRenderedSlotCount() const { return m_renderedSlots; }
     bool IsMultiPanel() const;
+    // From the project's "isdoublesided", for documents that are not multi-panel.
+    bool IsDoubleSided() const { return m_doubleSided; }
 
     // Multi-panel documents: the page-list index of the last face with printable objects, over
     // the whole list (group -1) or within canvas group, relative to its first face; -1 when
