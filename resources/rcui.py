@@ -256,6 +256,7 @@ class Compiler:
             raise ScriptError(f"CONTROLS of dialog {dialog}, which is not defined above")
         self.claim("dialog controls", dialog)
         rows = []
+        ids = set()
         for line in self.block_lines():
             words, text, after = split_text(line)
             if len(words) != 6 or after:
@@ -263,6 +264,9 @@ class Compiler:
             value = number(words[0])
             if value > 65535:
                 raise ScriptError(f"id {value} out of range")
+            if value not in (0, 65535) and value in ids:
+                raise ScriptError(f"control {value} given twice")
+            ids.add(value)
             class_name = words[1].replace("_", " ")
             x, y, width, height = (number(w) for w in words[2:])
             label = literal(text, dialog) if text is not None else '""'

@@ -44,6 +44,7 @@ public:
 
     doc_CommandController& GetCommandController() { return *m_controller; }
     doc_DocDocument* GetModel() const { return m_current; }
+    doc_PrintSettings& GetPrintSettings() { return m_printSettings; }
     flt_DocumentSlot& GetModelSlot() { return m_model; }
     flt_FilterProxy GetFilterProxy() const { return m_filter; }
     bool IsReadOnly() const { return m_readOnly; }

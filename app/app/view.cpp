@@ -12,6 +12,8 @@
 #include "app/app/application.h"
 #include "app/app/document.h"
 #include "app/app/frames.h"
+#include "app/app/previewview.h"
+#include "app/cui/printdialog.h"
 
 #include "document/doc/commandcontroller.h"
 #include "document/doc/cursormanager.h"
@@ -35,6 +37,8 @@ constexpr std::uint32_t kSaveAs = 57604;
 constexpr std::uint32_t kUndo = 57643;
 constexpr std::uint32_t kRedo = 57644;
 constexpr std::uint32_t kBlankPage = 5788;
+constexpr std::uint32_t kPrintPreview = 57609;
+constexpr std::uint32_t kMsgCommandFailed = 61705;
 constexpr std::uint32_t kFirstPage = 5783;
 constexpr std::uint32_t kPreviousPage = 5784;
 constexpr std::uint32_t kLastPage = 5785;
@@ -499,7 +503,30 @@ void app_BasicView::RunNavigation(bool (doc_CommandController::*move)()) {
         m_window->Refresh(false);
 }
 
+app_PrintPreviewView* app_BasicView::OpenPrintPreview() {
+    auto* project = GetProject();
+    auto* app = app_GetApplication();
+    if (!project || !project->GetModel() || !app)
+        return nullptr;
+    const wxBusyCursor wait;
+    // The preview shows the sheets of the printer the print dialog offers first.
+    const cui_PrintToFileList printers;
+    const std::string printer = printers.GetPrinterNames().front();
+    auto* preview = new app_PrintPreviewView(*project->GetModel(), project->GetPrintSettings(),
+                                             project, printers.GetChoices(printer).front().geometry,
+                                             printers.GetLargestCoordinate(printer));
+    if (!preview->Create(app->GetMainFrame())) {
+        preview->Destroy();
+        ui_MessageBox(os_Cp1252ToUtf8(app_BasicApplication::LoadString(kMsgCommandFailed)),
+                      ui_MessageBoxButtons::Ok);
+        return nullptr;
+    }
+    preview->Show();
+    return preview;
+}
+
 void app_BasicView::AddCommands() {
+    OnCommand(kPrintPreview, [this] { OpenPrintPreview(); });
     OnCommand(kSaveAs, [this] {
         if (auto* project = GetProject())
             project->SaveAsDialog();

@@ -16,6 +16,7 @@
 
 class app_BasicDocument;
 class app_BasicView;
+class app_PrintPreviewView;
 class vcw_ViewContext;
 class doc_CommandController;
 class gfx_CairoDevice;
@@ -105,6 +106,9 @@ public:
     // Percent, -1 fitting the page in the window; remembered in the preferences.
     void SetZoom(std::int32_t zoom);
     bool IsFitInWindow() const { return m_fitInWindow; }
+    // Print Preview: the preview window over the disabled main frame; a preview that cannot be
+    // made says "Command failed." and answers null.
+    app_PrintPreviewView* OpenPrintPreview();
     // The largest zoom that keeps the page within the scroll bounds, at most 400.
     std::int32_t GetMaxZoom() const;
     // Not the current zoom, and not beyond the largest.

@@ -54,6 +54,9 @@ void doc_PrintSettings::SetDefaults() {
     facesDown = 1;
     sheetsAcross = 1;
     sheetsDown = 1;
+    renderedSlots = 1;
+    startingRow = 1;
+    startingColumn = 1;
     pending = false;
     lastChanged = false;
 }
@@ -104,6 +107,8 @@ void doc_PrintSettings::Load() {
     lastChanged = false;
     sheetsAcross = 1;
     sheetsDown = 1;
+    startingRow = 1;
+    startingColumn = 1;
 }
 
 void doc_PrintSettings::Save() {
@@ -141,6 +146,18 @@ void doc_PrintSettings::Change(T& field, T value) {
     pending = pending || lastChanged;
     field = value;
     Commit();
+}
+
+void doc_PrintSettings::SetStartingRow(int value) {
+    Change(startingRow, value);
+}
+
+void doc_PrintSettings::SetStartingColumn(int value) {
+    Change(startingColumn, value);
+}
+
+void doc_PrintSettings::SetRenderedSlots(int value) {
+    renderedSlots = value; // a figure of the last render, not a setting: nothing to announce
 }
 
 void doc_PrintSettings::SetPageCount(int value) {

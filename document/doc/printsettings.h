@@ -43,6 +43,10 @@ public:
     void SetPrintWidth(double inches);
     void SetPrintHeight(double inches);
     void SetPrintSize(double width, double height);
+    // Multi-panel sheets: the row and column of the first sheet the items start at, from 1.
+    void SetStartingRow(int value);
+    void SetStartingColumn(int value);
+    void SetRenderedSlots(int value);
 
     doc_DocDocument* document = nullptr; // not owned; the shell's document outlives the binding
     int pageCount;
@@ -66,6 +70,9 @@ public:
     std::int16_t facesDown;
     int sheetsAcross;
     int sheetsDown;
+    int renderedSlots; // items the last render placed; not stored
+    int startingRow;   // not stored
+    int startingColumn;
     bool pending;
     bool lastChanged;
 

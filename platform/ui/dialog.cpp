@@ -2,6 +2,7 @@
 
 #include "platform/os/codepage.h"
 #include "platform/res/module.h"
+#include "platform/ui/command.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -55,6 +56,106 @@ int Round(int value, int numerator, int denominator) {
     return (value * numerator + denominator / 2) / denominator;
 }
 
+wxWindow* MakeControl(wxWindow* parent, const res_DialogControl& control, const wxRect& pixels,
+                      bool& newRadioGroup) {
+    const wxString text = Text(control.text);
+    // 0 and 0xFFFF mark controls that are never looked up; ids wx cannot take are mapped.
+    const int id = control.id == 0 || control.id == 0xFFFF ? wxID_ANY : ui_ToWindowId(control.id);
+    const std::string& kind = control.className;
+    const wxPoint at = pixels.GetPosition();
+    const wxSize size = pixels.GetSize();
+    if (kind != "radio button" && kind != "radio group")
+        newRadioGroup = true;
+    if (kind == "button" || kind == "default button") {
+        auto* button = new wxButton(parent, id, text, at, size);
+        if (kind == "default button")
+            button->SetDefault();
+        return button;
+    }
+    if (kind == "check box")
+        return new wxCheckBox(parent, id, text, at, size);
+    if (kind == "radio button" || kind == "radio group") {
+        const bool first = newRadioGroup || kind == "radio group";
+        newRadioGroup = false;
+        return new wxRadioButton(parent, id, text, at, size, first ? wxRB_GROUP : 0);
+    }
+    if (kind == "group box")
+        return new wxStaticBox(parent, id, text, at, size);
+    if (kind == "static")
+        return new wxStaticText(parent, id, text, at, size);
+    if (kind == "edit")
+        return new wxTextCtrl(parent, id, text, at, size);
+    if (kind == "multiline edit")
+        return new wxTextCtrl(parent, id, text, at, size, wxTE_MULTILINE);
+    if (kind == "list box")
+        return new wxListBox(parent, id, at, size);
+    if (kind == "combo box")
+        return new wxComboBox(parent, id, text, at, size);
+    if (kind == "drop-down list")
+        return new wxChoice(parent, id, at, size);
+    if (kind == "list view")
+        return new wxListCtrl(parent, id, at, size, wxLC_REPORT);
+    if (kind == "tree view")
+        return new wxTreeCtrl(parent, id, at, size);
+    if (kind == "progress bar")
+        return new wxGauge(parent, id, 100, at, size);
+    if (kind == "up-down")
+        return new wxSpinButton(parent, id, at, size);
+    if (kind == "scroll bar")
+        return new wxScrollBar(parent, id, at, size);
+    if (const auto it = Registered().find(kind); it != Registered().end())
+        return it->second(parent, control, pixels);
+    return nullptr;
+}
+
+wxSize BaseUnits(wxWindow& window) {
+    // The average width of the letters and the height of a line of the font.
+    wxClientDC dc(&window);
+    dc.SetFont(window.GetFont());
+    wxCoord width = 0, height = 0;
+    dc.GetTextExtent("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", &width, &height);
+    return wxSize((width / 26 + 1) / 2, height);
+}
+
+wxRect ToPixels(const wxRect& units, wxSize base) {
+    return wxRect(Round(units.x, base.x, 4), Round(units.y, base.y, 8),
+                  Round(units.width, base.x, 4), Round(units.height, base.y, 8));
+}
+
+// Makes the template's controls on window in dialog units of base, and fills combo boxes.
+bool MakeControls(wxWindow& window, std::uint32_t templateId, const res_DialogTemplate& dialog,
+                  wxSize base, std::map<std::uint32_t, wxWindow*>& controls) {
+    bool newRadioGroup = true;
+    for (const auto& control : dialog.controls) {
+        const wxRect pixels =
+            ToPixels(wxRect(control.x, control.y, control.width, control.height), base);
+        wxWindow* made = MakeControl(&window, control, pixels, newRadioGroup);
+        if (!made) {
+            wxLogError("dialog %u: control %u of class \"%s\" cannot be made", templateId,
+                       control.id, control.className);
+            window.DestroyChildren();
+            controls.clear();
+            return false;
+        }
+        controls[control.id] = made;
+    }
+    for (const auto& init : dialog.init) {
+        const auto it = controls.find(init.control);
+        auto* items = it == controls.end() ? nullptr : dynamic_cast<wxItemContainer*>(it->second);
+        if (!items) {
+            wxLogError("dialog %u: control %u takes no items", templateId, init.control);
+            continue;
+        }
+        for (const auto& item : init.items)
+            items->Append(Text(item));
+    }
+    return true;
+}
+
+wxFont TemplateFont(const res_DialogTemplate& dialog) {
+    return wxFont(wxFontInfo(dialog.fontPoints).FaceName(wxString::FromUTF8(dialog.fontFace)));
+}
+
 } // namespace
 
 void ui_Dialog::RegisterControlClass(const std::string& className, ui_ControlFactory factory) {
@@ -73,92 +174,13 @@ bool ui_Dialog::Create(wxWindow* parent, std::uint32_t templateId) {
     if (!wxDialog::Create(parent, wxID_ANY, Text(dialog->caption), wxDefaultPosition, wxDefaultSize,
                           StyleOf(*dialog)))
         return false;
-    SetFont(wxFont(wxFontInfo(dialog->fontPoints).FaceName(wxString::FromUTF8(dialog->fontFace))));
-
-    // The base units: the average width of the letters and the height of a line of the font.
-    wxClientDC dc(this);
-    dc.SetFont(GetFont());
-    wxCoord width = 0, height = 0;
-    dc.GetTextExtent("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", &width, &height);
-    m_baseUnits = wxSize((width / 26 + 1) / 2, height);
+    SetFont(TemplateFont(*dialog));
+    m_baseUnits = BaseUnits(*this);
     SetClientSize(DialogToPixels(wxRect(0, 0, dialog->width, dialog->height)).GetSize());
-
-    bool newRadioGroup = true;
-    for (const auto& control : dialog->controls) {
-        wxWindow* window = MakeControl(control, newRadioGroup);
-        if (!window) {
-            wxLogError("dialog %u: control %u of class \"%s\" cannot be made", templateId,
-                       control.id, control.className);
-            DestroyChildren();
-            m_controls.clear();
-            return false;
-        }
-        m_controls[control.id] = window;
-    }
-    for (const auto& init : dialog->init) {
-        wxWindow* window = GetControl(init.control);
-        auto* items = dynamic_cast<wxItemContainer*>(window);
-        if (!items) {
-            wxLogError("dialog %u: control %u takes no items", templateId, init.control);
-            continue;
-        }
-        for (const auto& item : init.items)
-            items->Append(Text(item));
-    }
+    if (!MakeControls(*this, templateId, *dialog, m_baseUnits, m_controls))
+        return false;
     Bind(wxEVT_CLOSE_WINDOW, &ui_Dialog::OnClose, this);
     return true;
-}
-
-wxWindow* ui_Dialog::MakeControl(const res_DialogControl& control, bool& newRadioGroup) {
-    const wxRect pixels =
-        DialogToPixels(wxRect(control.x, control.y, control.width, control.height));
-    const wxString text = Text(control.text);
-    const int id = control.id ? static_cast<int>(control.id) : wxID_ANY;
-    const std::string& kind = control.className;
-    const wxPoint at = pixels.GetPosition();
-    const wxSize size = pixels.GetSize();
-    if (kind != "radio button" && kind != "radio group")
-        newRadioGroup = true;
-    if (kind == "button" || kind == "default button") {
-        auto* button = new wxButton(this, id, text, at, size);
-        if (kind == "default button")
-            button->SetDefault();
-        return button;
-    }
-    if (kind == "check box")
-        return new wxCheckBox(this, id, text, at, size);
-    if (kind == "radio button" || kind == "radio group") {
-        const bool first = newRadioGroup || kind == "radio group";
-        newRadioGroup = false;
-        return new wxRadioButton(this, id, text, at, size, first ? wxRB_GROUP : 0);
-    }
-    if (kind == "group box")
-        return new wxStaticBox(this, id, text, at, size);
-    if (kind == "static")
-        return new wxStaticText(this, id, text, at, size);
-    if (kind == "edit")
-        return new wxTextCtrl(this, id, text, at, size);
-    if (kind == "multiline edit")
-        return new wxTextCtrl(this, id, text, at, size, wxTE_MULTILINE);
-    if (kind == "list box")
-        return new wxListBox(this, id, at, size);
-    if (kind == "combo box")
-        return new wxComboBox(this, id, text, at, size);
-    if (kind == "drop-down list")
-        return new wxChoice(this, id, at, size);
-    if (kind == "list view")
-        return new wxListCtrl(this, id, at, size, wxLC_REPORT);
-    if (kind == "tree view")
-        return new wxTreeCtrl(this, id, at, size);
-    if (kind == "progress bar")
-        return new wxGauge(this, id, 100, at, size);
-    if (kind == "up-down")
-        return new wxSpinButton(this, id, at, size);
-    if (kind == "scroll bar")
-        return new wxScrollBar(this, id, at, size);
-    if (const auto it = Registered().find(kind); it != Registered().end())
-        return it->second(this, control, pixels);
-    return nullptr;
 }
 
 wxWindow* ui_Dialog::GetControl(std::uint32_t id) const {
@@ -167,8 +189,7 @@ wxWindow* ui_Dialog::GetControl(std::uint32_t id) const {
 }
 
 wxRect ui_Dialog::DialogToPixels(const wxRect& units) const {
-    return wxRect(Round(units.x, m_baseUnits.x, 4), Round(units.y, m_baseUnits.y, 8),
-                  Round(units.width, m_baseUnits.x, 4), Round(units.height, m_baseUnits.y, 8));
+    return ToPixels(units, m_baseUnits);
 }
 
 void ui_Dialog::ShowModeless() {
@@ -184,4 +205,31 @@ void ui_Dialog::OnClose(wxCloseEvent& event) {
         return;
     }
     event.Skip();
+}
+
+// ui_Panel
+
+bool ui_Panel::Create(wxWindow* parent, std::uint32_t templateId) {
+    const res_DialogTemplate* dialog = res_FindDialog(templateId);
+    if (!dialog) {
+        wxLogError("dialog template %u is not in the resources", templateId);
+        return false;
+    }
+    m_templateId = templateId;
+    if (!wxPanel::Create(parent, wxID_ANY))
+        return false;
+    SetFont(TemplateFont(*dialog));
+    m_baseUnits = BaseUnits(*this);
+    SetClientSize(DialogToPixels(wxRect(0, 0, dialog->width, dialog->height)).GetSize());
+    SetMinSize(GetSize());
+    return MakeControls(*this, templateId, *dialog, m_baseUnits, m_controls);
+}
+
+wxWindow* ui_Panel::GetControl(std::uint32_t id) const {
+    const auto it = m_controls.find(id);
+    return it == m_controls.end() ? nullptr : it->second;
+}
+
+wxRect ui_Panel::DialogToPixels(const wxRect& units) const {
+    return ToPixels(units, m_baseUnits);
 }

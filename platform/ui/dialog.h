@@ -7,6 +7,7 @@
 #include <string>
 
 #include <wx/dialog.h>
+#include <wx/panel.h>
 
 struct res_DialogControl;
 struct res_DialogTemplate;
@@ -45,10 +46,28 @@ public:
 
 private:
     void OnClose(wxCloseEvent& event);
-    wxWindow* MakeControl(const res_DialogControl& control, bool& newRadioGroup);
 
     std::uint32_t m_templateId = 0;
     wxSize m_baseUnits;
     bool m_modeless = false;
+    std::map<std::uint32_t, wxWindow*> m_controls;
+};
+
+// A child template's controls on a panel inside another window (a side bar, a tab's page),
+// laid out as ui_Dialog lays them out.
+class ui_Panel : public wxPanel {
+public:
+    ui_Panel() = default;
+    // False (logged with the id) when the chain has no such template or a control cannot be
+    // made.
+    bool Create(wxWindow* parent, std::uint32_t templateId);
+
+    wxWindow* GetControl(std::uint32_t id) const;
+    std::uint32_t GetTemplateId() const { return m_templateId; }
+    wxRect DialogToPixels(const wxRect& units) const;
+
+private:
+    std::uint32_t m_templateId = 0;
+    wxSize m_baseUnits;
     std::map<std::uint32_t, wxWindow*> m_controls;
 };

@@ -481,6 +481,12 @@ TEST(QnresScripts, ErrorsNameTheLine) {
         {"DLGINIT 5 6\nBEGIN\nEND\n", "line 1: DLGINIT of dialog 5"},
         {"TOOLBAR 7 16 16\nBEGIN\n    TITLE 1\nEND\n", "needs TITLE, BITMAPS and BUTTONS"},
         {"MENU 8\nBEGIN\n", "missing END"},
+        {"CONTROLS 9\nBEGIN\nEND\n", "line 1: CONTROLS of dialog 9"},
+        {"DIALOG 10 CHILD 10 10 \"\"\nCONTROLS 10\nBEGIN\n    1 edit 0 0 5 5 \"\"\n"
+         "    1 static 0 0 5 5 \"\"\nEND\n",
+         "line 5: control 1 given twice"},
+        {"DIALOG 11 CHILD 10 10 \"\"\nCONTROLS 11\nBEGIN\n    1 edit 0 0 5 \"\"\nEND\n",
+         "line 4: expected <id> <class>"},
     };
     // A folder of its own: other runs of the suite may compile bad scripts at the same time.
     const testdata::TempFolder folder;

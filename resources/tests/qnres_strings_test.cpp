@@ -341,6 +341,7 @@ TEST(QnresProgramStrings, ProgramModuleAnswersItsOwnIdsAndLeavesTheLibrarysAlone
         {53, "Halvorn"},
         {58, "SOFTWARE\\Halvorn Tessary\\Quillan\\ContentPacks"},
         {57344, "Quillan 2003"},
+        {61705, "Command failed."},
     };
     res_Module program("quillan", res_ModuleKind::Program);
     program.AddStrings(QN_GetProgramStrings());
@@ -354,7 +355,7 @@ TEST(QnresProgramStrings, ProgramModuleAnswersItsOwnIdsAndLeavesTheLibrarysAlone
     typ_String notice;
     ASSERT_TRUE(typ_LoadString(notice, 47));
     EXPECT_EQ(notice.find("Copyright \xA9"), 0u); // Windows-1252 copyright sign
-    EXPECT_EQ(QN_GetProgramStrings().size(), 7u);
+    EXPECT_EQ(QN_GetProgramStrings().size(), 8u);
 
     typ_String text;
     ASSERT_TRUE(typ_LoadString(text, 90));
