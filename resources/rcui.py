@@ -20,12 +20,15 @@ quote of a line starts a comment too). Texts are quoted and escaped as in the st
                                              BUTTONS <id> ...      0 is a separator
     DLGINIT <dialog id> <control id>     END
     BEGIN
-        "<item>"
-    END
+        "<item>"                         CONTROLS <dialog id>
+    END                                  BEGIN
+                                             <id> <class> <x> <y> <width> <height> ["<text>"]
+                                         END
 
 Keys are modifiers Ctrl, Shift and Alt joined to one key by "+": A-Z, 0-9, Numpad0-Numpad9,
 NumpadAdd, NumpadSubtract, F1-F12, Insert, Delete, Home, End, PageUp, PageDown, Enter,
-Backspace. Dialog kinds are MODAL, RESIZABLE, PAGE, CHILD and POPUP; flags are EXTENDED,
+Backspace. A control's class is one word with "_" for each blank ("default_button" is the
+class "default button"); its id may be 0 for controls nothing looks up. Dialog kinds are MODAL, RESIZABLE, PAGE, CHILD and POPUP; flags are EXTENDED,
 VISIBLE, CONTEXTHELP, NEUTRAL and the extended styles EXCONTEXTHELP, ACCEPTFILES and
 CLIENTEDGE, which need EXTENDED. Ids are 1 to 65535 and unique per kind. The output defines
 `void FUNCTION(res_Module&)`, which adds every resource to the module. Errors name the line and
@@ -130,7 +133,7 @@ class Compiler:
                     raise ScriptError("expected a block")
                 handler = {"MENU": self.menu, "ACCELERATORS": self.accelerators,
                            "TOOLBAR": self.toolbar, "DIALOG": self.dialog,
-                           "DLGINIT": self.dlginit}.get(words[0])
+                           "DLGINIT": self.dlginit, "CONTROLS": self.controls}.get(words[0])
                 if handler is None:
                     raise ScriptError(f"unknown block {words[0]!r}")
                 handler(words[1:], text, after)
@@ -245,6 +248,28 @@ class Compiler:
             items.append(literal(text, dialog))
         self.out.append(f"    AddInit(module, {dialog}, {control}, {{{', '.join(items)}}});")
 
+    def controls(self, args, text, after):
+        if len(args) != 1 or text is not None or after:
+            raise ScriptError("expected CONTROLS <dialog id>")
+        dialog = ident(args[0])
+        if dialog not in self.dialogs:
+            raise ScriptError(f"CONTROLS of dialog {dialog}, which is not defined above")
+        self.claim("dialog controls", dialog)
+        rows = []
+        for line in self.block_lines():
+            words, text, after = split_text(line)
+            if len(words) != 6 or after:
+                raise ScriptError("expected <id> <class> <x> <y> <width> <height> [\"<text>\"]")
+            value = number(words[0])
+            if value > 65535:
+                raise ScriptError(f"id {value} out of range")
+            class_name = words[1].replace("_", " ")
+            x, y, width, height = (number(w) for w in words[2:])
+            label = literal(text, dialog) if text is not None else '""'
+            rows.append(f"        {{{value}, {cpp_literal(class_name.encode())}, {label}, {x}, {y}, "
+                        f"{width}, {height}, 0}},\n")
+        self.out.append(f"    AddControls(module, {dialog}, {{\n{''.join(rows)}    }});")
+
 
 PRELUDE = """\
 namespace {
@@ -281,6 +306,13 @@ namespace {
                               std::vector<std::string> items) {
     res_DialogTemplate copy = *module.FindDialog(dialog);
     copy.init.push_back(res_DialogInit{control, std::move(items)});
+    module.AddDialog(dialog, std::move(copy));
+}
+
+[[maybe_unused]] void AddControls(res_Module& module, std::uint32_t dialog,
+                                  std::vector<res_DialogControl> controls) {
+    res_DialogTemplate copy = *module.FindDialog(dialog);
+    copy.controls = std::move(controls);
     module.AddDialog(dialog, std::move(copy));
 }
 

@@ -8,12 +8,16 @@
 #include <fcntl.h>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
 
+#include <wx/app.h>
 #include <wx/docview.h>
+#include <wx/gdicmn.h>
 #include <wx/time.h>
 
 #include "app/app/document.h"
 #include "app/app/frames.h"
+#include "app/app/productdialogs.h"
 #include "app/app/script.h"
 #include "app/app/view.h"
 #include "app/cui/repbrowse.h"
@@ -49,6 +53,8 @@ constexpr std::uint32_t kFileNew = 57600;
 constexpr std::uint32_t kFileOpen = 57601;
 constexpr std::uint32_t kFileClose = 57602;
 constexpr std::uint32_t kExit = 57665;
+constexpr std::uint32_t kAbout = 57664;
+constexpr std::uint32_t kScreenTooSmall = 292;
 constexpr std::int32_t kMajorVersion = 18;
 constexpr std::int32_t kMinorVersion = 0;
 
@@ -209,6 +215,7 @@ app_BasicApplication::app_BasicApplication() {
     m_commands.OnCommand(kFileNew, [this] { NewProject(); });
     m_commands.OnCommand(kFileOpen, [this] { OnFileOpen(); });
     m_commands.OnCommand(kExit, [this] { Exit(); });
+    m_commands.OnCommand(kAbout, [this] { ShowAbout(); });
     m_commands.OnCommand(kFileClose, [this] {
         if (auto* document = GetActiveDocument())
             m_docManager->CloseDocument(document);
@@ -353,6 +360,53 @@ void app_BasicApplication::ShellOpen(const typ_String& target, std::uint32_t err
                       ui_MessageBoxIcon::Warning);
 }
 
+app_DisplaySource& DisplaySource() {
+    static app_DisplaySource source = [] {
+        const wxSize size = wxGetDisplaySize();
+        return app_DisplayFacts{size.GetWidth(), size.GetHeight(), wxDisplayDepth()};
+    };
+    return source;
+}
+
+app_DisplaySource app_SetDisplaySource(app_DisplaySource source) {
+    return std::exchange(DisplaySource(), std::move(source));
+}
+
+bool app_IsDisplayLargeEnough(const app_DisplayFacts& display) {
+    return display.width >= 800 && display.height >= 600 && display.bitsPerPixel >= 16;
+}
+
+QN_SplashDialog* app_BasicApplication::ShowSplash() {
+    auto* splash = new QN_SplashDialog;
+    if (!splash->Create(GetProgramFolder())) {
+        splash->Destroy();
+        return nullptr;
+    }
+    splash->ShowWithoutActivating();
+    m_splash = splash;
+    return splash;
+}
+
+void app_BasicApplication::CloseSplash() {
+    if (m_splash)
+        m_splash->Destroy();
+    m_splash = nullptr;
+}
+
+bool app_BasicApplication::CheckDisplay() {
+    if (!m_splash || app_IsDisplayLargeEnough(DisplaySource()()))
+        return true;
+    CloseSplash();
+    ui_MessageBox(os_Cp1252ToUtf8(LoadString(kScreenTooSmall)), ui_MessageBoxButtons::Ok);
+    return false;
+}
+
+void app_BasicApplication::ShowAbout() {
+    QN_AboutDialog about;
+    if (about.Create(m_mainFrame))
+        about.ShowModal();
+}
+
 app_BasicDocument* app_BasicApplication::GetActiveDocument() const {
     if (!m_docManager)
         return nullptr;
@@ -443,6 +497,9 @@ bool app_BasicApplication::InitInstance() {
     reg_StartLogger();
     InstallHooks();
     const dia_DiagnosticContext context("BOOL app_BasicApplication::InitInstance()", 5);
+    ShowSplash();
+    if (!CheckDisplay())
+        return false;
     if (!RegisterBrokers())
         return false;
 
@@ -460,6 +517,7 @@ bool app_BasicApplication::InitInstance() {
 
     if (!m_commandLine.ignored) {
         InitializeRepository();
+        CloseSplash();
         bool opened = false;
         for (const auto& file : m_commandLine.files)
             opened = OpenProject(file) || opened;
@@ -493,11 +551,13 @@ void app_BasicApplication::OnIdleUpdate(wxIdleEvent& event) {
     // The window layer updates the main frame's own bar; a project window shows its own.
     if (!m_mainFrame)
         return;
+    m_mainFrame->UpdateWallpaper();
     if (wxMenuBar* bar = m_mainFrame->GetMenuBar())
         m_recentFiles.UpdateMenuBar(*bar);
     if (auto* child = m_mainFrame->GetActiveChild())
         if (wxMenuBar* bar = child->GetMenuBar()) {
             m_recentFiles.UpdateMenuBar(*bar);
+            m_mainFrame->UpdateWindowMenu(*bar);
             UpdateMenuBar(*bar);
         }
 }
@@ -518,6 +578,7 @@ int app_BasicApplication::OnRun() {
 int app_BasicApplication::OnExit() {
     const dia_DiagnosticContext context("int app_BasicApplication::ExitInstance() ", 5);
     m_script.reset();
+    CloseSplash();
     m_tempFiles.RemoveAll();
     rep_UnregisterRepository();
     pub_UnregisterTextEngine();

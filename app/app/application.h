@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +25,7 @@
 class app_BasicDocument;
 class app_BasicMainFrame;
 class app_ScriptRunner;
+class QN_SplashDialog;
 class os_SingleInstance;
 class wxDocManager;
 class wxDocTemplate;
@@ -76,6 +78,18 @@ struct app_CommandLine {
     bool ignored = false;          // started as an embedded or automation server
 };
 app_CommandLine app_ParseCommandLine(const std::vector<std::string>& arguments);
+
+// What start-up knows of the screen: pixels and colour depth.
+struct app_DisplayFacts {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int32_t bitsPerPixel = 0;
+};
+// Answers the facts of the display; tests set their own. Returns the previous source.
+using app_DisplaySource = std::function<app_DisplayFacts()>;
+app_DisplaySource app_SetDisplaySource(app_DisplaySource source);
+// At least 800 x 600 pixels at 16 bits per pixel.
+bool app_IsDisplayLargeEnough(const app_DisplayFacts& display);
 
 class app_BasicApplication : public ui_App {
 public:
@@ -148,6 +162,16 @@ public:
     app_BasicDocument* OpenProject(const typ_String& path);
     void Exit();
 
+    // The splash screen, shown without taking the activation; null when it cannot be made.
+    QN_SplashDialog* ShowSplash();
+    void CloseSplash();
+    QN_SplashDialog* GetSplash() const { return m_splash; }
+    // With a splash on the screen: false, after closing it and showing message 292, when the
+    // display is too small or has too few colours.
+    bool CheckDisplay();
+    // The About box, modal over the main window.
+    void ShowAbout();
+
     // Spawn to first painted main window, written to standard error once.
     void ReportFirstPaint();
 
@@ -164,6 +188,7 @@ private:
     wxTimer m_instanceTimer; // looks for the files later programs hand over
     std::unique_ptr<wxDocManager> m_docManager;
     app_BasicMainFrame* m_mainFrame = nullptr; // owned by the window system
+    QN_SplashDialog* m_splash = nullptr;       // a top-level window; CloseSplash destroys it
     std::unique_ptr<app_ScriptRunner> m_script;
     app_CommandLine m_commandLine;
     app_TempFiles m_tempFiles;

@@ -47,6 +47,9 @@ public:
     flt_DocumentSlot& GetModelSlot() { return m_model; }
     flt_FilterProxy GetFilterProxy() const { return m_filter; }
     bool IsReadOnly() const { return m_readOnly; }
+    // When the user was last reminded to save, seconds since the epoch; 0 never.
+    std::int64_t GetReminderTime() const { return m_reminderTime; }
+    void SetReminderTime(std::int64_t time) { m_reminderTime = time; }
     const typ_String& GetTemplatePath() const { return m_templatePath; }
     // The number of pages of the project; 0 without a model.
     std::int32_t GetPageCount() const;
@@ -107,6 +110,7 @@ private:
     doc_PrintSettings m_printSettings;
     typ_String m_templatePath;
     bool m_readOnly = false;
+    std::int64_t m_reminderTime = 0;
     bool m_hasPrintDocument = false;
     std::filesystem::path m_printCopy; // this document's own print copy, when one was made
 };

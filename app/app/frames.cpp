@@ -1,15 +1,60 @@
 #include "app/app/frames.h"
 
+#include <algorithm>
+#include <cctype>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include <wx/dcclient.h>
 #include <wx/menu.h>
+#include <wx/window.h>
 
 #include "app/app/application.h"
 #include "app/app/document.h"
+#include "app/app/layerframe.h"
 #include "app/app/view.h"
 
 #include "platform/os/codepage.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/menu.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/picture.h"
 
 #include "core/reg/profiles.h"
+#include "core/reg/settings.h"
+
+namespace {
+
+constexpr std::uint32_t kWallpaper = 114;
+constexpr std::uint32_t kStatusBar = 59393;
+constexpr std::uint32_t kNextWindow = 313;
+constexpr std::uint32_t kPreviousWindow = 314;
+constexpr std::uint32_t kSaveReminder = 164;
+constexpr std::uint32_t kNoBrowser = 388;
+constexpr std::uint32_t kShowMaximized = 3;
+constexpr std::uint32_t kShowNormal = 1;
+
+// The web commands the generic frame answers, with their page kinds.
+constexpr std::pair<std::uint32_t, std::int32_t> kWebCommands[] = {
+    {273, 1},  // the product's home page
+    {5797, 5}, // the Internet button
+    {274, 3},  // customer support
+};
+
+// The popup of a menu bar that holds the command.
+wxMenu* MenuHolding(wxMenuBar& bar, std::uint32_t command) {
+    for (std::size_t i = 0; i < bar.GetMenuCount(); ++i) {
+        wxMenu* menu = bar.GetMenu(i);
+        if (menu->FindItem(ui_ToWindowId(command)))
+            return menu;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+app_Wallpaper::app_Wallpaper(std::uint32_t bitmapId) : m_bitmap(ui_LoadBitmap(bitmapId)) {}
 
 bool app_RunMenuCommand(int windowId) {
     auto* app = app_GetApplication();
@@ -30,6 +75,21 @@ app_BasicMainFrame::app_BasicMainFrame(wxDocManager& manager, const wxString& ti
     Bind(wxEVT_MENU, &app_BasicMainFrame::OnMenu, this);
     Bind(wxEVT_CLOSE_WINDOW, &app_BasicMainFrame::OnClose, this);
     Bind(wxEVT_MENU_HIGHLIGHT, &app_BasicMainFrame::OnMenuHighlight, this);
+    m_wallpaper = std::make_unique<app_Wallpaper>(kWallpaper);
+    if (HasWallpaper()) {
+        m_wallpaperWindow = new wxWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                         wxFULL_REPAINT_ON_RESIZE);
+        m_wallpaperWindow->SetBackgroundStyle(wxBG_STYLE_PAINT);
+        m_wallpaperWindow->Bind(wxEVT_PAINT, &app_BasicMainFrame::OnPaintWallpaper, this);
+        // With a second child the frame no longer fills its client area with the project tabs
+        // itself.
+        Bind(wxEVT_SIZE, [this](wxSizeEvent&) {
+            if (wxWindow* client = GetClientWindow())
+                client->SetSize(wxRect(GetClientSize()));
+            UpdateWallpaper();
+        });
+    }
+    AddCommands();
 }
 
 app_BasicMainFrame::~app_BasicMainFrame() {
@@ -63,6 +123,101 @@ void app_BasicMainFrame::UpdateTitle() {
         SetTitle(title);
 }
 
+void app_BasicMainFrame::AddCommands() {
+    for (const auto& [command, kind] : kWebCommands)
+        OnCommand(command, [this, kind = kind] { OpenWebPage(kind); });
+    OnCommand(kStatusBar, [this] {
+        if (wxStatusBar* bar = GetStatusBar()) {
+            bar->Show(!bar->IsShown());
+            SendSizeEvent();
+        }
+    });
+    OnUpdate(kStatusBar, [this](ui_CommandUpdate& update) {
+        update.enabled = GetStatusBar() != nullptr;
+        update.check = GetStatusBar() && GetStatusBar()->IsShown() ? 1 : 0;
+    });
+    for (std::uint32_t i = 0; i < kProjectWindowCommands; ++i) {
+        OnCommand(kFirstProjectWindowCommand + i, [this, i] {
+            const auto documents = app_GetApplication()->GetDocuments();
+            if (i >= documents.size())
+                return;
+            if (wxView* view = documents[i]->GetFirstView())
+                if (auto* frame = dynamic_cast<wxMDIChildFrame*>(view->GetFrame()))
+                    frame->Activate();
+        });
+        OnUpdate(kFirstProjectWindowCommand + i, [this, i](ui_CommandUpdate& update) {
+            const auto documents = app_GetApplication()->GetDocuments();
+            update.enabled = i < documents.size();
+            update.check =
+                update.enabled && documents[i] == app_GetApplication()->GetActiveDocument();
+        });
+    }
+}
+
+void app_BasicMainFrame::OpenWebPage(std::int32_t kind) {
+    if (auto* app = app_GetApplication())
+        app->ShellOpen(app_MakeWebAddress(kind), kNoBrowser, 1);
+}
+
+void app_BasicMainFrame::SaveReminder(app_BasicDocument* document) {
+    if (!document || wxWindow::GetCapture())
+        return;
+    std::string title = document->GetTitle().utf8_string();
+    std::erase(title, '*');
+    while (!title.empty() && std::isspace(static_cast<unsigned char>(title.back())))
+        title.pop_back();
+    std::string text = os_Cp1252ToUtf8(app_BasicApplication::LoadString(kSaveReminder));
+    for (int i = 0; i < 2; ++i)
+        if (const auto at = text.find("%s"); at != std::string::npos)
+            text.replace(at, 2, title);
+    ui_MessageBox(text, ui_MessageBoxButtons::Ok);
+    document->SetReminderTime(static_cast<std::int64_t>(std::time(nullptr)));
+}
+
+void app_BasicMainFrame::UpdateWindowMenu(wxMenuBar& bar) const {
+    wxMenu* menu = MenuHolding(bar, kNextWindow);
+    if (!menu)
+        return;
+    auto* app = app_GetApplication();
+    const auto documents = app ? app->GetDocuments() : std::vector<app_BasicDocument*>();
+    std::vector<wxString> labels;
+    for (std::size_t i = 0; i < documents.size() && i < kProjectWindowCommands; ++i)
+        labels.push_back(wxString::Format("&%zu %s", i + 1, documents[i]->GetTitle()));
+    std::vector<wxMenuItem*> listed;
+    for (std::uint32_t i = 0; i < kProjectWindowCommands; ++i)
+        if (wxMenuItem* item = menu->FindItem(ui_ToWindowId(kFirstProjectWindowCommand + i)))
+            listed.push_back(item);
+    const bool same = std::ranges::equal(listed, labels, [](wxMenuItem* item, const wxString& l) {
+        return item->GetItemLabel() == l;
+    });
+    if (same)
+        return;
+    for (wxMenuItem* item : listed)
+        menu->Destroy(item);
+    // The check marks come with the command updates.
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        menu->AppendCheckItem(ui_ToWindowId(kFirstProjectWindowCommand + i), labels[i]);
+}
+
+void app_BasicMainFrame::UpdateWallpaper() {
+    if (!m_wallpaperWindow)
+        return;
+    const bool show = !GetActiveChild();
+    const wxRect area(GetClientSize());
+    if (show && m_wallpaperWindow->GetRect() != area)
+        m_wallpaperWindow->SetSize(area);
+    if (show != m_wallpaperWindow->IsShown()) {
+        m_wallpaperWindow->Show(show);
+        if (show)
+            m_wallpaperWindow->Raise();
+    }
+}
+
+void app_BasicMainFrame::OnPaintWallpaper(wxPaintEvent&) {
+    wxPaintDC dc(m_wallpaperWindow);
+    ui_PaintWallpaper(dc, m_wallpaper->GetBitmap(), wxRect(m_wallpaperWindow->GetClientSize()));
+}
+
 void app_BasicMainFrame::OnMenu(wxCommandEvent& event) {
     if (!app_RunMenuCommand(event.GetId()))
         event.Skip();
@@ -82,6 +237,9 @@ void app_BasicMainFrame::OnClose(wxCloseEvent& event) {
             return;
         }
     }
+    // The closing screen comes before the placement is written.
+    if (prf_IsOEMSKU())
+        ShowSellupScreen();
     prf_WindowPlacement placement;
     prf_GetAppWindowPlacement(placement);
     const wxRect rect = GetRect();
@@ -98,10 +256,34 @@ app_ChildFrame::app_ChildFrame(wxDocument* document, app_BasicView* view, wxMDIP
     : wxDocMDIChildFrame(document, view, parent, wxID_ANY, document->GetTitle()), m_view(view) {
     if (auto bar = ui_LoadMenuBar(menuId))
         SetMenuBar(bar.release());
+    // No tab row until the view's first update sizes it.
+    if (view) {
+        m_pane = new CLayerFrame;
+        if (!m_pane->Create(this, *view, -2))
+            m_pane = nullptr; // a window made in part goes with the frame
+    }
+    // The project tabs give the window its size only when they are next laid out; until then it
+    // takes the size of the area they fill, so the view's first update sizes its tab row there.
+    if (wxWindow* client = parent->GetClientWindow())
+        SetSize(client->GetClientSize());
+    if (m_pane)
+        m_pane->SetSize(GetClientSize());
     Bind(wxEVT_MENU, &app_ChildFrame::OnMenu, this);
+    // The first project window takes the stored show state; later ones the default.
+    if (!parent->GetActiveChild() && prf_GetChildWindowShow(kShowMaximized) == kShowMaximized)
+        Maximize();
+    OnCommand(kNextWindow, [parent] { parent->ActivateNext(); });
+    OnCommand(kPreviousWindow, [parent] { parent->ActivatePrevious(); });
+    for (const std::uint32_t command : {kNextWindow, kPreviousWindow})
+        OnUpdate(command, [](ui_CommandUpdate& update) {
+            auto* app = app_GetApplication();
+            update.enabled = app && app->GetDocuments().size() > 1;
+        });
 }
 
 app_ChildFrame::~app_ChildFrame() {
+    if (GetDocument())
+        prf_SetChildWindowShow(IsMaximized() ? kShowMaximized : kShowNormal);
     auto* app = app_GetApplication();
     if (app && app->GetRouter().GetTarget(ui_Route::ChildFrame) == this)
         app->GetRouter().SetTarget(ui_Route::ChildFrame, nullptr);

@@ -2,11 +2,30 @@
 // child frame of one project window.
 #pragma once
 
+#include <memory>
+
+#include <wx/bitmap.h>
 #include <wx/docmdi.h>
 
 #include "platform/ui/command.h"
 
+class app_BasicDocument;
 class app_BasicView;
+class CLayerFrame;
+
+// The picture tiled behind the project windows, from the resource chain.
+class app_Wallpaper {
+public:
+    explicit app_Wallpaper(std::uint32_t bitmapId);
+    const wxBitmap& GetBitmap() const { return m_bitmap; }
+
+private:
+    wxBitmap m_bitmap;
+};
+
+// The first command of the Window menu's project list; one command per open project follows.
+inline constexpr std::uint32_t kFirstProjectWindowCommand = 65280;
+inline constexpr std::uint32_t kProjectWindowCommands = 9;
 
 class app_BasicMainFrame : public wxDocMDIParentFrame, public ui_CommandTarget {
 public:
@@ -19,10 +38,31 @@ public:
     // The title: the product name, and the active project's title after a dash.
     void UpdateTitle();
 
+    // Opens the web page of a kind (app_MakeWebAddress) with the desktop's browser; message 388
+    // when it cannot be started.
+    void OpenWebPage(std::int32_t kind);
+    // Reminds the user to save the project: message 164 with its title (without the modified
+    // mark), unless a window holds the mouse. The reminder time becomes now.
+    void SaveReminder(app_BasicDocument* document);
+    // Lists the open projects at the end of the Window menu of a menu bar, after its last
+    // separator, the active one checked.
+    void UpdateWindowMenu(wxMenuBar& bar) const;
+    // The closing screen of the editions that have one; none here.
+    virtual void ShowSellupScreen() {}
+    bool HasWallpaper() const { return m_wallpaper && m_wallpaper->GetBitmap().IsOk(); }
+    // Shows the wallpaper over the area of the project windows while there is none.
+    void UpdateWallpaper();
+
 private:
+    void AddCommands();
+    void OnPaintWallpaper(wxPaintEvent& event);
     void OnMenu(wxCommandEvent& event);
     void OnClose(wxCloseEvent& event);
     void OnMenuHighlight(wxMenuEvent& event);
+
+    std::unique_ptr<app_Wallpaper> m_wallpaper;
+    // Laid over the project tabs' area, which the toolkit draws itself; owned by the frame.
+    wxWindow* m_wallpaperWindow = nullptr;
 };
 
 class app_ChildFrame : public wxDocMDIChildFrame, public ui_CommandTarget {
@@ -32,12 +72,15 @@ public:
     ~app_ChildFrame() override;
 
     app_BasicView* GetProjectView() const { return m_view; }
+    // The pane that holds the view; null when it could not be made.
+    CLayerFrame* GetLayerFrame() const { return m_pane; }
 
 private:
     void OnMenu(wxCommandEvent& event);
     void OnActivate(wxActivateEvent& event);
 
     app_BasicView* m_view;
+    CLayerFrame* m_pane = nullptr; // the frame's only client window
 };
 
 // Runs the command of a menu or toolbar event through the router when it is enabled; false

@@ -6,11 +6,20 @@
 
 #include "app/app/application.h"
 #include "app/app/document.h"
+#include "app/app/frames.h"
 #include "app/app/view.h"
 
 class QN_Document : public app_BasicDocument {};
 
 class QN_View : public app_BasicView {};
+
+// The product's main frame: its own web pages and the closing screen.
+class QN_MainFrame : public app_BasicMainFrame {
+public:
+    QN_MainFrame(wxDocManager& manager, const wxString& title);
+    // Modal; ends on any key.
+    void ShowSellupScreen() override;
+};
 
 // Makes QN_Document and QN_View for every project file, whatever its name: a file that is not a
 // project is refused by the document's own open.

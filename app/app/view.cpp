@@ -3,7 +3,10 @@
 #include "view/vcw/viewcontext.h"
 
 #include <wx/dcbuffer.h>
+#include <wx/scrolbar.h>
 #include <wx/utils.h>
+
+#include <climits>
 
 #include "app/app/application.h"
 #include "app/app/document.h"
@@ -17,6 +20,7 @@
 #include "platform/os/codepage.h"
 #include "platform/ui/app.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/messagebox.h"
 
 #include "core/prs/accessors.h"
@@ -35,6 +39,14 @@ constexpr std::uint32_t kPreviousPage = 5784;
 constexpr std::uint32_t kLastPage = 5785;
 constexpr std::uint32_t kNextPage = 5786;
 constexpr std::uint32_t kFitInWindow = 211;
+constexpr std::uint32_t kLayerMenu = 126;
+constexpr std::uint32_t kZoomIn = 213;
+constexpr std::uint32_t kZoomOut = 214;
+constexpr std::int32_t kLeastZoom = 5;
+
+// View/Zoom's levels, from command 5805 on.
+constexpr std::int32_t kZoomLevels[] = {10, 25, 35, 50, 65, 75, 100, 150, 200, 400};
+constexpr std::uint32_t kFirstZoomLevel = 5805;
 
 std::string MenuText(std::uint32_t id, const typ_String& name) {
     typ_String format = app_BasicApplication::LoadString(id);
@@ -52,12 +64,43 @@ void SetViewportSize(vcw_ViewContext& context, int width, int height, const doc_
         doc_RectF{cx - width * 0.5f, cy - height * 0.5f, cx + width * 0.5f, cy + height * 0.5f});
 }
 
+float Width(const doc_RectF& rect) {
+    return rect.right - rect.left;
+}
+
+float Height(const doc_RectF& rect) {
+    return rect.bottom - rect.top;
+}
+
+// The new position of one direction for a scroll code.
+std::int64_t ScrollTo(unsigned code, std::int32_t pos, std::int32_t current, std::int32_t line,
+                      std::int32_t page) {
+    switch (static_cast<app_ScrollCode>(code)) {
+    case app_ScrollCode::LineUp:
+        return std::int64_t(current) - line;
+    case app_ScrollCode::LineDown:
+        return std::int64_t(current) + line;
+    case app_ScrollCode::PageUp:
+        return std::int64_t(current) - page;
+    case app_ScrollCode::PageDown:
+        return std::int64_t(current) + page;
+    case app_ScrollCode::ThumbTrack:
+        return pos;
+    case app_ScrollCode::Top:
+        return 0;
+    case app_ScrollCode::Bottom:
+        return INT_MAX;
+    default:
+        return current;
+    }
+}
+
 } // namespace
 
 // --- the window ---
 
-app_ViewWindow::app_ViewWindow(wxWindow* parent, app_BasicView& view)
-    : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxFULL_REPAINT_ON_RESIZE),
+app_ViewWindow::app_ViewWindow(wxWindow* parent, app_BasicView& view, int id)
+    : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxFULL_REPAINT_ON_RESIZE),
       m_view(view) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, &app_ViewWindow::OnPaint, this);
@@ -66,6 +109,11 @@ app_ViewWindow::app_ViewWindow(wxWindow* parent, app_BasicView& view)
         m_view.OnSize(wxWindow::GetClientSize());
         InvalidateAll();
         event.Skip();
+    });
+    Bind(wxEVT_MOUSEWHEEL, [this](wxMouseEvent& event) {
+        if (event.GetWheelAxis() != wxMOUSE_WHEEL_VERTICAL ||
+            !m_view.OnMouseWheel(event.ControlDown(), event.GetWheelRotation()))
+            event.Skip();
     });
 }
 
@@ -184,17 +232,25 @@ bool app_BasicView::OnCreate(wxDocument* doc, long) {
     if (!app || !app->GetMainFrame())
         return false;
     auto* frame = new app_ChildFrame(doc, this, app->GetMainFrame(), app->GetProjectResourceId());
-    m_window = new app_ViewWindow(frame, *this);
     SetFrame(frame);
+    if (!m_window)
+        return false;
     m_context = std::make_unique<vcw_ViewContext>(nullptr, m_window, 1);
     frame->Show(true);
     return true;
+}
+
+wxWindow* app_BasicView::CreateViewWindow(CLayerFrame& pane) {
+    m_window = new app_ViewWindow(&pane, *this);
+    return m_window;
 }
 
 void app_BasicView::InitialUpdate() {
     auto* project = GetProject();
     if (!project || !m_context)
         return;
+    if (auto* pane = GetLayerFrame())
+        pane->ShowTabs(-1);
     // A read-only project says so in its title, once however many views it gets.
     if (project->IsReadOnly()) {
         const wxString mark =
@@ -215,6 +271,11 @@ void app_BasicView::InitialUpdate() {
         const vcw_Size dpi = m_window->GetDpi();
         m_context->SetResolution(static_cast<float>(dpi.width), static_cast<float>(dpi.height));
     }
+    RecalcWorkspaceLayout();
+    m_scrollPos = wxPoint(static_cast<int>(m_context->GetViewport().left),
+                          static_cast<int>(m_context->GetViewport().top));
+    UpdateScrollBars();
+    SizeLayerTabs();
     SetZoom(m_fitInWindow ? -1 : m_lastZoom);
     if (m_window)
         m_window->SetFocus();
@@ -227,8 +288,12 @@ void app_BasicView::OnSize(wxSize client) {
     const int width = std::max(1, client.GetWidth());
     const int height = std::max(1, client.GetHeight());
     project->GetCommandController().SizeViewport(width, height);
-    if (project->GetModel() && m_fitInWindow)
+    if (!project->GetModel())
+        return;
+    if (m_fitInWindow)
         SetZoom(-1);
+    else
+        RecalcWorkspaceLayout();
 }
 
 void app_BasicView::SetZoom(std::int32_t zoom) {
@@ -245,6 +310,7 @@ void app_BasicView::SetZoom(std::int32_t zoom) {
         m_lastZoom = m_context->GetZoom();
         uip_OptionsProfile::SetLastZoom(m_lastZoom);
     }
+    RecalcWorkspaceLayout();
     if (m_window)
         m_window->InvalidateAll();
 }
@@ -274,6 +340,7 @@ void app_BasicView::OnActivateView(bool activate, wxView*, wxView*) {
     if (!app)
         return;
     auto& router = app->GetRouter();
+    BindLayerTabs(!activate);
     if (activate) {
         router.SetTarget(ui_Route::View, this);
         router.SetTarget(ui_Route::Document, GetProject());
@@ -305,6 +372,120 @@ void app_BasicView::DrawView() {
     if (!m_context || !project)
         return;
     project->GetCommandController().DrawView();
+}
+
+void app_BasicView::SizeLayerTabs() {
+    CLayerFrame* pane = GetLayerFrame();
+    if (!pane)
+        return;
+    // The tab area is as wide as five short names and the spinner, whatever the page holds.
+    CLayerTabCtrl& tabs = pane->GetTabCtrl();
+    for (int i = 0; i < 5; ++i)
+        tabs.AddTab("text");
+    tabs.RecalcLayout();
+    pane->ShowTabs(-1);
+    while (tabs.RemoveTab(0)) {
+    }
+    BindLayerTabs(false);
+    pane->UpdateSpinner();
+}
+
+void app_BasicView::BindLayerTabs(bool deactivating) {
+    CLayerFrame* pane = GetLayerFrame();
+    auto* project = GetProject();
+    if (!pane || !m_context || !project || !m_context->GetDocument())
+        return;
+    pane->GetTabCtrl().Attach(m_context->GetCursorManager(),
+                              deactivating ? nullptr : &project->GetCommandController());
+    pane->GetTabCtrl().Refresh();
+}
+
+void app_BasicView::OnLayerTabSelected(std::int32_t index) {
+    auto* project = GetProject();
+    if (project && project->GetCommandController().ChangeToLayer(index))
+        m_layerTab = index;
+}
+
+void app_BasicView::OnLayerTabMenu(std::int32_t index) {
+    m_layerTab = index;
+    auto* app = app_GetApplication();
+    if (m_window)
+        ui_TrackPopupMenu(*m_window, kLayerMenu, m_window->ScreenToClient(wxGetMousePosition()),
+                          app ? &app->GetRouter() : nullptr);
+}
+
+void app_BasicView::RecalcWorkspaceLayout() {
+    if (!m_context) {
+        m_totalSize = m_pageSize = m_lineSize = wxSize();
+        UpdateScrollBars();
+        return;
+    }
+    const std::int32_t zoom = m_context->GetZoom() > 0 ? m_context->GetZoom() : 100;
+    const doc_RectF& bounds = m_context->GetScrollBounds();
+    const doc_RectF& viewport = m_context->GetViewport();
+    m_totalSize = wxSize(static_cast<int>(Width(bounds)), static_cast<int>(Height(bounds)));
+    m_pageSize = wxSize(static_cast<int>(Width(viewport) * 100 / zoom),
+                        static_cast<int>(Height(viewport) * 100 / zoom));
+    m_lineSize = wxSize(static_cast<int>(m_pageSize.GetWidth() * 0.1),
+                        static_cast<int>(m_pageSize.GetHeight() * 0.1));
+    UpdateScrollBars();
+}
+
+void app_BasicView::UpdateScrollBars() {
+    // The range reaches the largest position (the bounds less half the viewport) so the thumb
+    // can show every position the view scrolls to.
+    const auto set = [](wxScrollBar* bar, int position, int page, int total) {
+        if (!bar)
+            return;
+        const int thumb = std::max(1, page);
+        bar->SetScrollbar(position, thumb, std::max(total, position) + thumb, thumb);
+    };
+    set(GetScrollBarCtrl(wxHORIZONTAL), m_scrollPos.x, m_pageSize.GetWidth(),
+        m_totalSize.GetWidth());
+    set(GetScrollBarCtrl(wxVERTICAL), m_scrollPos.y, m_pageSize.GetHeight(),
+        m_totalSize.GetHeight());
+}
+
+bool app_BasicView::OnScroll(unsigned code, std::int32_t pos, bool doScroll) {
+    auto* project = GetProject();
+    if (!m_context || !project || !doScroll)
+        return false;
+    const doc_RectF viewport = m_context->GetViewport();
+    const doc_RectF& bounds = m_context->GetScrollBounds();
+    const std::int64_t maxX = static_cast<std::int64_t>(bounds.right - Width(viewport) * 0.5f);
+    const std::int64_t maxY = static_cast<std::int64_t>(bounds.bottom - Height(viewport) * 0.5f);
+    std::int64_t x =
+        ScrollTo(code & 0xFF, pos, m_scrollPos.x, m_lineSize.GetWidth(), m_pageSize.GetWidth());
+    std::int64_t y = ScrollTo((code >> 8) & 0xFF, pos, m_scrollPos.y, m_lineSize.GetHeight(),
+                              m_pageSize.GetHeight());
+    if (x == m_scrollPos.x && y == m_scrollPos.y)
+        return false;
+    x = std::max<std::int64_t>(0, std::min(x, maxX));
+    y = std::max<std::int64_t>(0, std::min(y, maxY));
+    m_scrollPos = wxPoint(static_cast<int>(x), static_cast<int>(y));
+    UpdateScrollBars();
+    auto& controller = project->GetCommandController();
+    controller.ScrollViewport(
+        static_cast<std::int32_t>(x - static_cast<std::int64_t>(viewport.left)),
+        static_cast<std::int32_t>(y - static_cast<std::int64_t>(viewport.top)));
+    if (!controller.RefreshView(false) && m_window)
+        m_window->InvalidateAll();
+    return true;
+}
+
+bool app_BasicView::OnMouseWheel(bool control, int delta) {
+    if (!m_context)
+        return false;
+    if (!control) {
+        const unsigned line =
+            static_cast<unsigned>(delta < 0 ? app_ScrollCode::LineDown : app_ScrollCode::LineUp);
+        OnScroll(0xFFu | (line << 8), 0, true);
+        return true;
+    }
+    const std::int32_t zoom = m_context->GetZoom() + (delta < 0 ? -10 : 10);
+    if (zoom > 0)
+        SetZoom(zoom);
+    return false;
 }
 
 void app_BasicView::RunNavigation(bool (doc_CommandController::*move)()) {
@@ -385,4 +566,34 @@ void app_BasicView::AddCommands() {
         update.enabled = m_context != nullptr;
         update.check = m_fitInWindow ? 1 : 0;
     });
+    for (std::size_t i = 0; i < std::size(kZoomLevels); ++i) {
+        const std::int32_t level = kZoomLevels[i];
+        const auto command = static_cast<std::uint32_t>(kFirstZoomLevel + i);
+        OnCommand(command, [this, level] { SetZoom(level); });
+        ui_CommandTarget::OnUpdate(command, [this, level](ui_CommandUpdate& update) {
+            update.enabled = CanZoomTo(level);
+        });
+    }
+    OnCommand(kZoomIn, [this] {
+        if (m_context)
+            SetZoom(std::min(GetMaxZoom(), 2 * m_context->GetZoom()));
+    });
+    ui_CommandTarget::OnUpdate(kZoomIn, [this](ui_CommandUpdate& update) {
+        update.enabled = m_context && m_context->GetZoom() < GetMaxZoom();
+    });
+    OnCommand(kZoomOut, [this] {
+        if (m_context)
+            SetZoom(m_context->GetZoom() / 2);
+    });
+    ui_CommandTarget::OnUpdate(kZoomOut, [this](ui_CommandUpdate& update) {
+        update.enabled = m_context && m_context->GetZoom() > kLeastZoom;
+    });
+}
+
+std::int32_t app_BasicView::GetMaxZoom() const {
+    return m_context ? m_context->GetMaxZoom() : 400;
+}
+
+bool app_BasicView::CanZoomTo(std::int32_t level) const {
+    return m_context && level != m_context->GetZoom() && level <= GetMaxZoom();
 }

@@ -1,5 +1,5 @@
-// The project view: the window a project is shown in, drawn by DrawView, and the view's
-// commands (Save As, Undo, Redo, pages and page moves).
+// The project view: the window a project is shown in, drawn by DrawView, its scrolling and
+// layer tabs, and the view's commands (Save As, Undo, Redo, pages and page moves).
 #pragma once
 
 #include <cstdint>
@@ -7,6 +7,8 @@
 
 #include <wx/docview.h>
 #include <wx/window.h>
+
+#include "app/app/layerframe.h"
 
 #include "view/vcw/viewwindow.h"
 
@@ -23,7 +25,7 @@ class gfx_CairoDevice;
 // immediate drawing shows it without re-rendering.
 class app_ViewWindow : public wxWindow, public vcw_ViewWindow {
 public:
-    app_ViewWindow(wxWindow* parent, app_BasicView& view);
+    app_ViewWindow(wxWindow* parent, app_BasicView& view, int id = wxID_ANY);
     ~app_ViewWindow() override;
 
     vcw_Size GetClientSize() const override;
@@ -57,7 +59,7 @@ private:
     bool m_corruptShown = false;
 };
 
-class app_BasicView : public wxView, public ui_CommandTarget {
+class app_BasicView : public CLayerView, public ui_CommandTarget {
 public:
     app_BasicView();
     ~app_BasicView() override;
@@ -73,6 +75,24 @@ public:
     void OnDraw(wxDC* dc) override;
     void OnUpdate(wxView* sender, wxObject* hint) override;
     void OnActivateView(bool activate, wxView* activeView, wxView* deactiveView) override;
+    wxWindow* CreateViewWindow(CLayerFrame& pane) override;
+
+    // Makes the layer current through the controller; the index is kept when it did.
+    void OnLayerTabSelected(std::int32_t index) override;
+    // Keeps the index and shows the layer menu at the mouse.
+    void OnLayerTabMenu(std::int32_t index) override;
+    std::int32_t GetLayerTabIndex() const { return m_layerTab; }
+    // Moves the scroll positions by the codes (held between 0 and the bounds less half the
+    // viewport) and the viewport with them; false without a context, without doScroll or when
+    // neither position changes.
+    bool OnScroll(unsigned code, std::int32_t pos, bool doScroll) override;
+    // Without Ctrl a line up (delta > 0) or down; with Ctrl the zoom by 10 %. Answers whether it
+    // scrolled.
+    bool OnMouseWheel(bool control, int delta);
+    // The scroll sizes from the scroll bounds, the viewport and the zoom, set on the bars.
+    void RecalcWorkspaceLayout();
+    wxPoint GetScrollPosition() const { return m_scrollPos; }
+    wxSize GetScrollLineSize() const { return m_lineSize; }
 
     // Paints the view context into the window's front image (the back buffer rendered where it
     // is dirty, then copied). Throws what the rendering throws.
@@ -85,13 +105,26 @@ public:
     // Percent, -1 fitting the page in the window; remembered in the preferences.
     void SetZoom(std::int32_t zoom);
     bool IsFitInWindow() const { return m_fitInWindow; }
+    // The largest zoom that keeps the page within the scroll bounds, at most 400.
+    std::int32_t GetMaxZoom() const;
+    // Not the current zoom, and not beyond the largest.
+    bool CanZoomTo(std::int32_t level) const;
 
 private:
     void AddCommands();
     void RunNavigation(bool (doc_CommandController::*move)());
+    void SizeLayerTabs();
+    void BindLayerTabs(bool deactivating);
+    void UpdateScrollBars();
 
     app_ViewWindow* m_window = nullptr; // owned by its frame
     std::unique_ptr<vcw_ViewContext> m_context;
     bool m_fitInWindow = true;
     std::int32_t m_lastZoom = 100;
+    std::int32_t m_layerTab = 0; // the tab last clicked or opened the menu of
+    // Scroll state in scroll-bound units: the bars show it; the viewport follows it.
+    wxPoint m_scrollPos;
+    wxSize m_totalSize;
+    wxSize m_pageSize;
+    wxSize m_lineSize;
 };

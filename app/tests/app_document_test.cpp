@@ -1,6 +1,7 @@
 #include "app/app/application.h"
 #include "app/app/document.h"
 #include "app/app/view.h"
+#include "app/uit/combobuttons.h"
 
 #include "view/vcw/viewcontext.h"
 
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/docview.h>
+#include <wx/textctrl.h>
 
 #include <deque>
 #include <fstream>
@@ -236,4 +238,18 @@ TEST_F(AppDocumentTest, ViewShowsThePageFittedInTheWindowAndFitsItAgainWhenResiz
     EXPECT_EQ(front.GetPixel(200, 300), paper);
     EXPECT_EQ(front.GetPixel(2, 2), workspace);
     EXPECT_EQ(front.GetPixel(397, 300), workspace);
+}
+
+TEST_F(AppDocumentTest, TheToolbarsGiveTheFocusBackToTheActiveView) {
+    auto* document = New();
+    ASSERT_NE(document, nullptr);
+    auto* view = dynamic_cast<app_BasicView*>(document->GetFirstView());
+    ASSERT_NE(view, nullptr);
+    auto* other = new wxTextCtrl(App().GetTopWindow(), wxID_ANY);
+    other->SetFocus();
+    uit_FocusActiveView();
+    for (int i = 0; i < 20 && wxWindow::FindFocus() != view->GetWindow(); ++i)
+        wxYield();
+    EXPECT_EQ(wxWindow::FindFocus(), view->GetWindow());
+    other->Destroy();
 }

@@ -3,16 +3,9 @@
 #include "app/app/product.h"
 #include "resources/resourcedll.h"
 #include "testdata/tempfolder.h"
+#include "testdata/windowtests.h"
 
 #include <gtest/gtest.h>
-
-#include <wx/log.h>
-
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <thread>
 
 namespace {
 
@@ -26,25 +19,5 @@ int main(int argc, char** argv) {
         return RUN_ALL_TESTS();
     testdata::TempFolder home;
     home.UseAsHome();
-    // Errors go to the test's output, never to a message box that waits for a click: a refused
-    // first start would otherwise be shown by the next one.
-    delete wxLog::SetActiveTarget(new wxLogStderr);
-    bool started = false;
-    for (int attempt = 0; attempt < 5 && !started; ++attempt) {
-        if (!wxApp::GetInstance())
-            wxApp::SetInstance(new QN_Application);
-        started = wxEntryStart(argc, argv);
-        if (!started)
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    if (!started || !wxTheApp->CallOnInit()) {
-        std::fprintf(stderr, "cannot start the program (DISPLAY=%s)\n",
-                     std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
-        return 1;
-    }
-    delete wxLog::SetActiveTarget(new wxLogStderr);
-    const int result = RUN_ALL_TESTS();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return result;
+    return testdata::RunWindowTests(argc, argv, [] { return new QN_Application; });
 }

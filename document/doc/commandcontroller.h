@@ -229,10 +229,11 @@ public:
     virtual bool BringForward(const typ_String& parentTypeText);
     // A single selected text frame leaves text editing first.
     virtual bool DuplicateObjects(const typ_String& parentTypeText);
-    virtual bool TrackerMove(std::vector<xtp_PropertyGroup> edits);
-    virtual bool TrackerResize(std::vector<xtp_PropertyGroup> edits);
-    virtual bool TrackerSkew(std::vector<xtp_PropertyGroup> edits);
-    virtual bool TrackerRotate(std::vector<xtp_PropertyGroup> edits);
+    // The command reads the frames' pending edits when it first runs.
+    virtual bool TrackerMove(vcw_FrameManager& frames);
+    virtual bool TrackerResize(vcw_FrameManager& frames);
+    virtual bool TrackerSkew(vcw_FrameManager& frames);
+    virtual bool TrackerRotate(vcw_FrameManager& frames);
     virtual bool ChangePlacementType(std::int16_t placementKind);
 
     // --- selecting ---
@@ -469,7 +470,7 @@ private:
                        std::int32_t* result, bool fit);
     bool SubmitCenter(std::uint32_t nameId, doc_CenterMode mode);
     bool SubmitZOrder(std::uint32_t nameId, const typ_String& parentTypeText, std::int32_t mode);
-    bool SubmitTrackerUpdate(std::uint32_t nameId, std::vector<xtp_PropertyGroup> edits);
+    bool SubmitTrackerUpdate(std::uint32_t nameId, vcw_FrameManager& frames);
     bool SubmitShowAll(std::uint32_t nameId, doc_ShowAllMode mode);
     bool SubmitPaste(std::uint32_t nameId, clp_DataTransfer& transfer, std::int32_t option1,
                      std::int32_t option2, clp_DataObject* data,

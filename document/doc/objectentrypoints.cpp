@@ -371,28 +371,27 @@ bool doc_CommandController::DuplicateObjects(const typ_String& parentTypeText) {
     });
 }
 
-bool doc_CommandController::SubmitTrackerUpdate(std::uint32_t nameId,
-                                                std::vector<xtp_PropertyGroup> edits) {
+bool doc_CommandController::SubmitTrackerUpdate(std::uint32_t nameId, vcw_FrameManager& frames) {
     auto* factory = aim_Installed<vcw_CommandFactory>("vcw_CommandFactory");
     if (!factory || !HasEditContext())
         return false;
     return SubmitBuilt([&] {
         return factory->MakeTrackerUpdate(doc_LoadCommandName(nameId), *m_pDocument,
-                                          *m_pCursorManager, *m_pSelection, std::move(edits));
+                                          *m_pCursorManager, *m_pSelection, frames);
     });
 }
 
-bool doc_CommandController::TrackerMove(std::vector<xtp_PropertyGroup> edits) {
-    return SubmitTrackerUpdate(kMoveObjectsName, std::move(edits));
+bool doc_CommandController::TrackerMove(vcw_FrameManager& frames) {
+    return SubmitTrackerUpdate(kMoveObjectsName, frames);
 }
-bool doc_CommandController::TrackerResize(std::vector<xtp_PropertyGroup> edits) {
-    return SubmitTrackerUpdate(kResizeObjectName, std::move(edits));
+bool doc_CommandController::TrackerResize(vcw_FrameManager& frames) {
+    return SubmitTrackerUpdate(kResizeObjectName, frames);
 }
-bool doc_CommandController::TrackerSkew(std::vector<xtp_PropertyGroup> edits) {
-    return SubmitTrackerUpdate(kSkewObjectsName, std::move(edits));
+bool doc_CommandController::TrackerSkew(vcw_FrameManager& frames) {
+    return SubmitTrackerUpdate(kSkewObjectsName, frames);
 }
-bool doc_CommandController::TrackerRotate(std::vector<xtp_PropertyGroup> edits) {
-    return SubmitTrackerUpdate(kRotateObjectsName, std::move(edits));
+bool doc_CommandController::TrackerRotate(vcw_FrameManager& frames) {
+    return SubmitTrackerUpdate(kRotateObjectsName, frames);
 }
 
 bool doc_CommandController::ChangePlacementType(std::int16_t placementKind) {

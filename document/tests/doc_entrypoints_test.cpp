@@ -23,6 +23,7 @@
 
 #include "text/pub/textcommands.h"
 #include "view/vcw/commands.h"
+#include "view/vcw/framemanager.h"
 
 #include "interchange/clp/commands.h"
 
@@ -59,7 +60,7 @@ public:
 class RecordingViewFactory : public vcw_CommandFactory {
 public:
     vcw_CommandPtr MakeTrackerUpdate(const typ_String& name, doc_DocDocument&, doc_CursorManager&,
-                                     vcw_Selection&, std::vector<xtp_PropertyGroup>) override {
+                                     vcw_Selection&, vcw_FrameManager&) override {
         return Make(name, "TrackerUpdate");
     }
     vcw_CommandPtr MakeChangePlacementType(const typ_String& name, doc_DocDocument&,
@@ -326,6 +327,12 @@ std::type_index Type() {
 
 const typ_String kLayerTypeText = guid_LayerType.GetString();
 
+// The tracker entry points only pass the frames on to the maker.
+vcw_FrameManager& Frames() {
+    static vcw_FrameManager frames;
+    return frames;
+}
+
 std::vector<EntryPoint> EntryPoints() {
     using Q = xtp_QuantityType;
     using C = doc_CommandController;
@@ -396,10 +403,10 @@ std::vector<EntryPoint> EntryPoints() {
         {"CenterObjectsBoth", [](C& c) { return c.CenterObjectsBoth(); }, Type<doc_cmdObjectCenter>(), 20050, "", Q::Invalid, {2}},
         {"MaximizeObjects", [](C& c) { return c.MaximizeObjects(); }, Type<doc_cmdObjectMaximize>(), 20046, ""},
         {"DuplicateObjects", [](C& c) { return c.DuplicateObjects(kLayerTypeText); }, Type<doc_cmdDuplicateObjects>(), 20059, ""},
-        {"TrackerMove", [](C& c) { return c.TrackerMove({}); }, viewCommand, 20007, "TrackerUpdate"},
-        {"TrackerResize", [](C& c) { return c.TrackerResize({}); }, viewCommand, 20052, "TrackerUpdate"},
-        {"TrackerSkew", [](C& c) { return c.TrackerSkew({}); }, viewCommand, 20054, "TrackerUpdate"},
-        {"TrackerRotate", [](C& c) { return c.TrackerRotate({}); }, viewCommand, 20053, "TrackerUpdate"},
+        {"TrackerMove", [](C& c) { return c.TrackerMove(Frames()); }, viewCommand, 20007, "TrackerUpdate"},
+        {"TrackerResize", [](C& c) { return c.TrackerResize(Frames()); }, viewCommand, 20052, "TrackerUpdate"},
+        {"TrackerSkew", [](C& c) { return c.TrackerSkew(Frames()); }, viewCommand, 20054, "TrackerUpdate"},
+        {"TrackerRotate", [](C& c) { return c.TrackerRotate(Frames()); }, viewCommand, 20053, "TrackerUpdate"},
         {"ChangePlacementType", [](C& c) { return c.ChangePlacementType(2); }, viewCommand, 20129, "ChangePlacementType", Q::Invalid, {2}},
         // selecting
         {"ClearSelection", [](C& c) { return c.ClearSelection(); }, Type<doc_cmdClearSelection>(), 20036, ""},

@@ -8,6 +8,8 @@
 
 #include <cerrno>
 #include <ctime>
+#include <fstream>
+#include <string>
 #include <string_view>
 
 namespace fs = std::filesystem;
@@ -77,4 +79,17 @@ int os_RemoveStaleTemporaries(const fs::path& target) {
     }
     ::closedir(listing);
     return removed;
+}
+
+mode_t os_NewFileMode() {
+    mode_t mask = 022;
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Umask:", 0) == 0) {
+            mask = static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+            break;
+        }
+    }
+    return 0666 & ~mask;
 }

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include <sys/types.h>
+
 // Creates "<folder>/.<name>.saving-XXXXXX" beside target (a path already resolved to the file
 // it names) and locks it exclusively; the lock lasts until the descriptor is closed. Answers the
 // open descriptor and sets temporary, or -1 with errno set.
@@ -18,3 +20,6 @@ bool os_IsStaleFile(const std::filesystem::path& path);
 // Removes the stale temporaries of target that os_CreateTemporaryBeside made; answers how many.
 // Failures (a read-only folder) are ignored: the files are only waste.
 int os_RemoveStaleTemporaries(const std::filesystem::path& target);
+
+// The mode a newly made file gets: 0666 less the process's umask.
+mode_t os_NewFileMode();

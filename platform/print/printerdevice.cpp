@@ -13,7 +13,9 @@ std::int32_t Pixels(double inches, std::int32_t dpi) {
     return static_cast<std::int32_t>(std::lround(inches * dpi));
 }
 
-prn_PrinterGeometry GeometryOf(const prn_Paper& paper, std::int32_t dpi) {
+} // namespace
+
+prn_PrinterGeometry prn_GetGeometry(const prn_Paper& paper, std::int32_t dpi) {
     if (dpi < 1 || paper.width <= 0.0 || paper.height <= 0.0)
         throw std::invalid_argument("prn_PrinterDevice: a sheet needs an area and a resolution");
     prn_PrinterGeometry g;
@@ -28,13 +30,11 @@ prn_PrinterGeometry GeometryOf(const prn_Paper& paper, std::int32_t dpi) {
     return g;
 }
 
-} // namespace
-
 std::unique_ptr<prn_PrinterDevice> prn_PrinterDevice::CreateFile(Format format,
                                                                  const std::string& path,
                                                                  const prn_Paper& paper,
                                                                  std::int32_t dpi) {
-    const auto geometry = GeometryOf(paper, dpi);
+    const auto geometry = prn_GetGeometry(paper, dpi);
     const double width = paper.width * 72.0;
     const double height = paper.height * 72.0;
     auto file = format == Format::Pdf ? gfx_CairoDevice::CreatePdf(path, width, height, dpi)
@@ -45,7 +45,7 @@ std::unique_ptr<prn_PrinterDevice> prn_PrinterDevice::CreateFile(Format format,
 std::unique_ptr<prn_PrinterDevice> prn_PrinterDevice::CreateImages(const prn_Paper& paper,
                                                                    std::int32_t dpi) {
     return std::unique_ptr<prn_PrinterDevice>(
-        new prn_PrinterDevice(GeometryOf(paper, dpi), nullptr));
+        new prn_PrinterDevice(prn_GetGeometry(paper, dpi), nullptr));
 }
 
 prn_PrinterDevice::prn_PrinterDevice(const prn_PrinterGeometry& geometry,

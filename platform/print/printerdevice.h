@@ -36,6 +36,10 @@ struct prn_PrinterGeometry {
     friend bool operator==(const prn_PrinterGeometry&, const prn_PrinterGeometry&) = default;
 };
 
+// The geometry of paper at dpi in device pixels. Throws std::invalid_argument for a sheet
+// without area or a dpi below 1.
+prn_PrinterGeometry prn_GetGeometry(const prn_Paper& paper, std::int32_t dpi);
+
 // Owned by the print job. Device coordinates are sheet pixels with the origin at the sheet's
 // top-left corner. Drawing happens between StartPage and EndPage.
 class prn_PrinterDevice {

@@ -99,19 +99,6 @@ bool IsValidName(std::u16string_view name) {
     });
 }
 
-mode_t NewFileMode() {
-    mode_t mask = 022;
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("Umask:", 0) == 0) {
-            mask = static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
-            break;
-        }
-    }
-    return 0666 & ~mask;
-}
-
 // The file a path names: symbolic links resolved, so that a commit replaces the link's target.
 fs::path ResolveTarget(const fs::path& path, std::error_code& error) {
     if (fs::exists(path, error))
@@ -713,7 +700,7 @@ storage_Result<storage_ReplacementFile> storage_ReplacementFile::Begin(const fs:
             // Only root can give a file away; the permissions match all the same.
         }
     } else {
-        ::fchmod(fd, NewFileMode());
+        ::fchmod(fd, os_NewFileMode());
     }
     std::FILE* file = ::fdopen(fd, "wb");
     if (!file) {

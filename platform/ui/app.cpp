@@ -14,7 +14,15 @@ ui_App::ui_App() {
 int ui_App::FilterEvent(wxEvent& event) {
     if (event.GetEventType() != wxEVT_KEY_DOWN)
         return Event_Skip;
-    const auto command = m_accelerators.Translate(static_cast<wxKeyEvent&>(event));
+    auto& key = static_cast<wxKeyEvent&>(event);
+    for (auto* window = wxDynamicCast(event.GetEventObject(), wxWindow); window;
+         window = window->GetParent()) {
+        if (auto* preview = dynamic_cast<ui_KeyPreview*>(window))
+            return preview->PreviewKey(key) ? Event_Processed : Event_Skip;
+        if (window->IsTopLevel())
+            break;
+    }
+    const auto command = m_accelerators.Translate(key);
     if (!command || !m_router.Update(*command).enabled)
         return Event_Skip;
     return m_router.Send(*command) ? Event_Processed : Event_Skip;

@@ -8,10 +8,12 @@
 #include <gtk/gtk.h>
 #include <wx/log.h>
 #include <wx/menu.h>
+#include <wx/window.h>
 
 #include <cctype>
 #include <map>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -124,6 +126,11 @@ const res_Menu* FindMenu(std::uint32_t id) {
     return menu;
 }
 
+ui_PopupMenuHook& PopupHook() {
+    static ui_PopupMenuHook hook;
+    return hook;
+}
+
 } // namespace
 
 ui_MenuText ui_SplitMenuText(const std::string& resourceText) {
@@ -199,4 +206,32 @@ std::string ui_GetCommandPrompt(std::uint32_t id) {
     if (!res_FindString(id, text))
         return {};
     return os_Cp1252ToUtf8(text.substr(0, text.find('\n')));
+}
+
+std::string ui_GetCommandTip(std::uint32_t id) {
+    std::string text;
+    if (!res_FindString(id, text))
+        return {};
+    const auto lineFeed = text.find('\n');
+    return lineFeed == std::string::npos ? std::string()
+                                         : os_Cp1252ToUtf8(text.substr(lineFeed + 1));
+}
+
+ui_PopupMenuHook ui_SetPopupMenuHook(ui_PopupMenuHook hook) {
+    return std::exchange(PopupHook(), std::move(hook));
+}
+
+bool ui_TrackPopupMenu(wxWindow& owner, std::uint32_t id, wxPoint at,
+                       const ui_CommandRouter* router) {
+    if (PopupHook()) {
+        PopupHook()(id, at);
+        return true;
+    }
+    auto menu = ui_LoadPopupMenu(id);
+    if (!menu)
+        return false;
+    if (router)
+        ui_UpdateMenu(*menu, *router);
+    owner.PopupMenu(menu.get(), at);
+    return true;
 }

@@ -77,3 +77,13 @@ public:
 protected:
     rep_TextObject(const rep_TextObject& other) = default;
 };
+
+// A visitor that takes a text object whole: each visitor decides what the graphic walk's visits
+// do, and what it does with a text.
+class rep_TextObjectVisitor : public rep_GraphicObjectVisitor {
+public:
+    void VisitGraphicObject(rep_GraphicObject& object) override = 0;
+    void VisitGraphicElement(gel_GraphicElement& element) override = 0;
+    void VisitPlacedElement(gel_GraphicElement& element, const mat_Matrix2d& placing) override = 0;
+    virtual void VisitText(rep_TextObject& text) = 0;
+};

@@ -108,7 +108,7 @@ void rep_TextObjectImpl::Compose() {
             factory.DeleteGlyph(std::move(m_glyph));
             m_glyph = factory.CreateGlyphColumn();
             rep_TextObjectVisitorComposer composer;
-            composer.Compose(*this, m_glyph.get());
+            composer.VisitText(*this);
             m_fit = composer.GetResult();
             m_extent = composer.GetComposedExtent();
         } catch (...) {

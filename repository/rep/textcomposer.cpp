@@ -218,6 +218,10 @@ doc_RectI rep_FaceTextMeasurer::MeasureText(const typ_String& face, std::int32_t
 rep_TextObjectVisitorComposer::rep_TextObjectVisitorComposer() = default;
 rep_TextObjectVisitorComposer::~rep_TextObjectVisitorComposer() = default;
 
+void rep_TextObjectVisitorComposer::VisitText(rep_TextObject& text) {
+    Compose(text, text.GetGlyph());
+}
+
 void rep_TextObjectVisitorComposer::Collect(rep_TextObject& text, gly_Glyph* glyph) {
     m_collector = std::make_unique<rep_TextComposerPropMech>(text);
     m_glyph = glyph;

@@ -11,11 +11,11 @@
 #include "core/prs/persistentobject.h"
 #include "core/typ/string.h"
 #include "core/xtp/property.h"
+#include "repository/rep/graphicobject.h"
 #include "text/gly/context.h"
 
 class cmpr_ComposerColumn;
 class gly_Glyph;
-class rep_TextObject;
 
 // The 26 text properties of one object as references into its property group, so the setters
 // change the object itself (without marking it for composing). Empty slots read 0, false, or
@@ -103,12 +103,19 @@ std::unique_ptr<rep_TextMeasurer> rep_SetTextMeasurer(std::unique_ptr<rep_TextMe
 rep_TextMeasurer* rep_GetTextMeasurer();
 
 // One composition of one text object.
-class rep_TextObjectVisitorComposer {
+class rep_TextObjectVisitorComposer : public rep_TextObjectVisitor {
 public:
     rep_TextObjectVisitorComposer();
-    ~rep_TextObjectVisitorComposer();
+    ~rep_TextObjectVisitorComposer() override;
     rep_TextObjectVisitorComposer(const rep_TextObjectVisitorComposer&) = delete;
     rep_TextObjectVisitorComposer& operator=(const rep_TextObjectVisitorComposer&) = delete;
+
+    // The drawing of a graphic is not composed.
+    void VisitGraphicObject(rep_GraphicObject&) override {}
+    void VisitGraphicElement(gel_GraphicElement&) override {}
+    void VisitPlacedElement(gel_GraphicElement&, const mat_Matrix2d&) override {}
+    // Composes the text into its own glyph.
+    void VisitText(rep_TextObject& text) override;
 
     // Composes text's properties into glyph (the object's own), with an automatic point size
     // and frame fit when the size is 0.

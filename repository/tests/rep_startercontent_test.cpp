@@ -125,6 +125,35 @@ TEST_F(RepStarterContent, CoreGraphicsHaveTheirElementStreams) {
     }
 }
 
+TEST_F(RepStarterContent, CoreGraphicsMaterialiseWithTheirDrawing) {
+    rep_Repository& repository = Repository();
+    for (const auto& graphic : testdata::StarterGraphics()) {
+        SCOPED_TRACE(graphic.id);
+        const prs_ObjectProxy found =
+            repository.LocateObject(guid_GraphicType.GetString(), graphic.id);
+        ASSERT_NE(found.GetBroker(), nullptr);
+        const auto object = found.GetObject();
+        const auto* drawing = dynamic_cast<const rep_GraphicObject*>(object.get());
+        ASSERT_NE(drawing, nullptr);
+        EXPECT_EQ(drawing->GetElementCount(), 1);
+    }
+    // The named graphics a project asks for land in it as copies with their drawing, the
+    // starter's fold line and circle as well as the built-in cut line and rectangle.
+    flt_QN6Filter filter;
+    auto document = filter.CreateDefault();
+    for (const char* name : {"foldline", "cutline", "circle", "rectangle"}) {
+        SCOPED_TRACE(name);
+        const auto copy = tpl_CreateNamedObject(*document, name);
+        ASSERT_NE(copy.GetBroker(), nullptr);
+        EXPECT_EQ(copy.GetBroker()->GetServer(), document->GetBrokerServer());
+        const auto object = copy.GetObject();
+        const auto* drawing = dynamic_cast<const rep_GraphicObject*>(object.get());
+        ASSERT_NE(drawing, nullptr);
+        EXPECT_EQ(drawing->GetElementCount(), 1);
+    }
+    filter.Close(document.get());
+}
+
 TEST_F(RepStarterContent, BlankLayoutsOpenAsProjectsOfTheirType) {
     Repository();
     flt_QN6Filter filter;

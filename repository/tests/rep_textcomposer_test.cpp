@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -470,14 +472,56 @@ private:
     mat_Matrix2d m_page;
 };
 
+// The sector of an arc placement of kind 1 around a centre: the unit square's u runs along the
+// arc, v = 0 lies on the outer radius.
+class ArcWarp {
+public:
+    ArcWarp(const mat_Matrix2d& page, float middle, float sweep, float inner, float outer)
+        : m_page(page) {
+        const double centre = middle - std::numbers::pi / 2;
+        m_linear.SetTargetXRange(centre - sweep * 0.5, centre + sweep * 0.5);
+        m_linear.SetTargetYRange(outer, inner);
+        m_composite.Add(&m_page);
+        m_composite.Add(&m_polar);
+        m_composite.Add(&m_linear);
+    }
+    const mat_Transform& Get() const { return m_composite; }
+
+private:
+    mat_Matrix2d m_page;
+    mat_LinearMap m_linear;
+    mat_PolarToCartesian m_polar;
+    mat_TransformComposite m_composite;
+};
+
 TEST_F(RepTextComposer, QuotesSizedIntoTheirFramesForALook) {
     rep_SetTextMeasurer(std::make_unique<rep_FaceTextMeasurer>());
     constexpr float kScale = 0.25f; // pixels per unit at 300 units per inch
-    auto device = gfx_CairoDevice::CreateImage(900, 400);
+    auto device = gfx_CairoDevice::CreateImage(1300, 400);
     rta_rtGdiPlus target(device.get());
     target.SetFillColor({255, 255, 255, 255});
-    target.Rectangle(doc_RectF{0, 0, 900, 400});
+    target.Rectangle(doc_RectF{0, 0, 1300, 400});
     const std::vector<typ_RGBA> black(18, typ_RGBA{20, 20, 60, 255});
+    const typ_RGBA grey{180, 180, 180, 255}, red{220, 40, 40, 255};
+    const auto site = [&](std::int16_t type, std::int32_t x, std::int32_t y, std::int32_t w,
+                          std::int32_t h) {
+        Put(*m_site, pk_placementtype, xtp_Quantity(type));
+        Put(*m_site, pk_xpos, xtp_Quantity(x));
+        Put(*m_site, pk_ypos, xtp_Quantity(y));
+        Put(*m_site, pk_width, xtp_Quantity(w));
+        Put(*m_site, pk_height, xtp_Quantity(h));
+        Put(*m_site, pk_horizontalstretching, xtp_Quantity(false));
+        Put(*m_site, pk_verticalstretching, xtp_Quantity(false));
+        Put(*m_site, pk_horizontalalignment, xtp_Quantity(std::int16_t{3}));
+        Put(*m_site, pk_verticalalignment, xtp_Quantity(std::int16_t{3}));
+    };
+    const auto quote = [&](const char* words, std::int32_t w, std::int32_t h, bool wrap) {
+        return std::ref(Text({S(pk_text, words), S(pk_fontname, "Arial"), P(pk_pointsize, 0),
+                              P(pk_resolution, 300), L(pk_horizontalwrappingwidth, w),
+                              L(pk_verticalwrappingheight, h), B(pk_wordwrap, wrap),
+                              B(pk_fitlettertoframe, true)},
+                             true));
+    };
     const struct {
         const char* text;
         std::int32_t x, y, w, h;
@@ -488,20 +532,8 @@ TEST_F(RepTextComposer, QuotesSizedIntoTheirFramesForALook) {
         {"To be or not to be", 100, 700, 1600, 800, true},
     };
     for (const auto& q : quotes) {
-        rep_TextObjectImpl& text = Text(
-            {S(pk_text, q.text), S(pk_fontname, "Arial"), P(pk_pointsize, 0), P(pk_resolution, 300),
-             L(pk_horizontalwrappingwidth, q.w), L(pk_verticalwrappingheight, q.h),
-             B(pk_wordwrap, q.wrap), B(pk_fitlettertoframe, true)},
-            true);
-        Put(*m_site, pk_placementtype, xtp_Quantity(std::int16_t{0}));
-        Put(*m_site, pk_xpos, xtp_Quantity(q.x));
-        Put(*m_site, pk_ypos, xtp_Quantity(q.y));
-        Put(*m_site, pk_width, xtp_Quantity(q.w));
-        Put(*m_site, pk_height, xtp_Quantity(q.h));
-        Put(*m_site, pk_horizontalstretching, xtp_Quantity(false));
-        Put(*m_site, pk_verticalstretching, xtp_Quantity(false));
-        Put(*m_site, pk_horizontalalignment, xtp_Quantity(std::int16_t{3}));
-        Put(*m_site, pk_verticalalignment, xtp_Quantity(std::int16_t{3}));
+        rep_TextObjectImpl& text = quote(q.text, q.w, q.h, q.wrap);
+        site(0, q.x, q.y, q.w, q.h);
         text.Compose();
         // The wrapping box in grey, the fitted frame in red, the text scaled into the frame.
         const auto frame = [&](std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
@@ -510,10 +542,10 @@ TEST_F(RepTextComposer, QuotesSizedIntoTheirFramesForALook) {
             target.SetFillColor({255, 255, 255, 0});
             target.Rectangle(doc_RectF{x * kScale, y * kScale, (x + w) * kScale, (y + h) * kScale});
         };
-        frame(q.x, q.y, q.w, q.h, {180, 180, 180, 255});
+        frame(q.x, q.y, q.w, q.h, grey);
         const std::int32_t fx = Long(*m_site, pk_xpos), fy = Long(*m_site, pk_ypos);
         const std::int32_t fw = Long(*m_site, pk_width), fh = Long(*m_site, pk_height);
-        frame(fx, fy, fw, fh, {220, 40, 40, 255});
+        frame(fx, fy, fw, fh, red);
         const std::int32_t ow = Long(text, pk_originalwidth), oh = Long(text, pk_originalheight);
         ASSERT_GT(ow, 0) << q.text;
         ASSERT_GT(oh, 0) << q.text;
@@ -526,6 +558,62 @@ TEST_F(RepTextComposer, QuotesSizedIntoTheirFramesForALook) {
         PlacedRender render(target, page);
         text.Accept(render);
         target.SetColorTable(nullptr);
+    }
+
+    // A quote on an arc of kind 1, 1.6 radians wide at the top, around a centre right of the
+    // rectangles. Its band before the fit runs from w / sweep - h / 2 to w / sweep + h / 2.
+    const std::int32_t w = 1600, h = 300;
+    const float sweep = 1.6f;
+    rep_TextObjectImpl& text = quote("Round and round", w, h, false);
+    site(1, 0, 0, 7, 8);
+    Put(*m_site, pk_skewangle, xtp_Quantity(sweep));
+    Put(*m_site, pk_rotationangle, xtp_Quantity(0.0f));
+    text.Compose();
+    const std::int32_t outer = Long(*m_site, pk_height), inner = Long(*m_site, pk_width);
+    const float fitted = Float(*m_site, pk_skewangle);
+    const float middle = Float(*m_site, pk_rotationangle);
+    const float bandOuter = w / sweep + h * 0.5f, bandInner = bandOuter - h;
+    EXPECT_LE(outer, bandOuter + 1);
+    EXPECT_GE(inner, bandInner - 1);
+    EXPECT_LT(inner, outer);
+    EXPECT_GT(fitted, 0.0f);
+    EXPECT_LE(fitted, sweep + 1e-4f);
+    EXPECT_FLOAT_EQ(middle, 0.0f); // centred: no turn
+    const std::int32_t ow = Long(text, pk_originalwidth), oh = Long(text, pk_originalheight);
+    ASSERT_GT(ow, 0);
+    ASSERT_GT(oh, 0);
+
+    mat_Matrix2d centre;
+    centre.SetScale(kScale, kScale);
+    centre.SetTranslation(3950 * kScale, 1450 * kScale);
+    const auto sector = [&](float angle, float width, float in, float out, typ_RGBA pen) {
+        const ArcWarp warp(centre, angle, width, in, out);
+        rta_rtTransform bent(&target);
+        bent.PushTransform(&warp.Get());
+        rta_rtSegmentor cut(&bent);
+        cut.SetSegmentWidth(0.01f);
+        target.SetPenColor(pen);
+        target.SetFillColor({255, 255, 255, 0});
+        const Point2<float> square[] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        cut.Polygon(square);
+        bent.PopTransform();
+    };
+    sector(0.0f, sweep, bandInner, bandOuter, grey);
+    sector(middle, fitted, static_cast<float>(inner), static_cast<float>(outer), red);
+    {
+        const ArcWarp warp(centre, middle, fitted, static_cast<float>(inner),
+                           static_cast<float>(outer));
+        rta_rtTransform bent(&target);
+        bent.PushTransform(&warp.Get());
+        rta_rtSegmentor cut(&bent);
+        cut.SetSegmentWidth(0.01f);
+        mat_Matrix2d unit;
+        unit.SetScale(1.0 / ow, 1.0 / oh);
+        target.SetColorTable(&black);
+        PlacedRender render(cut, unit);
+        text.Accept(render);
+        target.SetColorTable(nullptr);
+        bent.PopTransform();
     }
     EXPECT_TRUE(device->WritePng(std::string(QN_REPOSITORY_TEST_OUTPUT) + "/rep_autosize.png"));
 }

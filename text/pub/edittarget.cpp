@@ -1,5 +1,7 @@
 #include "text/pub/edittarget.h"
 
+#include "text/pub/caret.h"
+#include "text/pub/editcommands.h"
 #include "text/pub/publishingobject.h"
 #include "text/pub/pubobject.h"
 #include "text/pub/textmetrics.h"
@@ -7,8 +9,13 @@
 #include "document/doc/document.h"
 #include "view/vcw/selection.h"
 #include "view/vcw/viewcontext.h"
+#include "view/vcw/viewwindow.h"
+
+#include "core/typ/guids.h"
 
 #include "core/prs/accessors.h"
+
+#include <memory>
 
 namespace {
 
@@ -102,26 +109,73 @@ std::int32_t pub_QNContextImpl::GetUnitsPerInch() {
     return units;
 }
 
-pub_Result pub_QNContextImpl::InvalidateRegion(const pub_SiteHandle&, const typ_Region&) {
-    if (m_view)
-        m_view->InvalidateWorldRect(nullptr, true);
+pub_Result pub_QNContextImpl::InvalidateRegion(const pub_SiteHandle& site,
+                                               const typ_Region& region) {
+    if (!m_view)
+        return pub_Ok;
+    if (const auto bounds = region.GetBounds()) {
+        pub_cmdInvalidateRegion repaint(*m_view, site, *bounds);
+        repaint.Do(); // changes nothing, so nothing is filed for undo
+    }
     return pub_Ok;
 }
 
-bool pub_QNContextImpl::IsSiteOnCurrentPage(const pub_SiteHandle&) {
-    return true;
+bool pub_QNContextImpl::IsSiteOnCurrentPage(const pub_SiteHandle& site) {
+    doc_CursorManager* cursor = m_view ? m_view->GetCursorManager() : nullptr;
+    if (!cursor || Empty(site))
+        return false;
+    const prs_ObjectProxy page = cursor->GetCurrent(guid_PageType);
+    if (Empty(page))
+        return false;
+    // Up the first parents to the page holding the item; a cycle cannot outlast the depth bound.
+    prs_ObjectProxy at = site;
+    for (int depth = 0; depth < 64 && !Empty(at); ++depth) {
+        const auto object = at.GetObject();
+        if (!object)
+            return false;
+        if (object->GetTypeID() == guid_PageType)
+            return at == page;
+        at = FirstOf(object->GetParents());
+    }
+    return false;
 }
 
-pub_Result pub_QNContextImpl::CreateCaret(const pub_SiteHandle&, float, float, float,
-                                          pub_Caret*& caret) {
+pub_Result pub_QNContextImpl::CreateCaret(const pub_SiteHandle& site, float height, float width,
+                                          float slant, pub_Caret*& caret) {
     caret = nullptr;
-    return pub_Failed;
-}
-
-pub_Result pub_QNContextImpl::ShowCaret(const pub_SiteHandle&, const Point2<float>&, pub_Caret*) {
+    if (!m_view)
+        return pub_Failed;
+    auto made = std::make_unique<pub_Win32Caret>(*m_view, site, height, width, slant);
+    if (made->GetResult() != pub_Ok)
+        return made->GetResult();
+    caret = made.release(); // HideCaret deletes it
     return pub_Ok;
 }
 
-pub_Result pub_QNContextImpl::HideCaret(pub_Caret*) {
+pub_Result pub_QNContextImpl::ShowCaret(const pub_SiteHandle& site, const Point2<float>& point,
+                                        pub_Caret* caret) {
+    vcw_ViewWindow* window = m_view ? m_view->GetWindow() : nullptr;
+    if (!window || !caret)
+        return pub_Ok;
+    mat_Matrix2d frameToView;
+    if (!pub_ComputeFrameTransform(*m_view, site, frameToView))
+        return pub_Ok; // scrolled out of sight
+    caret->visible = true;
+    if (!window->CreateCaret(caret->bitmap.ToMask()))
+        return pub_Failed;
+    Point2<float> at = point;
+    frameToView.Apply(std::span<Point2<float>>(&at, 1));
+    window->MoveCaret({static_cast<std::int32_t>(at.x) - caret->hotX,
+                       static_cast<std::int32_t>(at.y) - caret->hotY});
+    window->ShowCaret();
+    return pub_Ok;
+}
+
+pub_Result pub_QNContextImpl::HideCaret(pub_Caret* caret) {
+    if (vcw_ViewWindow* window = m_view ? m_view->GetWindow() : nullptr) {
+        window->HideCaret();
+        window->DestroyCaret();
+    }
+    delete caret; // made by CreateCaret
     return pub_Ok;
 }

@@ -55,10 +55,13 @@ public:
     std::int32_t GetUnitsPerInch() override;
     // Repaints the whole view (and its back buffer).
     pub_Result InvalidateRegion(const pub_SiteHandle& site, const typ_Region& region) override;
+    // Whether the page holding the item is the view's current page.
     bool IsSiteOnCurrentPage(const pub_SiteHandle& site) override;
-    // No caret is drawn yet: these answer failure, which the presentation takes as "no caret".
+    // A pub_Win32Caret for the item; HideCaret takes it back and deletes it.
     pub_Result CreateCaret(const pub_SiteHandle& site, float height, float width, float slant,
                            pub_Caret*& caret) override;
+    // Puts the caret's hot spot on point (frame coordinates) in the view's window; does nothing
+    // without a window or while the frame is out of the viewport.
     pub_Result ShowCaret(const pub_SiteHandle& site, const Point2<float>& point,
                          pub_Caret* caret) override;
     pub_Result HideCaret(pub_Caret* caret) override;

@@ -11,6 +11,7 @@
 #include "document/mre/documentobject.h"
 #include "view/vcw/selection.h"
 
+#include "core/prs/accessors.h"
 #include "core/prs/textservices.h"
 #include "core/xtp/property.h"
 
@@ -59,8 +60,46 @@ public:
     CommandPtr MakeDeleteText(const typ_String& name, vcw_ViewContext& view) override {
         return std::make_unique<pub_cmdDeleteText>(name, view);
     }
+    // The two values carry no rectangle: the whole frame of the selected item is repainted.
+    CommandPtr MakeInvalidateRegion(vcw_ViewContext& view, std::int32_t, std::int32_t) override {
+        const pub_EditTarget target(view);
+        const prs_ObjectProxy& item = target.GetItemRef();
+        std::int32_t width = 0, height = 0;
+        if (item.GetBroker()) {
+            prs_GetLongByProxy(item, "width", width);
+            prs_GetLongByProxy(item, "height", height);
+        }
+        return std::make_unique<pub_cmdInvalidateRegion>(
+            view, item,
+            doc_RectF{0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)});
+    }
+    CommandPtr MakeBackfillToSite(const typ_String& name, vcw_ViewContext& view,
+                                  std::int32_t value) override {
+        return std::make_unique<pub_cmdBackfillToSite>(name, view, static_cast<char16_t>(value));
+    }
     CommandPtr MakeSetMode(vcw_ViewContext& view, std::int16_t mode) override {
         return std::make_unique<pub_cmdSetMode>(view, mode != 0);
+    }
+    CommandPtr MakeBreakPrevLink(const typ_String& name, doc_DocDocument& document,
+                                 vcw_ViewContext& view, const prs_ObjectProxy& frame) override {
+        return std::make_unique<pub_cmdBreakPrevLink>(name, document, view, frame);
+    }
+    CommandPtr MakeBreakNextLink(const typ_String& name, doc_DocDocument& document,
+                                 vcw_ViewContext& view, const prs_ObjectProxy& frame) override {
+        return std::make_unique<pub_cmdBreakNextLink>(name, document, view, frame);
+    }
+    CommandPtr MakeLinkObjects(const typ_String& name, doc_DocDocument& document,
+                               vcw_ViewContext& view, const prs_ObjectProxy& first,
+                               const prs_ObjectProxy& second) override {
+        return std::make_unique<pub_cmdLinkObjects>(name, document, view, first, second);
+    }
+    CommandPtr MakeInsert(const typ_String& name, bool select, doc_DocDocument& document,
+                          doc_CursorManager& cursor, vcw_Selection& selection,
+                          vcw_ViewContext& view, const typ_String& parentTypeText,
+                          std::optional<Point2<float>> point, const typ_String& text,
+                          const typ_String& fontName, std::int16_t pointSize) override {
+        return std::make_unique<pub_cmdInsert>(name, select, document, cursor, selection, view,
+                                               parentTypeText, point, text, fontName, pointSize);
     }
     CommandPtr MakeSetRichText(const typ_String& name, vcw_ViewContext& view,
                                doc_DocDocument& document, const prs_ObjectProxy& object,

@@ -1,27 +1,35 @@
-// The page renderer's geometry.
+// The page renderer: print geometry, the loops over repeats and multi-panel slots around the
+// view's print rendering, and printing a document's sheets onto a printer device.
 #include "view/print/pagerenderer.h"
 
-#include "core/rta/rendertarget.h"
-#include "document/doc/printsettings.h"
-#include "platform/print/printerdevice.h"
-
-#include "view/vcw/objectrender.h"
-#include "view/vcw/renderperformer.h"
+#include "view/vcw/rendertargetbinding.h"
+#include "view/vcw/viewcontext.h"
+#include "view/vcw/viewwindow.h"
 
 #include "core/prs/accessors.h"
+#include "core/prs/objectset.h"
 #include "core/rta/gdiplustarget.h"
 #include "core/rta/proxies.h"
+#include "core/rta/rendertarget.h"
+#include "core/typ/guids.h"
 #include "core/xtp/keys.h"
-#include "document/doc/cursormanager.h"
 #include "document/doc/document.h"
-#include "platform/gfx/cairodevice.h"
+#include "document/doc/printsettings.h"
+#include "document/doc/treehelpers.h"
+#include "platform/gfx/devicecontext.h"
+#include "platform/gfx/region.h"
+#include "platform/os/tempfile.h"
+#include "platform/print/printerdevice.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cfenv>
 #include <cmath>
 #include <exception>
 #include <filesystem>
 #include <numbers>
+#include <stdlib.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -84,6 +92,47 @@ void TileAxis(float page, float sheet, float printable, float extra, int& count,
 }
 
 } // namespace
+
+app_PageRenderer::app_PageRenderer(doc_DocDocument* document, doc_PrintSettings& settings)
+    : m_settings(settings), m_document(document) {
+    if (!document)
+        return;
+    m_cursors.AttachDocument(*document);
+    prs_PersistentObjectIterator& pages = m_cursors.GetPageIterator();
+    const auto first = pages.GetCount() > 0 ? prs_Resolve(pages.GetCurrent()) : nullptr;
+    const typ_GUID type = first ? first->GetTypeID() : typ_GUID{};
+    if (type == guid_PageType && !IsMultiPanel()) {
+        // A document of pages prints canvas by canvas.
+        m_unitType = guid_DocumentType;
+        m_cursors.Attach(*document, guid_TraversalCanvases);
+    } else {
+        m_unitType = type;
+        if (IsMultiPanel())
+            m_cursors.Attach(*document, guid_TraversalFacesByCanvas);
+    }
+    if (!IsMultiPanel())
+        prs_GetBoolByProxy(m_cursors.GetCurrent(guid_ProjectType), pk_isdoublesided, m_doubleSided);
+}
+
+app_PageRenderer::~app_PageRenderer() {
+    DetachView();
+    m_cursors.Reset(doc_CursorReason::Destroying, false);
+}
+
+void app_PageRenderer::AttachView(bool printing, vcw_ViewWindow* window) {
+    DetachView();
+    m_printing = printing;
+    m_window = window;
+    m_view = std::make_unique<vcw_ViewContext>(m_document, window, 0);
+    m_view->SetZoom(100);
+    m_viewAttached = true;
+}
+
+void app_PageRenderer::DetachView() {
+    m_view.reset();
+    m_window = nullptr;
+    m_viewAttached = false;
+}
 
 void app_PageRenderer::SetPrinterDC(const prn_PrinterGeometry& geometry) {
     if (geometry.dpiX <= 0 || geometry.dpiY <= 0)
@@ -206,6 +255,19 @@ void app_PageRenderer::FitToDevice(mat_Matrix2d& out, const doc_RectF& target,
     const doc_RectF fitted = Normalised(MapCorners(Scale(s), n));
     const double ox = ((t.right - t.left) - (fitted.right - fitted.left)) / 2.0;
     const double oy = ((t.bottom - t.top) - (fitted.bottom - fitted.top)) / 2.0;
+    m_previewClip = {};
+    if (!m_printing && m_window) {
+        // The printable area of the shown sheet in window pixels.
+        const vcw_Size dpi = m_window->GetDpi();
+        const double wx = dpi.width * s * 0.01;
+        const double wy = dpi.height * s * 0.01;
+        m_previewClip = {static_cast<float>(wx * m_printable.left + ox),
+                         static_cast<float>(wy * m_printable.top + oy),
+                         static_cast<float>(ox + (fitted.right - fitted.left) -
+                                            (m_sheetWidth - m_printable.right) * wx),
+                         static_cast<float>(oy + (fitted.bottom - fitted.top) -
+                                            (m_sheetHeight - m_printable.bottom) * wy)};
+    }
     out = Translation(t.left - fitted.left + ox, t.top - fitted.top + oy) * Scale(s);
 }
 
@@ -251,7 +313,7 @@ app_Slots app_PageRenderer::GetSlotsOnSheet(int listCount, int facesDown, int fa
         return slots;
     const int per = facesDown * facesAcross;
     const int items = std::min(n + 1, listCount);
-    const int start = (m_startRow - 1) * facesAcross + (m_startColumn - 1);
+    const int start = IsMultiPanel() ? (m_startRow - 1) * facesAcross + (m_startColumn - 1) : 0;
     const int free = std::max(0, per - start);
     slots.base = page == 0 || fill ? start : 0;
     if (page != 0) {
@@ -289,157 +351,400 @@ void app_PageRenderer::DrawCropMarks(rta_RenderTarget& target, const doc_RectF& 
     target.StrokePath();
 }
 
-namespace {
-
-// Pages and sheets onto one PDF or PostScript device.
-class SheetPrinter {
-public:
-    SheetPrinter(doc_DocDocument& document, const doc_PrintSettings& settings,
-                 app_PageRenderer& renderer, gfx_CairoDevice& device, int dpi)
-        : m_settings(settings), m_renderer(renderer), m_device(device), m_dpi(dpi) {
-        std::int16_t units = 0;
-        if (prs_GetShortByProxy(document.GetSettingsObject(), pk_documentunits, units) && units > 0)
-            m_units = units;
-        m_cursors.AttachDocument(document);
+void app_PageRenderer::DrawTileGuides(rta_RenderTarget& target, const app_Tiling& tiling) const {
+    const float e = m_settings.noOverlap ? 0.0f : kOverlap;
+    target.SetFillColor({255, 255, 255, 255});
+    target.SetPenWidth(kCropWidth);
+    target.SetPenColor({0, 0, 0, 255});
+    target.Rectangle({0.0f, 0.0f, tiling.width, tiling.height});
+    const float stepX = m_printable.right - m_printable.left - e;
+    const float stepY = m_printable.bottom - m_printable.top - e;
+    bool lines = false;
+    for (int i = 0; i + 1 < tiling.columns; ++i) {
+        const float x = (m_printable.right - e) + i * stepX;
+        target.MoveTo({x, 0.0f});
+        target.LineTo({x, tiling.height});
+        lines = true;
     }
-    ~SheetPrinter() { m_cursors.Reset(doc_CursorReason::Destroying, false); }
-    SheetPrinter(const SheetPrinter&) = delete;
-    SheetPrinter& operator=(const SheetPrinter&) = delete;
-
-    // The number of sheets shown.
-    int PrintAll() {
-        const std::int16_t count = m_cursors.GetPageIterator().GetCount();
-        for (std::int16_t i = 0; i < count; ++i)
-            PrintPage(i);
-        return m_sheets;
+    for (int j = 0; j + 1 < tiling.rows; ++j) {
+        const float y = (m_printable.bottom - e) + j * stepY;
+        target.MoveTo({0.0f, y});
+        target.LineTo({tiling.width, y});
+        lines = true;
     }
+    if (lines)
+        target.StrokePath();
+}
 
-private:
-    void PrintPage(std::int16_t index) {
-        m_cursors.GetPageIterator().MoveTo(index);
+// --- counts and sizes ---
+
+bool app_PageRenderer::IsMultiPanel() const {
+    return m_settings.multiFaceTraversal && m_settings.facesPerCanvas >= 2;
+}
+
+int app_PageRenderer::GetPageCount() {
+    if (IsMultiPanel())
+        return GetMultiPanelPageCount(GetLastPrintableItem(-1) + 1, m_settings.facesAcross,
+                                      m_settings.facesDown);
+    return m_cursors.GetPageIterator().GetCount();
+}
+
+int app_PageRenderer::GetSheetsPerPage() const {
+    int width = 0;
+    int height = 0;
+    return GetPageDeviceSize(width, height);
+}
+
+int app_PageRenderer::GetSheetCount() {
+    return GetPageCount() * GetSheetsPerPage();
+}
+
+int app_PageRenderer::GetPageDeviceSize(int& width, int& height) const {
+    mat_Matrix2d page;
+    const doc_RectF extent{0.0f, 0.0f, static_cast<float>(m_settings.pageWidth),
+                           static_cast<float>(m_settings.pageHeight)};
+    GetPageTransform(page, extent);
+    const doc_RectF r = MapCorners(page, extent);
+    const float w = std::fabs(r.right - r.left);
+    const float h = std::fabs(r.bottom - r.top);
+    width = static_cast<int>(m_dpiX * w);
+    height = static_cast<int>(m_dpiY * h);
+    const app_Tiling tiling =
+        ComputeTiling({w, h}, {static_cast<float>(m_sheetWidth), static_cast<float>(m_sheetHeight)},
+                      {m_printable.right - m_printable.left, m_printable.bottom - m_printable.top});
+    return tiling.columns * tiling.rows;
+}
+
+int app_PageRenderer::GetCurrentPage() const {
+    if (!m_printing)
+        return m_currentIndex;
+    return m_currentIndex / std::max(1, GetSheetsPerPage());
+}
+
+int app_PageRenderer::PrepareCurrentPage() {
+    const int page = GetCurrentPage();
+    m_settings.SetPageCount(GetPageCount());
+    if (m_cursors.GetPageIterator().MoveTo(static_cast<std::int16_t>(page)))
         m_cursors.Reset(doc_CursorReason::Moved, false);
-        const prs_ObjectProxy page = m_cursors.GetPageIterator().GetCurrent();
-        std::int32_t width = 0;
-        std::int32_t height = 0;
-        prs_GetLongByProxy(page, pk_width, width);
-        prs_GetLongByProxy(page, pk_height, height);
-        if (width <= 0 || height <= 0)
-            return;
-        const doc_RectF extent{0.0f, 0.0f, static_cast<float>(width) / m_units,
-                               static_cast<float>(height) / m_units};
-        mat_Matrix2d pageTransform;
-        m_renderer.GetPageTransform(pageTransform, extent);
-        doc_RectF r = MapCorners(pageTransform, extent);
-        const Point2<float> sheet{static_cast<float>(m_renderer.GetSheetWidth()),
-                                  static_cast<float>(m_renderer.GetSheetHeight())};
-        const doc_RectF& printable = m_renderer.GetPrintableRect();
-        const app_Tiling tiling = m_renderer.ComputeTiling(
-            {std::fabs(r.right - r.left), std::fabs(r.bottom - r.top)}, sheet,
-            {printable.right - printable.left, printable.bottom - printable.top});
-        mat_Matrix2d fit;
-        m_renderer.FitToSheet(fit, tiling, printable, r);
-        const mat_Matrix2d placed = fit * pageTransform;
+    return page;
+}
 
-        // Repeats of a page smaller than a sheet.
-        app_Repeats repeats;
-        const bool single = tiling.columns == 1 && tiling.rows == 1;
-        if (m_settings.tile && single && !m_settings.fitToPage) {
-            repeats = m_renderer.GetRepeatCounts(pageTransform, tiling);
-            repeats.across = std::max(repeats.across, 1);
-            repeats.down = std::max(repeats.down, 1);
+std::int16_t app_PageRenderer::GetUnitsPerInch() const {
+    std::int16_t units = 0;
+    if (m_document &&
+        prs_GetShortByProxy(m_document->GetSettingsObject(), pk_documentunits, units) && units > 0)
+        return units;
+    return 10000;
+}
+
+void app_PageRenderer::GetSheetSizeInUnits(std::int32_t& width, std::int32_t& height) const {
+    const double units = GetUnitsPerInch();
+    width = static_cast<std::int32_t>(units * m_sheetWidth);
+    height = static_cast<std::int32_t>(units * m_sheetHeight);
+}
+
+void app_PageRenderer::GetPrintableRectInUnits(std::int32_t& left, std::int32_t& top,
+                                               std::int32_t& right, std::int32_t& bottom) const {
+    const double units = GetUnitsPerInch();
+    left = static_cast<std::int32_t>(units * m_printable.left);
+    top = static_cast<std::int32_t>(units * m_printable.top);
+    right = static_cast<std::int32_t>(units * m_printable.right);
+    bottom = static_cast<std::int32_t>(units * m_printable.bottom);
+}
+
+// --- printable items ---
+
+bool app_PageRenderer::HasPrintableObjects(const prs_ObjectProxy& object) const {
+    const auto resolved = prs_Resolve(object);
+    if (!resolved)
+        return false;
+    prs_PersistentObjectSet found;
+    prs_FindObjectVisitor finder;
+    finder.SetSearchSet(found);
+    finder.FindByPropertyName(pk_skewangle.c_str());
+    resolved->Accept(finder);
+    std::int32_t count = found.GetIterator().GetCount();
+    if (resolved->GetTypeID() == guid_PageType) {
+        // The objects of a face's reserved background layer are not its content.
+        const prs_ObjectProxy reserved = doc_GetReservedFirstChild(object);
+        if (reserved.GetBroker() != nullptr) {
+            const auto m = static_cast<std::int32_t>(prs_GetChildHandles(reserved).size());
+            if (count >= m)
+                count -= m;
         }
-        // Each further sheet of a tiled page starts one sheet less the overlap further on.
-        const double stepX =
-            tiling.columns > 1 ? (tiling.width - sheet.x) / (tiling.columns - 1) : 0.0;
-        const double stepY = tiling.rows > 1 ? (tiling.height - sheet.y) / (tiling.rows - 1) : 0.0;
-        for (int row = 0; row < tiling.rows; ++row) {
-            for (int column = 0; column < tiling.columns; ++column) {
-                ++m_sheets;
-                const mat_Matrix2d toSheet =
-                    Scale(m_dpi) * Translation(-column * stepX, -row * stepY);
-                for (int down = 0; down < repeats.down; ++down) {
-                    for (int across = 0; across < repeats.across; ++across) {
-                        mat_Matrix2d offset;
-                        if (repeats.across > 1 || repeats.down > 1)
-                            m_renderer.GetRepeatOffset(offset, index, across, down, repeats,
-                                                       tiling);
-                        DrawPage(page, toSheet, offset * placed, extent);
-                    }
+    }
+    return count > 0;
+}
+
+int app_PageRenderer::GetLastPrintableItem(int group) {
+    if (!IsMultiPanel() || !m_document)
+        return -1;
+    try {
+        const prs_HandleList items = prs_GetHandles(m_cursors.GetPageIterator());
+        const int count = static_cast<int>(items.size());
+        int first = 0;
+        int last = count - 1;
+        if (group >= 0) {
+            // The canvases hold the faces in page-list order; a group beyond the last has none.
+            first = count;
+            last = count - 1;
+            int index = 0;
+            int before = 0;
+            for (const prs_ObjectProxy& canvas :
+                 prs_GetChildHandles(m_document->GetSettingsObject())) {
+                const int faces = static_cast<int>(prs_GetChildHandles(canvas).size());
+                if (index == group) {
+                    first = before;
+                    last = before + faces - 1;
+                    break;
                 }
-                // Every sheet is shown, also one that nothing falls on.
-                m_device.ShowPage();
+                before += faces;
+                ++index;
             }
         }
-    }
-
-    // toSheet: the covered area in inches onto this sheet's pixels; inches: the page's placement
-    // on the covered area.
-    void DrawPage(const prs_ObjectProxy& page, const mat_Matrix2d& toSheet,
-                  const mat_Matrix2d& inches, const doc_RectF& extent) {
-        const mat_Matrix2d view = toSheet * inches * Scale(1.0 / m_units);
-        {
-            rta_rtGdiPlus target(&m_device);
-            vcw_GraphicObjectRender render(target, view, static_cast<std::int16_t>(m_dpi));
-            render.SetMode(m_settings.coloringBook ? vcw_RenderMode::Canvas : vcw_RenderMode::Page);
-            vcw_RenderPerformer performer;
-            std::feclearexcept(FE_ALL_EXCEPT);
-            performer.Render(page, render);
-            target.EndDraw();
+        int at = std::min(last, count - 1);
+        while (at >= first) {
+            if (!prs_Resolve(items[at]))
+                return -1;
+            if (HasPrintableObjects(items[at]))
+                return at - first;
+            --at;
         }
-        if (!m_settings.cropMarks)
-            return;
-        // Crop marks are given in inches; the proxy maps them onto the device's pixels.
-        rta_rtGdiPlus target(&m_device);
-        rta_rtTransform proxy(&target);
-        proxy.PushTransform(&toSheet);
-        app_PageRenderer::DrawCropMarks(proxy, Normalised(MapCorners(inches, extent)));
-        proxy.PopTransform();
-        target.EndDraw();
+        return -1;
+    } catch (const std::exception&) {
+        return -1; // a face that cannot be loaded
+    }
+}
+
+int app_PageRenderer::GetPanelPositions(int page, std::vector<Point2<std::int32_t>>& positions) {
+    if (!IsMultiPanel())
+        return m_cursors.GetPageIterator().GetCount() - 1;
+    const int last = GetLastPrintableItem(page);
+    positions.clear();
+    for (const prs_ObjectProxy& face : prs_GetHandles(m_cursors.GetPageIterator())) {
+        Point2<std::int32_t> at{0, 0};
+        prs_GetLongByProxy(face, pk_xpos, at.x);
+        prs_GetLongByProxy(face, pk_ypos, at.y);
+        positions.push_back(at);
+    }
+    return last;
+}
+
+// --- drawing ---
+
+void app_PageRenderer::ComputeTransforms(mat_Matrix2d& page, mat_Matrix2d& device,
+                                         app_Tiling& tiling) const {
+    const doc_RectF extent{0.0f, 0.0f, static_cast<float>(m_settings.pageWidth),
+                           static_cast<float>(m_settings.pageHeight)};
+    const Point2<float> sheet{static_cast<float>(m_sheetWidth), static_cast<float>(m_sheetHeight)};
+    const Point2<float> printable{m_printable.right - m_printable.left,
+                                  m_printable.bottom - m_printable.top};
+    GetPageTransform(page, extent);
+    doc_RectF r = MapCorners(page, extent);
+    tiling =
+        ComputeTiling({std::fabs(r.right - r.left), std::fabs(r.bottom - r.top)}, sheet, printable);
+    mat_Matrix2d fit;
+    FitToSheet(fit, tiling, m_printable, r);
+    page = fit * page;
+    doc_RectF client{};
+    if (m_window) {
+        const vcw_Size size = m_window->GetClientSize();
+        client = {0.0f, 0.0f, static_cast<float>(size.width), static_cast<float>(size.height)};
+    }
+    GetSheetTransform(device, tiling, client);
+}
+
+mat_Matrix2d app_PageRenderer::GetTileOffset(const app_Tiling& tiling) const {
+    if (!m_printing)
+        return {};
+    const int sheets = std::max(1, tiling.columns * tiling.rows);
+    const int t = m_currentIndex % sheets;
+    const int column = t % std::max(1, tiling.columns);
+    const int row = t / std::max(1, tiling.columns);
+    // Twice the tiling's extra overlap, so neighbouring sheets share a strip to glue.
+    const float e = m_settings.noOverlap ? 0.0f : 2 * kOverlap;
+    return Translation(-std::trunc((m_printable.right - m_printable.left - e) * m_dpiX * column),
+                       -std::trunc((m_printable.bottom - m_printable.top - e) * m_dpiY * row));
+}
+
+void app_PageRenderer::Render(gfx_DeviceContext* dc) {
+    std::feclearexcept(FE_ALL_EXCEPT);
+    if (!m_view)
+        return;
+    const int page = PrepareCurrentPage();
+    mat_Matrix2d pageMatrix;
+    mat_Matrix2d device;
+    app_Tiling tiling;
+    ComputeTransforms(pageMatrix, device, tiling);
+    if (m_printing) {
+        // Printer pixels start at the printable area's corner; our printer devices address the
+        // whole sheet.
+        device = Translation(m_dpiX * m_printable.left, m_dpiY * m_printable.top) * device;
     }
 
-    const doc_PrintSettings& m_settings;
-    app_PageRenderer& m_renderer;
-    gfx_CairoDevice& m_device;
-    doc_CursorManager m_cursors;
-    int m_dpi;
-    std::int16_t m_units = 300;
-    int m_sheets = 0;
-};
+    const bool multiPanel = IsMultiPanel();
+    const bool fill = multiPanel && m_settings.tile;
+    app_Repeats repeats{0.0f, 0.0f, 1, 1};
+    if (!multiPanel) {
+        repeats = GetRepeatCounts(pageMatrix, tiling);
+        if (!m_settings.tile)
+            repeats.across = repeats.down = 1;
+    }
 
-} // namespace
+    // A preview draws into its paint's device when it gives one, else into the window's.
+    gfx_DeviceContext* windowDC = m_printing || dc ? nullptr : m_view->GetWindowDC();
+    gfx_DeviceContext* target = windowDC ? windowDC : dc;
+    m_renderedSlots = 0;
+    if (!target) {
+        if (windowDC)
+            m_view->ReleaseWindowDC(windowDC);
+        return;
+    }
+    {
+        rta_rtGdiPlus renderTarget(target);
+        rta_rtTransform proxy(&renderTarget);
+        vcw_RenderTargetBinding binding(*m_view, m_cursors);
+        if (!m_printing) {
+            proxy.PushTransform(&device);
+            DrawTileGuides(proxy, tiling);
+            proxy.PopTransform();
+        }
+        if (m_settings.coloringBook)
+            renderTarget.SetColorMode(rta_ColorMode::Outline);
+        m_view->SetMirrorImage(m_settings.mirrorImage);
+        const int facesAcross = multiPanel ? m_settings.facesAcross : 1;
+        const int facesDown = multiPanel ? m_settings.facesDown : 1;
 
-std::string app_PrintToFile(doc_DocDocument& document, const doc_PrintSettings& settings,
-                            const prn_PrinterGeometry& geometry, const std::string& path,
-                            app_PrintFormat format) {
-    if (geometry.dpiX <= 0 || geometry.dpiX != geometry.dpiY || geometry.sheetWidth <= 0 ||
-        geometry.sheetHeight <= 0)
-        return "the printer geometry has no square resolution or no sheet";
-    app_PageRenderer renderer(settings);
-    renderer.SetPrinterDC(geometry);
-    renderer.SetPrinting(true);
-    const int dpi = geometry.dpiX;
+        int total = 0;
+        std::vector<Point2<std::int32_t>> positions;
+        for (int i = 0; i < repeats.across; ++i) {
+            for (int j = 0; j < repeats.down; ++j) {
+                prs_PersistentObjectIterator& list = m_cursors.GetPageIterator();
+                mat_Matrix2d offset;
+                GetRepeatOffset(offset, page, i, j, repeats, tiling);
+                const mat_Matrix2d f = device * offset * pageMatrix;
+                const int n = GetPanelPositions(page, positions);
+                const app_Slots slots =
+                    GetSlotsOnSheet(list.GetCount(), facesDown, facesAcross, page, fill, n);
+                if (slots.count > 0)
+                    total += slots.count;
+                list.MoveTo(static_cast<std::int16_t>(slots.first));
+                for (int k = 0; k < slots.count; ++k) {
+                    // A filled sheet repeats the items from the sheet's first.
+                    if (k % (n + 1) == 0)
+                        list.MoveTo(static_cast<std::int16_t>(slots.first));
+                    if (list.IsDone())
+                        break;
+                    RenderItem(tiling, list, slots.first + n, proxy, f, positions, k + slots.base);
+                    binding.RenderForPrint(renderTarget);
+                    target->ExtSelectClipRegion(nullptr, gfx_CombineMode::Copy);
+                    list.Next();
+                }
+            }
+        }
+        m_renderedSlots = total;
+        proxy.DetachTarget();
+        renderTarget.EndDraw();
+    }
+    if (windowDC)
+        m_view->ReleaseWindowDC(windowDC);
+}
+
+void app_PageRenderer::RenderItem(const app_Tiling& tiling, prs_PersistentObjectIterator& list,
+                                  int last, rta_RenderTarget& proxy, const mat_Matrix2d& f,
+                                  const std::vector<Point2<std::int32_t>>& positions, int slot) {
+    const prs_ObjectProxy object = list.GetCurrent();
+    const mat_Matrix2d tile = GetTileOffset(tiling);
+    if (m_settings.cropMarks && list.GetIndex() <= last && HasPrintableObjects(object))
+        DrawPageCropMarks(proxy, tile * f, object, positions, slot);
+    mat_Matrix2d panel;
+    if (m_unitType == guid_PageType && slot >= 0 && slot < static_cast<int>(positions.size()))
+        panel = Translation(positions[slot].x, positions[slot].y);
+    mat_Matrix2d units;
+    m_view->GetUnitsToInchMatrix(units);
+    // Document units -> inches on the sheet -> device pixels -> the part this sheet shows.
+    m_view->SetWorldToViewCache(tile * f * units * panel);
+    if (!m_printing) {
+        const gfx_Region clip =
+            gfx_Region::FromRect({static_cast<std::int32_t>(m_previewClip.left),
+                                  static_cast<std::int32_t>(m_previewClip.top),
+                                  static_cast<std::int32_t>(m_previewClip.right),
+                                  static_cast<std::int32_t>(m_previewClip.bottom)});
+        if (gfx_DeviceContext* dc = proxy.GetDC())
+            dc->ExtSelectClipRegion(&clip, gfx_CombineMode::Copy);
+    }
+}
+
+void app_PageRenderer::DrawPageCropMarks(rta_RenderTarget& proxy, const mat_Matrix2d& f,
+                                         const prs_ObjectProxy& object,
+                                         const std::vector<Point2<std::int32_t>>& positions,
+                                         int slot) const {
+    const double units = GetUnitsPerInch();
+    mat_Matrix2d m = f;
+    if (IsMultiPanel() && slot >= 0 && slot < static_cast<int>(positions.size()))
+        m = m * Translation(positions[slot].x / units, positions[slot].y / units);
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    prs_GetLongByProxy(object, pk_width, width);
+    prs_GetLongByProxy(object, pk_height, height);
+    proxy.PushTransform(&m);
+    DrawCropMarks(
+        proxy, {0.0f, 0.0f, static_cast<float>(width / units), static_cast<float>(height / units)});
+    proxy.PopTransform();
+}
+
+// --- printing a document ---
+
+int app_PrintSheets(app_PageRenderer& renderer, prn_PrinterDevice& device,
+                    const app_SheetRange& range) {
+    renderer.AttachView(true, nullptr);
+    renderer.SetPrinterDC(device.GetGeometry());
+    const int sheets = renderer.GetSheetCount();
+    const int first = std::max(1, range.first);
+    const int last = range.last <= 0 ? sheets : std::min(range.last, sheets);
+    int printed = 0;
+    for (int sheet = first; sheet <= last; ++sheet) {
+        if (!device.StartPage())
+            break;
+        renderer.SetCurrentIndex(sheet - 1);
+        renderer.Render(device.GetDC());
+        // Every sheet is shown, also one that nothing falls on.
+        if (!device.EndPage())
+            break;
+        ++printed;
+    }
+    renderer.DetachView();
+    return printed;
+}
+
+std::string app_PrintToFile(doc_DocDocument& document, doc_PrintSettings& settings,
+                            const prn_Paper& paper, int dpi, const std::string& path,
+                            app_PrintFormat format, const app_SheetRange& range) {
     const std::filesystem::path target(path);
-    const std::filesystem::path temporary =
-        target.string() + ".part" + std::to_string(static_cast<long>(::getpid()));
+    std::string temporary;
+    os_RemoveStaleTemporaries(target);
+    // Made exclusively beside the target and locked while it is written.
+    const int fd = os_CreateTemporaryBeside(target, temporary);
+    if (fd < 0)
+        return "cannot write " + path + ": " + std::generic_category().message(errno);
+    ::fchmod(fd, os_NewFileMode());
     std::error_code error;
     const auto fail = [&](const std::string& message) {
         std::filesystem::remove(temporary, error);
+        ::close(fd);
         return message;
     };
     try {
-        const double widthPoints = renderer.GetSheetWidth() * 72.0;
-        const double heightPoints = renderer.GetSheetHeight() * 72.0;
-        auto device =
-            format == app_PrintFormat::Pdf
-                ? gfx_CairoDevice::CreatePdf(temporary.string(), widthPoints, heightPoints, dpi)
-                : gfx_CairoDevice::CreatePostScript(temporary.string(), widthPoints, heightPoints,
-                                                    dpi);
-        int sheets = 0;
+        auto device = prn_PrinterDevice::CreateFile(format == app_PrintFormat::Pdf
+                                                        ? prn_PrinterDevice::Format::Pdf
+                                                        : prn_PrinterDevice::Format::PostScript,
+                                                    temporary, paper, dpi);
+        int printed = 0;
         {
-            SheetPrinter printer(document, settings, renderer, *device, dpi);
-            sheets = printer.PrintAll();
+            app_PageRenderer renderer(&document, settings);
+            printed = app_PrintSheets(renderer, *device, range);
         }
-        if (sheets == 0)
+        if (printed == 0)
             return fail("the project has no page to print");
         if (!device->Finish())
             return fail("cannot write " + path);
@@ -449,5 +754,28 @@ std::string app_PrintToFile(doc_DocDocument& document, const doc_PrintSettings& 
     std::filesystem::rename(temporary, target, error);
     if (error)
         return fail("cannot write " + path + ": " + error.message());
+    ::close(fd);
     return {};
+}
+
+prn_JobResult app_PrintToPrinter(doc_DocDocument& document, doc_PrintSettings& settings,
+                                 const std::string& printer, const prn_Media& media, int dpi,
+                                 int copies, const std::string& title,
+                                 const app_SheetRange& range) {
+    prn_JobResult result;
+    std::error_code error;
+    std::string name =
+        (std::filesystem::temp_directory_path(error) / "qn-print-XXXXXX.pdf").string();
+    const int fd = ::mkstemps(name.data(), 4);
+    if (fd < 0) {
+        result.error = "cannot make a temporary file for printing";
+        return result;
+    }
+    ::close(fd);
+    result.error =
+        app_PrintToFile(document, settings, media.paper, dpi, name, app_PrintFormat::Pdf, range);
+    if (result.error.empty())
+        result = prn_SendJob(printer, title, name, prn_JobFormat::Pdf, copies);
+    std::filesystem::remove(name, error);
+    return result;
 }

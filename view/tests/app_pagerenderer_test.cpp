@@ -41,12 +41,12 @@ struct Letter {
     }
 
     doc_PrintSettings settings;
-    app_PageRenderer renderer{settings};
+    app_PageRenderer renderer{nullptr, settings};
 };
 
 TEST(AppPageRenderer, TakesTheSheetAndPrintableAreaFromThePrinter) {
     doc_PrintSettings settings;
-    app_PageRenderer renderer(settings);
+    app_PageRenderer renderer(nullptr, settings);
     renderer.SetPrinterDC({0, 0, 2550, 3300, 75, 75, 2400, 3150}); // no resolution: ignored
     EXPECT_EQ(renderer.GetSheetWidth(), 0.0);
     renderer.SetPrinterDC({300, 300, 2550, 3300, 75, 75, 2400, 3150});
@@ -170,6 +170,8 @@ TEST(AppPageRenderer, TurnsALandscapePreviewAQuarterBack) {
 
 TEST(AppPageRenderer, FillsTheSlotsOfAMultiPanelSheet) {
     Letter letter;
+    letter.settings.multiFaceTraversal = true;
+    letter.settings.facesPerCanvas = 12;
     letter.renderer.SetStartingSlot(2, 3);
     const app_Slots slots = letter.renderer.GetSlotsOnSheet(4, 4, 3, 0, false, 3);
     EXPECT_EQ(slots.count, 4);

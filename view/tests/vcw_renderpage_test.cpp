@@ -8,11 +8,15 @@
 #include "document/doc/printsettings.h"
 #include "document/doc/registration.h"
 #include "document/flt/filters.h"
+#include "platform/gfx/cairodevice.h"
+#include "platform/print/printerdevice.h"
 #include "repository/rep/register.h"
 #include "resources/resourcedll.h"
 #include "testdata/doc/projects.h"
 #include "testdata/doc/standins.h"
 #include "testdata/tempfolder.h"
+#include "view/print/pagerenderer.h"
+#include "view/vcw/offscreenwindow.h"
 
 #include "core/gel/builder.h"
 #include "core/gel/primitives.h"
@@ -133,11 +137,11 @@ protected:
         return graphic;
     }
 
-    // A one-page project of the size in inches, with one-inch squares at the points (inches),
-    // saved as name.
-    fs::path SaveProject(const std::string& name, double width, double height,
-                         std::initializer_list<Point2<double>> squares) {
-        auto document = doc_test::MakeProject(filter, 1, 0);
+    // A project of pages of the size in inches, with one-inch squares at the points (inches)
+    // on its first page.
+    auto SizedProject(double width, double height, std::initializer_list<Point2<double>> squares,
+                      int pages = 1) {
+        auto document = doc_test::MakeProject(filter, pages, 0);
         auto& doc = *document;
         prs_ObjectProxy settings;
         prs_ObjectProxy canvas;
@@ -151,18 +155,29 @@ protected:
         cursors.AttachDocument(doc);
         // The page's canvas and its one face take the size together; a face left smaller clips
         // away what lies beyond it.
-        for (const auto& page :
-             {cursors.GetPageIterator().GetCurrent(), cursors.GetCurrent(guid_PageType)}) {
-            prs_SetLongByProxy(page, pk_width, static_cast<std::int32_t>(width * kInch));
-            prs_SetLongByProxy(page, pk_height, static_cast<std::int32_t>(height * kInch));
+        for (std::int16_t i = pages - 1; i >= 0; --i) {
+            cursors.GetPageIterator().MoveTo(i);
+            cursors.Reset(doc_CursorReason::Moved, false);
+            for (const auto& page :
+                 {cursors.GetPageIterator().GetCurrent(), cursors.GetCurrent(guid_PageType)}) {
+                prs_SetLongByProxy(page, pk_width, static_cast<std::int32_t>(width * kInch));
+                prs_SetLongByProxy(page, pk_height, static_cast<std::int32_t>(height * kInch));
+            }
         }
         std::int16_t index = 0;
         const auto layer = cursors.GetCurrentWithIndex(guid_LayerType, index);
         for (const auto& at : squares)
             AddSite(doc, layer, Square(doc), at.x, at.y);
-        const fs::path project = folder.Path() / name;
-        EXPECT_TRUE(filter.Save(project.string(), doc));
         cursors.Reset(doc_CursorReason::Destroying, false);
+        return document;
+    }
+
+    // The same with one page, saved as name.
+    fs::path SaveProject(const std::string& name, double width, double height,
+                         std::initializer_list<Point2<double>> squares) {
+        auto document = SizedProject(width, height, squares);
+        const fs::path project = folder.Path() / name;
+        EXPECT_TRUE(filter.Save(project.string(), *document));
         return project;
     }
 
@@ -302,7 +317,8 @@ TEST_F(RenderPage, RefusesBadInputAndWritesNothing) {
 }
 
 TEST_F(RenderPage, PrintsALargePageOverTwoSheetsWithCropMarks) {
-    // 10 x 10 in on letter with 0.25 in margins: two columns, the second 7.875 in further on.
+    // 10 x 10 in on letter with 0.25 in margins: two columns; the second sheet shows the
+    // covered area from 7.75 in on (the printable width less a 1/4 in strip shared by both).
     const fs::path project = SaveProject("large.qn", 10, 10, {{1, 1}, {8.5, 4}});
     const fs::path out = fs::path(QN_VIEW_TEST_OUTPUT);
     const fs::path pdf = out / "print_large.pdf";
@@ -326,10 +342,10 @@ TEST_F(RenderPage, PrintsALargePageOverTwoSheetsWithCropMarks) {
     EXPECT_TRUE(IsDark(first.GetPixel(75, 75)));
     EXPECT_TRUE(IsBlank(first.GetPixel(75, 225)));
     EXPECT_TRUE(IsBlank(second.GetPixel(56, 75)));
-    // The square at (8.5, 4) on the second sheet, 0.625 in from its left edge.
+    // The square at (8.5, 4) on the second sheet, 0.75 in from its left edge.
     EXPECT_TRUE(IsDark(second.GetPixel(56, 225)));
-    // Crop marks at the page's corners: (0, 0) and (0, 10) on the first sheet, (2.125, 10) on
-    // the second.
+    // Crop marks at the page's corners: (0, 0) and (0, 10) on the first sheet, (2.25, 10) on
+    // the second, reaching back to 2 in.
     EXPECT_TRUE(IsBlue(first.GetPixel(5, 0)) || IsBlue(first.GetPixel(5, 1))) << "top left";
     EXPECT_TRUE(IsBlue(first.GetPixel(5, 500)) || IsBlue(first.GetPixel(5, 499))) << "bottom left";
     EXPECT_TRUE(IsBlue(second.GetPixel(100, 500)) || IsBlue(second.GetPixel(100, 499)))
@@ -384,6 +400,222 @@ TEST_F(RenderPage, PrintRefusesBadInputAndWritesNothing) {
     std::string head;
     std::getline(written, head);
     EXPECT_TRUE(head.starts_with("%!PS")) << head;
+}
+
+// The project's print settings, unbound so that nothing is written back.
+doc_PrintSettings LoadedSettings(doc_DocDocument& doc) {
+    doc_PrintSettings settings;
+    settings.SetDocument(&doc);
+    settings.Load();
+    settings.SetDocument(nullptr);
+    return settings;
+}
+
+bool IsDarkAt(const gfx_CairoDevice& sheet, int x, int y) {
+    const gfx_Pixel p = sheet.GetPixel(x, y);
+    return p.r < 80 && p.g < 80 && p.b < 80;
+}
+
+TEST_F(RenderPage, PrintsTheSheetsOfARangeThroughTheView) {
+    // Two 10 x 10 in pages, each over two letter sheets; squares on the first page only.
+    auto document = SizedProject(10, 10, {{1, 1}, {8.5, 4}}, 2);
+    doc_PrintSettings settings = LoadedSettings(*document);
+    app_PageRenderer renderer(document.get(), settings);
+    auto device = prn_PrinterDevice::CreateImages({}, 50);
+    renderer.SetPrinterDC(device->GetGeometry());
+    EXPECT_EQ(renderer.GetPageCount(), 2);
+    EXPECT_EQ(renderer.GetSheetsPerPage(), 2);
+    EXPECT_EQ(renderer.GetSheetCount(), 4);
+
+    EXPECT_EQ(app_PrintSheets(renderer, *device, {2, 3}), 2);
+    const auto& sheets = device->GetPageImages();
+    ASSERT_EQ(sheets.size(), 2u);
+    // Sheet 2 is the first page's right part, the square 0.75 in from its edge; sheet 3 the
+    // second page's left part, which is empty.
+    EXPECT_TRUE(IsDarkAt(*sheets[0], 60, 225));
+    EXPECT_FALSE(IsDarkAt(*sheets[0], 75, 75));
+    EXPECT_FALSE(IsDarkAt(*sheets[1], 75, 75));
+    EXPECT_EQ(renderer.GetRenderedSlotCount(), 1);
+    EXPECT_EQ(settings.pageCount, 2);
+    // A range past the last sheet prints nothing.
+    EXPECT_EQ(app_PrintSheets(renderer, *device, {5, 0}), 0);
+}
+
+TEST_F(RenderPage, FindsTheLastPrintableFaceOfAMultiPanelDocument) {
+    // Three canvases of one face each, every face with its title; the last face is emptied.
+    auto document = SizedProject(4, 4, {{1, 1}}, 3);
+    doc_PrintSettings settings = LoadedSettings(*document);
+    {
+        app_PageRenderer single(document.get(), settings);
+        EXPECT_EQ(single.GetLastPrintableItem(-1), -1); // not multi-panel
+    }
+    const auto canvases = prs_GetChildHandles(document->GetSettingsObject());
+    ASSERT_EQ(canvases.size(), 3u);
+    for (const auto& face : prs_GetChildHandles(canvases[2]))
+        for (const auto& layer : prs_GetChildHandles(face))
+            for (const auto& site : prs_GetChildHandles(layer))
+                layer.GetObject()->RemoveChild(site);
+    settings.multiFaceTraversal = true;
+    settings.facesPerCanvas = 2;
+    settings.facesAcross = settings.facesDown = 2;
+    app_PageRenderer renderer(document.get(), settings);
+    struct Case {
+        int group;
+        int last;
+    };
+    constexpr Case kCases[] = {{-1, 1}, {0, 0}, {1, 0}, {2, -1}, {7, -1}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.group);
+        EXPECT_EQ(renderer.GetLastPrintableItem(c.group), c.last);
+    }
+    EXPECT_EQ(renderer.GetPageCount(), 1);
+
+    // The first sheet's four slots from the second on: one item, or with tile all three free
+    // slots filled with it.
+    auto device = prn_PrinterDevice::CreateImages({}, 20);
+    renderer.SetStartingSlot(1, 2);
+    for (const bool tile : {false, true}) {
+        SCOPED_TRACE(tile);
+        settings.tile = tile;
+        EXPECT_EQ(app_PrintSheets(renderer, *device, {1, 1}), 1);
+        EXPECT_EQ(renderer.GetRenderedSlotCount(), tile ? 3 : 1);
+    }
+}
+
+TEST_F(RenderPage, APrintJobWithoutASchedulerFailsAndLeavesNoTemporaryFile) {
+    auto document = SizedProject(3, 3, {{1, 1}});
+    doc_PrintSettings settings = LoadedSettings(*document);
+    const fs::path temporary = folder.Path() / "tmp";
+    fs::create_directory(temporary);
+    const char* oldTmp = std::getenv("TMPDIR");
+    const std::string restore = oldTmp ? oldTmp : "";
+    ::setenv("TMPDIR", temporary.c_str(), 1);
+    ::setenv("CUPS_SERVER", "127.0.0.1:1", 1); // nothing listens there
+    prn_Media letter;
+    letter.name = "na_letter_8.5x11in";
+    const prn_JobResult job =
+        app_PrintToPrinter(*document, settings, "nosuch", letter, 72, 1, "small");
+    ::unsetenv("CUPS_SERVER");
+    if (oldTmp)
+        ::setenv("TMPDIR", restore.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+    EXPECT_EQ(job.id, 0);
+    EXPECT_NE(job.error.find("no print scheduler"), std::string::npos) << job.error;
+    EXPECT_TRUE(fs::is_empty(temporary));
+}
+
+TEST_F(RenderPage, DrawsCropMarksOnlyForPagesWithObjects) {
+    // Two 3 x 3 in pages; the second is emptied of its title.
+    auto document = SizedProject(3, 3, {{1, 1}}, 2);
+    const auto canvases = prs_GetChildHandles(document->GetSettingsObject());
+    ASSERT_EQ(canvases.size(), 2u);
+    for (const auto& face : prs_GetChildHandles(canvases[1]))
+        for (const auto& layer : prs_GetChildHandles(face))
+            for (const auto& site : prs_GetChildHandles(layer))
+                layer.GetObject()->RemoveChild(site);
+    doc_PrintSettings settings = LoadedSettings(*document);
+    settings.cropMarks = true;
+    app_PageRenderer renderer(document.get(), settings);
+    auto device = prn_PrinterDevice::CreateImages({}, 100);
+    ASSERT_EQ(app_PrintSheets(renderer, *device, {}), 2);
+    const auto blueOn = [](const gfx_CairoDevice& sheet) {
+        for (int x = 0; x < 25; ++x) { // along the top edge from the page's corner
+            const gfx_Pixel p = sheet.GetPixel(x, 0);
+            if (p.b > p.r + 40)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(blueOn(*device->GetPageImages()[0]));
+    EXPECT_FALSE(blueOn(*device->GetPageImages()[1]));
+}
+
+TEST_F(RenderPage, PreviewsATiledPageOnItsGuides) {
+    // A 10 x 10 in page over two letter sheets: 16.375 x 11 in fitted into 95 % of 400 x 300.
+    auto document = SizedProject(10, 10, {{1, 1}});
+    doc_PrintSettings settings = LoadedSettings(*document);
+    app_PageRenderer renderer(document.get(), settings);
+    vcw_OffscreenWindow window(400, 300);
+    renderer.AttachView(false, &window);
+    renderer.SetPrinterDC(prn_GetGeometry({}, 300));
+    auto paint = gfx_CairoDevice::CreateImage(400, 300);
+    paint->SelectPen(gfx_Pen{gfx_PenStyle::Null, 0, {128, 128, 128}});
+    paint->SelectBrush(gfx_Brush{gfx_BrushStyle::Solid, {128, 128, 128}});
+    paint->Rectangle({0, 0, 400, 300});
+    renderer.Render(paint.get());
+    const double s = 400.0 / 16.375 * 0.95;
+    const double left = (400 - 16.375 * s) / 2;
+    const double top = (300 - 11 * s) / 2;
+    const auto at = [&](double x, double y) {
+        return paint->GetPixel(static_cast<int>(left + x * s), static_cast<int>(top + y * s));
+    };
+    EXPECT_EQ(paint->GetPixel(5, 150).r, 128); // the window around the sheets
+    EXPECT_EQ(at(4, 9).r, 255);                // the covered area, white
+    EXPECT_LT(at(1.5, 1.5).r, 80);             // the square
+    // The guide where the second sheet starts, at the printable right edge less 1/8 in.
+    const gfx_Pixel guide = at(8.125, 9);
+    EXPECT_LT(guide.r, 250);
+    // The preview clips to the printable area of the shown sheet.
+    EXPECT_NEAR(renderer.GetPreviewClip().left, left + 0.25 * 0.96 * s, 1.0);
+    renderer.DetachView();
+}
+
+TEST_F(RenderPage, ReadsDoubleSidedAndTheUnitsFromTheProject) {
+    auto document = SizedProject(3, 3, {});
+    doc_PrintSettings settings = LoadedSettings(*document);
+    {
+        app_PageRenderer renderer(document.get(), settings);
+        EXPECT_FALSE(renderer.IsDoubleSided()); // absent: single-sided
+    }
+    prs_SetBoolByProxy(document->GetSettingsObject(), pk_isdoublesided, true);
+    app_PageRenderer renderer(document.get(), settings);
+    EXPECT_TRUE(renderer.IsDoubleSided());
+    renderer.SetPrinterDC(prn_GetGeometry({}, 300));
+    EXPECT_EQ(renderer.GetUnitsPerInch(), kInch);
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    renderer.GetSheetSizeInUnits(width, height);
+    EXPECT_EQ(width, 85000);
+    EXPECT_EQ(height, 110000);
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t right = 0;
+    std::int32_t bottom = 0;
+    renderer.GetPrintableRectInUnits(left, top, right, bottom);
+    EXPECT_EQ(left, 2500);
+    EXPECT_EQ(bottom, 107500);
+}
+
+TEST_F(RenderPage, PrintsTurnedAndFittedPagesWhereTheGeometrySays) {
+    // A 4 x 2 in page with an inch square at (0.5, 0.5), on letter at 50 dpi.
+    struct Case {
+        const char* name;
+        bool landscape;
+        bool fit;
+        Point2<int> dark;  // the square's centre on the sheet, in pixels
+        Point2<int> blank; // where the square would be untouched
+    };
+    constexpr Case kCases[] = {
+        {"as it is", false, false, {50, 50}, {375, 50}},
+        // Turned a quarter: the page's left edge runs down the sheet's right edge.
+        {"landscape", true, false, {375, 50}, {50, 50}},
+        // Scaled by 2 into the printable area and centred.
+        {"fit to page", false, true, {112, 275}, {50, 50}},
+    };
+    auto document = SizedProject(4, 2, {{0.5, 0.5}});
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        doc_PrintSettings settings = LoadedSettings(*document);
+        settings.landscape = c.landscape;
+        settings.fitToPage = c.fit;
+        app_PageRenderer renderer(document.get(), settings);
+        auto device = prn_PrinterDevice::CreateImages({}, 50);
+        ASSERT_EQ(app_PrintSheets(renderer, *device, {}), 1);
+        const gfx_CairoDevice& sheet = *device->GetPageImages()[0];
+        EXPECT_TRUE(IsDarkAt(sheet, c.dark.x, c.dark.y));
+        EXPECT_FALSE(IsDarkAt(sheet, c.blank.x, c.blank.y));
+    }
 }
 
 } // namespace

@@ -169,19 +169,12 @@ int main(int argc, char** argv) {
     settings.fitToPage = options.fit;
     settings.cropMarks = options.cropMarks;
 
-    prn_PrinterGeometry geometry;
-    geometry.dpiX = geometry.dpiY = options.dpi;
-    const auto pixels = [&options](double inches) {
-        return static_cast<std::int32_t>(std::lround(inches * options.dpi));
-    };
-    geometry.sheetWidth = pixels(options.paperWidth);
-    geometry.sheetHeight = pixels(options.paperHeight);
-    geometry.printableLeft = geometry.printableTop = pixels(options.margins);
-    geometry.printableWidth = geometry.sheetWidth - 2 * geometry.printableLeft;
-    geometry.printableHeight = geometry.sheetHeight - 2 * geometry.printableTop;
-
+    prn_Paper paper;
+    paper.width = options.paperWidth;
+    paper.height = options.paperHeight;
+    paper.marginLeft = paper.marginTop = paper.marginRight = paper.marginBottom = options.margins;
     const std::string result =
-        app_PrintToFile(*document, settings, geometry, options.out,
+        app_PrintToFile(*document, settings, paper, options.dpi, options.out,
                         options.postScript ? app_PrintFormat::PostScript : app_PrintFormat::Pdf);
     filter.Close(document.get());
     return result.empty() ? 0 : Fail(result);

@@ -15,6 +15,7 @@
 
 class doc_CursorManager;
 class doc_DocDocument;
+class vcw_FrameManager;
 class vcw_Selection;
 class vcw_ViewContext;
 
@@ -25,10 +26,10 @@ public:
     virtual ~vcw_CommandFactory() = default;
 
     // vcw_cmdTrackerUpdate: a property command applying a move, resize, skew or rotate drag;
-    // edits holds one group of new values per selected object, in selection order. Undoable.
+    // on its first run it takes the frames' pending edits. Undoable.
     virtual vcw_CommandPtr MakeTrackerUpdate(const typ_String& name, doc_DocDocument& document,
                                              doc_CursorManager& cursor, vcw_Selection& selection,
-                                             std::vector<xtp_PropertyGroup> edits) = 0;
+                                             vcw_FrameManager& frames) = 0;
     // vcw_ChangePlacementType: changes the placement kind of the selected objects.
     virtual vcw_CommandPtr MakeChangePlacementType(const typ_String& name,
                                                    doc_DocDocument& document,

@@ -93,7 +93,9 @@ void vcw_FrameManager::Append(std::list<FrameEntry> frames) {
     for (const auto& entry : frames)
         entry.frame->Attach(this);
     m_frames.splice(m_frames.end(), frames);
+    // The primary frame shows and answers its handles.
     m_frames.front().frame->SetPrimary(true);
+    m_frames.front().frame->SetActive(true);
     Raise(NewPrimaryFrame(*this));
 }
 

@@ -1,5 +1,9 @@
 #include "view/vcw/inputcontroller.h"
 
+#include "view/vcw/inputcontrollers.h"
+#include "view/vcw/pubinputcontroller.h"
+
+#include "core/dia/context.h"
 #include "core/typ/guid.h"
 
 #include <memory>
@@ -8,6 +12,11 @@ namespace {
 
 using Maker = std::unique_ptr<vcw_InputController> (*)();
 
+template <class Controller>
+std::unique_ptr<vcw_InputController> Make() {
+    return std::make_unique<Controller>();
+}
+
 struct ControllerRow {
     const char* id;
     Maker make; // none: the row makes nothing
@@ -15,14 +24,51 @@ struct ControllerRow {
 
 // The standard, lasso, tracker, text and text-tracker controllers.
 constexpr ControllerRow kControllers[] = {
-    {kVcwStandardInputCtrlrId, nullptr},
-    {"c841d481-d0d3-11d2-b40d-00105a272d2a", nullptr},
-    {"73df35e1-d2fe-11d2-b40d-00105a272d2a", nullptr},
-    {"9E17C592-FC34-11d3-B6B6-00A0CC349055", nullptr},
-    {"9E17C591-FC34-11d3-B6B6-00A0CC349055", nullptr},
+    {kVcwStandardInputCtrlrId, Make<vcw_StandardInputCtrlr>},
+    {kVcwLassoInputCtrlrId, Make<vcw_LassoInputCtrlr>},
+    {kVcwTrackerInputCtrlrId, Make<vcw_TrackerInputCtrlr>},
+    {kVcwPubInputCtrlrId, Make<vcw_PubInputCtrlr>},
+    {kVcwPubEditTrackerInputCtrlrId, Make<vcw_PubEditTrackerInputCtrlr>},
 };
 
+constexpr std::int32_t kContextLevel = 5;
+
 } // namespace
+
+void vcw_InputController::OnSetFocus() {
+    const dia_DiagnosticContext context("vcw_InputController::OnSetFocus()", kContextLevel);
+}
+void vcw_InputController::OnKillFocus() {
+    const dia_DiagnosticContext context("vcw_InputController::OnKillFocus()", kContextLevel);
+}
+void vcw_InputController::OnChar(std::int32_t) {
+    const dia_DiagnosticContext context("vcw_InputController::OnChar()", kContextLevel);
+}
+void vcw_InputController::OnKeyUp(std::int32_t) {
+    const dia_DiagnosticContext context("vcw_InputController::OnKeyUp()", kContextLevel);
+}
+void vcw_InputController::OnKeyDown(std::int32_t) {
+    const dia_DiagnosticContext context("vcw_InputController::OnKeyDown()", kContextLevel);
+}
+void vcw_InputController::OnLButtonDown(std::int32_t, std::int32_t) {
+    const dia_DiagnosticContext context("vcw_InputController::OnLButtonDown()", kContextLevel);
+}
+void vcw_InputController::OnLButtonUp(std::int32_t, std::int32_t) {
+    const dia_DiagnosticContext context("vcw_InputController::OnLButtonUp()", kContextLevel);
+}
+void vcw_InputController::OnRButtonDown(std::int32_t, std::int32_t) {
+    const dia_DiagnosticContext context("vcw_InputController::OnRButtonDown()", kContextLevel);
+}
+void vcw_InputController::OnRButtonUp(std::int32_t, std::int32_t) {
+    const dia_DiagnosticContext context("vcw_InputController::OnRButtonUp()", kContextLevel);
+}
+void vcw_InputController::OnMouseMove(std::int32_t, std::int32_t) {
+    const dia_DiagnosticContext context("vcw_InputController::OnMouseMove()", kContextLevel);
+}
+bool vcw_InputController::OnSetCursor(const Point2<float>*) {
+    const dia_DiagnosticContext context("vcw_InputController::OnSetCursor()", kContextLevel);
+    return false;
+}
 
 vcw_InputControllerBroker::vcw_InputControllerBroker()
     : aim_InputControllerFactory(typ_GUID(kVcwInputControllerBrokerId), "vcw_InputControllerBroker",

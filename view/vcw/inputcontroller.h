@@ -25,18 +25,22 @@ public:
     using aim_InputController::aim_InputController;
 
     virtual void Attach(vcw_ViewContext& view) { m_view = &view; }
-    virtual void OnSetFocus() = 0;
-    virtual void OnKillFocus() = 0;
-    virtual void OnChar(std::int32_t code) = 0;
-    virtual void OnKeyUp(std::int32_t key) = 0;
-    virtual void OnKeyDown(std::int32_t key) = 0;
-    virtual void OnLButtonDown(std::int32_t x, std::int32_t y) = 0;
-    virtual void OnLButtonUp(std::int32_t x, std::int32_t y) = 0;
-    virtual void OnRButtonDown(std::int32_t x, std::int32_t y) = 0;
-    virtual void OnRButtonUp(std::int32_t x, std::int32_t y) = 0;
-    virtual void OnMouseMove(std::int32_t x, std::int32_t y) = 0;
-    // True when the controller has set the cursor.
-    virtual bool OnSetCursor(const Point2<float>* position) = 0;
+    // The base operations open their diagnostics context and do nothing else.
+    virtual void OnSetFocus();
+    virtual void OnKillFocus();
+    virtual void OnChar(std::int32_t code);
+    virtual void OnKeyUp(std::int32_t key);
+    virtual void OnKeyDown(std::int32_t key);
+    virtual void OnLButtonDown(std::int32_t x, std::int32_t y);
+    virtual void OnLButtonUp(std::int32_t x, std::int32_t y);
+    virtual void OnRButtonDown(std::int32_t x, std::int32_t y);
+    virtual void OnRButtonUp(std::int32_t x, std::int32_t y);
+    virtual void OnMouseMove(std::int32_t x, std::int32_t y);
+    // True when the controller has set the cursor; the base answers false.
+    virtual bool OnSetCursor(const Point2<float>* position);
+
+    // Observes nothing itself.
+    void Update(typ_Subject*, typ_AbstractEvent*) override {}
 
     vcw_ViewContext* GetViewContext() const { return m_view; }
 

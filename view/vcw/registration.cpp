@@ -8,6 +8,7 @@
 #include "view/vcw/selectcommands.h"
 #include "view/vcw/selection.h"
 #include "view/vcw/siteplacement.h"
+#include "view/vcw/trackerupdate.h"
 #include "view/vcw/viewportcommands.h"
 #include "view/vcw/viewwindow.h"
 
@@ -24,9 +25,10 @@ namespace {
 // which the controller reports as a failure and leaves the document as it was.
 class ViewCommands final : public vcw_CommandFactory {
 public:
-    vcw_CommandPtr MakeTrackerUpdate(const typ_String&, doc_DocDocument&, doc_CursorManager&,
-                                     vcw_Selection&, std::vector<xtp_PropertyGroup>) override {
-        return nullptr;
+    vcw_CommandPtr MakeTrackerUpdate(const typ_String& name, doc_DocDocument& document,
+                                     doc_CursorManager& cursor, vcw_Selection& selection,
+                                     vcw_FrameManager& frames) override {
+        return std::make_unique<vcw_cmdTrackerUpdate>(name, document, cursor, selection, frames);
     }
     vcw_CommandPtr MakeChangePlacementType(const typ_String& name, doc_DocDocument& document,
                                            doc_CursorManager& cursor, vcw_Selection& selection,

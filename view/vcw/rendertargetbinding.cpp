@@ -51,6 +51,9 @@ float Long(const prs_PersistentObject& object, const typ_String& key) {
 vcw_RenderTargetBinding::vcw_RenderTargetBinding(vcw_ViewContext& view)
     : m_view(view), m_cursors(view.GetCursorManager()) {}
 
+vcw_RenderTargetBinding::vcw_RenderTargetBinding(vcw_ViewContext& view, doc_CursorManager& cursors)
+    : m_view(view), m_cursors(&cursors) {}
+
 void vcw_RenderTargetBinding::PaintView() {
     RenderToBackBuffer();
     BlitBackBuffer();

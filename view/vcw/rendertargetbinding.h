@@ -14,6 +14,8 @@ class vcw_ViewContext;
 class vcw_RenderTargetBinding {
 public:
     explicit vcw_RenderTargetBinding(vcw_ViewContext& view);
+    // Renders the pages of cursors (a page renderer's own) instead of the view's.
+    vcw_RenderTargetBinding(vcw_ViewContext& view, doc_CursorManager& cursors);
 
     // RenderToBackBuffer, then BlitBackBuffer.
     void PaintView();
@@ -32,7 +34,7 @@ public:
 
 private:
     vcw_ViewContext& m_view;
-    doc_CursorManager* m_cursors; // the view's; null while it has no document
+    doc_CursorManager* m_cursors; // the view's or the caller's; null while the view has no document
 };
 
 // Paints the view: nothing without a window, else the back buffer is brought up to date and

@@ -424,6 +424,13 @@ void vcw_ViewContext::SetSelection(const vcw_Selection& next) {
     Notify(&set);
 }
 
+void vcw_ViewContext::RefreshFrames() {
+    m_frames.RemoveAll();
+    const auto& entries = m_selection.GetEntries();
+    m_frames.AddRange(entries.begin(), entries.end());
+    InvalidateWorldRect(nullptr, false);
+}
+
 // The common frame of the hit tests: the current page is walked down to the context object of
 // the selection's type, whose top-level objects the query tests.
 void vcw_ViewContext::RunSelectionQuery(vcw_SelectionQuery& query, bool visibleOnly) {

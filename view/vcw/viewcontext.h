@@ -190,6 +190,8 @@ public:
     virtual void ClearSelection(bool notify);
     // Takes over next's entries (keeping this view's selection type) and frames them.
     virtual void SetSelection(const vcw_Selection& next);
+    // Frames the selection's entries afresh (their placement may have changed), without events.
+    virtual void RefreshFrames();
     // The hit tests add what they find to out, topmost first, and leave the view's selection
     // alone. Candidates are the top-level objects (children of layers) of the context object of
     // the selection's type, on its visible, unlocked layers; with visibleOnly invisible objects

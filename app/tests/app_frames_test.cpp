@@ -1,0 +1,199 @@
+// The main frame's commands: web pages through a stand-in browser, the status-bar toggle, the
+// save reminder, and the child frames' Window menu and window moves.
+#include "app/app/application.h"
+#include "app/app/document.h"
+#include "app/app/frames.h"
+#include "app/app/view.h"
+
+#include "view/vcw/viewcontext.h"
+
+#include "testdata/tempfolder.h"
+
+#include "platform/os/codepage.h"
+#include "platform/ui/command.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/screenshot.h"
+
+#include "core/aim/seam.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/docview.h>
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+app_BasicApplication& App() {
+    return *app_GetApplication();
+}
+
+ui_CommandRouter& Router() {
+    return App().GetRouter();
+}
+
+// The program with no project open, its message boxes recorded.
+class AppFramesTest : public ::testing::Test {
+protected:
+    AppFramesTest() { App().GetDocManager()->CloseDocuments(true); }
+    ~AppFramesTest() override {
+        for (auto* document : App().GetDocuments())
+            document->Modify(false);
+        App().GetDocManager()->CloseDocuments(true);
+        App().m_untitledCounter = 1;
+    }
+
+    std::vector<std::string> m_messages;
+    const aim_SeamGuard m_messageHook{ui_SetMessageBoxHook, [this](const ui_MessageBoxRequest& r) {
+                                          m_messages.push_back(r.text);
+                                          return int(ui_kIdOk);
+                                      }};
+};
+
+// An "xdg-open" first on the search path that writes its arguments, one a line, to a file and
+// ends with the given status.
+class StandInBrowser {
+public:
+    explicit StandInBrowser(int status) : m_path(std::getenv("PATH") ? std::getenv("PATH") : "") {
+        const auto program = m_folder.Path() / "xdg-open";
+        std::ofstream(program) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << Output().string()
+                               << "'\nexit " << status << "\n";
+        std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+        setenv("PATH", (m_folder.Path().string() + ":" + m_path).c_str(), 1);
+    }
+    ~StandInBrowser() { setenv("PATH", m_path.c_str(), 1); }
+
+    std::filesystem::path Output() const { return m_folder.Path() / "arguments"; }
+    std::string Arguments() const {
+        std::stringstream text;
+        text << std::ifstream(Output()).rdbuf();
+        return text.str();
+    }
+
+private:
+    testdata::TempFolder m_folder;
+    std::string m_path;
+};
+
+} // namespace
+
+TEST_F(AppFramesTest, WebCommandsHandTheirAddressToTheBrowserAsOneArgument) {
+    struct Case {
+        std::uint32_t command;
+        std::int32_t kind;
+    };
+    constexpr Case kCases[] = {{273, 1}, {5797, 5}, {274, 3}, {28112, 4}, {28110, 2}, {28154, 2}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.command);
+        StandInBrowser browser(0);
+        ASSERT_TRUE(Router().Update(c.command).enabled);
+        EXPECT_TRUE(Router().Send(c.command));
+        EXPECT_EQ(browser.Arguments(), os_Cp1252ToUtf8(app_MakeWebAddress(c.kind)) + "\n");
+    }
+    StandInBrowser browser(0);
+    Router().Send(274);
+    EXPECT_TRUE(browser.Arguments().ends_with("target_id=support&prod_id=71nnn\n"))
+        << browser.Arguments();
+    EXPECT_TRUE(m_messages.empty());
+}
+
+TEST_F(AppFramesTest, ABrowserThatFailsGivesMessage388) {
+    StandInBrowser browser(4);
+    Router().Send(273);
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0], os_Cp1252ToUtf8(app_BasicApplication::LoadString(388)));
+}
+
+TEST_F(AppFramesTest, StatusBarToggleIsCheckedWhileTheBarShows) {
+    wxStatusBar* bar = App().GetMainFrame()->GetStatusBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->IsShown());
+    EXPECT_EQ(Router().Update(59393).check, 1);
+    Router().Send(59393);
+    EXPECT_FALSE(bar->IsShown());
+    EXPECT_EQ(Router().Update(59393).check, 0);
+    Router().Send(59393);
+    EXPECT_TRUE(bar->IsShown()) << "twice leaves it as it was";
+    bar->Hide();
+    EXPECT_EQ(Router().Update(59393).check, 0) << "hidden some other way";
+    bar->Show();
+}
+
+TEST_F(AppFramesTest, SaveReminderNamesTheProjectWithoutItsModifiedMark) {
+    ASSERT_TRUE(App().NewProject());
+    app_BasicDocument* document = App().GetActiveDocument();
+    document->SetTitle("Spring Plan *  ");
+    App().GetMainFrame()->SaveReminder(nullptr);
+    EXPECT_TRUE(m_messages.empty());
+    App().GetMainFrame()->SaveReminder(document);
+    ASSERT_EQ(m_messages.size(), 1u);
+    const std::string title = "Spring Plan";
+    EXPECT_EQ(m_messages[0], "The document " + title +
+                                 " has not been saved recently. Doing so will free up valuable "
+                                 "system resources. You may save " +
+                                 title + " after closing this message box.");
+    EXPECT_GT(document->GetReminderTime(), 0);
+}
+
+TEST_F(AppFramesTest, WindowMenuListsTheProjectsAndNextWindowNeedsTwo) {
+    ASSERT_TRUE(App().NewProject());
+    EXPECT_FALSE(Router().Update(313).enabled) << "one project window";
+    EXPECT_FALSE(Router().Update(314).enabled);
+    ASSERT_TRUE(App().NewProject());
+    EXPECT_TRUE(Router().Update(313).enabled);
+    EXPECT_FALSE(Router().Update(57649).enabled) << "Arrange stays disabled";
+
+    wxMenuBar* bar = App().GetMainFrame()->GetActiveChild()->GetMenuBar();
+    ASSERT_NE(bar, nullptr);
+    App().GetMainFrame()->UpdateWindowMenu(*bar);
+    std::vector<std::string> listed;
+    for (std::uint32_t i = 0; i < kProjectWindowCommands; ++i)
+        if (wxMenuItem* item = bar->FindItem(ui_ToWindowId(kFirstProjectWindowCommand + i)))
+            listed.push_back(item->GetItemLabelText().utf8_string());
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0].rfind("1 Untitled-", 0), 0u) << listed[0];
+    EXPECT_EQ(listed[1].rfind("2 Untitled-", 0), 0u) << listed[1];
+    const auto documents = App().GetDocuments();
+    EXPECT_EQ(Router().Update(kFirstProjectWindowCommand + 1).check,
+              documents[1] == App().GetActiveDocument() ? 1 : 0);
+    EXPECT_FALSE(Router().Update(kFirstProjectWindowCommand + 2).enabled);
+}
+
+TEST_F(AppFramesTest, WallpaperPictureWithoutProjects) {
+    EXPECT_TRUE(App().GetMainFrame()->HasWallpaper());
+    wxTheApp->Yield();
+    EXPECT_TRUE(ui_WriteScreenPng(std::string(QN_APP_TEST_OUTPUT_DIR) + "/wallpaper.png",
+                                  App().GetMainFrame()));
+}
+
+TEST_F(AppFramesTest, ZoomCommandsStepBetweenTheLeastAndTheLargestZoom) {
+    ASSERT_TRUE(App().NewProject());
+    auto* view = dynamic_cast<app_BasicView*>(App().GetActiveDocument()->GetFirstView());
+    ASSERT_NE(view, nullptr);
+    view->SetZoom(100);
+    const auto zoom = [&] { return view->GetViewContext()->GetZoom(); };
+    ASSERT_EQ(zoom(), 100);
+    EXPECT_FALSE(Router().Update(5811).enabled) << "the current zoom";
+    ASSERT_TRUE(Router().Update(5808).enabled);
+    EXPECT_EQ(Router().Update(5814).enabled, view->GetMaxZoom() >= 400);
+    struct Step {
+        std::uint32_t command;
+        std::int32_t zoom;
+    };
+    constexpr Step kSteps[] = {{5808, 50}, {213, 100}, {214, 50}, {5805, 10}, {214, 5}};
+    for (const Step& step : kSteps) {
+        SCOPED_TRACE(step.command);
+        EXPECT_TRUE(Router().Send(step.command));
+        EXPECT_EQ(zoom(), step.zoom);
+    }
+    EXPECT_FALSE(Router().Update(214).enabled) << "at the least zoom";
+    EXPECT_FALSE(view->IsFitInWindow());
+}

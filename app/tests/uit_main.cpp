@@ -1,0 +1,21 @@
+// The test program of the toolbars: the tests run inside a plain ui_App on the display, so that
+// they own its command routing.
+#include "platform/ui/app.h"
+#include "resources/resourcedll.h"
+#include "testdata/windowtests.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Links qnres, whose module joins the resource chain when it is loaded.
+QN_ResourceDLL s_resources;
+
+} // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (::testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
+    return testdata::RunWindowTests(argc, argv, [] { return new ui_App; });
+}

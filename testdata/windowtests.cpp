@@ -1,0 +1,39 @@
+#include "testdata/windowtests.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/log.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+namespace testdata {
+
+int RunWindowTests(int argc, char** argv, const std::function<wxApp*()>& makeApp) {
+    // This must hold before the first start, whose refusal would otherwise be shown in a
+    // message box by the next, successful one.
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+    bool started = false;
+    for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+        if (!wxApp::GetInstance())
+            wxApp::SetInstance(makeApp());
+        started = wxEntryStart(argc, argv);
+        if (!started)
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    if (!started || !wxTheApp->CallOnInit()) {
+        std::fprintf(stderr, "cannot start the application (DISPLAY=%s)\n",
+                     std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
+        return 1;
+    }
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+    const int result = RUN_ALL_TESTS();
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return result;
+}
+
+} // namespace testdata

@@ -1,0 +1,16 @@
+// The start of the test programs whose tests run inside a wx application on the display.
+#pragma once
+
+#include <functional>
+
+class wxApp;
+
+namespace testdata {
+
+// Starts the application that makeApp makes (once per attempt: a display shared with many test
+// processes refuses a connection now and then, and a failed start deletes the application),
+// initialises it, runs every test and ends it. Errors go to the test's output, never to a
+// message box that waits for a click. 1 when the application cannot start.
+int RunWindowTests(int argc, char** argv, const std::function<wxApp*()>& makeApp);
+
+} // namespace testdata
