@@ -47,8 +47,7 @@ public:
     prs_PersistentObject* GetFlattenedCopy() const { return m_flattened.get(); }
 
     typ_GUID GetContentPackId() const override;
-    // Whether the composed text fitted its box; a plain graphic answers false.
-    virtual bool GetFitFlag() const { return false; }
+    bool GetFitFlag() const override { return false; }
 
 private:
     std::vector<std::unique_ptr<gel_GraphicElement>> m_elements;

@@ -50,6 +50,8 @@ public:
     // The content pack whose broker server owns the object; the null GUID when its broker is not
     // a content pack's.
     virtual typ_GUID GetContentPackId() const = 0;
+    // Whether the object is composed text that fitted its box; false for plain graphics.
+    virtual bool GetFitFlag() const { return false; }
 
 protected:
     rep_GraphicObject(const rep_GraphicObject& other) = default;

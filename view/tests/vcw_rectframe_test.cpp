@@ -2,6 +2,7 @@
 // quarter turns of text frames, the handles each frame has, grab handles, and xor drawing.
 #include "view/vcw/rectframe.h"
 
+#include "view/tests/vcw_rendertestworld.h"
 #include "view/tests/vcw_viewfixture.h"
 #include "view/vcw/arcframe.h"
 #include "view/vcw/framebroker.h"
@@ -203,6 +204,40 @@ TEST_F(TrkrRectFrame, ATextFrameDrawsItsRotateHandleAtTheFreeRotation) {
     };
     EXPECT_TRUE(drawnAt(50));
     EXPECT_FALSE(drawnAt(90)); // the snapped rotation
+}
+
+// A graphic that reports composed text fitted to its box.
+class FittedText : public rep_GraphicObjectImpl {
+public:
+    using rep_GraphicObjectImpl::rep_GraphicObjectImpl;
+    bool GetFitFlag() const override { return true; }
+};
+
+TEST_F(TrkrRectFrame, ComposedTextGetsATabAtTheTopRightCorner) {
+    vcw_test::MemoryBroker broker;
+    auto& plain = vcw_test::Placed(broker, guid_ItemType, 0, 0, 100, 50);
+    plain.AddChild(vcw_test::SquareGraphic(broker, 10));
+    auto& composed = vcw_test::Placed(broker, guid_ItemType, 0, 0, 100, 50);
+    composed.AddChild(broker.Make<FittedText>(guid_GraphicType));
+    for (auto* object : {&plain, &composed}) {
+        SCOPED_TRACE(object == &composed);
+        trkr_RectFrame frame;
+        frame.Attach(object->GetProxy(), mat_Matrix2d{}, &view, &inverse);
+        EXPECT_EQ(frame.HasComposedText(), object == &composed);
+        rta_RecordingTarget target;
+        frame.Draw(target);
+        std::vector<std::string> outlines;
+        for (const auto& call : target.GetCalls())
+            if (call.rfind("PolylineTo", 0) == 0)
+                outlines.push_back(call);
+        if (object == &plain) {
+            EXPECT_EQ(outlines.size(), 1u);
+            continue;
+        }
+        // 20 x 10 pixels inside the top right corner of the 100 x 50 frame.
+        ASSERT_EQ(outlines.size(), 2u);
+        EXPECT_EQ(outlines[1], "PolylineTo 100,0 100,10 80,10 80,0");
+    }
 }
 
 TEST_F(TrkrRectFrame, EachFrameHasItsHandles) {

@@ -414,6 +414,43 @@ TEST(VcwViewButtons, ButtonsAreDrawnOnTheFrontImageAndRestoredFromTheBuffer) {
     button.Detach(world.view.get());
 }
 
+// What the window learns of the text-frame buttons: the command a click posts, the tooltip of
+// an enabled button.
+TEST(VcwViewButtons, ClicksAndTooltipsOfTextFrameButtonsReachTheWindow) {
+    struct Listener : typ_Observer {
+        void Update(typ_Subject*, typ_AbstractEvent* event) override {
+            if (auto* command = dynamic_cast<vcw_ViewContext::FrameButtonCommand*>(event))
+                commands.push_back(command->commandId);
+            if (auto* tooltip = dynamic_cast<vcw_ViewContext::FrameButtonTooltip*>(event))
+                tooltips.push_back({tooltip->textId, tooltip->enabled});
+        }
+        std::vector<std::uint32_t> commands;
+        std::vector<std::pair<std::uint32_t, bool>> tooltips;
+    } window;
+    ViewWorld world;
+    world.view->Attach(&window);
+    {
+        trkr_BitmapButton link(1002, {10, 20, 45, 37});
+        link.SetBehavior(std::make_unique<trkr_2StateButtonBehavior>());
+        link.Attach(world.view.get());
+        link.SetEnabled(true);
+        link.SetState(0);
+        EXPECT_TRUE(link.OnLButtonDown({20, 25}));
+        link.OnLButtonUp({20, 25});
+        EXPECT_EQ(window.commands, (std::vector<std::uint32_t>{357})); // link text boxes
+        ASSERT_FALSE(window.tooltips.empty());
+        EXPECT_EQ(window.tooltips.front(), std::pair(396u, true));
+        link.Detach(world.view.get());
+    }
+    const std::size_t tooltips = window.tooltips.size();
+    trkr_BitmapButton other(7, {0, 0, 5, 5}); // no text-frame button: nothing for the window
+    other.Attach(world.view.get());
+    other.SetEnabled(true);
+    EXPECT_EQ(window.tooltips.size(), tooltips);
+    other.Detach(world.view.get());
+    world.view->Detach(&window);
+}
+
 // A new object in a view of 300 units per inch at 96 dots per inch whose visible area (2500 x
 // 1875 units) lies well inside the page.
 class VcwFitNewObject : public ::testing::Test {

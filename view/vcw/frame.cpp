@@ -2,6 +2,8 @@
 
 #include "document/doc/treehelpers.h"
 
+#include "repository/rep/graphicobject.h"
+
 #include "core/prs/accessors.h"
 #include "core/typ/guids.h"
 
@@ -19,6 +21,15 @@ void trkr_Frame::Attach(const prs_ObjectProxy& object, const mat_Matrix2d& objec
     m_view = view;
     m_viewInverse = viewInverse;
     m_attached = true;
+    m_composedText = false;
+    if (const auto self = prs_Resolve(object)) {
+        for (const auto& child : prs_GetHandles(self->GetChildren())) {
+            const auto content = prs_Resolve(child);
+            const auto* graphic = dynamic_cast<const rep_GraphicObject*>(content.get());
+            if (graphic && graphic->GetFitFlag())
+                m_composedText = true;
+        }
+    }
 }
 
 void trkr_Frame::Refresh() {

@@ -86,6 +86,8 @@ public:
     bool IsAttached() const { return m_attached; }
     bool IsActive() const { return m_active; }
     bool IsKeepAspect() const { return m_keepAspect; }
+    // Set on attaching when a content of the object is composed text that fitted its box.
+    bool HasComposedText() const { return m_composedText; }
     bool IsCentreResize() const { return m_userCentreResize || m_centreResizeOption; }
     const prs_ObjectProxy& GetObjectHandle() const { return m_object; }
     const mat_Matrix2d& GetObjectTransform() const { return m_objectTransform; }
@@ -103,6 +105,7 @@ protected:
     bool m_centreResizeOption = false;
     bool m_keepAspect = false;
     bool m_primary = false;
+    bool m_composedText = false;
     mat_Matrix2d m_objectTransform;       // object coordinates to page units
     const mat_Matrix2d* m_view = nullptr; // page units to view; owned by the frame manager
     const mat_Matrix2d* m_viewInverse = nullptr;

@@ -478,9 +478,35 @@ void trkr_RectFrame::DrawHandles(rta_RenderTarget& target) {
     }
 }
 
+void trkr_RectFrame::DrawComposedTextTab(rta_RenderTarget& target) {
+    const doc_RectF local = LocalRect();
+    const float l = std::min(local.left, local.right), r = std::max(local.left, local.right);
+    const float t = std::min(local.top, local.bottom);
+    mat_Matrix2d lean;
+    if (float skew = 0; GetSkew(skew))
+        lean.SetSkew(skew);
+    const Point2<float> first = Map(lean, {r - std::min(20.0f, r - l), t});
+    const Point2<float> second = Map(lean, {r, t});
+    // Below the top edge, 10 pixels deep, turned with the frame.
+    mat_Matrix2d translate;
+    translate.SetTranslation(m_cx + m_dx, m_cy + m_dy);
+    float angle = 0;
+    GetRotation(angle);
+    mat_Matrix2d rotate;
+    rotate.SetRotation(angle);
+    const mat_Matrix2d turn = translate * rotate;
+    const Point2<float> corners[] = {Map(turn, first), Map(turn, {second.x, first.y}),
+                                     Map(turn, {second.x, second.y + 10}),
+                                     Map(turn, {first.x, second.y + 10}), Map(turn, first)};
+    target.MoveTo(corners[0]);
+    target.PolylineTo(std::span<const Point2<float>>(corners + 1, 4));
+}
+
 void trkr_RectFrame::Draw(rta_RenderTarget& target) {
     DrawOutline(target);
     DrawHandles(target);
+    if (HasComposedText())
+        DrawComposedTextTab(target);
 }
 
 // --- the aspect frame ---
@@ -518,19 +544,28 @@ struct ButtonRow {
     std::uint32_t up;
     std::uint32_t pressed;
     ButtonRule rule;
+    trkr_FrameButtonIds ids;
 };
 
 // Left to right: previous, unlink or link, next.
 constexpr ButtonRow kButtons[] = {
-    {1000, 19, 24007, 24009, kHasPrevious},
-    {1003, 35, 24005, 24003, kHasNext},
-    {1002, 35, 24006, 24004, kHasNoNext},
-    {1001, 19, 24008, 24010, kHasNext},
+    {1000, 19, 24007, 24009, kHasPrevious, {362, 398}},
+    {1003, 35, 24005, 24003, kHasNext, {358, 395}},
+    {1002, 35, 24006, 24004, kHasNoNext, {357, 396}},
+    {1001, 19, 24008, 24010, kHasNext, {371, 397}},
 };
 constexpr float kButtonHeight = 17;
 constexpr float kButtonGap = 9; // the default handle height below the outline
 
 } // namespace
+
+std::optional<trkr_FrameButtonIds> trkr_GetFrameButtonIds(std::int32_t buttonId) {
+    for (const auto& row : kButtons) {
+        if (row.id == buttonId)
+            return row.ids;
+    }
+    return std::nullopt;
+}
 
 trkr_PubFrame::trkr_PubFrame()
     : trkr_RectFrame(typ_GUID("06dcf05a-d5c0-4849-9916-c253b03fae99"), "trkr_PubFrame",

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "view/vcw/button.h"
@@ -65,6 +66,8 @@ protected:
     virtual bool DrawsHandle(std::int32_t index) const;
     void DrawOutline(rta_RenderTarget& target);
     void DrawHandles(rta_RenderTarget& target);
+    // The tab at the top right corner that marks composed text.
+    void DrawComposedTextTab(rta_RenderTarget& target);
     // Centred on the origin, (W' + dW) x (H' + dH); inverted for a negative size.
     doc_RectF LocalRect() const;
     // Local points to view pixels: translation to the centre, rotation, skew.
@@ -97,6 +100,15 @@ public:
 protected:
     bool HasHandle(std::int32_t index) const override;
 };
+
+// What a text-frame button does beyond its frame: the view command its click posts and the
+// string id of its tooltip.
+struct trkr_FrameButtonIds {
+    std::uint32_t command;
+    std::uint32_t tooltip;
+};
+// None for an id that is no text-frame button.
+std::optional<trkr_FrameButtonIds> trkr_GetFrameButtonIds(std::int32_t buttonId);
 
 // The frame of an item showing a text frame: it turns in quarter turns and, while active, shows
 // the buttons that go to and link the story's other frames; it forwards their events.

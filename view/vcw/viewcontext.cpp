@@ -5,6 +5,7 @@
 #include "view/vcw/inputcontroller.h"
 #include "view/vcw/objectadaptor.h"
 #include "view/vcw/placement.h"
+#include "view/vcw/rectframe.h"
 #include "view/vcw/viewwindow.h"
 
 #include "document/doc/document.h"
@@ -673,6 +674,25 @@ void vcw_ViewContext::Update(typ_Subject* source, typ_AbstractEvent* event) {
 }
 
 void vcw_ViewContext::OnButtonEvent(typ_AbstractEvent* event) {
+    if (auto* click = dynamic_cast<trkr_Button::Click*>(event)) {
+        if (const auto ids = trkr_GetFrameButtonIds(click->button->GetId())) {
+            FrameButtonCommand command(*this, ids->command);
+            Notify(&command);
+        }
+        return;
+    }
+    // The tooltip follows the button's enabling and its moves.
+    const auto* state = dynamic_cast<trkr_Button::ButtonEnabledState*>(event);
+    const auto* moved = dynamic_cast<trkr_Button::RectChanged*>(event);
+    if (state || moved) {
+        trkr_Button& button = *static_cast<trkr_Button::Event*>(event)->button;
+        if (const auto ids = trkr_GetFrameButtonIds(button.GetId())) {
+            FrameButtonTooltip tooltip(*this, ids->tooltip, button.GetRect(),
+                                       state ? state->enabled : button.IsEnabled());
+            Notify(&tooltip);
+        }
+        return;
+    }
     if (!m_window)
         return;
     if (auto* draw = dynamic_cast<trkr_Button::DrawRequest*>(event)) {

@@ -61,6 +61,24 @@ public:
     class SelectionSet : public Event {
         using Event::Event;
     };
+    // A text-frame button was clicked: the window posts the view command.
+    class FrameButtonCommand : public Event {
+    public:
+        FrameButtonCommand(vcw_ViewContext& sender, std::uint32_t command)
+            : Event(sender), commandId(command) {}
+        std::uint32_t commandId;
+    };
+    // A text-frame button was enabled or disabled: the window shows the tooltip of that string
+    // id over the rectangle (client pixels) while the button is enabled.
+    class FrameButtonTooltip : public Event {
+    public:
+        FrameButtonTooltip(vcw_ViewContext& sender, std::uint32_t text, const doc_RectF& area,
+                           bool on)
+            : Event(sender), textId(text), rect(area), enabled(on) {}
+        std::uint32_t textId;
+        doc_RectF rect;
+        bool enabled;
+    };
 
     // Keeps an input event's controller alive while it is handled: a controller replaced during
     // the event is deleted when the outermost scope ends. The window opens one around every
@@ -220,7 +238,8 @@ public:
 
 protected:
     // A button asking to be drawn is drawn on the window's front image; one whose area is to be
-    // repainted gets it back from the back buffer.
+    // repainted gets it back from the back buffer. A text-frame button's click and enabling are
+    // passed on to the window as FrameButtonCommand and FrameButtonTooltip.
     virtual void OnButtonEvent(typ_AbstractEvent* event);
     virtual void OnFrameManagerEvent(typ_AbstractEvent* event);
     virtual void OnCursorEvent(typ_AbstractEvent* event);
