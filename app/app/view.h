@@ -108,6 +108,8 @@ public:
 
 private:
     void AddCommands();
+    // Revert, Make Original Size and the send commands.
+    void AddProjectCommands();
     void RunNavigation(bool (doc_CommandController::*move)());
     void SizeLayerTabs();
     void BindLayerTabs(bool deactivating);
