@@ -51,6 +51,7 @@ public:
     std::int64_t GetReminderTime() const { return m_reminderTime; }
     void SetReminderTime(std::int64_t time) { m_reminderTime = time; }
     const typ_String& GetTemplatePath() const { return m_templatePath; }
+    doc_PrintSettings& GetPrintSettings() { return m_printSettings; }
     // The number of pages of the project; 0 without a model.
     std::int32_t GetPageCount() const;
 

@@ -11,6 +11,7 @@
 #include "app/app/application.h"
 #include "app/app/document.h"
 #include "app/app/frames.h"
+#include "app/app/printing.h"
 
 #include "document/doc/commandcontroller.h"
 #include "document/doc/cursormanager.h"
@@ -46,6 +47,8 @@ constexpr std::uint32_t kOriginalSize = 316;
 constexpr std::uint32_t kSendMenu = 5829;
 constexpr std::uint32_t kSendProject = 5851;
 constexpr std::uint32_t kSendMenuResource = 28101;
+constexpr std::uint32_t kPrint = 57607;
+constexpr std::uint32_t kPrintDirect = 57608;
 constexpr std::uint32_t kMsgAbandonChanges = 153;
 
 std::string MenuText(std::uint32_t id, const typ_String& name) {
@@ -569,7 +572,25 @@ void app_BasicView::AddCommands() {
     AddProjectCommands();
 }
 
+app_ViewPrinting& app_BasicView::GetPrinting() {
+    if (!m_printing)
+        m_printing = std::make_unique<app_ViewPrinting>();
+    return *m_printing;
+}
+
 void app_BasicView::AddProjectCommands() {
+    // The commands the print dialog asks for run after it has closed.
+    const auto print = [this] {
+        auto* project = GetProject();
+        if (!project)
+            return;
+        GetPrinting().Print(*project, [](std::uint32_t command) {
+            if (auto* app = app_GetApplication())
+                app->GetRouter().Post(command);
+        });
+    };
+    OnCommand(kPrint, print);
+    OnCommand(kPrintDirect, print);
     OnCommand(kRevert, [this] {
         auto* project = GetProject();
         if (!project ||
