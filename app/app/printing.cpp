@@ -121,6 +121,8 @@ bool app_ViewPrinting::RunJob(app_BasicDocument& project,
             post(kPrintPreview);
         else if (choice.confirmed && choice.action == 2)
             post(kPrint);
+        else
+            project.DiscardPrintDocument(true);
         return false;
     }
     const prn_PrinterInfo* printer = FindPrinter(printers, choice.printer);
@@ -164,6 +166,7 @@ bool app_ViewPrinting::RunJob(app_BasicDocument& project,
     }
 
     controller.SetupCopyrightForOutput(false, *document, doc_OutputKind::Print, nullptr, nullptr);
+    project.DiscardPrintDocument(false);
     m_sheetsAcross = settings.sheetsAcross;
     m_sheetsDown = settings.sheetsDown;
     m_pass = m_pass == 1 ? 2 : 0;

@@ -10,6 +10,7 @@
 #include "testdata/tempfolder.h"
 
 #include "platform/ui/filedialog.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/messagebox.h"
 
 #include "core/aim/seam.h"
@@ -384,4 +385,16 @@ TEST_F(AppProjectCommandsTest, RevertBringsBackTheSavedPagesAfterOk) {
     EXPECT_EQ(document->GetTitle(), "revert.qn");
     EXPECT_FALSE(Enabled(view, 196));
     view->DrawView();
+}
+
+TEST_F(AppProjectCommandsTest, TheSendButtonDropsDownTheSendMenu) {
+    auto* document = New();
+    ASSERT_NE(document, nullptr);
+    auto* view = ViewOf(document);
+    ASSERT_NE(view, nullptr);
+    std::vector<std::uint32_t> menus;
+    const aim_SeamGuard hook{ui_SetPopupMenuHook,
+                             [&](std::uint32_t id, wxPoint) { menus.push_back(id); }};
+    EXPECT_TRUE(view->HandleCommand(5829));
+    EXPECT_EQ(menus, (std::vector<std::uint32_t>{28101}));
 }
