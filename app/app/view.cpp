@@ -1,5 +1,6 @@
 #include "app/app/view.h"
 
+#include "view/vcw/selection.h"
 #include "view/vcw/viewcontext.h"
 
 #include <wx/dcbuffer.h>
@@ -50,6 +51,14 @@ constexpr std::uint32_t kSendMenuResource = 28101;
 constexpr std::uint32_t kPrint = 57607;
 constexpr std::uint32_t kPrintDirect = 57608;
 constexpr std::uint32_t kMsgAbandonChanges = 153;
+constexpr std::uint32_t kZoomIn = 213;
+constexpr std::uint32_t kZoomOut = 214;
+constexpr std::uint32_t kZoomOnSelection = 217;
+constexpr std::int32_t kLeastZoom = 5;
+
+// View/Zoom's levels, from command 5805 on.
+constexpr std::int32_t kZoomLevels[] = {10, 25, 35, 50, 65, 75, 100, 150, 200, 400};
+constexpr std::uint32_t kFirstZoomLevel = 5805;
 
 std::string MenuText(std::uint32_t id, const typ_String& name) {
     typ_String format = app_BasicApplication::LoadString(id);
@@ -569,6 +578,39 @@ void app_BasicView::AddCommands() {
         update.enabled = m_context != nullptr;
         update.check = m_fitInWindow ? 1 : 0;
     });
+    for (std::size_t i = 0; i < std::size(kZoomLevels); ++i) {
+        const std::int32_t level = kZoomLevels[i];
+        const auto command = static_cast<std::uint32_t>(kFirstZoomLevel + i);
+        OnCommand(command, [this, level] { SetZoom(level); });
+        ui_CommandTarget::OnUpdate(command, [this, level](ui_CommandUpdate& update) {
+            update.enabled = CanZoomTo(level);
+        });
+    }
+    OnCommand(kZoomIn, [this] {
+        if (m_context)
+            SetZoom(std::min(GetMaxZoom(), 2 * m_context->GetZoom()));
+    });
+    ui_CommandTarget::OnUpdate(kZoomIn, [this](ui_CommandUpdate& update) {
+        update.enabled = m_context && m_context->GetZoom() < GetMaxZoom();
+    });
+    OnCommand(kZoomOut, [this] {
+        if (m_context)
+            SetZoom(m_context->GetZoom() / 2);
+    });
+    ui_CommandTarget::OnUpdate(kZoomOut, [this](ui_CommandUpdate& update) {
+        update.enabled = m_context && m_context->GetZoom() > kLeastZoom;
+    });
+    OnCommand(kZoomOnSelection, [this, controller] {
+        auto* c = controller();
+        if (!c || !m_context || !c->ZoomOnSelection())
+            return;
+        RecalcWorkspaceLayout();
+        if (m_window)
+            m_window->InvalidateAll();
+    });
+    ui_CommandTarget::OnUpdate(kZoomOnSelection, [this](ui_CommandUpdate& update) {
+        update.enabled = m_context && m_context->GetSelection().GetCount() > 0;
+    });
     AddProjectCommands();
 }
 
@@ -630,4 +672,12 @@ void app_BasicView::AddProjectCommands() {
     ui_CommandTarget::OnUpdate(kSendMenu, [this](ui_CommandUpdate& update) {
         update.enabled = m_context && mai_IsMailAvailable();
     });
+}
+
+std::int32_t app_BasicView::GetMaxZoom() const {
+    return m_context ? m_context->GetMaxZoom() : 400;
+}
+
+bool app_BasicView::CanZoomTo(std::int32_t level) const {
+    return m_context && level != m_context->GetZoom() && level <= GetMaxZoom();
 }

@@ -108,6 +108,10 @@ public:
     // Percent, -1 fitting the page in the window; remembered in the preferences.
     void SetZoom(std::int32_t zoom);
     bool IsFitInWindow() const { return m_fitInWindow; }
+    // The largest zoom that keeps the page within the scroll bounds, at most 400.
+    std::int32_t GetMaxZoom() const;
+    // Not the current zoom, and not beyond the largest.
+    bool CanZoomTo(std::int32_t level) const;
 
 private:
     void AddCommands();
