@@ -336,6 +336,18 @@ const std::filesystem::path& app_BasicApplication::GetPicturesFolder() {
     return *m_picturesFolder;
 }
 
+std::filesystem::path app_MakeFreeFileName(const std::filesystem::path& folder,
+                                           const std::string& base, const std::string& extension) {
+    std::error_code error;
+    auto path = folder / (base + "." + extension);
+    for (unsigned n = 1; std::filesystem::exists(path, error) || error; ++n) {
+        if (n > 1000)
+            return {};
+        path = folder / (base + " " + std::to_string(n) + "." + extension);
+    }
+    return path;
+}
+
 std::filesystem::path app_BasicApplication::MakeTempFileName() {
     auto path = m_tempFiles.Make(GetDataFolder());
     if (path.empty())

@@ -91,6 +91,11 @@ app_DisplaySource app_SetDisplaySource(app_DisplaySource source);
 // At least 800 x 600 pixels at 16 bits per pixel.
 bool app_IsDisplayLargeEnough(const app_DisplayFacts& display);
 
+// "<folder>/<base>.<extension>", else the first free "<folder>/<base> <n>.<extension>" for n from
+// 1 to 1000; empty when all are taken.
+std::filesystem::path app_MakeFreeFileName(const std::filesystem::path& folder,
+                                           const std::string& base, const std::string& extension);
+
 class app_BasicApplication : public ui_App {
 public:
     app_BasicApplication();

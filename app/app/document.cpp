@@ -1,10 +1,12 @@
 #include "app/app/document.h"
 
+#include <algorithm>
 #include <system_error>
 #include <unistd.h>
 
 #include <wx/filename.h>
 #include <wx/toplevel.h>
+#include <wx/utils.h>
 
 #include "app/app/application.h"
 #include "app/app/frames.h"
@@ -16,6 +18,7 @@
 #include "repository/rep/layout.h"
 #include "repository/rep/repository.h"
 
+#include "platform/mail/mail.h"
 #include "platform/os/codepage.h"
 #include "platform/ui/filedialog.h"
 #include "platform/ui/messagebox.h"
@@ -43,6 +46,9 @@ constexpr std::uint32_t kMsgCannotSave = 320;
 constexpr std::uint32_t kMsgCannotOpen = 321;
 constexpr std::uint32_t kMsgOldKind = 157;
 constexpr std::uint32_t kMsgInvalidLayout = 5195;
+constexpr std::uint32_t kMsgNoMail = 370;
+constexpr std::uint32_t kProjectMailName = 364;
+constexpr std::uint32_t kProjectMailSubject = 368;
 constexpr std::uint32_t kUntitled = 5175;
 constexpr std::uint32_t kNeutralDefault = 3905;
 constexpr std::uint32_t kNeutralLayer = 3906;
@@ -54,11 +60,12 @@ app_WritableTest& WritableTest() {
     return test;
 }
 
-void Tell(std::uint32_t id, std::int32_t kind = 0) {
+void Tell(std::uint32_t id, std::int32_t kind = 0,
+          ui_MessageBoxIcon icon = ui_MessageBoxIcon::None) {
     auto* app = app_GetApplication();
     const typ_String text =
         kind && app ? app->FormatMessage(id, kind) : app_BasicApplication::LoadString(id);
-    ui_MessageBox(os_Cp1252ToUtf8(text), ui_MessageBoxButtons::Ok);
+    ui_MessageBox(os_Cp1252ToUtf8(text), ui_MessageBoxButtons::Ok, icon);
 }
 
 std::vector<prs_ObjectProxy> Children(const prs_ObjectProxy& parent) {
@@ -564,6 +571,61 @@ bool app_BasicDocument::SaveAs(const typ_String& target) {
     Modify(false);
     UpdateModifiedMark(true);
     return true;
+}
+
+bool app_BasicDocument::Revert() {
+    const typ_String path = GetFilename().utf8_string();
+    auto* filter = m_filter.GetObject();
+    flt_DocInfo info;
+    if (!m_current || path.empty() || !filter || !filter->GetDocInfo(path, info)) {
+        dia_DiagnosticLogger::Instance().Log("The project's file cannot be read back: " + path, 2);
+        return false;
+    }
+    if (!m_controller->RevertDocument(*this, m_model, m_filter, path, m_readOnly ? 0 : 1, false))
+        return false;
+    if (m_current) {
+        m_current->Notify(nullptr);
+        m_printSettings.Load();
+    }
+    Modify(false);
+    UpdateModifiedMark(true);
+    return true;
+}
+
+bool app_BasicDocument::SendAsProject() {
+    auto* app = app_GetApplication();
+    if (!app || !m_current)
+        return false;
+    wxBusyCursor busy;
+    // The file is named after the title, without the modified mark, the project extension or
+    // anything that would read as a folder.
+    std::string title = app_MarkTitle(GetTitle(), false).utf8_string();
+    const std::string extension = os_Cp1252ToUtf8(app->GetProjectExtension(1));
+    if (title.size() > extension.size() + 1 && title.ends_with("." + extension))
+        title.resize(title.size() - extension.size() - 1);
+    std::replace(title.begin(), title.end(), '/', '_');
+    std::string base = os_Cp1252ToUtf8(app_BasicApplication::LoadString(kProjectMailName));
+    if (const auto at = base.find("%s"); at != std::string::npos)
+        base.replace(at, 2, title);
+    const auto path = app_MakeFreeFileName(app->GetDataFolder(), base, extension);
+    // The copy is saved aside: the project stays the one the window shows.
+    if (path.empty() ||
+        !m_controller->SaveDocumentAs(*this, m_model, m_filter, path.string(), false)) {
+        std::error_code error;
+        if (!path.empty())
+            std::filesystem::remove(path, error);
+        Tell(kMsgCannotSave, 0, ui_MessageBoxIcon::Warning);
+        return false;
+    }
+    mai_Message message;
+    message.subject = os_Cp1252ToUtf8(app_BasicApplication::LoadString(kProjectMailSubject));
+    message.attachments.push_back(path.string());
+    const bool sent = mai_SendMail(message);
+    std::error_code error;
+    std::filesystem::remove(path, error);
+    if (!sent)
+        Tell(kMsgNoMail, 0, ui_MessageBoxIcon::Warning);
+    return sent;
 }
 
 bool app_BasicDocument::OnSaveModified() {

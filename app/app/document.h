@@ -88,6 +88,12 @@ public:
     // File/Save and File/Save As; false when nothing was saved.
     bool FileSave();
     bool SaveAsDialog();
+    // Reads the project back from its file, dropping the changes; false when it was not.
+    bool Revert();
+    // Writes a copy of the project into the data folder and hands it to the mail program; the
+    // project keeps its path, recent-file entry and modified state. False, after telling why,
+    // when nothing was sent.
+    bool SendAsProject();
 
 protected:
     // The new project File/New makes when the layout is not installed.

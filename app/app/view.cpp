@@ -13,6 +13,7 @@
 #include "app/app/document.h"
 #include "app/app/frames.h"
 #include "app/app/previewview.h"
+#include "app/app/printing.h"
 #include "app/cui/printdialog.h"
 
 #include "document/doc/commandcontroller.h"
@@ -20,6 +21,7 @@
 #include "document/doc/document.h"
 
 #include "platform/gfx/cairodevice.h"
+#include "platform/mail/mail.h"
 #include "platform/os/codepage.h"
 #include "platform/ui/app.h"
 #include "platform/ui/canvas.h"
@@ -45,6 +47,14 @@ constexpr std::uint32_t kLastPage = 5785;
 constexpr std::uint32_t kNextPage = 5786;
 constexpr std::uint32_t kFitInWindow = 211;
 constexpr std::uint32_t kLayerMenu = 126;
+constexpr std::uint32_t kRevert = 196;
+constexpr std::uint32_t kOriginalSize = 316;
+constexpr std::uint32_t kSendMenu = 5829;
+constexpr std::uint32_t kSendProject = 5851;
+constexpr std::uint32_t kSendMenuResource = 28101;
+constexpr std::uint32_t kPrint = 57607;
+constexpr std::uint32_t kPrintDirect = 57608;
+constexpr std::uint32_t kMsgAbandonChanges = 153;
 constexpr std::uint32_t kZoomIn = 213;
 constexpr std::uint32_t kZoomOut = 214;
 constexpr std::uint32_t kZoomOnSelection = 217;
@@ -627,6 +637,67 @@ void app_BasicView::AddCommands() {
     });
     ui_CommandTarget::OnUpdate(kZoomOnSelection, [this](ui_CommandUpdate& update) {
         update.enabled = m_context && m_context->GetSelection().GetCount() > 0;
+    });
+    AddProjectCommands();
+}
+
+app_ViewPrinting& app_BasicView::GetPrinting() {
+    if (!m_printing)
+        m_printing = std::make_unique<app_ViewPrinting>();
+    return *m_printing;
+}
+
+void app_BasicView::AddProjectCommands() {
+    // The commands the print dialog asks for run after it has closed.
+    const auto print = [this] {
+        auto* project = GetProject();
+        if (!project)
+            return;
+        GetPrinting().Print(*project, [](std::uint32_t command) {
+            if (auto* app = app_GetApplication())
+                app->GetRouter().Post(command);
+        });
+    };
+    OnCommand(kPrint, print);
+    OnCommand(kPrintDirect, print);
+    OnCommand(kRevert, [this] {
+        auto* project = GetProject();
+        if (!project ||
+            ui_MessageBox(os_Cp1252ToUtf8(app_BasicApplication::LoadString(kMsgAbandonChanges)),
+                          ui_MessageBoxButtons::OkCancel, ui_MessageBoxIcon::Question) != ui_kIdOk)
+            return;
+        if (project->Revert()) {
+            // The bars observe the new model.
+            OnActivateView(false, this, this);
+            OnActivateView(true, this, this);
+            OnUpdate(nullptr, nullptr);
+        }
+    });
+    ui_CommandTarget::OnUpdate(kRevert, [this](ui_CommandUpdate& update) {
+        auto* project = GetProject();
+        update.enabled = project && project->IsModified() && !project->GetFilename().empty();
+    });
+    OnCommand(kOriginalSize, [this] {
+        if (auto* project = GetProject())
+            project->GetCommandController().MakeOriginalSize();
+    });
+    OnCommand(kSendProject, [this] {
+        if (auto* project = GetProject())
+            project->SendAsProject();
+    });
+    ui_CommandTarget::OnUpdate(kSendProject, [this](ui_CommandUpdate& update) {
+        update.enabled = GetProject() && mai_IsMailAvailable();
+    });
+    // The send menu drops down at the mouse; its items come back to this view.
+    OnCommand(kSendMenu, [this] {
+        auto* app = app_GetApplication();
+        if (m_window)
+            ui_TrackPopupMenu(*m_window, kSendMenuResource,
+                              m_window->ScreenToClient(wxGetMousePosition()),
+                              app ? &app->GetRouter() : nullptr);
+    });
+    ui_CommandTarget::OnUpdate(kSendMenu, [this](ui_CommandUpdate& update) {
+        update.enabled = m_context && mai_IsMailAvailable();
     });
 }
 

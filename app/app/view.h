@@ -15,6 +15,7 @@
 #include "platform/ui/command.h"
 
 class app_BasicDocument;
+class app_ViewPrinting;
 class app_BasicView;
 class app_PrintPreviewView;
 class vcw_ViewContext;
@@ -67,6 +68,8 @@ public:
 
     app_BasicDocument* GetProject() const;
     vcw_ViewContext* GetViewContext() const { return m_context.get(); }
+    // The printing state, made on the first print.
+    app_ViewPrinting& GetPrinting();
     app_ViewWindow* GetWindow() const { return m_window; }
     // The current page, counted from 0; -1 without a model.
     std::int32_t GetCurrentPage() const;
@@ -116,12 +119,15 @@ public:
 
 private:
     void AddCommands();
+    // Revert, Make Original Size and the send commands.
+    void AddProjectCommands();
     void RunNavigation(bool (doc_CommandController::*move)());
     void SizeLayerTabs();
     void BindLayerTabs(bool deactivating);
     void UpdateScrollBars();
 
     app_ViewWindow* m_window = nullptr; // owned by its frame
+    std::unique_ptr<app_ViewPrinting> m_printing;
     std::unique_ptr<vcw_ViewContext> m_context;
     bool m_fitInWindow = true;
     std::int32_t m_lastZoom = 100;

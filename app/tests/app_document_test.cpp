@@ -14,6 +14,7 @@
 #include "testdata/tempfolder.h"
 
 #include "platform/ui/filedialog.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/messagebox.h"
 
 #include "core/aim/seam.h"
@@ -279,4 +280,148 @@ TEST_F(AppDocumentTest, TheToolbarsGiveTheFocusBackToTheActiveView) {
         wxYield();
     EXPECT_EQ(wxWindow::FindFocus(), view->GetWindow());
     other->Destroy();
+}
+
+TEST(AppFreeFileName, ThePlainNameIsTriedFirstThenTheCounters) {
+    testdata::TempFolder folder;
+    const auto name = [&](const char* file) { return folder.Path() / file; };
+    EXPECT_EQ(app_MakeFreeFileName(folder.Path(), "a Project", "qn"), name("a Project.qn"));
+    std::ofstream(name("a Project.qn")) << "";
+    EXPECT_EQ(app_MakeFreeFileName(folder.Path(), "a Project", "qn"), name("a Project 1.qn"));
+    std::ofstream(name("a Project 1.qn")) << "";
+    EXPECT_EQ(app_MakeFreeFileName(folder.Path(), "a Project", "qn"), name("a Project 2.qn"));
+    for (int n = 2; n <= 1000; ++n)
+        std::ofstream(folder.Path() / ("a Project " + std::to_string(n) + ".qn")) << "";
+    EXPECT_TRUE(app_MakeFreeFileName(folder.Path(), "a Project", "qn").empty());
+}
+
+namespace {
+
+// The project commands with a stand-in mail program named by QN_MAIL_COMMAND that records its
+// arguments, one a line, and exits with the status written into the file "status".
+class AppProjectCommandsTest : public AppDocumentTest {
+protected:
+    AppProjectCommandsTest() {
+        const auto command = m_folder.Path() / "mailer";
+        std::ofstream(command) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '"
+                               << Path("argv") << "'\nexit $(cat '" << Path("status") << "')\n";
+        std::filesystem::permissions(command, std::filesystem::perms::owner_all);
+        std::ofstream(Path("status")) << 0;
+        setenv("QN_MAIL_COMMAND", command.c_str(), 1);
+    }
+    ~AppProjectCommandsTest() override { unsetenv("QN_MAIL_COMMAND"); }
+
+    static app_BasicView* ViewOf(app_BasicDocument* document) {
+        return dynamic_cast<app_BasicView*>(document->GetFirstView());
+    }
+    static bool Enabled(app_BasicView* view, std::uint32_t id) {
+        ui_CommandUpdate update;
+        return view->HandleUpdate(id, update) && update.enabled;
+    }
+    std::vector<std::string> Arguments() const {
+        std::ifstream text(Path("argv"));
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(text, line);)
+            lines.push_back(line);
+        return lines;
+    }
+};
+
+} // namespace
+
+TEST_F(AppProjectCommandsTest, SendingTheProjectMailsACopyAndLeavesTheProjectAsItWas) {
+    auto* document = New();
+    ASSERT_NE(document, nullptr);
+    auto* view = ViewOf(document);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(document->GetCommandController().AddPage());
+    document->UpdateModifiedMark(true);
+    ASSERT_TRUE(document->IsModified());
+    const wxString title = document->GetTitle();
+    // The plain name and the first counter are taken.
+    const auto data = App().GetDataFolder();
+    const auto plain = data / "Untitled-1 Project.qn";
+    const auto first = data / "Untitled-1 Project 1.qn";
+    std::ofstream(plain) << "";
+    std::ofstream(first) << "";
+
+    ASSERT_TRUE(Enabled(view, 5851));
+    EXPECT_TRUE(view->HandleCommand(5851));
+    const auto argv = Arguments();
+    ASSERT_EQ(argv.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(argv.begin(), argv.begin() + 4),
+              (std::vector<std::string>{"--utf8", "--subject", "Email Greeting", "--attach"}));
+    EXPECT_EQ(std::filesystem::path(argv[4]).filename(), "Untitled-1 Project 2.qn");
+    EXPECT_GT(std::filesystem::file_size(argv[4]), 0u);
+    EXPECT_FALSE(std::filesystem::exists(data / "Untitled-1 Project 2.qn"));
+    EXPECT_TRUE(document->GetFilename().empty());
+    EXPECT_EQ(document->GetTitle(), title);
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_EQ(document->GetPageCount(), 2);
+    EXPECT_TRUE(m_messages.empty());
+    std::filesystem::remove(plain);
+    std::filesystem::remove(first);
+}
+
+TEST_F(AppProjectCommandsTest, AFailingMailProgramSaysSoAndNoneDisablesTheSendCommands) {
+    auto* document = New();
+    ASSERT_NE(document, nullptr);
+    auto* view = ViewOf(document);
+    ASSERT_NE(view, nullptr);
+    std::ofstream(Path("status")) << 2;
+    EXPECT_TRUE(view->HandleCommand(5851));
+    EXPECT_TRUE(Shown("Unable to connect to the email system."));
+    EXPECT_FALSE(std::filesystem::exists(App().GetDataFolder() / "Untitled-1 Project.qn"));
+
+    EXPECT_TRUE(Enabled(view, 5829));
+    setenv("QN_MAIL_COMMAND", Path("absent").c_str(), 1);
+    EXPECT_FALSE(Enabled(view, 5829));
+    EXPECT_FALSE(Enabled(view, 5851));
+    EXPECT_FALSE(Enabled(view, 5850));
+}
+
+TEST_F(AppProjectCommandsTest, RevertBringsBackTheSavedPagesAfterOk) {
+    auto* document = New();
+    ASSERT_NE(document, nullptr);
+    auto* view = ViewOf(document);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(document->GetCommandController().AddPage());
+    document->UpdateModifiedMark(true);
+    EXPECT_FALSE(Enabled(view, 196)); // never saved
+    m_files.push_back({true, Path("revert.qn"), false});
+    ASSERT_TRUE(document->SaveAsDialog());
+    EXPECT_FALSE(Enabled(view, 196)); // not modified
+    ASSERT_TRUE(document->GetCommandController().AddPage());
+    document->UpdateModifiedMark(true);
+    ASSERT_TRUE(Enabled(view, 196));
+    {
+        const aim_SeamGuard cancel{ui_SetMessageBoxHook, [this](const ui_MessageBoxRequest& r) {
+                                       m_messages.push_back(r.text);
+                                       return int(ui_kIdCancel);
+                                   }};
+        EXPECT_TRUE(view->HandleCommand(196));
+    }
+    EXPECT_EQ(m_messages, (std::vector<std::string>{"Abandon the changes to this project?"}));
+    EXPECT_EQ(document->GetPageCount(), 3);
+    EXPECT_TRUE(document->IsModified());
+
+    EXPECT_TRUE(view->HandleCommand(196));
+    EXPECT_EQ(document->GetPageCount(), 2);
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_EQ(document->GetFilename().utf8_string(), Path("revert.qn"));
+    EXPECT_EQ(document->GetTitle(), "revert.qn");
+    EXPECT_FALSE(Enabled(view, 196));
+    view->DrawView();
+}
+
+TEST_F(AppProjectCommandsTest, TheSendButtonDropsDownTheSendMenu) {
+    auto* document = New();
+    ASSERT_NE(document, nullptr);
+    auto* view = ViewOf(document);
+    ASSERT_NE(view, nullptr);
+    std::vector<std::uint32_t> menus;
+    const aim_SeamGuard hook{ui_SetPopupMenuHook,
+                             [&](std::uint32_t id, wxPoint) { menus.push_back(id); }};
+    EXPECT_TRUE(view->HandleCommand(5829));
+    EXPECT_EQ(menus, (std::vector<std::uint32_t>{28101}));
 }

@@ -700,13 +700,21 @@ int app_PrintSheets(app_PageRenderer& renderer, prn_PrinterDevice& device,
     renderer.AttachView(true, nullptr);
     renderer.SetPrinterDC(device.GetGeometry());
     const int sheets = renderer.GetSheetCount();
-    const int first = std::max(1, range.first);
-    const int last = range.last <= 0 ? sheets : std::min(range.last, sheets);
+    std::vector<int> order;
+    for (const int sheet : range.sheets)
+        if (sheet >= 0 && sheet < sheets)
+            order.push_back(sheet);
+    if (range.sheets.empty()) {
+        const int first = std::max(1, range.first);
+        const int last = range.last <= 0 ? sheets : std::min(range.last, sheets);
+        for (int sheet = first; sheet <= last; ++sheet)
+            order.push_back(sheet - 1);
+    }
     int printed = 0;
-    for (int sheet = first; sheet <= last; ++sheet) {
+    for (const int sheet : order) {
         if (!device.StartPage())
             break;
-        renderer.SetCurrentIndex(sheet - 1);
+        renderer.SetCurrentIndex(sheet);
         renderer.Render(device.GetDC());
         // Every sheet is shown, also one that nothing falls on.
         if (!device.EndPage())

@@ -189,6 +189,8 @@ enum class app_PrintFormat { Pdf, PostScript };
 struct app_SheetRange {
     int first = 1;
     int last = 0;
+    // When not empty, these sheets (counted from 0) in this order instead of first..last.
+    std::vector<int> sheets;
 };
 
 // Renders the sheets of the range onto the device, one device page each, and answers how many

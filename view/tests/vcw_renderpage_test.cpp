@@ -427,7 +427,7 @@ TEST_F(RenderPage, PrintsTheSheetsOfARangeThroughTheView) {
     EXPECT_EQ(renderer.GetSheetsPerPage(), 2);
     EXPECT_EQ(renderer.GetSheetCount(), 4);
 
-    EXPECT_EQ(app_PrintSheets(renderer, *device, {2, 3}), 2);
+    EXPECT_EQ(app_PrintSheets(renderer, *device, {2, 3, {}}), 2);
     const auto& sheets = device->GetPageImages();
     ASSERT_EQ(sheets.size(), 2u);
     // Sheet 2 is the first page's right part, the square 0.75 in from its edge; sheet 3 the
@@ -438,7 +438,7 @@ TEST_F(RenderPage, PrintsTheSheetsOfARangeThroughTheView) {
     EXPECT_EQ(renderer.GetRenderedSlotCount(), 1);
     EXPECT_EQ(settings.pageCount, 2);
     // A range past the last sheet prints nothing.
-    EXPECT_EQ(app_PrintSheets(renderer, *device, {5, 0}), 0);
+    EXPECT_EQ(app_PrintSheets(renderer, *device, {5, 0, {}}), 0);
 }
 
 TEST_F(RenderPage, FindsTheLastPrintableFaceOfAMultiPanelDocument) {
@@ -477,7 +477,7 @@ TEST_F(RenderPage, FindsTheLastPrintableFaceOfAMultiPanelDocument) {
     for (const bool tile : {false, true}) {
         SCOPED_TRACE(tile);
         settings.tile = tile;
-        EXPECT_EQ(app_PrintSheets(renderer, *device, {1, 1}), 1);
+        EXPECT_EQ(app_PrintSheets(renderer, *device, {1, 1, {}}), 1);
         EXPECT_EQ(renderer.GetRenderedSlotCount(), tile ? 3 : 1);
     }
 }

@@ -1,0 +1,181 @@
+#include "app/app/printing.h"
+
+#include <algorithm>
+
+#include <wx/utils.h>
+
+#include "app/app/application.h"
+#include "app/app/document.h"
+
+#include "view/print/pagerenderer.h"
+
+#include "document/doc/commandcontroller.h"
+#include "document/doc/copyrightnotice.h"
+#include "document/doc/document.h"
+#include "document/doc/printsettings.h"
+
+#include "platform/os/codepage.h"
+#include "platform/print/printerdevice.h"
+#include "platform/print/printers.h"
+#include "platform/ui/messagebox.h"
+
+#include "core/dia/logger.h"
+
+namespace {
+
+constexpr std::uint32_t kPrint = 57607;
+constexpr std::uint32_t kPrintPreview = 57609;
+constexpr std::uint32_t kMsgNoPrinter = 372;
+
+app_PrintDialogHook& DialogHook() {
+    static app_PrintDialogHook hook;
+    return hook;
+}
+
+// Without a dialog the job goes to the default printer, once.
+app_PrintDialogResult RunDialog(const app_PrintDialogRequest& request) {
+    if (DialogHook())
+        return DialogHook()(request);
+    return {true, 0, request.printer, 1, {}};
+}
+
+const prn_PrinterInfo* FindPrinter(const std::vector<prn_PrinterInfo>& printers,
+                                   const std::string& name) {
+    for (const auto& printer : printers)
+        if (printer.name == name)
+            return &printer;
+    return nullptr;
+}
+
+void Tell(const std::string& text) {
+    ui_MessageBox(text, ui_MessageBoxButtons::Ok, ui_MessageBoxIcon::Warning);
+}
+
+} // namespace
+
+app_PrintDialogHook app_SetPrintDialogHook(app_PrintDialogHook hook) {
+    return std::exchange(DialogHook(), std::move(hook));
+}
+
+app_PageSpan app_GetPrintPages(int sheetCount, bool doubleSided, int& pass) {
+    if (!doubleSided) {
+        pass = 0;
+        return {1, sheetCount};
+    }
+    const int h = (sheetCount + 1) / 2;
+    if (pass == 0)
+        pass = 1;
+    return pass == 1 ? app_PageSpan{1, h} : app_PageSpan{h + 1, sheetCount};
+}
+
+int app_GetSheetForPage(int page, int pass, int sheetCount) {
+    const int k = page - 1;
+    const int h = (sheetCount + 1) / 2;
+    return pass == 1 ? 2 * k : pass == 2 ? 2 * (k - h) + 1 : k;
+}
+
+app_ViewPrinting::app_ViewPrinting() = default;
+app_ViewPrinting::~app_ViewPrinting() = default;
+
+bool app_ViewPrinting::Print(app_BasicDocument& project,
+                             const std::function<void(std::uint32_t)>& post) {
+    bool printed = RunJob(project, post);
+    // The back sides follow the front sides as a job of their own.
+    if (printed && m_pass == 2)
+        printed = RunJob(project, post);
+    return printed;
+}
+
+bool app_ViewPrinting::RunJob(app_BasicDocument& project,
+                              const std::function<void(std::uint32_t)>& post) {
+    doc_DocDocument* document = project.GetModel();
+    if (!document)
+        return false;
+    // The printer: the one the dialog starts with is the default.
+    std::string error;
+    const auto printers = prn_GetPrinters(&error);
+    const auto defaultPrinter =
+        std::find_if(printers.begin(), printers.end(), [](const auto& p) { return p.isDefault; });
+    if (defaultPrinter == printers.end()) {
+        m_pass = 0;
+        Tell(os_Cp1252ToUtf8(app_BasicApplication::LoadString(kMsgNoPrinter)));
+        return false;
+    }
+
+    // The document to print is fixed here; the notice and the rendering use it alike.
+    doc_PrintSettings& settings = project.GetPrintSettings();
+    settings.SetSheetsAcross(m_sheetsAcross);
+    settings.SetSheetsDown(m_sheetsDown);
+    m_renderer = std::make_unique<app_PageRenderer>(document, settings);
+    m_renderer->SetPrinterDC(
+        prn_GetGeometry(defaultPrinter->defaultMedia.paper, defaultPrinter->defaultResolution));
+    const int sheets = m_renderer->GetSheetCount();
+    const app_PageSpan pages = app_GetPrintPages(sheets, m_renderer->IsDoubleSided(), m_pass);
+
+    const app_PrintDialogResult choice =
+        RunDialog({defaultPrinter->name, pages.first, pages.last, m_pass});
+    if (!choice.confirmed || choice.action == 1 || choice.action == 2) {
+        m_pass = 0;
+        m_renderer.reset();
+        if (choice.action == 1)
+            post(kPrintPreview);
+        else if (choice.confirmed && choice.action == 2)
+            post(kPrint);
+        else
+            project.DiscardPrintDocument(true);
+        return false;
+    }
+    const prn_PrinterInfo* printer = FindPrinter(printers, choice.printer);
+    if (!printer && choice.file.empty()) {
+        m_pass = 0;
+        m_renderer.reset();
+        Tell(os_Cp1252ToUtf8(app_BasicApplication::LoadString(kMsgNoPrinter)));
+        return false;
+    }
+    if (!printer)
+        printer = &*defaultPrinter;
+    m_renderer->SetPrinterDC(
+        prn_GetGeometry(printer->defaultMedia.paper, printer->defaultResolution));
+
+    // The notice is fitted into the printable part of the sheets while the job runs.
+    std::int32_t left = 0, top = 0, right = 0, bottom = 0;
+    m_renderer->GetPrintableRectInUnits(left, top, right, bottom);
+    Point2<std::int32_t> paper;
+    m_renderer->GetSheetSizeInUnits(paper.x, paper.y);
+    const doc_RectI printable{left, top, right, bottom};
+    auto& controller = project.GetCommandController();
+    controller.SetupCopyrightForOutput(true, *document, doc_OutputKind::Print, &printable, &paper);
+
+    app_SheetRange range;
+    for (int page = pages.first; page <= pages.last; ++page)
+        range.sheets.push_back(app_GetSheetForPage(page, m_pass, sheets));
+    m_printed = range.sheets;
+    m_renderer.reset();
+    std::string failure;
+    {
+        wxBusyCursor busy;
+        const int dpi = printer->defaultResolution;
+        if (!choice.file.empty())
+            failure = app_PrintToFile(*document, settings, printer->defaultMedia.paper, dpi,
+                                      choice.file, app_PrintFormat::Pdf, range);
+        else
+            failure = app_PrintToPrinter(*document, settings, printer->name, printer->defaultMedia,
+                                         dpi, std::max(1, choice.copies),
+                                         project.GetTitle().utf8_string(), range)
+                          .error;
+    }
+
+    controller.SetupCopyrightForOutput(false, *document, doc_OutputKind::Print, nullptr, nullptr);
+    project.DiscardPrintDocument(false);
+    m_sheetsAcross = settings.sheetsAcross;
+    m_sheetsDown = settings.sheetsDown;
+    m_pass = m_pass == 1 ? 2 : 0;
+    if (!failure.empty()) {
+        m_pass = 0;
+        m_printed.clear();
+        dia_DiagnosticLogger::Instance().Log("Printing failed: " + failure, 2);
+        Tell(failure);
+        return false;
+    }
+    return true;
+}
