@@ -216,3 +216,53 @@ TEST(AppContextMenu, PruningRemovesColourItemsAndSurplusSeparators) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AppViewTest, ZoomCommandsStayWithinTheLargestZoom) {
+    ASSERT_NE(m_view, nullptr);
+    const auto enabled = [&](std::uint32_t command) {
+        ui_CommandUpdate update;
+        m_view->HandleUpdate(command, update);
+        return update.enabled;
+    };
+    const auto zoom = [&] { return Context().GetZoom(); };
+    EXPECT_EQ(m_view->GetMaxZoom(), 400); // a letter page is far below the device's limit
+
+    struct Case {
+        std::int32_t from;
+        std::uint32_t command; // 0: Ctrl with the wheel turned down
+        std::int32_t to;
+    };
+    const Case cases[] = {
+        {300, 213, 400}, {400, 214, 200}, {7, 214, 5},    {100, 5813, 200},
+        {15, 0, 5},      {10, 0, 10},     {100, 211, -1},
+    };
+    for (const auto& c : cases) {
+        m_view->SetZoom(c.from);
+        if (c.command == 0)
+            m_view->OnMouseWheel(true, -120);
+        else
+            EXPECT_TRUE(m_view->HandleCommand(c.command));
+        EXPECT_EQ(c.to == -1 ? m_view->IsFitInWindow() : zoom() == c.to, true)
+            << c.from << " " << c.command << " gave " << zoom();
+    }
+
+    m_view->SetZoom(5);
+    EXPECT_FALSE(enabled(214));
+    m_view->SetZoom(100);
+    EXPECT_FALSE(enabled(5811)); // the current zoom
+    EXPECT_TRUE(enabled(5812));
+    EXPECT_FALSE(enabled(217)); // nothing selected
+
+    // A page so wide that 200 % would pass the device's largest coordinate (the path's first
+    // element carries the page size).
+    const prs_ObjectProxy page = Context().GetCursorPath().GetCurrent();
+    ASSERT_TRUE(prs_SetLongByProxy(page, pk_width, 13107200));
+    EXPECT_EQ(m_view->GetMaxZoom(), 199);
+    EXPECT_TRUE(enabled(5812));
+    EXPECT_FALSE(enabled(5813));
+    EXPECT_FALSE(enabled(5814));
+}
+
+} // namespace
