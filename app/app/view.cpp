@@ -2,6 +2,7 @@
 
 #include "view/vcw/framemanager.h"
 #include "view/vcw/inputcontroller.h"
+#include "view/vcw/inputcontrollers.h"
 #include "view/vcw/viewcontext.h"
 
 #include <wx/dcbuffer.h>
@@ -390,7 +391,18 @@ app_BasicView::~app_BasicView() {
         app->GetRouter().SetTarget(ui_Route::View, nullptr);
         app->GetRouter().SetTarget(ui_Route::Document, nullptr);
     }
+    if (m_context)
+        m_context->Detach(this);
     m_context.reset();
+}
+
+void app_BasicView::Update(typ_Subject*, typ_AbstractEvent* event) {
+    auto* app = app_GetApplication();
+    if (!app || !m_context || !dynamic_cast<vcw_ViewContext::InputControllerSet*>(event))
+        return;
+    const vcw_InputController* input = m_context->GetInputController();
+    const bool text = input && input->GetId() == typ_GUID(kVcwPubInputCtrlrId);
+    app->GetAccelerators().Load(text ? app->GetTextAcceleratorId() : app->GetMainResourceId());
 }
 
 app_BasicDocument* app_BasicView::GetProject() const {
@@ -406,6 +418,7 @@ bool app_BasicView::OnCreate(wxDocument* doc, long) {
     if (!m_window)
         return false;
     m_context = std::make_unique<vcw_ViewContext>(nullptr, m_window, 1);
+    m_context->Attach(this);
     frame->Show(true);
     return true;
 }

@@ -14,6 +14,8 @@
 
 #include "platform/ui/command.h"
 
+#include "core/typ/subject.h"
+
 class app_BasicDocument;
 class app_BasicView;
 class vcw_ViewContext;
@@ -67,7 +69,7 @@ private:
     bool m_corruptShown = false;
 };
 
-class app_BasicView : public CLayerView, public ui_CommandTarget {
+class app_BasicView : public CLayerView, public ui_CommandTarget, public typ_Observer {
 public:
     app_BasicView();
     ~app_BasicView() override;
@@ -84,6 +86,9 @@ public:
     void OnUpdate(wxView* sender, wxObject* hint) override;
     void OnActivateView(bool activate, wxView* activeView, wxView* deactiveView) override;
     wxWindow* CreateViewWindow(CLayerFrame& pane) override;
+    // The view context's events: a new input controller makes the text-editing accelerator
+    // table active while a text is edited, the normal one otherwise.
+    void Update(typ_Subject* source, typ_AbstractEvent* event) override;
 
     // Makes the layer current through the controller; the index is kept when it did.
     void OnLayerTabSelected(std::int32_t index) override;

@@ -6,6 +6,7 @@
 #include "app/app/view.h"
 
 #include "view/vcw/inputcontroller.h"
+#include "view/vcw/inputcontrollers.h"
 #include "view/vcw/viewcontext.h"
 
 #include "document/doc/commandcontroller.h"
@@ -263,6 +264,18 @@ TEST_F(AppViewTest, ZoomCommandsStayWithinTheLargestZoom) {
     EXPECT_TRUE(enabled(5812));
     EXPECT_FALSE(enabled(5813));
     EXPECT_FALSE(enabled(5814));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AppViewTest, EditingATextMakesTheTextKeyTableActive) {
+    ASSERT_NE(m_view, nullptr);
+    Context().SetInputController(kVcwPubInputCtrlrId);
+    EXPECT_EQ(App().GetAccelerators().GetId(), 360u);
+    Context().SetInputController(kVcwStandardInputCtrlrId);
+    EXPECT_EQ(App().GetAccelerators().GetId(), 91u);
 }
 
 } // namespace
