@@ -130,12 +130,29 @@ void GraphicsByKeyword(benchmark::State& state) {
 void GraphicsByCategory(benchmark::State& state) {
     RunQuery(state, "GraphicsByCategory", Guid(0xC0000000u, 300), 100);
 }
+// A different category each time, as a person browsing them does: 100 graphics each.
+void GraphicsByEachCategory(benchmark::State& state) {
+    TheWorld();
+    int category = 0;
+    for (auto _ : state) {
+        typ_TNamedList<typ_Variant> parameters;
+        parameters.Set("p0", typ_Variant(Guid(0xC0000000u, kRoots + category).c_str()));
+        category = (category + 1) % (kRoots * kChildren);
+        auto set = rep_Repository::Instance()->ExecuteQuery("GraphicsByCategory", &parameters);
+        if (!set || set->Count() != 100) {
+            state.SkipWithError("unexpected answer");
+            return;
+        }
+        benchmark::DoNotOptimize(set);
+    }
+}
 void GetCategories(benchmark::State& state) {
     RunQuery(state, "GetCategories", "", kRoots + kRoots * kChildren);
 }
 
 BENCHMARK(GraphicsByKeyword)->Unit(benchmark::kMillisecond);
 BENCHMARK(GraphicsByCategory)->Unit(benchmark::kMillisecond);
+BENCHMARK(GraphicsByEachCategory)->Unit(benchmark::kMillisecond);
 BENCHMARK(GetCategories)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -509,6 +509,7 @@ bool app_BasicApplication::InitInstance() {
     if (!m_mainFrame || !m_mainFrame->LoadFrame(GetMainResourceId()))
         return false;
     SetTopWindow(m_mainFrame);
+    m_mainFrame->SetupToolBars();
     GetAccelerators().Load(GetMainResourceId());
     m_mainFrame->UpdateTitle();
     m_mainFrame->Show(true);

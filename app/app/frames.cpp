@@ -6,14 +6,18 @@
 #include <string>
 #include <vector>
 
+#include <wx/aui/auibar.h>
 #include <wx/dcclient.h>
 #include <wx/menu.h>
+#include <wx/tokenzr.h>
 #include <wx/window.h>
+#include <wx/wupdlock.h>
 
 #include "app/app/application.h"
 #include "app/app/document.h"
 #include "app/app/layerframe.h"
 #include "app/app/view.h"
+#include "app/cui/toolbars.h"
 
 #include "platform/os/codepage.h"
 #include "platform/ui/canvas.h"
@@ -22,6 +26,7 @@
 #include "platform/ui/picture.h"
 
 #include "core/reg/profiles.h"
+#include "core/reg/registry.h"
 #include "core/reg/settings.h"
 
 namespace {
@@ -34,6 +39,29 @@ constexpr std::uint32_t kSaveReminder = 164;
 constexpr std::uint32_t kNoBrowser = 388;
 constexpr std::uint32_t kShowMaximized = 3;
 constexpr std::uint32_t kShowNormal = 1;
+constexpr std::uint32_t kToolbarMenu = 129;
+constexpr const char* kLayoutValue = "Layout";
+constexpr const char* kClientPane = "projects";
+
+// Whether a saved layout names a bar, not floating, that the manager lacks.
+bool NamesAMissingDockedBar(wxAuiManager& manager, const wxString& layout) {
+    for (const wxString& part : wxStringTokenize(layout, "|")) {
+        wxString name;
+        unsigned long state = 0;
+        for (const wxString& field : wxStringTokenize(part, ";")) {
+            if (field.StartsWith("name=", &name))
+                continue;
+            wxString value;
+            if (field.StartsWith("state=", &value))
+                value.ToULong(&state);
+        }
+        if (name.empty() || (state & wxAuiPaneInfo::optionFloating))
+            continue;
+        if (!manager.GetPane(name).IsOk())
+            return true;
+    }
+    return false;
+}
 
 // The web commands the generic frame answers, with their page kinds.
 constexpr std::pair<std::uint32_t, std::int32_t> kWebCommands[] = {
@@ -83,7 +111,12 @@ app_BasicMainFrame::app_BasicMainFrame(wxDocManager& manager, const wxString& ti
         m_wallpaperWindow->Bind(wxEVT_PAINT, &app_BasicMainFrame::OnPaintWallpaper, this);
         // With a second child the frame no longer fills its client area with the project tabs
         // itself.
-        Bind(wxEVT_SIZE, [this](wxSizeEvent&) {
+        Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+            if (m_dock.GetManagedWindow()) {
+                event.Skip(); // the docking manager lays out the frame
+                CallAfter([this] { UpdateWallpaper(); });
+                return;
+            }
             if (wxWindow* client = GetClientWindow())
                 client->SetSize(wxRect(GetClientSize()));
             UpdateWallpaper();
@@ -93,6 +126,8 @@ app_BasicMainFrame::app_BasicMainFrame(wxDocManager& manager, const wxString& ti
 }
 
 app_BasicMainFrame::~app_BasicMainFrame() {
+    if (m_dock.GetManagedWindow())
+        m_dock.UnInit();
     if (auto* app = app_GetApplication())
         app->GetRouter().SetTarget(ui_Route::MainFrame, nullptr);
 }
@@ -154,6 +189,126 @@ void app_BasicMainFrame::AddCommands() {
     }
 }
 
+void app_BasicMainFrame::SetupToolBars() {
+    wxWindowUpdateLocker locked(this);
+    m_dock.SetManagedWindow(this);
+    if (wxWindow* client = GetClientWindow())
+        m_dock.AddPane(client, wxAuiPaneInfo().Name(kClientPane).CenterPane());
+    for (const cui_ToolBarRow& row : cui_GetToolBarRows()) {
+        auto bar = std::make_unique<cui_AppToolBar>();
+        bar->Create(this, row.barId); // a bar that cannot be made is left out quietly
+        bar->ResetButtons();
+        if (wxAuiToolBar* window = bar->GetBar()) {
+            window->Bind(wxEVT_AUITOOLBAR_RIGHT_CLICK, [this, window](wxAuiToolBarEvent& event) {
+                OnToolbarMenu(window, window->ClientToScreen(event.GetClickPoint()));
+            });
+            wxAuiPaneInfo& pane = m_dock.GetPane(window);
+            if (row.side == uit_DockSide::Left)
+                pane.Left();
+            else if (row.side == uit_DockSide::Bottom)
+                pane.Bottom();
+            m_dock.Update();
+            if (row.side == uit_DockSide::Right)
+                if (const cui_AppToolBar* text = GetBar(59638))
+                    bar->DockNextTo(*text);
+        }
+        m_bars.push_back(std::move(bar));
+    }
+    m_dock.Update();
+    RestoreDockState();
+    for (const cui_ToolBarRow& row : cui_GetToolBarRows())
+        ShowBar(row.barId, false);
+    for (const cui_ToolBarRow& row : cui_GetToolBarRows()) {
+        const std::uint32_t id = row.barId;
+        OnCommand(row.toggle, [this, id] { ShowBar(id, true); });
+        OnUpdate(row.toggle, [this, id](ui_CommandUpdate& update) {
+            update.enabled = GetBar(id) != nullptr;
+            update.check = IsBarVisible(id) ? 1 : 0;
+        });
+    }
+    Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& event) {
+        OnToolbarMenu(dynamic_cast<wxWindow*>(event.GetEventObject()), event.GetPosition());
+    });
+}
+
+bool app_BasicMainFrame::RestoreDockState() {
+    const typ_String layout = reg_ReadString(kRegPerUser, prf_GetToolBarStateKey(), kLayoutValue);
+    if (layout.empty())
+        return false;
+    const wxString text = wxString::FromUTF8(layout);
+    if (NamesAMissingDockedBar(m_dock, text))
+        return false; // the bars stay where SetupToolBars docked them
+    return m_dock.LoadPerspective(text, true);
+}
+
+cui_AppToolBar* app_BasicMainFrame::GetBar(std::uint32_t barId) const {
+    for (const auto& bar : m_bars)
+        if (bar->GetRow() && bar->GetRow()->barId == barId && bar->GetBar())
+            return bar.get();
+    return nullptr;
+}
+
+bool app_BasicMainFrame::IsBarVisible(std::uint32_t barId) const {
+    const cui_AppToolBar* bar = GetBar(barId);
+    return bar && bar->GetBar()->IsShown();
+}
+
+void app_BasicMainFrame::ShowBar(std::uint32_t barId, bool toggle) {
+    cui_AppToolBar* bar = GetBar(barId);
+    if (!bar)
+        return;
+    const bool visible = IsBarVisible(barId);
+    m_dock.GetPane(bar->GetBar()).Show(toggle ? !visible : visible);
+    m_dock.Update();
+    SaveToolbarSettings();
+}
+
+void app_BasicMainFrame::ToggleLabels(std::uint32_t barId) {
+    ToggleLabelMode(barId, &uit_ToolBar::AreLabelsShown, &uit_ToolBar::ShowLabels);
+}
+
+void app_BasicMainFrame::ToggleLabelsRight(std::uint32_t barId) {
+    ToggleLabelMode(barId, &uit_ToolBar::AreLabelsRight, &uit_ToolBar::SetLabelsRight);
+}
+
+void app_BasicMainFrame::ToggleLabelMode(std::uint32_t barId, bool (uit_ToolBar::*get)() const,
+                                         void (uit_ToolBar::*set)(bool)) {
+    cui_AppToolBar* bar = GetBar(barId);
+    if (!bar)
+        return;
+    const bool old = (bar->*get)();
+    (bar->*set)(!old);
+    bar->RefreshButtons();
+    if (!old && !IsBarVisible(barId)) {
+        m_dock.GetPane(bar->GetBar()).Show();
+        m_dock.Update();
+    }
+    SaveToolbarSettings();
+}
+
+void app_BasicMainFrame::SaveToolbarSettings() {
+    if (!m_dock.GetManagedWindow())
+        return;
+    reg_WriteString(kRegPerUser, prf_GetToolBarStateKey(), kLayoutValue,
+                    m_dock.SavePerspective().utf8_string());
+    for (const auto& bar : m_bars) {
+        if (!bar->GetRow())
+            continue;
+        prf_SetToolbarText(bar->GetRow()->barNumber, bar->AreLabelsShown());
+        prf_SetToolbarTextOnRight(bar->GetRow()->barNumber, bar->AreLabelsRight());
+    }
+}
+
+void app_BasicMainFrame::OnToolbarMenu(wxWindow* clicked, wxPoint screenPoint) {
+    const bool isBar = std::ranges::any_of(
+        m_bars, [clicked](const auto& bar) { return clicked && bar->GetBar() == clicked; });
+    if (clicked != this && !isBar)
+        return;
+    auto* app = app_GetApplication();
+    ui_TrackPopupMenu(*this, kToolbarMenu, ScreenToClient(screenPoint),
+                      app ? &app->GetRouter() : nullptr);
+}
+
 void app_BasicMainFrame::OpenWebPage(std::int32_t kind) {
     if (auto* app = app_GetApplication())
         app->ShellOpen(app_MakeWebAddress(kind), kNoBrowser, 1);
@@ -203,7 +358,9 @@ void app_BasicMainFrame::UpdateWallpaper() {
     if (!m_wallpaperWindow)
         return;
     const bool show = !GetActiveChild();
-    const wxRect area(GetClientSize());
+    wxWindow* client = GetClientWindow();
+    const wxRect area =
+        m_dock.GetManagedWindow() && client ? client->GetRect() : wxRect(GetClientSize());
     if (show && m_wallpaperWindow->GetRect() != area)
         m_wallpaperWindow->SetSize(area);
     if (show != m_wallpaperWindow->IsShown()) {
@@ -230,6 +387,7 @@ void app_BasicMainFrame::OnMenuHighlight(wxMenuEvent& event) {
 }
 
 void app_BasicMainFrame::OnClose(wxCloseEvent& event) {
+    SaveToolbarSettings();
     // Every project is asked to save first; one that answers Cancel keeps the program running.
     if (auto* manager = GetDocumentManager()) {
         if (!manager->CloseDocuments(!event.CanVeto())) {

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
+#include <wx/aui/framemanager.h>
 #include <wx/bitmap.h>
 #include <wx/docmdi.h>
 
@@ -12,6 +14,8 @@
 class app_BasicDocument;
 class app_BasicView;
 class CLayerFrame;
+class cui_AppToolBar;
+class uit_ToolBar;
 
 // The picture tiled behind the project windows, from the resource chain.
 class app_Wallpaper {
@@ -38,6 +42,24 @@ public:
     // The title: the product name, and the active project's title after a dash.
     void UpdateTitle();
 
+    // Makes the five toolbars, docks them, restores their saved layout and saves their state.
+    void SetupToolBars();
+    // The saved layout, unless it names a docked bar the frame does not have. False when it was
+    // ignored or there was none.
+    bool RestoreDockState();
+    cui_AppToolBar* GetBar(std::uint32_t barId) const;
+    bool IsBarVisible(std::uint32_t barId) const;
+    // Shows or hides the bar (toggle) or keeps it as it is, then saves the settings.
+    void ShowBar(std::uint32_t barId, bool toggle);
+    // Labels on or off (or right or not); a hidden bar that gets labels is shown.
+    void ToggleLabels(std::uint32_t barId);
+    void ToggleLabelsRight(std::uint32_t barId);
+    // The docking layout and the label modes of every bar.
+    void SaveToolbarSettings();
+    // The toolbar menu at a screen point, for a bar or the frame; none for other windows.
+    void OnToolbarMenu(wxWindow* clicked, wxPoint screenPoint);
+    wxAuiManager& GetDockManager() { return m_dock; }
+
     // Opens the web page of a kind (app_MakeWebAddress) with the desktop's browser; message 388
     // when it cannot be started.
     void OpenWebPage(std::int32_t kind);
@@ -55,11 +77,16 @@ public:
 
 private:
     void AddCommands();
+    // Turns one of the bar's label flags over; turning it on shows a hidden bar.
+    void ToggleLabelMode(std::uint32_t barId, bool (uit_ToolBar::*get)() const,
+                         void (uit_ToolBar::*set)(bool));
     void OnPaintWallpaper(wxPaintEvent& event);
     void OnMenu(wxCommandEvent& event);
     void OnClose(wxCloseEvent& event);
     void OnMenuHighlight(wxMenuEvent& event);
 
+    wxAuiManager m_dock; // lays out the bars around the project tabs once SetupToolBars ran
+    std::vector<std::unique_ptr<cui_AppToolBar>> m_bars;
     std::unique_ptr<app_Wallpaper> m_wallpaper;
     // Laid over the project tabs' area, which the toolkit draws itself; owned by the frame.
     wxWindow* m_wallpaperWindow = nullptr;

@@ -3,6 +3,7 @@
 #include "view/vcw/framemanager.h"
 #include "view/vcw/inputcontroller.h"
 #include "view/vcw/inputcontrollers.h"
+#include "view/vcw/selection.h"
 #include "view/vcw/viewcontext.h"
 
 #include <wx/dcbuffer.h>
@@ -44,18 +45,16 @@ constexpr std::uint32_t kPreviousPage = 5784;
 constexpr std::uint32_t kLastPage = 5785;
 constexpr std::uint32_t kNextPage = 5786;
 constexpr std::uint32_t kFitInWindow = 211;
+constexpr std::uint32_t kLayerMenu = 126;
+constexpr std::uint32_t kEdit = 268;
 constexpr std::uint32_t kZoomIn = 213;
 constexpr std::uint32_t kZoomOut = 214;
 constexpr std::uint32_t kZoomOnSelection = 217;
-// View/Zoom's presets, 5805 to 5814.
-constexpr std::pair<std::uint32_t, std::int32_t> kZoomPresets[] = {
-    {5805, 10}, {5806, 25},  {5807, 35},  {5808, 50},  {5809, 65},
-    {5810, 75}, {5811, 100}, {5812, 150}, {5813, 200}, {5814, 400},
-};
-// The largest coordinate the drawing device takes.
-constexpr double kLargestDeviceCoordinate = 8388607.0;
-constexpr std::uint32_t kLayerMenu = 126;
-constexpr std::uint32_t kEdit = 268;
+constexpr std::int32_t kLeastZoom = 5;
+
+// View/Zoom's levels, from command 5805 on.
+constexpr std::int32_t kZoomLevels[] = {10, 25, 35, 50, 65, 75, 100, 150, 200, 400};
+constexpr std::uint32_t kFirstZoomLevel = 5805;
 
 std::string MenuText(std::uint32_t id, const typ_String& name) {
     typ_String format = app_BasicApplication::LoadString(id);
@@ -500,28 +499,6 @@ void app_BasicView::SetZoom(std::int32_t zoom) {
         m_window->InvalidateAll();
 }
 
-std::int32_t app_BasicView::GetMaxZoom() const {
-    constexpr std::int32_t kMaxZoom = 400;
-    if (!m_context || !m_window)
-        return kMaxZoom;
-    const prs_ObjectProxy page = m_context->GetCursorPath().GetCurrent();
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    if (!page.GetBroker() || !prs_GetLongByProxy(page, pk_width, width) ||
-        !prs_GetLongByProxy(page, pk_height, height) || width <= 0 || height <= 0)
-        return kMaxZoom;
-    const double units = m_context->GetDocumentUnits();
-    const vcw_Size dpi = m_window->GetDpi();
-    const double mx = units * kLargestDeviceCoordinate * 100.0 / (dpi.width * double(width));
-    const double my = units * kLargestDeviceCoordinate * 100.0 / (dpi.height * double(height));
-    const auto across = static_cast<std::int32_t>(std::min(mx, double(kMaxZoom)));
-    return static_cast<std::int32_t>(std::min(my, double(across)));
-}
-
-bool app_BasicView::CanZoomTo(std::int32_t level) const {
-    return m_context && level != m_context->GetZoom() && level <= GetMaxZoom();
-}
-
 void app_BasicView::OnUpdate(wxView*, wxObject*) {
     auto* project = GetProject();
     if (project && m_context && m_context->GetDocument() != project->GetModel())
@@ -768,7 +745,14 @@ void app_BasicView::AddCommands() {
     ui_CommandTarget::OnUpdate(kNextPage, notLast);
     OnCommand(kLastPage, [this] { RunNavigation(&doc_CommandController::GotoLastPage); });
     ui_CommandTarget::OnUpdate(kLastPage, notLast);
-    for (const auto& [command, level] : kZoomPresets) {
+    OnCommand(kFitInWindow, [this] { SetZoom(m_fitInWindow ? m_lastZoom : -1); });
+    ui_CommandTarget::OnUpdate(kFitInWindow, [this](ui_CommandUpdate& update) {
+        update.enabled = m_context != nullptr;
+        update.check = m_fitInWindow ? 1 : 0;
+    });
+    for (std::size_t i = 0; i < std::size(kZoomLevels); ++i) {
+        const std::int32_t level = kZoomLevels[i];
+        const auto command = static_cast<std::uint32_t>(kFirstZoomLevel + i);
         OnCommand(command, [this, level] { SetZoom(level); });
         ui_CommandTarget::OnUpdate(command, [this, level](ui_CommandUpdate& update) {
             update.enabled = CanZoomTo(level);
@@ -786,13 +770,12 @@ void app_BasicView::AddCommands() {
             SetZoom(m_context->GetZoom() / 2);
     });
     ui_CommandTarget::OnUpdate(kZoomOut, [this](ui_CommandUpdate& update) {
-        update.enabled = m_context && m_context->GetZoom() > 5;
+        update.enabled = m_context && m_context->GetZoom() > kLeastZoom;
     });
     OnCommand(kZoomOnSelection, [this, controller] {
         auto* c = controller();
-        if (!c || !m_context)
+        if (!c || !m_context || !c->ZoomOnSelection())
             return;
-        c->ZoomOnSelection();
         RecalcWorkspaceLayout();
         if (m_window)
             m_window->InvalidateAll();
@@ -800,11 +783,14 @@ void app_BasicView::AddCommands() {
     ui_CommandTarget::OnUpdate(kZoomOnSelection, [this](ui_CommandUpdate& update) {
         update.enabled = m_context && m_context->GetSelection().GetCount() > 0;
     });
-    OnCommand(kFitInWindow, [this] { SetZoom(m_fitInWindow ? m_lastZoom : -1); });
-    ui_CommandTarget::OnUpdate(kFitInWindow, [this](ui_CommandUpdate& update) {
-        update.enabled = m_context != nullptr;
-        update.check = m_fitInWindow ? 1 : 0;
-    });
+}
+
+std::int32_t app_BasicView::GetMaxZoom() const {
+    return m_context ? m_context->GetMaxZoom() : 400;
+}
+
+bool app_BasicView::CanZoomTo(std::int32_t level) const {
+    return m_context && level != m_context->GetZoom() && level <= GetMaxZoom();
 }
 
 // --- input ---

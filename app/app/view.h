@@ -118,10 +118,9 @@ public:
     // Percent, -1 fitting the page in the window; remembered in the preferences.
     void SetZoom(std::int32_t zoom);
     bool IsFitInWindow() const { return m_fitInWindow; }
-    // The largest zoom that keeps the current page within the drawing device's coordinates
-    // (at most 400).
+    // The largest zoom that keeps the page within the scroll bounds, at most 400.
     std::int32_t GetMaxZoom() const;
-    // False for the current zoom and above the maximum.
+    // Not the current zoom, and not beyond the largest.
     bool CanZoomTo(std::int32_t level) const;
 
     // --- input, in client pixels: the active input controller gets it ---

@@ -5,6 +5,10 @@
 
 #include "view/vcw/viewcontext.h"
 
+#include "document/doc/commandcontroller.h"
+#include "document/doc/cursormanager.h"
+#include "document/doc/treehelpers.h"
+
 #include "platform/gfx/cairodevice.h"
 
 #include "testdata/tempfolder.h"
@@ -15,6 +19,7 @@
 #include "core/aim/seam.h"
 #include "core/reg/registry.h"
 #include "core/reg/settings.h"
+#include "core/typ/guids.h"
 
 #include <gtest/gtest.h>
 
@@ -123,6 +128,28 @@ TEST_F(AppDocumentTest, ReopenedProjectKeepsItsPages) {
     // Opening it again hands back the open project.
     EXPECT_EQ(App().OpenProject(path), document);
     EXPECT_EQ(App().GetDocuments().size(), 1u);
+}
+
+TEST_F(AppDocumentTest, ReopenedProjectKeepsItsTextFrame) {
+    auto* document = New();
+    ASSERT_NE(document, nullptr);
+    auto* view = dynamic_cast<app_BasicView*>(document->GetFirstView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(App().GetRouter().Update(217).enabled) << "nothing selected";
+    ASSERT_TRUE(document->GetCommandController().InsertBodyText("Spring", "Arial", 24, std::nullopt,
+                                                                false, false));
+    EXPECT_TRUE(App().GetRouter().Update(217).enabled) << "the new frame is selected";
+    EXPECT_TRUE(App().GetRouter().Send(217));
+    m_files.push_back({true, Path("framed"), false});
+    ASSERT_TRUE(document->SaveAsDialog());
+    App().GetDocManager()->CloseDocuments(true);
+
+    auto* reopened = App().OpenProject(Path("framed.qn"));
+    ASSERT_NE(reopened, nullptr);
+    auto* context = dynamic_cast<app_BasicView*>(reopened->GetFirstView())->GetViewContext();
+    const prs_ObjectProxy layer = context->GetCursorManager()->GetCurrent(guid_LayerType);
+    EXPECT_NE(doc_GetFirstChild(layer), prs_ObjectProxy()) << "the frame came back";
+    EXPECT_TRUE(m_messages.empty());
 }
 
 TEST_F(AppDocumentTest, ReadOnlyProjectSavesOnlyUnderANewName) {

@@ -3,19 +3,27 @@
 #include "app/app/application.h"
 #include "app/app/document.h"
 #include "app/app/frames.h"
+#include "app/app/view.h"
+#include "app/cui/toolbars.h"
+
+#include "view/vcw/viewcontext.h"
 
 #include "testdata/tempfolder.h"
 
 #include "platform/os/codepage.h"
 #include "platform/ui/command.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/screenshot.h"
 
 #include "core/aim/seam.h"
+#include "core/reg/profiles.h"
+#include "core/reg/registry.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/aui/auibar.h>
 #include <wx/docview.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
@@ -169,4 +177,120 @@ TEST_F(AppFramesTest, WallpaperPictureWithoutProjects) {
     wxTheApp->Yield();
     EXPECT_TRUE(ui_WriteScreenPng(std::string(QN_APP_TEST_OUTPUT_DIR) + "/wallpaper.png",
                                   App().GetMainFrame()));
+}
+
+TEST_F(AppFramesTest, ZoomCommandsStepBetweenTheLeastAndTheLargestZoom) {
+    ASSERT_TRUE(App().NewProject());
+    auto* view = dynamic_cast<app_BasicView*>(App().GetActiveDocument()->GetFirstView());
+    ASSERT_NE(view, nullptr);
+    view->SetZoom(100);
+    const auto zoom = [&] { return view->GetViewContext()->GetZoom(); };
+    ASSERT_EQ(zoom(), 100);
+    EXPECT_FALSE(Router().Update(5811).enabled) << "the current zoom";
+    ASSERT_TRUE(Router().Update(5808).enabled);
+    EXPECT_EQ(Router().Update(5814).enabled, view->GetMaxZoom() >= 400);
+    struct Step {
+        std::uint32_t command;
+        std::int32_t zoom;
+    };
+    constexpr Step kSteps[] = {{5808, 50}, {213, 100}, {214, 50}, {5805, 10}, {214, 5}};
+    for (const Step& step : kSteps) {
+        SCOPED_TRACE(step.command);
+        EXPECT_TRUE(Router().Send(step.command));
+        EXPECT_EQ(zoom(), step.zoom);
+    }
+    EXPECT_FALSE(Router().Update(214).enabled) << "at the least zoom";
+    EXPECT_FALSE(view->IsFitInWindow());
+    view->SetZoom(-1);
+}
+
+namespace {
+
+app_BasicMainFrame& Frame() {
+    return *App().GetMainFrame();
+}
+
+wxAuiPaneInfo& Pane(std::uint32_t barId) {
+    return Frame().GetDockManager().GetPane(Frame().GetBar(barId)->GetBar());
+}
+
+} // namespace
+
+TEST_F(AppFramesTest, BarsAreDockedAsTheTableSaysAndTheirStateIsSaved) {
+    struct Case {
+        std::uint32_t bar;
+        uit_DockSide side;
+    };
+    constexpr Case kCases[] = {{59635, uit_DockSide::Left},
+                               {59636, uit_DockSide::Top},
+                               {59637, uit_DockSide::Bottom},
+                               {59638, uit_DockSide::Top},
+                               {59639, uit_DockSide::Top}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.bar);
+        ASSERT_NE(Frame().GetBar(c.bar), nullptr);
+        EXPECT_EQ(Frame().GetBar(c.bar)->GetDockSide(), c.side);
+        EXPECT_TRUE(Frame().IsBarVisible(c.bar));
+    }
+    EXPECT_EQ(Pane(59639).dock_row, Pane(59638).dock_row);
+    EXPECT_GT(Pane(59639).dock_pos, Pane(59638).dock_pos) << "right of text formatting";
+    EXPECT_FALSE(reg_ReadString(kRegPerUser, prf_GetToolBarStateKey(), "Layout").empty());
+    EXPECT_EQ(Frame().GetBar(59640), nullptr);
+}
+
+TEST_F(AppFramesTest, ASavedLayoutNamingAMissingDockedBarIsIgnored) {
+    wxAuiManager& dock = Frame().GetDockManager();
+    const wxString original = dock.SavePerspective();
+    Pane(59637).Left();
+    const wxString navLeft = dock.SavePerspective();
+    Pane(59637).Bottom();
+    dock.Update();
+    wxString missing = navLeft;
+    missing.Replace("name=59635;", "name=59999;");
+    for (const auto& [layout, restored] : {std::pair{missing, false}, std::pair{navLeft, true}}) {
+        SCOPED_TRACE(restored ? "complete layout" : "a missing bar");
+        reg_WriteString(kRegPerUser, prf_GetToolBarStateKey(), "Layout", layout.utf8_string());
+        EXPECT_EQ(Frame().RestoreDockState(), restored);
+        EXPECT_EQ(Frame().GetBar(59637)->GetDockSide(),
+                  restored ? uit_DockSide::Left : uit_DockSide::Bottom);
+    }
+    dock.LoadPerspective(original, true);
+    Frame().SaveToolbarSettings();
+}
+
+TEST_F(AppFramesTest, BarTogglesFollowTheBarsAndLabelsShowAHiddenBar) {
+    ASSERT_EQ(Router().Update(281).check, 1);
+    Router().Send(281);
+    EXPECT_FALSE(Frame().IsBarVisible(59636));
+    EXPECT_EQ(Router().Update(281).check, 0);
+    Router().Send(281);
+    EXPECT_TRUE(Frame().IsBarVisible(59636)) << "twice leaves it as it was";
+    // Closed with its own button: the docking manager hides the pane.
+    Pane(59639).Hide();
+    Frame().GetDockManager().Update();
+    EXPECT_EQ(Router().Update(353).check, 0);
+
+    cui_AppToolBar& effects = *Frame().GetBar(59639);
+    ASSERT_FALSE(effects.AreLabelsShown());
+    Frame().ToggleLabels(59639);
+    EXPECT_TRUE(effects.AreLabelsShown());
+    EXPECT_TRUE(Frame().IsBarVisible(59639)) << "labels on show a hidden bar";
+    Pane(59639).Hide();
+    Frame().GetDockManager().Update();
+    Frame().ToggleLabels(59639);
+    EXPECT_FALSE(effects.AreLabelsShown());
+    EXPECT_FALSE(Frame().IsBarVisible(59639)) << "labels off leave it hidden";
+    EXPECT_FALSE(prf_GetToolbarText(5, true)) << "saved";
+    Frame().ShowBar(59639, true);
+}
+
+TEST_F(AppFramesTest, ToolbarMenuForBarsAndTheFrameOnly) {
+    std::vector<std::uint32_t> menus;
+    const aim_SeamGuard hook{ui_SetPopupMenuHook,
+                             [&](std::uint32_t id, wxPoint) { menus.push_back(id); }};
+    Frame().OnToolbarMenu(Frame().GetBar(59637)->GetBar(), wxPoint(10, 10));
+    Frame().OnToolbarMenu(&Frame(), wxPoint(10, 10));
+    Frame().OnToolbarMenu(Frame().GetStatusBar(), wxPoint(10, 10));
+    Frame().OnToolbarMenu(nullptr, wxPoint(10, 10));
+    EXPECT_EQ(menus, (std::vector<std::uint32_t>{129, 129}));
 }

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cassert>
+#include <functional>
+#include <memory>
+#include <vector>
 
 prs_PersistentObjectCache::prs_PersistentObjectCache(std::int32_t maximumSize,
                                                      std::int32_t evictionCount, bool recencyOn)
@@ -55,9 +58,19 @@ std::shared_ptr<prs_PersistentObject> prs_PersistentObjectCache::Remove(const ty
 }
 
 void prs_PersistentObjectCache::Clear() {
+    // The objects (with their property groups) and the map's nodes were allocated about in the
+    // order the objects were made; releasing them in address order rather than in key order
+    // walks the heap forwards instead of at random, which is most of the time a large cache
+    // takes to clear.
+    std::vector<std::shared_ptr<prs_PersistentObject>> objects;
+    objects.reserve(m_entries.size());
+    for (auto& item : m_entries)
+        objects.push_back(std::move(item.second.entry.object));
+    std::ranges::sort(objects, std::less<>{}, [](const auto& object) { return object.get(); });
     m_entries.clear();
     m_recency.clear();
     m_pending.clear();
+    objects.clear();
 }
 
 const prs_CacheEntry* prs_PersistentObjectCache::Peek(const typ_GUID& objectId,

@@ -488,17 +488,9 @@ TEST_F(DocCommandControllerClipboard, AFailingSubmitIsLoggedWithTheCommandsName)
 }
 
 // The text engine's delete command, logged like the clipboard's commands.
-class TestDeleteText : public pub_TextCommandFactory {
+class TestDeleteText : public doc_test::NoTextCommands {
 public:
     explicit TestDeleteText(std::vector<std::string>& log) : m_log(log) {}
-    std::unique_ptr<pub_QNContext> MakeContext(vcw_Selection&) override { return nullptr; }
-    std::shared_ptr<pub_SessionToken> OpenSession(pub_PublishingObject&, pub_QNContext&) override {
-        return nullptr;
-    }
-    std::unique_ptr<pub_SetAttributes>
-    MakeSetAttributes(std::vector<xtp_Property>, const prs_ObjectProxy&, pub_QNContext&) override {
-        return nullptr;
-    }
     CommandPtr MakeDeleteText(const typ_String& name, vcw_ViewContext&) override {
         m_log.push_back("make delete text");
         return std::make_unique<LoggedCommand>(name, cmd_CommandType::ctUndoable, m_log);

@@ -37,7 +37,7 @@ public:
 };
 
 // Knows "pointsize" and "fontname" as text attributes; its commands log their runs.
-class TestTextEngine : public prs_TextServices, public pub_TextCommandFactory {
+class TestTextEngine : public prs_TextServices, public doc_test::NoTextCommands {
 public:
     class Context : public pub_QNContext {};
     class Session : public pub_SessionToken {

@@ -15,6 +15,7 @@
 #include "repository/rep/catalogueobject.h"
 #include "repository/rep/graphicobject.h"
 #include "text/pub/publishingobject.h"
+#include "text/pub/textcommands.h"
 
 #include "core/gel/element.h"
 #include "core/typ/guids.h"
@@ -90,6 +91,52 @@ struct TestDocument {
     prs_ObjectProxy settings;
     prs_ObjectProxy holder;
     prs_ObjectProxy container;
+};
+
+// A text engine that makes nothing: every maker answers null. Tests override the makers they use.
+class NoTextCommands : public pub_TextCommandFactory {
+public:
+    std::unique_ptr<pub_QNContext> MakeContext(vcw_Selection&) override { return nullptr; }
+    std::shared_ptr<pub_SessionToken> OpenSession(pub_PublishingObject&, pub_QNContext&) override {
+        return nullptr;
+    }
+    std::unique_ptr<pub_SetAttributes>
+    MakeSetAttributes(std::vector<xtp_Property>, const prs_ObjectProxy&, pub_QNContext&) override {
+        return nullptr;
+    }
+    CommandPtr MakeInsertText(const typ_String&, const typ_String&, vcw_ViewContext&) override {
+        return nullptr;
+    }
+    CommandPtr MakeDeleteText(const typ_String&, vcw_ViewContext&) override { return nullptr; }
+    CommandPtr MakeInvalidateRegion(vcw_ViewContext&, std::int32_t, std::int32_t) override {
+        return nullptr;
+    }
+    CommandPtr MakeSetMode(vcw_ViewContext&, std::int16_t) override { return nullptr; }
+    CommandPtr MakeBackfillToSite(const typ_String&, vcw_ViewContext&, std::int32_t) override {
+        return nullptr;
+    }
+    CommandPtr MakeBreakPrevLink(const typ_String&, doc_DocDocument&, vcw_ViewContext&,
+                                 const prs_ObjectProxy&) override {
+        return nullptr;
+    }
+    CommandPtr MakeBreakNextLink(const typ_String&, doc_DocDocument&, vcw_ViewContext&,
+                                 const prs_ObjectProxy&) override {
+        return nullptr;
+    }
+    CommandPtr MakeLinkObjects(const typ_String&, doc_DocDocument&, vcw_ViewContext&,
+                               const prs_ObjectProxy&, const prs_ObjectProxy&) override {
+        return nullptr;
+    }
+    CommandPtr MakeSetRichText(const typ_String&, vcw_ViewContext&, doc_DocDocument&,
+                               const prs_ObjectProxy&, const typ_String&) override {
+        return nullptr;
+    }
+    CommandPtr MakeInsert(const typ_String&, bool, doc_DocDocument&, doc_CursorManager&,
+                          vcw_Selection&, vcw_ViewContext&, const typ_String&,
+                          std::optional<Point2<float>>, const typ_String&, const typ_String&,
+                          std::int16_t) override {
+        return nullptr;
+    }
 };
 
 } // namespace doc_test

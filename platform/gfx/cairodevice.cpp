@@ -91,8 +91,11 @@ public:
 
     // One row under a coverage mask (bytes of 128 and more are covered). Only the covered runs
     // are touched: the mask is scanned eight bytes at a time for their ends, which costs far less
-    // than reading and writing every pixel of the row.
-    void Row(std::uint32_t* row, const unsigned char* coverage, int width) const {
+    // than reading and writing every pixel of the row. The pixels of a row further down (when
+    // given) under each run are fetched ahead: the runs of neighbouring rows mostly overlap, and a
+    // row's run starts too far from the last one for the processor to see the pattern itself.
+    void Row(std::uint32_t* row, const unsigned char* coverage, int width,
+             const std::uint32_t* next = nullptr) const {
         const auto word = [coverage](int x) {
             std::uint64_t w;
             std::memcpy(&w, coverage + x, 8);
@@ -110,6 +113,10 @@ public:
                 end += 8;
             while (end < width && coverage[end] >= 128)
                 ++end;
+            if (next) {
+                for (int i = x; i < end; i += 16) // one cache line of pixels
+                    __builtin_prefetch(next + i, 1);
+            }
             Span(row + x, end - x);
             x = end;
         }
@@ -1032,7 +1039,12 @@ void gfx_CairoDevice::DrawBitwise(const DevicePath& path, Paint pass, gfx_Color 
             }
             continue;
         }
-        apply.Row(row, in, width);
+        // Two rows ahead: one row's work is too short to hide the wait for the next.
+        const bool last = y + 2 >= box.bottom;
+        apply.Row(row, in, width,
+                  last
+                      ? nullptr
+                      : reinterpret_cast<const std::uint32_t*>(data + (y + 2) * stride) + box.left);
     }
     cairo_surface_mark_dirty(surface);
 }

@@ -104,7 +104,6 @@ void mgr_ZStream::ReadChunkTable() {
     if (m_chunkSize <= 0)
         throw mgr_ZStreamException("ReadRawEndian EOF found");
     m_compressed.assign(compressBound(static_cast<uLong>(m_chunkSize)), 0);
-    m_expanded.assign(static_cast<std::size_t>(m_chunkSize), 0);
     const std::int64_t here = ftello(m_file);
     if (m_fileFirst < 0 || m_fileFirst > (FileSize() - here) / 4)
         throw mgr_ZStreamException("ReadRawEndian EOF found");
@@ -124,6 +123,9 @@ void mgr_ZStream::ResetChunkState() {
     m_validLength = 0;
     m_headerSize = 0;
     m_chunks.clear();
+    m_expanded.clear();
+    m_expandedOrder.clear();
+    m_data = nullptr;
 }
 
 void mgr_ZStream::Forget() {
@@ -197,9 +199,38 @@ bool mgr_ZStream::LoadChunkFor(std::int64_t position) {
 bool mgr_ZStream::LoadChunk(std::int64_t index) {
     if (index < 0 || index >= static_cast<std::int64_t>(m_chunks.size()))
         return false;
-    // Whatever happens below overwrites the buffers: nothing stays in memory until it succeeds.
     m_chunkIndex = -1;
     m_validLength = 0;
+    m_data = nullptr;
+    if (m_expanded.size() != m_chunks.size())
+        m_expanded.resize(m_chunks.size());
+    std::vector<std::uint8_t>& kept = m_expanded[static_cast<std::size_t>(index)];
+    if (kept.empty()) {
+        std::vector<std::uint8_t> chunk = std::move(m_spare);
+        if (!Expand(index, chunk))
+            return false;
+        if (chunk.empty()) { // an empty last chunk: nothing to keep or read
+            m_spare = std::move(chunk);
+            m_chunkIndex = index;
+            return true;
+        }
+        kept = std::move(chunk);
+        m_expandedOrder.push_back(index);
+        const auto limit =
+            static_cast<std::size_t>(std::max<std::int64_t>(1, kCachedBytes / m_chunkSize));
+        if (m_expandedOrder.size() > limit) {
+            m_spare = std::move(m_expanded[static_cast<std::size_t>(m_expandedOrder.front())]);
+            m_spare.clear();
+            m_expandedOrder.pop_front();
+        }
+    }
+    m_chunkIndex = index;
+    m_validLength = static_cast<std::int64_t>(kept.size());
+    m_data = kept.data();
+    return true;
+}
+
+bool mgr_ZStream::Expand(std::int64_t index, std::vector<std::uint8_t>& chunk) {
     const std::int64_t at =
         m_chunks[static_cast<std::size_t>(index)] + m_entryOffset + m_headerSize;
     if (fseeko(m_file, at, SEEK_SET) != 0)
@@ -215,15 +246,16 @@ bool mgr_ZStream::LoadChunk(std::int64_t index) {
     if (std::fread(m_compressed.data(), 1, static_cast<std::size_t>(length), m_file) !=
         static_cast<std::size_t>(length))
         return false;
-    uLongf expanded = static_cast<uLongf>(m_expanded.size());
-    if (uncompress(m_expanded.data(), &expanded, m_compressed.data(), static_cast<uLong>(length)) !=
+    chunk.resize(static_cast<std::size_t>(m_chunkSize));
+    uLongf expanded = static_cast<uLongf>(chunk.size());
+    ++m_expandCount;
+    if (uncompress(chunk.data(), &expanded, m_compressed.data(), static_cast<uLong>(length)) !=
         Z_OK)
         return false;
     const bool last = index + 1 == static_cast<std::int64_t>(m_chunks.size());
-    if (!last && expanded != m_expanded.size())
+    if (!last && expanded != chunk.size())
         return false;
-    m_chunkIndex = index;
-    m_validLength = static_cast<std::int64_t>(expanded);
+    chunk.resize(static_cast<std::size_t>(expanded));
     return true;
 }
 
@@ -244,7 +276,7 @@ int mgr_ZStream::NextChunkedByte() {
     if (m_chunkIndex < 0)
         return -1;
     ++m_position;
-    return m_expanded[static_cast<std::size_t>(m_chunkOffset++)];
+    return m_data[m_chunkOffset++];
 }
 
 std::int32_t mgr_ZStream::ReadBytes(std::uint8_t* buffer, std::int32_t n) {
@@ -262,8 +294,7 @@ std::int32_t mgr_ZStream::ReadBytes(std::uint8_t* buffer, std::int32_t n) {
             continue;
         }
         const std::int64_t take = std::min<std::int64_t>(n - done, m_validLength - m_chunkOffset);
-        std::memcpy(buffer + done, m_expanded.data() + m_chunkOffset,
-                    static_cast<std::size_t>(take));
+        std::memcpy(buffer + done, m_data + m_chunkOffset, static_cast<std::size_t>(take));
         done += static_cast<std::int32_t>(take);
         m_chunkOffset += take;
         m_position += take;

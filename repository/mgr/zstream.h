@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <exception>
 #include <vector>
 
@@ -25,10 +26,11 @@ private:
 using mgr_Field16 = std::array<std::uint8_t, 16>;
 
 // Reads one logical stream by logical position: position 0 is the first byte of its 8-byte
-// header. Big-endian integers. Only one chunk is expanded at a time; reopening the same name
-// keeps the chunk table and the chunk in memory. Each object is bound to one file and one entry
-// number for its life, so the name alone is the cache key. Read only: the program writes no
-// catalogue files.
+// header. Big-endian integers. Expanded chunks are kept, up to kCachedBytes of them per stream
+// (the oldest expanded goes first), so lookups that return to a chunk do not inflate it again;
+// reopening the same name keeps the chunk table and the chunks in memory. Each object is bound to
+// one file and one entry number for its life, so the name alone is the cache key. Read only: the
+// program writes no catalogue files.
 class mgr_ZStream {
 public:
     mgr_ZStream();
@@ -67,6 +69,10 @@ public:
 
     // Every read operation called on the stream counts one; tests see which reads happen.
     std::int64_t ReadCount() const { return m_readCount; }
+    // How many chunks were inflated.
+    std::int64_t ExpandCount() const { return m_expandCount; }
+
+    static constexpr std::int64_t kCachedBytes = 1 << 20;
 
 private:
     enum class Form { None = 0, Chunked = 1, Plain = 2 };
@@ -82,6 +88,8 @@ private:
     std::uint32_t ReadEndian(int size);
     bool LoadChunkFor(std::int64_t position);
     bool LoadChunk(std::int64_t index);
+    // Reads and inflates chunk index into chunk.
+    bool Expand(std::int64_t index, std::vector<std::uint8_t>& chunk);
     bool NextChunk();
     // Byte at the current position of the chunked stream, or -1 at its end.
     int NextChunkedByte();
@@ -109,6 +117,11 @@ private:
     std::vector<std::uint32_t> m_chunks;
     std::int32_t m_chunkSize = 4096;
     std::vector<std::uint8_t> m_compressed; // compressBound(chunk size) bytes
-    std::vector<std::uint8_t> m_expanded;   // chunk-size bytes
+    // Expanded chunks by chunk index (empty: not in memory), in the order they were expanded.
+    std::vector<std::vector<std::uint8_t>> m_expanded;
+    std::deque<std::int64_t> m_expandedOrder;
+    std::vector<std::uint8_t> m_spare;    // the buffer of the last chunk dropped
+    const std::uint8_t* m_data = nullptr; // the chunk in use
     std::int64_t m_readCount = 0;
+    std::int64_t m_expandCount = 0;
 };

@@ -69,6 +69,8 @@ public:
     // The composed glyph tree, composed first when marked; owned by the object, null when it has
     // none.
     virtual gly_GlyphColumn* GetGlyph() = 0;
+    // The height of the composed text's ink, in page units; 0 before composing or without text.
+    virtual std::int32_t GetComposedExtent() const { return 0; }
 
 protected:
     rep_TextObject(const rep_TextObject& other) = default;

@@ -39,7 +39,7 @@ public:
     gly_GlyphColumn* GetGlyph();
     bool GetFitFlag() const override { return m_fit; }
     virtual std::int32_t GetKind() const { return 200; }
-    std::int32_t GetComposedExtent() const { return m_extent; }
+    std::int32_t GetComposedExtent() const override { return m_extent; }
 
 private:
     std::unique_ptr<gly_GlyphColumn> m_glyph;

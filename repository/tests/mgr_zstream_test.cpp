@@ -132,6 +132,38 @@ TEST_F(MgrZStream, IncompressibleChunkReadsBack) {
     EXPECT_EQ(ReadAll(stream), noise);
 }
 
+TEST_F(MgrZStream, ExpandedChunksAreKeptUpToTheirLimit) {
+    constexpr std::int32_t kChunk = 4096;
+    constexpr auto kKept = static_cast<std::int32_t>(mgr_ZStream::kCachedBytes / kChunk);
+    StreamBytes s(0, 0, 0);
+    Bytes body(static_cast<std::size_t>(kChunk) * (kKept + 1));
+    for (std::size_t i = 0; i < body.size(); ++i)
+        body[i] = static_cast<std::uint8_t>(i / kChunk + i % 13);
+    s.Raw(body);
+    mgr_ZStream stream;
+    ASSERT_TRUE(stream.Open(Write(Chunked(s.Data(), kChunk)), -1));
+    const auto chunkAt = [&](std::int32_t chunk) {
+        std::uint8_t byte = 0;
+        EXPECT_TRUE(stream.Seek(8 + std::int64_t{chunk} * kChunk + 5));
+        EXPECT_EQ(stream.ReadBytes(&byte, 1), 1);
+        EXPECT_EQ(byte, body[static_cast<std::size_t>(chunk) * kChunk + 5]) << chunk;
+    };
+    const std::int64_t opened = stream.ExpandCount();
+    chunkAt(1);
+    chunkAt(2);
+    chunkAt(1);
+    EXPECT_EQ(stream.ExpandCount(), opened + 2);
+    // Every chunk once more: the oldest ones make room for the last.
+    for (std::int32_t chunk = 0; chunk <= kKept; ++chunk)
+        chunkAt(chunk);
+    EXPECT_EQ(stream.ExpandCount(), kKept + 1);
+    chunkAt(kKept);
+    chunkAt(3);
+    EXPECT_EQ(stream.ExpandCount(), kKept + 1);
+    chunkAt(0);
+    EXPECT_EQ(stream.ExpandCount(), kKept + 2);
+}
+
 TEST_F(MgrZStream, ContainerOpensItsEntriesByNumber) {
     const Bytes logical = PatternStream();
     StreamBytes second(3, 24, 2);

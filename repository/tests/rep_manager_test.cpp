@@ -19,6 +19,7 @@
 #include "core/xtp/keys.h"
 #include "document/doc/document.h"
 #include "document/doc/registration.h"
+#include "document/doc/treehelpers.h"
 #include "document/flt/filters.h"
 #include "document/tpl/templatebroker.h"
 #include "document/tpl/templates.h"
@@ -27,8 +28,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -512,6 +515,77 @@ TEST_F(RepRepositoryManager, NamedBuiltInGraphicLandsInTheDocumentAsACopy) {
     ASSERT_NE(graphic, nullptr);
     EXPECT_EQ(graphic->GetElementCount(), 1);
     EXPECT_EQ(tpl_CreateNamedObject(*document, kMissing).GetBroker(), nullptr);
+}
+
+TEST_F(RepRepositoryManager, ACalendarMonthDrawsTheBuiltInCellGraphicInEveryDay) {
+    Facade();
+    flt_QN6Filter filter;
+    auto document = filter.CreateDefault();
+    document->SetTemplate(tpl_TemplateProxy(
+        guid_CalendarDocType, aim_addin::Instance().FindFactory(guid_TemplateBroker.GetString())));
+    tpl_CreateRootChildren(*document);
+    const auto settings = tpl_GetRootChild(*document, tpl_RootChildKind::Settings);
+    prs_SetStringByProxy(settings, pk_templateid, guid_CalendarDocType.GetString());
+    prs_SetShortByProxy(settings, pk_templatedata1, 2); // a month a page
+    // The month template: its name, the year, the day-number model and the grid.
+    prs_ObjectProxy face, layer;
+    const auto prototype = tpl_Templates::AddCanvas(
+        *document, tpl_GetRootChild(*document, tpl_RootChildKind::PrototypeHolder), &face, &layer);
+    for (const auto& [object, name] : {std::pair{prototype, pk_width}, {face, pk_width}})
+        prs_SetLongByProxy(object, name, 75000);
+    for (const auto& object : {prototype, face})
+        prs_SetLongByProxy(object, pk_height, 100000);
+    const struct {
+        std::int16_t type;
+        const char* text;
+        std::int32_t x, y, w, h;
+    } models[] = {{5, "Month", 0, 0, 40000, 8000},
+                  {6, "Year", 40000, 0, 20000, 8000},
+                  {2, "1", 0, 0, 2000, 2000},
+                  {21, "", 0, 10000, 75000, 90000}};
+    for (const auto& m : models) {
+        const auto text = tpl_CreateNamedObject(*document, "text");
+        prs_SetStringByProxy(text, pk_text, m.text);
+        prs_SetShortByProxy(text, pk_pointsize, 24);
+        const auto site = tpl_CreateSite(*document, layer, text, -1);
+        prs_SetShortByProxy(site, pk_calendarobjecttype, m.type);
+        prs_SetLongByProxy(site, pk_xpos, m.x);
+        prs_SetLongByProxy(site, pk_ypos, m.y);
+        prs_SetLongByProxy(site, pk_width, m.w);
+        prs_SetLongByProxy(site, pk_height, m.h);
+    }
+    tpl_Data data;
+    const typ_DateTime february(std::chrono::sys_days(std::chrono::year{2024} /
+                                                      std::chrono::month{2} / std::chrono::day{1}));
+    data.SetDates(february, february);
+    tpl_Templates& type = *document->GetTemplate().GetObject();
+    ASSERT_TRUE(type.SetTemplateData(*document, data));
+    ASSERT_TRUE(type.AddPrototypeCanvases(*document, nullptr));
+
+    // Every day of the month gets a site holding the project's one copy of the cell graphic.
+    const auto output = doc_GetFirstChild(doc_GetFirstChild(doc_GetFirstChild(settings)));
+    ASSERT_NE(output.GetBroker(), nullptr);
+    std::set<typ_GUID> graphics;
+    int cells = 0;
+    for (auto list = output.GetObject()->GetChildren(); !list.IsDone(); list.Next()) {
+        std::int16_t kind = -1;
+        prs_GetShortByProxy(list.GetCurrent(), pk_calendarobjecttype, kind);
+        if (kind != 4) // the cell pictures
+            continue;
+        ++cells;
+        prs_ObjectProxy content;
+        doc_GetSiteContent(list.GetCurrent(), content);
+        ASSERT_NE(content.GetBroker(), nullptr);
+        EXPECT_EQ(content.GetBroker()->GetServer(), document->GetBrokerServer());
+        const auto object = content.GetObject();
+        const auto* graphic = dynamic_cast<const rep_GraphicObject*>(object.get());
+        ASSERT_NE(graphic, nullptr);
+        EXPECT_EQ(graphic->GetElementCount(), 1);
+        graphics.insert(content.GetGUID());
+    }
+    EXPECT_EQ(cells, 29);
+    EXPECT_EQ(graphics.size(), 1u);
+    filter.Close(document.get());
 }
 
 TEST_F(RepRepositoryManager, LinkedGraphicNoPackKnowsReadsBackAsACopyOfThePlaceholder) {

@@ -11,10 +11,14 @@
 
 #include "core/aim/addin.h"
 #include "core/flt/structuredstorage.h"
+#include "core/gel/visitor.h"
 #include "core/grf/graphicresource.h"
+#include "core/mat/transform.h"
 #include "core/mrf/resourcefile.h"
 #include "core/prs/accessors.h"
 #include "core/prs/memorystore.h"
+#include "core/rta/gdiplustarget.h"
+#include "core/rta/proxies.h"
 #include "core/tests/reg_temp_roots.h"
 #include "core/typ/guids.h"
 #include "core/xtp/keys.h"
@@ -24,6 +28,7 @@
 #include "document/flt/graphicbrokers.h"
 #include "document/mre/documentobject.h"
 #include "document/tpl/templates.h"
+#include "platform/gfx/cairodevice.h"
 #include "platform/os/storedpath.h"
 #include "platform/registry/registry.h"
 #include "repository/rep/graphicobject.h"
@@ -152,6 +157,73 @@ TEST_F(RepStarterContent, CoreGraphicsMaterialiseWithTheirDrawing) {
         EXPECT_EQ(drawing->GetElementCount(), 1);
     }
     filter.Close(document.get());
+}
+
+// Draws a graphic's elements, and the placed outlines of a text, through a page matrix.
+class SheetRender : public rep_GraphicObjectVisitor {
+public:
+    SheetRender(rta_RenderTarget& target, const mat_Matrix2d& page)
+        : m_target(target), m_page(page) {}
+    void VisitGraphicElement(gel_GraphicElement& element) override { Draw(element, m_page); }
+    void VisitPlacedElement(gel_GraphicElement& element, const mat_Matrix2d& placing) override {
+        Draw(element, m_page * placing);
+    }
+
+private:
+    void Draw(gel_GraphicElement& element, const mat_Matrix2d& matrix) {
+        rta_rtTransform placed(&m_target);
+        placed.PushTransform(&matrix);
+        gel_RenderVisitor renderer(placed);
+        renderer.VisitElement(element);
+        placed.PopTransform();
+    }
+
+    rta_RenderTarget& m_target;
+    mat_Matrix2d m_page;
+};
+
+// A picture for a person to look at: every core graphic as the repository materialises it, with
+// its name under it.
+TEST_F(RepStarterContent, ContactSheetShowsEveryCoreGraphicWithItsName) {
+    rep_Repository& repository = Repository();
+    const auto& graphics = testdata::StarterGraphics();
+    constexpr int kColumns = 8, kCell = 150;
+    const int rows = static_cast<int>((graphics.size() + kColumns - 1) / kColumns);
+    auto device = gfx_CairoDevice::CreateImage(kColumns * kCell, rows * kCell);
+    rta_rtGdiPlus target(device.get());
+    target.SetFillColor({255, 255, 255, 255});
+    target.Rectangle(doc_RectF{0, 0, float(kColumns * kCell), float(rows * kCell)});
+    const std::vector<typ_RGBA> ink(18, typ_RGBA{20, 20, 60, 255});
+    target.SetColorTable(&ink);
+    for (std::size_t n = 0; n < graphics.size(); ++n) {
+        SCOPED_TRACE(graphics[n].id);
+        const float x = float(n % kColumns) * kCell, y = float(n / kColumns) * kCell;
+        const auto object =
+            repository.LocateObject(guid_GraphicType.GetString(), graphics[n].id).GetObject();
+        auto* graphic = dynamic_cast<rep_GraphicObject*>(object.get());
+        ASSERT_NE(graphic, nullptr);
+        mat_Matrix2d page; // the drawings lie in a 100 x 100 box
+        page.SetTranslation(x + 25, y + 10);
+        SheetRender drawing(target, page);
+        graphic->Accept(drawing);
+
+        auto made = mre_DocumentObject().CreateObject(guid_TextType);
+        auto* name = dynamic_cast<rep_TextObject*>(made.get());
+        ASSERT_NE(name, nullptr);
+        prs_SetString(*name, pk_text, graphics[n].name);
+        prs_SetString(*name, pk_fontname, "Arial");
+        prs_SetShort(*name, pk_pointsize, 12);
+        prs_SetShort(*name, pk_resolution, 96);
+        prs_SetBool(*name, pk_wordwrap, false);
+        name->Compose();
+        mat_Matrix2d under;
+        under.SetTranslation(x + 10, y + 125);
+        SheetRender label(target, under);
+        name->Accept(label);
+    }
+    target.SetColorTable(nullptr);
+    EXPECT_TRUE(
+        device->WritePng(std::string(QN_REPOSITORY_TEST_OUTPUT) + "/rep_contact_sheet.png"));
 }
 
 TEST_F(RepStarterContent, BlankLayoutsOpenAsProjectsOfTheirType) {

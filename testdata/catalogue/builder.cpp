@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace testdata {
 
@@ -181,17 +183,25 @@ public:
     }
 
 private:
-    std::vector<std::string> Owners(const std::string& id, bool byCategory) const {
-        std::vector<std::string> owned;
-        for (const auto& item : m_d.items) {
-            if (Has(byCategory ? item.categories : item.keywords, id))
-                owned.push_back(item.id);
+    // The items, then the quotes, that list id among their categories or keywords, each once.
+    std::vector<std::string> Owners(const std::string& id, bool byCategory) {
+        auto& index = m_owners[byCategory ? 1 : 0];
+        if (!index) {
+            index.emplace();
+            const auto add = [&](const std::vector<std::string>& ids, const std::string& owner) {
+                for (std::size_t i = 0; i < ids.size(); ++i) {
+                    if (std::find(ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(i),
+                                  ids[i]) == ids.begin() + static_cast<std::ptrdiff_t>(i))
+                        (*index)[ids[i]].push_back(owner);
+                }
+            };
+            for (const auto& item : m_d.items)
+                add(byCategory ? item.categories : item.keywords, item.id);
+            for (const auto& quote : m_d.quotes)
+                add(byCategory ? quote.categories : quote.keywords, quote.id);
         }
-        for (const auto& quote : m_d.quotes) {
-            if (Has(byCategory ? quote.categories : quote.keywords, id))
-                owned.push_back(quote.id);
-        }
-        return owned;
+        const auto found = index->find(id);
+        return found != index->end() ? found->second : std::vector<std::string>{};
     }
 
     Section Categories() {
@@ -378,6 +388,8 @@ private:
 
     const CatalogueDescription& m_d;
     std::vector<FlatCategory> m_flat;
+    // Owners by listed id, for keywords [0] and categories [1]; built on first use.
+    std::optional<std::unordered_map<std::string, std::vector<std::string>>> m_owners[2];
 };
 
 const char* TypeOf(CatalogueKind kind) {

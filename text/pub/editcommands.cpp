@@ -20,7 +20,6 @@
 #include "core/xtp/polygon.h"
 
 #include <algorithm>
-
 #include <optional>
 
 namespace {
@@ -127,18 +126,34 @@ pub_ViewEditors::~pub_ViewEditors() {
         view->Detach(this);
 }
 
+pub_ViewEditors::PerView& pub_ViewEditors::Of(vcw_ViewContext& view) {
+    typ_Subject* subject = &view;
+    auto [entry, added] = m_views.try_emplace(subject);
+    if (added)
+        subject->Attach(this);
+    return entry->second;
+}
+
 pub_Editor* pub_ViewEditors::Get(vcw_ViewContext& view, pub_EditTarget& target) {
     const prs_ObjectProxy& story = target.GetPublicationRef();
     if (!target.GetPublishingObject())
         return nullptr;
-    typ_Subject* subject = &view;
-    auto [editors, added] = m_views.try_emplace(subject);
-    if (added)
-        subject->Attach(this);
-    auto& editor = editors->second[story.GetGUID()];
+    auto& editor = Of(view).editors[story.GetGUID()];
     if (!editor)
-        editor = std::make_unique<pub_Editor>(subject, story);
+        editor = std::make_unique<pub_Editor>(&view, story);
     return editor.get();
+}
+
+pub_Caret* pub_ViewEditors::AdoptCaret(vcw_ViewContext& view, std::unique_ptr<pub_Caret> caret) {
+    pub_Caret* adopted = caret.get();
+    Of(view).carets.emplace(adopted, std::move(caret));
+    return adopted;
+}
+
+void pub_ViewEditors::DropCaret(vcw_ViewContext& view, pub_Caret* caret) {
+    const auto found = m_views.find(&view);
+    if (found != m_views.end())
+        found->second.carets.erase(caret);
 }
 
 void pub_ViewEditors::Update(typ_Subject* source, typ_AbstractEvent* event) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "text/pub/caret.h"
 #include "text/pub/editor.h"
 #include "text/pub/edittarget.h"
 
@@ -17,7 +18,9 @@
 class vcw_ViewContext;
 
 // The editors of the stories edited in each view: one per view and story, made on first use and
-// dropped when their view goes. Editors start inactive (no caret) until text editing begins.
+// dropped when their view goes. Editors start inactive (no caret) until text editing begins. The
+// carets made for a view's frames are kept here too, from their creation until they are hidden or
+// the view goes, because the editing contexts that make them live for one operation only.
 class pub_ViewEditors final : public typ_Observer {
 public:
     pub_ViewEditors() = default;
@@ -27,13 +30,22 @@ public:
 
     // Null when the target has no story.
     pub_Editor* Get(vcw_ViewContext& view, pub_EditTarget& target);
+    pub_Caret* AdoptCaret(vcw_ViewContext& view, std::unique_ptr<pub_Caret> caret);
+    // Deletes a caret adopted for the view; others are left alone.
+    void DropCaret(vcw_ViewContext& view, pub_Caret* caret);
     void Update(typ_Subject* source, typ_AbstractEvent* event) override;
 
     // The editors of the installed text engine.
     static pub_ViewEditors& Shared();
 
 private:
-    std::map<typ_Subject*, std::map<typ_GUID, std::unique_ptr<pub_Editor>>> m_views;
+    struct PerView {
+        std::map<typ_GUID, std::unique_ptr<pub_Editor>> editors;
+        std::map<pub_Caret*, std::unique_ptr<pub_Caret>> carets;
+    };
+    PerView& Of(vcw_ViewContext& view);
+
+    std::map<typ_Subject*, PerView> m_views;
 };
 
 // A command on the frame selected in its view when it was made.

@@ -148,7 +148,7 @@ pub_Result pub_QNContextImpl::CreateCaret(const pub_SiteHandle& site, float heig
     auto made = std::make_unique<pub_Win32Caret>(*m_view, site, height, width, slant);
     if (made->GetResult() != pub_Ok)
         return made->GetResult();
-    caret = made.release(); // HideCaret deletes it
+    caret = pub_ViewEditors::Shared().AdoptCaret(*m_view, std::move(made));
     return pub_Ok;
 }
 
@@ -172,10 +172,12 @@ pub_Result pub_QNContextImpl::ShowCaret(const pub_SiteHandle& site, const Point2
 }
 
 pub_Result pub_QNContextImpl::HideCaret(pub_Caret* caret) {
-    if (vcw_ViewWindow* window = m_view ? m_view->GetWindow() : nullptr) {
+    if (!m_view)
+        return pub_Ok;
+    if (vcw_ViewWindow* window = m_view->GetWindow()) {
         window->HideCaret();
         window->DestroyCaret();
     }
-    delete caret; // made by CreateCaret
+    pub_ViewEditors::Shared().DropCaret(*m_view, caret);
     return pub_Ok;
 }

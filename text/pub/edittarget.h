@@ -57,7 +57,7 @@ public:
     pub_Result InvalidateRegion(const pub_SiteHandle& site, const typ_Region& region) override;
     // Whether the page holding the item is the view's current page.
     bool IsSiteOnCurrentPage(const pub_SiteHandle& site) override;
-    // A pub_Win32Caret for the item; HideCaret takes it back and deletes it.
+    // A pub_Win32Caret for the item, kept for the view until HideCaret takes it back.
     pub_Result CreateCaret(const pub_SiteHandle& site, float height, float width, float slant,
                            pub_Caret*& caret) override;
     // Puts the caret's hot spot on point (frame coordinates) in the view's window; does nothing

@@ -59,69 +59,44 @@ public:
     MakeSetAttributes(std::vector<xtp_Property> attributes, const prs_ObjectProxy& frame,
                       pub_QNContext& context) = 0;
 
-    // The editing commands. Each maker takes the arguments of that command's constructor; a
-    // factory that lacks one answers null, which the controller reports as a failure.
+    // The editing commands. Each maker takes the arguments of that command's constructor; a maker
+    // that answers null is reported by the controller as a failure.
     using CommandPtr = std::unique_ptr<cmd_AbstractCommand>;
     // pub_cmdInsertText: types text at the insertion point of the frame being edited.
-    virtual CommandPtr MakeInsertText(const typ_String& /*name*/, const typ_String& /*text*/,
-                                      vcw_ViewContext& /*view*/) {
-        return nullptr;
-    }
+    virtual CommandPtr MakeInsertText(const typ_String& name, const typ_String& text,
+                                      vcw_ViewContext& view) = 0;
     // pub_cmdDeleteText: deletes the selected text of the frame being edited.
-    virtual CommandPtr MakeDeleteText(const typ_String& /*name*/, vcw_ViewContext& /*view*/) {
-        return nullptr;
-    }
+    virtual CommandPtr MakeDeleteText(const typ_String& name, vcw_ViewContext& view) = 0;
     // pub_cmdInvalidateRegion, under its own name.
-    virtual CommandPtr MakeInvalidateRegion(vcw_ViewContext& /*view*/, std::int32_t /*value1*/,
-                                            std::int32_t /*value2*/) {
-        return nullptr;
-    }
+    virtual CommandPtr MakeInvalidateRegion(vcw_ViewContext& view, std::int32_t value1,
+                                            std::int32_t value2) = 0;
     // pub_cmdSetMode ("Edit Pub Object"); mode 0 leaves text editing.
-    virtual CommandPtr MakeSetMode(vcw_ViewContext& /*view*/, std::int16_t /*mode*/) {
-        return nullptr;
-    }
+    virtual CommandPtr MakeSetMode(vcw_ViewContext& view, std::int16_t mode) = 0;
     // pub_cmdBackfillToSite.
-    virtual CommandPtr MakeBackfillToSite(const typ_String& /*name*/, vcw_ViewContext& /*view*/,
-                                          std::int32_t /*value*/) {
-        return nullptr;
-    }
+    virtual CommandPtr MakeBackfillToSite(const typ_String& name, vcw_ViewContext& view,
+                                          std::int32_t value) = 0;
     // pub_cmdBreakPrevLink and pub_cmdBreakNextLink: cut the frame's chain before or after it.
-    virtual CommandPtr MakeBreakPrevLink(const typ_String& /*name*/, doc_DocDocument& /*document*/,
-                                         vcw_ViewContext& /*view*/,
-                                         const prs_ObjectProxy& /*frame*/) {
-        return nullptr;
-    }
-    virtual CommandPtr MakeBreakNextLink(const typ_String& /*name*/, doc_DocDocument& /*document*/,
-                                         vcw_ViewContext& /*view*/,
-                                         const prs_ObjectProxy& /*frame*/) {
-        return nullptr;
-    }
+    virtual CommandPtr MakeBreakPrevLink(const typ_String& name, doc_DocDocument& document,
+                                         vcw_ViewContext& view, const prs_ObjectProxy& frame) = 0;
+    virtual CommandPtr MakeBreakNextLink(const typ_String& name, doc_DocDocument& document,
+                                         vcw_ViewContext& view, const prs_ObjectProxy& frame) = 0;
     // pub_cmdLinkObjects: the second frame continues the first's text.
-    virtual CommandPtr MakeLinkObjects(const typ_String& /*name*/, doc_DocDocument& /*document*/,
-                                       vcw_ViewContext& /*view*/, const prs_ObjectProxy& /*first*/,
-                                       const prs_ObjectProxy& /*second*/) {
-        return nullptr;
-    }
+    virtual CommandPtr MakeLinkObjects(const typ_String& name, doc_DocDocument& document,
+                                       vcw_ViewContext& view, const prs_ObjectProxy& first,
+                                       const prs_ObjectProxy& second) = 0;
     // pub_cmdSetRichText: replaces the text of a publishing object.
-    virtual CommandPtr MakeSetRichText(const typ_String& /*name*/, vcw_ViewContext& /*view*/,
-                                       doc_DocDocument& /*document*/,
-                                       const prs_ObjectProxy& /*object*/,
-                                       const typ_String& /*richText*/) {
-        return nullptr;
-    }
+    virtual CommandPtr MakeSetRichText(const typ_String& name, vcw_ViewContext& view,
+                                       doc_DocDocument& document, const prs_ObjectProxy& object,
+                                       const typ_String& richText) = 0;
 
     // pub_cmdInsert: inserts a site holding a new text frame with the text under the current
     // object of the parent type (GUID text), at point (view coordinates) when one is given; with
     // select the new site becomes the selection.
-    virtual CommandPtr MakeInsert(const typ_String& /*name*/, bool /*select*/,
-                                  doc_DocDocument& /*document*/, doc_CursorManager& /*cursor*/,
-                                  vcw_Selection& /*selection*/, vcw_ViewContext& /*view*/,
-                                  const typ_String& /*parentTypeText*/,
-                                  std::optional<Point2<float>> /*point*/,
-                                  const typ_String& /*text*/, const typ_String& /*fontName*/,
-                                  std::int16_t /*pointSize*/) {
-        return nullptr;
-    }
+    virtual CommandPtr MakeInsert(const typ_String& name, bool select, doc_DocDocument& document,
+                                  doc_CursorManager& cursor, vcw_Selection& selection,
+                                  vcw_ViewContext& view, const typ_String& parentTypeText,
+                                  std::optional<Point2<float>> point, const typ_String& text,
+                                  const typ_String& fontName, std::int16_t pointSize) = 0;
 
     // The installed factory, or null before the text engine installs one. Not owned: whoever
     // installs it keeps it alive until they install the previous value again.

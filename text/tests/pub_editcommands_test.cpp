@@ -4,6 +4,7 @@
 
 #include "text/pub/storyobject.h"
 #include "text/pub/textengine.h"
+#include "text/pub/textformatquery.h"
 
 #include "document/doc/commandcontroller.h"
 #include "document/doc/contenttext.h"
@@ -407,6 +408,57 @@ TEST_F(TextCommands, ARegionRepaintsItsPixelsOnlyWhileTheFrameIsInSight) {
     prs_SetLongByProxy(site, "xpos", 1000000);
     ASSERT_EQ(context.InvalidateRegion(site, region), pub_Ok);
     EXPECT_EQ(view.repainted.size(), 1u);
+}
+
+TEST_F(TextCommands, PropertyStatesOfTheShownTextAreSetClearMixedOrNotApplicable) {
+    struct Case {
+        const char* name;
+        std::int32_t boldFrom, boldTo; // the bold characters of "xyz" and its paragraph mark
+        const char16_t* font;          // null: the default font
+        std::int32_t state;
+    };
+    const Case cases[] = {
+        {"all bold", 0, 4, nullptr, 1},
+        {"none bold", 0, 0, nullptr, 0},
+        {"mixed", 0, 1, nullptr, 2},
+        {"font without a bold face", 0, 4, u"DejaVu Math TeX Gyre", -1},
+    };
+    const xtp_Property bold("bold", xtp_Quantity(true));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load(u"xyz");
+        if (c.boldTo > c.boldFrom)
+            MakeBold(c.boldFrom, c.boldTo);
+        if (c.font) {
+            pub_TextRange whole;
+            ASSERT_EQ(Content().GetRange(whole, pub_RangeWhole), pub_Ok);
+            pub_AttributeValue font;
+            font.SetFontName(c.font);
+            pub_ContentStatePtr state;
+            ASSERT_EQ(Content().SetAttribute(whole, font, state), pub_Ok);
+        }
+        prs_PersistentObjectIterator selected;
+        view.GetSelection().GetIterator(selected);
+        pub_TextFormatQuery query(&view, selected);
+        ASSERT_TRUE(query.IsValid());
+        EXPECT_EQ(query.GetPropertyState(bold, false), c.state);
+        pub_AttributeValue isBold;
+        isBold.SetBold(1);
+        EXPECT_EQ(query.IsAttributeValue(isBold), c.state == 1 || c.state == -1);
+        pub_TextRange whole;
+        ASSERT_EQ(Content().GetRange(whole, pub_RangeWhole), pub_Ok);
+        pub_ContentStatePtr state;
+        ASSERT_EQ(Content().DeleteText(whole, state), pub_Ok);
+        pub_AttributeValue plain;
+        plain.SetBold(pub_TriOff);
+        ASSERT_EQ(Content().GetRange(whole, pub_RangeWhole), pub_Ok); // the final mark
+        ASSERT_EQ(Content().SetAttribute(whole, plain, state), pub_Ok);
+    }
+    // Without a view nothing applies.
+    prs_PersistentObjectIterator selected;
+    view.GetSelection().GetIterator(selected);
+    pub_TextFormatQuery windowless(nullptr, selected);
+    EXPECT_EQ(windowless.GetPropertyState(bold, false), -1);
 }
 
 // Stories and frames of a project with a canvas, a cursor manager and scratch documents, and the

@@ -232,6 +232,33 @@ TEST_F(VcwGestures, AnotherArrowCommitsTheFirstNudge) {
     EXPECT_EQ(Current(), kStandard);
 }
 
+TEST_F(VcwGestures, ControlArrowsRotateGrowAndShrink) {
+    struct Case {
+        std::int32_t key;
+        const char* name;
+        int widthChange; // sign
+    };
+    const Case cases[] = {{vcw_Key::Left, "Rotate Objects", 0},
+                          {vcw_Key::Up, "Resize Object", 1},
+                          {vcw_Key::Down, "Resize Object", -1}};
+    for (const auto& c : cases) {
+        const auto site = Shape(100, 100);
+        Select({site});
+        SetKeys(false, true);
+        for (int i = 0; i < 3; ++i)
+            KeyDown(c.key);
+        KeyUp(c.key);
+        SetKeys(false);
+        ASSERT_FALSE(UndoNames().empty()) << c.key;
+        EXPECT_EQ(UndoNames().back(), c.name);
+        const std::int32_t width = Long(site, "width");
+        EXPECT_EQ((width > 100) - (width < 100), c.widthChange) << c.key;
+        float rotation = 0;
+        prs_GetFloatByProxy(site, "rotationangle", rotation);
+        EXPECT_EQ(rotation != 0, c.widthChange == 0) << c.key;
+    }
+}
+
 TEST_F(VcwGestures, TabAndShiftTabStepThroughTheObjects) {
     const auto first = Shape(100, 100);
     const auto second = Shape(300, 100);

@@ -9,6 +9,8 @@
 #include "text/pub/publishingobject.h"
 #include "view/tests/vcw_rendertestworld.h"
 
+#include "repository/rep/text.h"
+
 #include "effects/eff/registration.h"
 
 #include "core/aim/addin.h"
@@ -312,6 +314,48 @@ TEST(VcwGraphicObjectRender, GivesAnOutlineWidthInDevicePixels) {
         scene.Render(renderer, scene.page);
         ASSERT_EQ(renderer.widths.size(), 1u);
         EXPECT_EQ(renderer.widths[0], c.width);
+    }
+}
+
+// A title whose composed text is 1000 units high.
+class ComposedTitle : public rep_TextObjectImpl {
+public:
+    using rep_TextObjectImpl::rep_TextObjectImpl;
+    void Compose() override { ++composed; }
+    std::int32_t GetComposedExtent() const override { return composed > 0 ? 1000 : 0; }
+    int composed = 0;
+};
+
+// Remembers the outline width of each site whose text it draws.
+class TextOutlineProbe : public vcw_GraphicObjectRender {
+public:
+    using vcw_GraphicObjectRender::vcw_GraphicObjectRender;
+    int DrawText(vcw_prsObjectAdaptor&) override {
+        widths.push_back(GetRenderState().outlineWidth);
+        return 0;
+    }
+    std::vector<std::int16_t> widths;
+};
+
+TEST(VcwGraphicObjectRender, WidensTheOutlineOfABoldTitle) {
+    struct Case {
+        bool bold;
+        std::int16_t thickness;
+        std::int16_t width; // 72 dpi, scale 1: 1000 x 0.035 = 35 for bold
+    };
+    const Case cases[] = {{false, 0, -1}, {true, 0, 35}, {true, 100, 36}, {false, 100, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.bold) + " " + std::to_string(c.thickness));
+        Scene scene;
+        auto& title = scene.broker.Make<ComposedTitle>(guid_TextType);
+        title.GetPropertyGroup().AddProperty(xtp_Property("bold", xtp_Quantity(c.bold)));
+        auto& site = scene.AddSite(title);
+        vcw_test::SetShort(site, "outlinethickness", c.thickness);
+        TextOutlineProbe renderer(scene.target, mat_Matrix2d{}, 72);
+        scene.Render(renderer, scene.page);
+        ASSERT_EQ(renderer.widths.size(), 1u);
+        EXPECT_EQ(renderer.widths[0], c.width);
+        EXPECT_EQ(title.composed, c.bold ? 1 : 0);
     }
 }
 

@@ -350,4 +350,28 @@ TEST_F(VcwPubTyping, TextRunningIntoTheNextLinkedFrameTakesEditingThere) {
     EXPECT_EQ(Text(), u"ab\r");
 }
 
+TEST_F(VcwPubTyping, APressPlacesTheCaretWhereTheTextIs) {
+    // A hundred units to the pixel; the frame spans client pixels (100, 100) to (600, 300).
+    mat_Matrix2d small;
+    small.SetScale(0.01, 0.01);
+    world.view->SetWorldToViewCache(small);
+    Shape(10000, 10000, item);
+    prs_SetLongByProxy(item, pk_width, 50000);
+    prs_SetLongByProxy(item, pk_height, 20000);
+    prs_SetLongByProxy(item, "placementtype", 3);
+    static_cast<pub_PublishingObject&>(*story.GetObject()).NotifyPubObject();
+    Select({item});
+    world.view->SetInputController(kVcwPubInputCtrlrId);
+    ShowTrackers();
+    for (const char c : std::string("ab"))
+        Char(c);
+    world.window.RunIdle();
+    Press(101, 102); // before the first character
+    Release(101, 102);
+    Char('x');
+    world.window.RunIdle();
+    EXPECT_EQ(Text(), u"xab\r");
+    EXPECT_EQ(Current(), typ_GUID(kVcwPubInputCtrlrId));
+}
+
 } // namespace

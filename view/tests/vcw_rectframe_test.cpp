@@ -8,13 +8,16 @@
 #include "view/vcw/grabhandle.h"
 
 #include "core/rta/gditarget.h"
+#include "core/rta/recordingtarget.h"
 #include "platform/gfx/cairodevice.h"
 #include "platform/gfx/pixelcopy.h"
 #include "resources/resourcedll.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <numbers>
 
@@ -176,6 +179,30 @@ TEST_F(TrkrRectFrame, TextFramesTurnInQuarterTurns) {
         frame->GetRotation(angle);
         EXPECT_NEAR(angle, c.stored, 1e-5);
     }
+}
+
+// The outline turns by quarter turns, the rotate handle's line shows the rotation itself.
+TEST_F(TrkrRectFrame, ATextFrameDrawsItsRotateHandleAtTheFreeRotation) {
+    Put(site, "rotationangle", xtp_Quantity(50 * kPi / 180));
+    auto frame = Attached<trkr_PubFrame>();
+    rta_RecordingTarget target;
+    frame->Draw(target);
+    float cx = 0, cy = 0;
+    frame->GetCentre(cx, cy);
+    std::vector<float> directions; // degrees of each line drawn from the centre
+    const auto& calls = target.GetCalls();
+    for (std::size_t i = 1; i < calls.size(); ++i) {
+        float x = 0, y = 0;
+        if (std::sscanf(calls[i].c_str(), "LineTo %f,%f", &x, &y) == 2 &&
+            calls[i - 1].rfind("MoveTo", 0) == 0)
+            directions.push_back(std::atan2(y - cy, x - cx) * 180 / kPi);
+    }
+    const auto drawnAt = [&](float degrees) {
+        return std::ranges::any_of(directions,
+                                   [&](float d) { return std::abs(d - degrees) < 0.5f; });
+    };
+    EXPECT_TRUE(drawnAt(50));
+    EXPECT_FALSE(drawnAt(90)); // the snapped rotation
 }
 
 TEST_F(TrkrRectFrame, EachFrameHasItsHandles) {

@@ -1,8 +1,8 @@
-// qn-render-page on a generated project: shapes, a filled frame, an embedded picture, a gradient
-// and an envelope, each page checked at known pixels; bad input writes nothing. qn-print-pdf on
-// generated projects: a large page tiled over two sheets with crop marks, a small one repeated
-// across a sheet, checked through pdfinfo and pdftoppm. The pictures stay in the build folder
-// (render_page_*.png, print_*.png) for a person to look at.
+// qn-render-page on a generated project: shapes, a filled frame, an embedded picture, a gradient,
+// an envelope and titles with text effects, each page checked at known pixels; bad input writes
+// nothing. qn-print-pdf on generated projects: a large page tiled over two sheets with crop marks,
+// a small one repeated across a sheet, checked through pdfinfo and pdftoppm. The pictures stay in
+// the build folder (render_page_*.png, print_*.png) for a person to look at.
 #include "document/doc/cursormanager.h"
 #include "document/doc/document.h"
 #include "document/doc/printsettings.h"
@@ -190,15 +190,16 @@ protected:
 };
 
 TEST_F(RenderPage, DrawsEachPageOfAGeneratedProject) {
-    auto document = doc_test::MakeProject(filter, 2, 0);
+    constexpr int kPages = 3;
+    auto document = doc_test::MakeProject(filter, kPages, 0);
     auto& doc = *document;
     doc_CursorManager cursors;
     cursors.AttachDocument(doc);
     auto& pages = cursors.GetPageIterator();
-    ASSERT_EQ(pages.GetCount(), 2);
+    ASSERT_EQ(pages.GetCount(), kPages);
 
     std::vector<prs_ObjectProxy> layers;
-    for (std::int16_t i = 0; i < 2; ++i) {
+    for (std::int16_t i = 0; i < kPages; ++i) {
         pages.MoveTo(i);
         cursors.Reset(doc_CursorReason::Moved, false);
         const auto page = pages.GetCurrent();
@@ -230,6 +231,19 @@ TEST_F(RenderPage, DrawsEachPageOfAGeneratedProject) {
     prs_SetStringByProxy(gradient, pk_coloreffectid, guid_ColorPresetPurple.GetString());
     const auto envelope = AddSite(doc, layers[1], Square(doc), 2.0, 0.5);
     prs_SetStringByProxy(envelope, pk_shapeeffectid, guid_EnvelopeArchUp.GetString());
+    // Page 3: a title "H" with the Plain, Outline and Block effects, side by side.
+    const typ_GUID* effects[] = {&guid_TextEffectPlain, &guid_TextEffectOutline,
+                                 &guid_TextEffectBlock};
+    for (int i = 0; i < 3; ++i) {
+        const auto title = tpl_CreateNamedObject(doc, "text");
+        prs_SetStringByProxy(title, pk_text, "H");
+        prs_SetStringByProxy(title, pk_fontname, "Arial");
+        // Composed into its inch, as placing it in a view would wrap it.
+        prs_SetLongByProxy(title, pk_horizontalwrappingwidth, kInch);
+        prs_SetLongByProxy(title, pk_verticalwrappingheight, kInch);
+        const auto site = AddSite(doc, layers[2], title, 0.25 + 1.25 * i, 1.0);
+        prs_SetStringByProxy(site, pk_specialeffectid, effects[i]->GetString());
+    }
 
     const fs::path project = folder.Path() / "generated.qn";
     ASSERT_TRUE(filter.Save(project.string(), doc));
@@ -237,7 +251,7 @@ TEST_F(RenderPage, DrawsEachPageOfAGeneratedProject) {
     document.reset();
 
     const fs::path out = fs::path(QN_VIEW_TEST_OUTPUT);
-    for (int page = 1; page <= 2; ++page) {
+    for (int page = 1; page <= kPages; ++page) {
         SCOPED_TRACE(page);
         const fs::path png = out / ("render_page_" + std::to_string(page) + ".png");
         fs::remove(png);
@@ -256,6 +270,20 @@ TEST_F(RenderPage, DrawsEachPageOfAGeneratedProject) {
             const auto green = image.GetPixel(45, 115); // the picture
             EXPECT_GT(green.g, 150);
             EXPECT_LT(green.r, 50);
+        }
+        if (page == 3) {
+            // Each title inks its inch (50 pixels at 50 dpi); the page around them stays blank.
+            for (int i = 0; i < 3; ++i) {
+                SCOPED_TRACE(i);
+                const int left = static_cast<int>((0.25 + 1.25 * i) * 50);
+                int inked = 0;
+                for (int y = 50; y < 100; ++y)
+                    for (int x = left; x < left + 50; ++x)
+                        inked += IsBlank(image.GetPixel(x, y)) ? 0 : 1;
+                EXPECT_GT(inked, 50);
+            }
+            EXPECT_TRUE(IsBlank(image.GetPixel(100, 20)));
+            continue;
         }
         // Every square leaves its mark in the middle of its inch.
         const auto square = image.GetPixel(125, 50);

@@ -3,6 +3,7 @@
 #include "view/vcw/rendertargetbinding.h"
 
 #include "view/vcw/backbuffer.h"
+#include "view/vcw/framebroker.h"
 #include "view/vcw/offscreenwindow.h"
 #include "view/vcw/selection.h"
 #include "view/vcw/viewcontext.h"
@@ -97,6 +98,21 @@ struct Project {
         aim_addin::Instance().Reset();
     }
 
+    // A visible site at the layer's corner filled with the colour (0xAABBGGRR).
+    prs_ObjectProxy AddFilledSite(const prs_ObjectProxy& layer, std::int32_t width,
+                                  std::int32_t height, std::uint32_t color) {
+        const auto graphic = document->CreateObject(guid_GraphicType);
+        const auto site = tpl_CreateSite(*document, layer, graphic, -1);
+        for (const auto& [key, value] :
+             {std::pair{&pk_xpos, 0}, {&pk_ypos, 0}, {&pk_width, width}, {&pk_height, height}})
+            prs_SetLongByProxy(site, *key, value);
+        prs_SetBoolByProxy(site, pk_fillbackground, true);
+        prs_SetBoolByProxy(site, pk_visible, true);
+        site.GetObject()->SetProperty(
+            pk_backgroundcolor, xtp_Property(pk_backgroundcolor, xtp_Quantity::MakeRGBA(color)));
+        return site;
+    }
+
     QN_ResourceDLL resources;
     doc_test::ClassMakers makers;
     const aim_SeamGuard storyMaker{mre_SetClassMaker, mre_ObjectClass::PublishingObject,
@@ -129,15 +145,7 @@ TEST(VcwRenderTargetBinding, ClipsTheSitesOfACanvasInsideItsMargins) {
     std::int16_t index = 0;
     const prs_ObjectProxy layer = project.cursors.GetCurrentWithIndex(guid_LayerType, index);
     ASSERT_NE(layer.GetBroker(), nullptr);
-    const auto graphic = project.document->CreateObject(guid_GraphicType);
-    const auto site = tpl_CreateSite(*project.document, layer, graphic, -1);
-    for (const auto& [key, value] :
-         {std::pair{&pk_xpos, 0}, {&pk_ypos, 0}, {&pk_width, pixels(64)}, {&pk_height, pixels(40)}})
-        prs_SetLongByProxy(site, *key, value);
-    prs_SetBoolByProxy(site, pk_fillbackground, true);
-    prs_SetBoolByProxy(site, pk_visible, true);
-    site.GetObject()->SetProperty(
-        pk_backgroundcolor, xtp_Property(pk_backgroundcolor, xtp_Quantity::MakeRGBA(0xFF0000FFu)));
+    project.AddFilledSite(layer, pixels(64), pixels(40), 0xFF0000FFu);
 
     view.SetResolution(static_cast<float>(dpi), static_cast<float>(dpi));
     const doc_RectF bounds{-8.0f, -10.0f, 72.0f, 50.0f};
@@ -152,6 +160,50 @@ TEST(VcwRenderTargetBinding, ClipsTheSitesOfACanvasInsideItsMargins) {
     EXPECT_TRUE(SameColor(dc.GetPixel(40, 13), 255, 255, 255));
     EXPECT_TRUE(SameColor(dc.GetPixel(40, 30), 255, 0, 0)); // inside the margins
     EXPECT_FALSE(view.buffer.IsDirty());
+}
+
+TEST(VcwRenderTargetBinding, DrawsTheTextFrameBeingEditedAboveWhatCoversIt) {
+    Project project;
+    aim_addin::Instance().RegisterFactory(std::make_unique<trkr_FrameBroker>());
+    const prs_ObjectProxy page = project.cursors.GetPageIterator().GetCurrent();
+    vcw_OffscreenWindow window(80, 60);
+    PaintView view(&window);
+    ASSERT_TRUE(view.SetDocument(project.document.get()));
+    const std::int32_t units = view.GetDocumentUnits();
+    const std::int32_t dpi = view.buffer.GetDC().GetDpiX();
+    const auto pixels = [&](std::int32_t n) { return n * units / dpi; };
+    prs_SetLongByProxy(page, pk_width, pixels(64));
+    prs_SetLongByProxy(page, pk_height, pixels(40));
+    for (const auto* key : {&pk_leftmargin, &pk_topmargin, &pk_rightmargin, &pk_bottommargin})
+        prs_SetLongByProxy(page, *key, 0);
+    std::int16_t index = 0;
+    const prs_ObjectProxy layer = project.cursors.GetCurrentWithIndex(guid_LayerType, index);
+    // A blue frame in edit mode (placement kind 3) under a red site that covers it.
+    const auto edited = project.AddFilledSite(layer, pixels(20), pixels(20), 0xFFFF0000u);
+    prs_SetLongByProxy(edited, "placementtype", 3);
+    project.AddFilledSite(layer, pixels(40), pixels(40), 0xFF0000FFu);
+
+    view.SetResolution(static_cast<float>(dpi), static_cast<float>(dpi));
+    const doc_RectF bounds{0.0f, 0.0f, 80.0f, 60.0f};
+    view.SetScrollBounds(bounds);
+    view.SetViewport(bounds);
+    view.SetZoom(100);
+    // The colour where the frame lies under the red site, mapped as the paint drew.
+    const auto painted = [&] {
+        view.buffer.AddDirtyRect(nullptr, true);
+        vcw_RenderTargetBinding(view).RenderToBackBuffer();
+        Point2<float> at[] = {{static_cast<float>(pixels(10)), static_cast<float>(pixels(10))}};
+        view.GetWorldToViewMatrix()->Apply(at);
+        return view.buffer.GetDC().GetPixel(static_cast<int>(at[0].x), static_cast<int>(at[0].y));
+    };
+    EXPECT_TRUE(SameColor(painted(), 255, 0, 0));
+
+    vcw_Selection editing(&view);
+    editing.AddEntry({edited, mat_Matrix2d{}});
+    view.SetSelection(editing);
+    EXPECT_TRUE(SameColor(painted(), 0, 0, 255));
+    // The frame keeps its place under the red site.
+    EXPECT_EQ(prs_GetChildHandles(layer).front(), edited);
 }
 
 } // namespace

@@ -637,7 +637,8 @@ void vcw_TrackerInputCtrlr::Commit() {
     doc_CommandController* controller = view.GetCommandController();
     vcw_FrameManager& frames = view.GetFrameManager();
     bool submitted = false;
-    if (controller && (m_distance >= 1.0 || m_angle != 0 || m_skewAngle != 0)) {
+    // A keyboard shrink accumulates a negative distance: its size counts.
+    if (controller && (std::abs(m_distance) >= 1.0 || m_angle != 0 || m_skewAngle != 0)) {
         switch (static_cast<trkr_HandleKind>(m_trackMode)) {
         case trkr_HandleKind::Resize:
             submitted = controller->TrackerResize(frames);

@@ -528,6 +528,24 @@ void vcw_GraphicObjectRender::DrawPlaceholder() {
 
 // ---- render states ----
 
+namespace {
+
+// Bold titles are outlined wider, in proportion to the height of their composed text.
+double BoldWidening(prs_PersistentObject& site) {
+    auto children = site.GetChildren();
+    if (children.IsDone())
+        return 0.0;
+    const auto content = prs_Resolve(children.GetCurrent());
+    auto* text = dynamic_cast<rep_TextObject*>(content.get());
+    bool bold = false;
+    if (!text || !prs_GetBool(*text, "bold", bold) || !bold)
+        return 0.0;
+    text->Compose();
+    return text->GetComposedExtent() * 0.035;
+}
+
+} // namespace
+
 void vcw_GraphicObjectRender::BuildSiteState(vcw_prsObjectAdaptor& adaptor) {
     m_state.fillBackground = adaptor.GetFillBackground();
     m_state.placement = vcw_CreatePlacement(adaptor, m_state.transforms.GetCurrent());
@@ -536,9 +554,10 @@ void vcw_GraphicObjectRender::BuildSiteState(vcw_prsObjectAdaptor& adaptor) {
         m_state.warpActive = m_state.placement->IsArc();
 
     const float thickness = adaptor.GetOutlineThickness();
-    if (thickness != 0.0f) {
+    const double extra = BoldWidening(adaptor.GetObject());
+    if (thickness != 0.0f || extra != 0.0) {
         const double scale = std::fabs(m_state.transforms.GetCurrent().GetScaleX());
-        const double width = std::trunc(scale * (m_resolution * thickness * 0.013888889));
+        const double width = std::trunc(scale * (m_resolution * thickness * 0.013888889 + extra));
         m_state.outlineWidth = static_cast<std::int16_t>(std::max(width, 1.0));
     } else {
         m_state.outlineWidth = -1;

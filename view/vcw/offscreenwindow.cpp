@@ -76,7 +76,9 @@ void vcw_OffscreenWindow::DestroyCaret() {
 bool vcw_OffscreenWindow::RunIdle() {
     if (!m_idle)
         return false;
-    m_idle();
+    // A copy runs: the callback may replace or remove itself.
+    const std::function<void()> idle = m_idle;
+    idle();
     return true;
 }
 

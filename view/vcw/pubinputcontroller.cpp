@@ -5,6 +5,7 @@
 #include "view/vcw/viewcontext.h"
 #include "view/vcw/viewwindow.h"
 
+#include "text/pub/caret.h"
 #include "text/pub/content.h"
 #include "text/pub/editcommands.h"
 #include "text/pub/edittarget.h"
@@ -15,7 +16,6 @@
 #include "document/doc/commandcontroller.h"
 
 #include "core/dia/context.h"
-#include "core/prs/accessors.h"
 #include "platform/os/codepage.h"
 
 #include <algorithm>
@@ -170,19 +170,15 @@ public:
     }
 
 private:
-    // Client pixels to the frame's own space (page units from the item's origin).
+    // Client pixels to the item's own coordinates, where the frame lays its text out. A frame
+    // outside the viewport still maps.
     bool HitTest(Point2<float> point, std::int32_t& position, bool& after) {
-        mat_Matrix2d inverse;
-        if (!m_presentation || !m_view.GetWorldToViewMatrix()->Invert(inverse))
+        if (!m_presentation)
             return false;
-        Point2<float> page = point;
-        inverse.Apply(std::span<Point2<float>>(&page, 1));
-        std::int32_t x = 0;
-        std::int32_t y = 0;
-        prs_GetLongByProxy(m_target.GetItemRef(), "xpos", x);
-        prs_GetLongByProxy(m_target.GetItemRef(), "ypos", y);
-        const Point2<float> local{page.x - static_cast<float>(x), page.y - static_cast<float>(y)};
-        return m_presentation->HitTest(m_target.GetItemRef(), local, position, after) == pub_Ok;
+        mat_Matrix2d toFrame;
+        static_cast<void>(pub_GetFrameTransform(m_view, m_target.GetItemRef(), toFrame));
+        toFrame.Apply(std::span<Point2<float>>(&point, 1));
+        return m_presentation->HitTest(m_target.GetItemRef(), point, position, after) == pub_Ok;
     }
 
     vcw_ViewContext& m_view;

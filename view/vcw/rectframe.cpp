@@ -464,8 +464,12 @@ void trkr_RectFrame::DrawHandles(rta_RenderTarget& target) {
         return;
     for (std::int32_t index = 0; index <= 10; ++index) {
         trkr_GrabHandle handle;
-        if (!DrawsHandle(index) || !GetHandle(index, handle, true))
+        if (!DrawsHandle(index) || !GetHandle(index, handle, false))
             continue;
+        const mat_Matrix2d t =
+            handle.kind == trkr_HandleKind::Rotate ? RotateHandleTransform() : FrameTransform();
+        handle.anchor = Map(t, handle.anchor);
+        handle.position = Map(t, handle.position);
         if (handle.kind == trkr_HandleKind::Rotate || handle.kind == trkr_HandleKind::Skew) {
             target.MoveTo(handle.anchor);
             target.LineTo(handle.position);
@@ -709,6 +713,16 @@ float trkr_PubFrame::GetFreeRotation() {
     float angle = 0;
     trkr_RectFrame::GetRotation(angle);
     return angle;
+}
+
+mat_Matrix2d trkr_PubFrame::RotateHandleTransform() {
+    float x = 0, y = 0;
+    GetCentre(x, y);
+    mat_Matrix2d translate;
+    translate.SetTranslation(x, y);
+    mat_Matrix2d rotate;
+    rotate.SetRotation(GetFreeRotation());
+    return translate * rotate;
 }
 
 float trkr_PubFrame::GetSnappedRotation() {

@@ -69,6 +69,9 @@ protected:
     doc_RectF LocalRect() const;
     // Local points to view pixels: translation to the centre, rotation, skew.
     mat_Matrix2d FrameTransform();
+    // Where the rotate handle is drawn from: the frame transform unless the frame shows a
+    // rotation other than the one it turns to.
+    virtual mat_Matrix2d RotateHandleTransform() { return FrameTransform(); }
     void UpdateHandleRadii();
 
     // From the object (document units, radians).
@@ -131,6 +134,11 @@ public:
     const std::vector<std::unique_ptr<trkr_Button>>& GetButtons() const { return m_buttons; }
     // The bounds of the outline, view pixels.
     doc_RectF GetBounds();
+
+protected:
+    // The free rotation about the centre: the handle follows the drag while the outline turns
+    // in quarter turns.
+    mat_Matrix2d RotateHandleTransform() override;
 
 private:
     void CreateButtons();

@@ -200,6 +200,15 @@ void vcw_RenderPerformer::Render(const prs_ObjectProxy& root, vcw_ObjectRender& 
     }
 }
 
+void vcw_RenderPerformer::RenderChild(const prs_ObjectProxy& object, vcw_ObjectRender& renderer) {
+    Bind(renderer);
+    struct Unbinder {
+        vcw_RenderPerformer& performer;
+        ~Unbinder() { performer.Unbind(); }
+    } unbind{*this};
+    PerformTransition(object); // catches what the object's drawing throws
+}
+
 int vcw_RenderPerformer::Perform(vcw_ObjectKind kind, prs_PersistentObject& object) {
     vcw_prsObjectAdaptor adaptor(object);
     return Enter(kind, adaptor);

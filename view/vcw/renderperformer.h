@@ -94,6 +94,8 @@ public:
 
     // Walks the root with its own perform transform but not its position, then unbinds.
     void Render(const prs_ObjectProxy& root, vcw_ObjectRender& renderer);
+    // Walks one object as its parent would (its position, then its visit), then unbinds.
+    void RenderChild(const prs_ObjectProxy& object, vcw_ObjectRender& renderer);
     // Walks into a child: its transition transform, then its visit. Renderers call it for each
     // child they want drawn.
     int PerformTransition(prs_PersistentObject* object);

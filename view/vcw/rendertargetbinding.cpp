@@ -3,6 +3,7 @@
 
 #include "view/vcw/backbuffer.h"
 #include "view/vcw/objectadaptor.h"
+#include "view/vcw/rectframe.h"
 #include "view/vcw/selection.h"
 #include "view/vcw/viewcontext.h"
 #include "view/vcw/viewwindow.h"
@@ -127,6 +128,20 @@ void vcw_RenderTargetBinding::RenderToBackBuffer() {
     renderer.SetRepaintRect(pageRect);
     vcw_RenderPerformer performer;
     performer.Render(root, renderer);
+
+    // A text frame being edited stays at its place in the document but is shown above
+    // everything else, so that what lies over it does not hide the text being typed.
+    for (const auto& entry : m_view.GetSelection().GetEntries()) {
+        if (!dynamic_cast<trkr_EditPubFrame*>(m_view.GetFrameManager().FindFrameFor(entry.handle)))
+            continue;
+        vcw_GraphicObjectRender above(*target, matrix * entry.matrix, m_view.GetDocumentUnits());
+        above.SetMode(vcw_RenderMode::Screen);
+        above.SetMirrorImage(m_view.GetMirrorImage());
+        above.SetFirstClip(outside);
+        above.SetSecondClip(inside);
+        above.SetRepaintRect(pageRect);
+        vcw_RenderPerformer().RenderChild(entry.handle, above);
+    }
 }
 
 void vcw_RenderTargetBinding::BlitBackBuffer() {

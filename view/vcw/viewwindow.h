@@ -63,7 +63,8 @@ public:
     // A device context that measures as the window's does; never drawn on.
     virtual gfx_DeviceContext& GetMeasuringDC() = 0;
     virtual vcw_InputState GetInputState() const = 0;
-    // Called whenever the window system has no events left; an empty function removes it.
+    // Called whenever the window system has no events left; an empty function removes it. The
+    // callback may replace or remove itself while it runs, so windows call a copy.
     virtual void SetIdleCallback(std::function<void()> callback) = 0;
 
     // The caret, in client pixels. Without a caret made, moving, showing and hiding do nothing.
