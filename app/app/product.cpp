@@ -6,7 +6,14 @@
 #include "resources/programpictures.h"
 #include "resources/programstrings.h"
 
+#include "view/vcw/viewcontext.h"
+
 #include "platform/res/module.h"
+#include "platform/ui/command.h"
+
+#include "core/prs/accessors.h"
+
+#include <wx/menu.h>
 
 namespace {
 
@@ -51,4 +58,60 @@ void QN_MainFrame::ShowSellupScreen() {
     QN_SellupDialog sellup;
     if (app && sellup.Create(nullptr, app->GetProgramFolder()))
         sellup.ShowModal();
+}
+
+std::uint16_t QN_View::CombinePlacementFlags(std::uint16_t p, std::uint16_t v) {
+    // 0x8000, 0x2000, 0x1000 and 0x0800 stay only when every object has them; 0x4000 comes
+    // from any object.
+    return static_cast<std::uint16_t>((((v | 0xC7FF) & p) | (v & 0x4000)) & (v | 0x7FFF));
+}
+
+bool QN_View::GetPlacementFlags(std::uint16_t& flags) const {
+    flags = 0xB800;
+    auto* context = GetViewContext();
+    if (!context)
+        return false;
+    const auto& entries = context->GetSelection().GetEntries();
+    for (const auto& entry : entries) {
+        std::int16_t value = 0;
+        if (prs_GetShortByProxy(entry.handle, "placementtype", value))
+            flags = CombinePlacementFlags(flags, static_cast<std::uint16_t>(value));
+    }
+    return !entries.empty();
+}
+
+void QN_View::RemoveMenuItem(wxMenu& popup, std::size_t position) {
+    // Destroy deletes a submenu with its item.
+    popup.Destroy(popup.FindItemByPosition(position));
+}
+
+void QN_View::PruneContextMenu(wxMenu& popup, std::uint16_t flags) {
+    constexpr int kColorEffects = 5893;
+    constexpr int kCustomizeColor = 306;
+    const bool colours = (flags & 0x2000) != 0;
+    int seen = 0; // items since the last separator, going up
+    for (std::size_t i = popup.GetMenuItemCount(); i-- > 0;) {
+        const wxMenuItem* item = popup.FindItemByPosition(i);
+        if (item->IsSeparator()) {
+            if (seen == 0 || i == 0)
+                RemoveMenuItem(popup, i);
+            seen = 0;
+            continue;
+        }
+        const auto command = ui_FromWindowId(item->GetId());
+        if ((command == kColorEffects || command == kCustomizeColor) && !colours) {
+            RemoveMenuItem(popup, i);
+            continue;
+        }
+        ++seen;
+    }
+    if (popup.GetMenuItemCount() > 0 && popup.FindItemByPosition(0)->IsSeparator())
+        RemoveMenuItem(popup, 0);
+}
+
+void QN_View::TrackContextMenu(wxMenu& popup, std::uint32_t id) {
+    std::uint16_t flags = 0;
+    if (GetPlacementFlags(flags))
+        PruneContextMenu(popup, flags);
+    app_BasicView::TrackContextMenu(popup, id);
 }

@@ -11,7 +11,32 @@
 
 class QN_Document : public app_BasicDocument {};
 
-class QN_View : public app_BasicView {};
+// The product's view: its own context menus, pruned by what the selected objects allow.
+class QN_View : public app_BasicView {
+public:
+    std::int32_t GetTitleTextMenuId() const override { return 28107; }
+    std::int32_t GetShapeMaximizeMenuId() const override { return 28106; }
+    std::int32_t GetShapeMenuId() const override { return 28103; }
+    std::int32_t GetGraphicMenuId() const override { return 28105; }
+    std::int32_t GetPhotoMenuId() const override { return 28109; }
+    std::int32_t GetColorGraphicMenuId() const override { return 28108; }
+    std::int32_t GetBodyTextMenuId() const override { return 28104; }
+    std::int32_t GetGroupMenuId() const override { return 28102; }
+
+    // The placement flags every selected object allows (0x4000: any object has it); false with
+    // nothing selected.
+    bool GetPlacementFlags(std::uint16_t& flags) const;
+    // One object's "placementtype" v folded into the flags p.
+    static std::uint16_t CombinePlacementFlags(std::uint16_t p, std::uint16_t v);
+    // Removes the colour items unless the flags allow colouring (0x2000), then the separators
+    // left doubled, first or last.
+    static void PruneContextMenu(wxMenu& popup, std::uint16_t flags);
+    // Removes the item at the position, with its submenu.
+    static void RemoveMenuItem(wxMenu& popup, std::size_t position);
+
+protected:
+    void TrackContextMenu(wxMenu& popup, std::uint32_t id) override;
+};
 
 // The product's main frame: its own web pages and the closing screen.
 class QN_MainFrame : public app_BasicMainFrame {

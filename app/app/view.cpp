@@ -1,5 +1,8 @@
 #include "app/app/view.h"
 
+#include "view/vcw/framemanager.h"
+#include "view/vcw/inputcontroller.h"
+#include "view/vcw/inputcontrollers.h"
 #include "view/vcw/selection.h"
 #include "view/vcw/viewcontext.h"
 
@@ -19,12 +22,14 @@
 #include "document/doc/commandcontroller.h"
 #include "document/doc/cursormanager.h"
 #include "document/doc/document.h"
+#include "document/doc/treehelpers.h"
 
 #include "platform/gfx/cairodevice.h"
 #include "platform/mail/mail.h"
 #include "platform/os/codepage.h"
 #include "platform/ui/app.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/cursor.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/messagebox.h"
 
@@ -55,6 +60,7 @@ constexpr std::uint32_t kSendMenuResource = 28101;
 constexpr std::uint32_t kPrint = 57607;
 constexpr std::uint32_t kPrintDirect = 57608;
 constexpr std::uint32_t kMsgAbandonChanges = 153;
+constexpr std::uint32_t kEdit = 268;
 constexpr std::uint32_t kZoomIn = 213;
 constexpr std::uint32_t kZoomOut = 214;
 constexpr std::uint32_t kZoomOnSelection = 217;
@@ -113,6 +119,84 @@ std::int64_t ScrollTo(unsigned code, std::int32_t pos, std::int32_t current, std
 
 } // namespace
 
+std::int32_t app_VirtualKey(int wxKeyCode) {
+    if ((wxKeyCode >= 'A' && wxKeyCode <= 'Z') || (wxKeyCode >= '0' && wxKeyCode <= '9'))
+        return wxKeyCode;
+    if (wxKeyCode >= 'a' && wxKeyCode <= 'z')
+        return wxKeyCode - 'a' + 'A';
+    if (wxKeyCode >= WXK_F1 && wxKeyCode <= WXK_F24)
+        return 0x70 + (wxKeyCode - WXK_F1);
+    if (wxKeyCode >= WXK_NUMPAD0 && wxKeyCode <= WXK_NUMPAD9)
+        return 0x60 + (wxKeyCode - WXK_NUMPAD0);
+    switch (wxKeyCode) {
+    case WXK_BACK:
+        return 0x08;
+    case WXK_TAB:
+    case WXK_NUMPAD_TAB:
+        return 0x09;
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER:
+        return 0x0D;
+    case WXK_SHIFT:
+        return 0x10;
+    case WXK_CONTROL:
+        return 0x11;
+    case WXK_ALT:
+        return 0x12;
+    case WXK_PAUSE:
+        return 0x13;
+    case WXK_CAPITAL:
+        return 0x14;
+    case WXK_ESCAPE:
+        return 0x1B;
+    case WXK_SPACE:
+    case WXK_NUMPAD_SPACE:
+        return 0x20;
+    case WXK_PAGEUP:
+    case WXK_NUMPAD_PAGEUP:
+        return 0x21;
+    case WXK_PAGEDOWN:
+    case WXK_NUMPAD_PAGEDOWN:
+        return 0x22;
+    case WXK_END:
+    case WXK_NUMPAD_END:
+        return 0x23;
+    case WXK_HOME:
+    case WXK_NUMPAD_HOME:
+        return 0x24;
+    case WXK_LEFT:
+    case WXK_NUMPAD_LEFT:
+        return 0x25;
+    case WXK_UP:
+    case WXK_NUMPAD_UP:
+        return 0x26;
+    case WXK_RIGHT:
+    case WXK_NUMPAD_RIGHT:
+        return 0x27;
+    case WXK_DOWN:
+    case WXK_NUMPAD_DOWN:
+        return 0x28;
+    case WXK_INSERT:
+    case WXK_NUMPAD_INSERT:
+        return 0x2D;
+    case WXK_DELETE:
+    case WXK_NUMPAD_DELETE:
+        return 0x2E;
+    case WXK_NUMPAD_MULTIPLY:
+        return 0x6A;
+    case WXK_NUMPAD_ADD:
+        return 0x6B;
+    case WXK_NUMPAD_SUBTRACT:
+        return 0x6D;
+    case WXK_NUMPAD_DECIMAL:
+        return 0x6E;
+    case WXK_NUMPAD_DIVIDE:
+        return 0x6F;
+    default:
+        return 0;
+    }
+}
+
 // --- the window ---
 
 app_ViewWindow::app_ViewWindow(wxWindow* parent, app_BasicView& view, int id)
@@ -131,6 +215,83 @@ app_ViewWindow::app_ViewWindow(wxWindow* parent, app_BasicView& view, int id)
             !m_view.OnMouseWheel(event.ControlDown(), event.GetWheelRotation()))
             event.Skip();
     });
+    for (const auto type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_RIGHT_DOWN,
+                            wxEVT_RIGHT_UP, wxEVT_MOTION, wxEVT_ENTER_WINDOW, wxEVT_LEAVE_WINDOW})
+        Bind(type, &app_ViewWindow::OnMouse, this);
+    for (const auto type : {wxEVT_KEY_DOWN, wxEVT_KEY_UP, wxEVT_CHAR})
+        Bind(type, &app_ViewWindow::OnKey, this);
+    Bind(wxEVT_SET_CURSOR, [this](wxSetCursorEvent& event) {
+        m_view.OnSetCursor(event.GetX(), event.GetY());
+        event.Skip();
+    });
+    Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
+        m_view.OnSetFocus();
+        event.Skip();
+    });
+    Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
+        m_view.OnKillFocus();
+        event.Skip();
+    });
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { m_view.OnCaptureLost(); });
+}
+
+void app_ViewWindow::OnMouse(wxMouseEvent& event) {
+    event.Skip();
+    const auto x = static_cast<std::int32_t>(event.GetX());
+    const auto y = static_cast<std::int32_t>(event.GetY());
+    const wxEventType type = event.GetEventType();
+    // The state as of this event, as the controllers read it while handling it; the toolkit
+    // may report the buttons as they were before a press or release.
+    m_state.shift = event.ShiftDown();
+    m_state.control = event.ControlDown();
+    m_state.alt = event.AltDown();
+    m_state.leftButton = type == wxEVT_LEFT_DOWN || type == wxEVT_LEFT_DCLICK ||
+                         (type != wxEVT_LEFT_UP && event.LeftIsDown());
+    m_state.rightButton =
+        type == wxEVT_RIGHT_DOWN || (type != wxEVT_RIGHT_UP && event.RightIsDown());
+    if (type == wxEVT_LEFT_DOWN) {
+        m_view.OnLButtonDown(x, y);
+    } else if (type == wxEVT_LEFT_UP) {
+        m_view.OnLButtonUp(x, y);
+    } else if (type == wxEVT_LEFT_DCLICK) {
+        m_view.OnLButtonDblClk();
+    } else if (type == wxEVT_RIGHT_DOWN) {
+        m_view.OnRButtonDown(x, y);
+    } else if (type == wxEVT_RIGHT_UP) {
+        m_view.OnRButtonUp(x, y);
+    } else if (type == wxEVT_MOTION) {
+        SetPointerWindow(this);
+        m_view.OnMouseMove(x, y);
+    } else if (type == wxEVT_ENTER_WINDOW) {
+        SetPointerWindow(this);
+    } else if (type == wxEVT_LEAVE_WINDOW && GetPointerWindow() == this) {
+        SetPointerWindow(nullptr);
+    }
+}
+
+void app_ViewWindow::OnKey(wxKeyEvent& event) {
+    // Keys go on to the window's own handling (key down makes the character event).
+    event.Skip();
+    const wxEventType type = event.GetEventType();
+    if (type == wxEVT_CHAR) {
+        const wxChar code = event.GetUnicodeKey();
+        if (code != WXK_NONE)
+            m_view.OnChar(static_cast<std::int32_t>(code));
+        return;
+    }
+    m_state.shift = event.ShiftDown();
+    m_state.control = event.ControlDown();
+    m_state.alt = event.AltDown();
+    const std::int32_t key = app_VirtualKey(event.GetKeyCode());
+    if (key == 0)
+        return;
+    std::erase(m_state.keysDown, key);
+    if (type == wxEVT_KEY_DOWN)
+        m_state.keysDown.push_back(key);
+    if (type == wxEVT_KEY_DOWN)
+        m_view.OnKeyDown(key);
+    else
+        m_view.OnKeyUp(key);
 }
 
 app_ViewWindow::~app_ViewWindow() {
@@ -167,14 +328,7 @@ gfx_DeviceContext& app_ViewWindow::GetMeasuringDC() {
 }
 
 vcw_InputState app_ViewWindow::GetInputState() const {
-    const wxMouseState mouse = wxGetMouseState();
-    vcw_InputState state;
-    state.shift = mouse.ShiftDown();
-    state.control = mouse.ControlDown();
-    state.alt = mouse.AltDown();
-    state.leftButton = mouse.LeftIsDown();
-    state.rightButton = mouse.RightIsDown();
-    return state;
+    return m_state;
 }
 
 void app_ViewWindow::SetIdleCallback(std::function<void()> callback) {
@@ -182,8 +336,22 @@ void app_ViewWindow::SetIdleCallback(std::function<void()> callback) {
 }
 
 void app_ViewWindow::ShowCursor(const doc_MouseCursor& cursor) {
-    wxWindow::SetCursor(cursor.source == doc_MouseCursor::Source::Arrow ? wxNullCursor
-                                                                        : wxCursor(wxCURSOR_ARROW));
+    switch (cursor.source) {
+    case doc_MouseCursor::Source::Wait:
+        wxWindow::SetCursor(wxCursor(wxCURSOR_WAIT));
+        break;
+    case doc_MouseCursor::Source::Resource: {
+        const wxCursor loaded = ui_LoadCursor(static_cast<std::uint32_t>(cursor.resourceId));
+        wxWindow::SetCursor(loaded.IsOk() ? loaded : wxCursor(wxCURSOR_ARROW));
+        break;
+    }
+    case doc_MouseCursor::Source::None:
+        wxWindow::SetCursor(wxCursor(wxCURSOR_BLANK));
+        break;
+    default:
+        wxWindow::SetCursor(wxNullCursor);
+        break;
+    }
 }
 
 void app_ViewWindow::OnPaint(wxPaintEvent&) {
@@ -236,7 +404,18 @@ app_BasicView::~app_BasicView() {
         app->GetRouter().SetTarget(ui_Route::View, nullptr);
         app->GetRouter().SetTarget(ui_Route::Document, nullptr);
     }
+    if (m_context)
+        m_context->Detach(this);
     m_context.reset();
+}
+
+void app_BasicView::Update(typ_Subject*, typ_AbstractEvent* event) {
+    auto* app = app_GetApplication();
+    if (!app || !m_context || !dynamic_cast<vcw_ViewContext::InputControllerSet*>(event))
+        return;
+    const vcw_InputController* input = m_context->GetInputController();
+    const bool text = input && input->GetId() == typ_GUID(kVcwPubInputCtrlrId);
+    app->GetAccelerators().Load(text ? app->GetTextAcceleratorId() : app->GetMainResourceId());
 }
 
 app_BasicDocument* app_BasicView::GetProject() const {
@@ -252,6 +431,7 @@ bool app_BasicView::OnCreate(wxDocument* doc, long) {
     if (!m_window)
         return false;
     m_context = std::make_unique<vcw_ViewContext>(nullptr, m_window, 1);
+    m_context->Attach(this);
     frame->Show(true);
     return true;
 }
@@ -276,6 +456,8 @@ void app_BasicView::InitialUpdate() {
     }
     m_context->SetDocument(project->GetModel());
     project->GetCommandController().Attach(*m_context);
+    // The controllers submit their gestures and cursors through it.
+    m_context->SetCommandController(&project->GetCommandController());
     wxBusyCursor busy;
     project->GetCommandController().FinalizeDocument();
     // The client area in the middle of the scroll bounds, at the screen's resolution.
@@ -707,4 +889,172 @@ std::int32_t app_BasicView::GetMaxZoom() const {
 
 bool app_BasicView::CanZoomTo(std::int32_t level) const {
     return m_context && level != m_context->GetZoom() && level <= GetMaxZoom();
+}
+
+// --- input ---
+
+namespace {
+
+vcw_InputController* ControllerOf(vcw_ViewContext* context) {
+    return context ? context->GetInputController() : nullptr;
+}
+
+} // namespace
+
+void app_BasicView::OnLButtonDown(std::int32_t x, std::int32_t y) {
+    if (m_activateClick) {
+        // The press that brings the focus back does not disturb a text being edited.
+        m_activateClick = false;
+        if (m_context && m_context->GetSelection().GetCount() > 0) {
+            prs_PersistentObjectIterator selected;
+            m_context->GetSelection().GetIterator(selected);
+            auto& frames = m_context->GetFrameManager();
+            const Point2<float> point{static_cast<float>(x), static_cast<float>(y)};
+            if (doc_IteratorHasTextFrame(selected) && frames.GetPrimaryFrame() &&
+                frames.FindFrameAt(point, true) == frames.GetPrimaryFrame()) {
+                if (m_window)
+                    m_window->SetFocus();
+                return;
+            }
+        }
+    }
+    if (m_window && wxWindow::FindFocus() != m_window)
+        m_window->SetFocus();
+    if (auto* input = ControllerOf(m_context.get()))
+        input->OnLButtonDown(x, y);
+    // The controller may have ended the view (a command closing the project) or taken the
+    // capture itself.
+    if (m_window && !m_window->HasCapture())
+        m_window->CaptureMouse();
+    m_captured = m_window != nullptr;
+}
+
+void app_BasicView::OnLButtonUp(std::int32_t x, std::int32_t y) {
+    ui_WaitCursor wait;
+    if (auto* input = ControllerOf(m_context.get()))
+        input->OnLButtonUp(x, y);
+    m_captured = false;
+    if (m_window && m_window->HasCapture())
+        m_window->ReleaseMouse();
+}
+
+void app_BasicView::OnLButtonDblClk() {
+    if (auto* app = app_GetApplication())
+        app->GetRouter().Send(kEdit);
+}
+
+void app_BasicView::OnRButtonDown(std::int32_t x, std::int32_t y) {
+    if (auto* input = ControllerOf(m_context.get()))
+        input->OnRButtonDown(x, y);
+}
+
+void app_BasicView::OnRButtonUp(std::int32_t x, std::int32_t y) {
+    if (auto* input = ControllerOf(m_context.get()))
+        input->OnRButtonUp(x, y);
+    ShowContextMenu(GetContextMenuId());
+}
+
+void app_BasicView::OnMouseMove(std::int32_t x, std::int32_t y) {
+    // Moves without the button reach the controller too: it shows hover cursors and buttons.
+    if (auto* input = ControllerOf(m_context.get()))
+        input->OnMouseMove(x, y);
+}
+
+void app_BasicView::OnChar(std::int32_t code) {
+    if (auto* input = ControllerOf(m_context.get()))
+        input->OnChar(code);
+}
+
+void app_BasicView::OnKeyDown(std::int32_t key) {
+    if (auto* input = ControllerOf(m_context.get()))
+        input->OnKeyDown(key);
+}
+
+void app_BasicView::OnKeyUp(std::int32_t key) {
+    if (auto* input = ControllerOf(m_context.get()))
+        input->OnKeyUp(key);
+}
+
+bool app_BasicView::OnSetCursor(std::int32_t x, std::int32_t y) {
+    auto* input = ControllerOf(m_context.get());
+    if (!input)
+        return false;
+    const Point2<float> point{static_cast<float>(x), static_cast<float>(y)};
+    return input->OnSetCursor(&point);
+}
+
+void app_BasicView::OnSetFocus() {
+    m_focusLost = false;
+    if (auto* input = ControllerOf(m_context.get()))
+        input->OnSetFocus();
+}
+
+void app_BasicView::OnKillFocus() {
+    m_focusLost = true;
+    m_activateClick = true;
+    if (m_window && m_window->HasCapture())
+        m_window->ReleaseMouse();
+    m_captured = false;
+    if (auto* input = ControllerOf(m_context.get()))
+        input->OnKillFocus();
+}
+
+void app_BasicView::OnCaptureLost() {
+    m_captured = false;
+}
+
+// --- context menus ---
+
+std::int32_t app_BasicView::GetContextMenuId() const {
+    constexpr std::int32_t kPageMenu = 125;
+    if (!m_context || m_context->GetSelection().GetEntries().empty())
+        return kPageMenu;
+    const auto object = prs_Resolve(m_context->GetSelection().GetEntries().front().handle);
+    if (!object)
+        return kPageMenu;
+    const typ_GUID& type = object->GetTypeID();
+    if (type == guid_PlacementType)
+        return GetGroupMenuId();
+    if (type == guid_RasterPlacementType)
+        return GetPhotoMenuId();
+    if (type != guid_ItemType)
+        return kPageMenu;
+    const prs_HandleList children = prs_GetChildHandles(object->GetProxy());
+    if (children.size() != 1)
+        return kPageMenu;
+    const auto child = prs_Resolve(children.front());
+    if (!child)
+        return -1;
+    const typ_GUID& content = child->GetTypeID();
+    if (content == guid_TextType)
+        return GetTitleTextMenuId();
+    if (content == guid_PubFrameType)
+        return GetBodyTextMenuId();
+    if (content != guid_GraphicType)
+        return -1;
+    const typ_GUID& graphic = child->GetObjectID();
+    if (graphic == guid_FoldLineGraphic || graphic == guid_CutLineGraphic)
+        return GetShapeMenuId();
+    std::int16_t graphicType = 0;
+    if (prs_GetShort(*child, "graphictype", graphicType) && (graphicType == 4 || graphicType == 5))
+        return GetShapeMaximizeMenuId();
+    std::int32_t subtype = 0;
+    if (prs_GetLong(*child, pk_subtype, subtype) && subtype == 4)
+        return GetGraphicMenuId();
+    return GetColorGraphicMenuId();
+}
+
+void app_BasicView::ShowContextMenu(std::int32_t id) {
+    if (id == -1)
+        return;
+    auto menu = ui_LoadPopupMenu(static_cast<std::uint32_t>(id));
+    if (menu)
+        TrackContextMenu(*menu, static_cast<std::uint32_t>(id));
+}
+
+void app_BasicView::TrackContextMenu(wxMenu& popup, std::uint32_t id) {
+    auto* app = app_GetApplication();
+    if (m_window)
+        ui_TrackPopupMenu(*m_window, popup, id, m_window->ScreenToClient(wxGetMousePosition()),
+                          app ? &app->GetRouter() : nullptr);
 }

@@ -14,6 +14,8 @@
 
 #include "platform/ui/command.h"
 
+#include "core/typ/subject.h"
+
 class app_BasicDocument;
 class app_ViewPrinting;
 class app_BasicView;
@@ -21,6 +23,11 @@ class app_PrintPreviewView;
 class vcw_ViewContext;
 class doc_CommandController;
 class gfx_CairoDevice;
+class wxMenu;
+
+// The virtual-key code of a wx key code (letters and digits as themselves, the keys the
+// controllers and accelerators know); 0 for a key without one.
+std::int32_t app_VirtualKey(int wxKeyCode);
 
 // The view's window on the screen, as the view context sees it. A paint shows the front image;
 // it draws the view first when something was invalidated or the size changed, so presenting
@@ -52,16 +59,19 @@ protected:
 private:
     void OnPaint(wxPaintEvent& event);
     void OnIdle(wxIdleEvent& event);
+    void OnMouse(wxMouseEvent& event);
+    void OnKey(wxKeyEvent& event);
 
     app_BasicView& m_view;
     std::unique_ptr<gfx_CairoDevice> m_measuring;
     std::function<void()> m_idle;
+    vcw_InputState m_state;  // from the last mouse or key event
     bool m_redraw = true;    // the view is drawn again at the next paint
     bool m_painting = false; // inside OnPaint, which shows the front image itself
     bool m_corruptShown = false;
 };
 
-class app_BasicView : public CLayerView, public ui_CommandTarget {
+class app_BasicView : public CLayerView, public ui_CommandTarget, public typ_Observer {
 public:
     app_BasicView();
     ~app_BasicView() override;
@@ -80,6 +90,9 @@ public:
     void OnUpdate(wxView* sender, wxObject* hint) override;
     void OnActivateView(bool activate, wxView* activeView, wxView* deactiveView) override;
     wxWindow* CreateViewWindow(CLayerFrame& pane) override;
+    // The view context's events: a new input controller makes the text-editing accelerator
+    // table active while a text is edited, the normal one otherwise.
+    void Update(typ_Subject* source, typ_AbstractEvent* event) override;
 
     // Makes the layer current through the controller; the index is kept when it did.
     void OnLayerTabSelected(std::int32_t index) override;
@@ -117,6 +130,48 @@ public:
     // Not the current zoom, and not beyond the largest.
     bool CanZoomTo(std::int32_t level) const;
 
+    // --- input, in client pixels: the active input controller gets it ---
+    // The controller's press, then the capture; the first press after the focus came back is
+    // eaten when it lands on the primary frame of a selection holding a linked text frame.
+    void OnLButtonDown(std::int32_t x, std::int32_t y);
+    // The controller's release, then the capture is given back.
+    void OnLButtonUp(std::int32_t x, std::int32_t y);
+    // Runs the Edit command.
+    void OnLButtonDblClk();
+    void OnRButtonDown(std::int32_t x, std::int32_t y);
+    // The controller's release, then the context menu of the selection.
+    void OnRButtonUp(std::int32_t x, std::int32_t y);
+    void OnMouseMove(std::int32_t x, std::int32_t y);
+    void OnChar(std::int32_t code);
+    void OnKeyDown(std::int32_t key);
+    void OnKeyUp(std::int32_t key);
+    // True when the controller set the cursor.
+    bool OnSetCursor(std::int32_t x, std::int32_t y);
+    void OnSetFocus();
+    void OnKillFocus();
+    // The capture ended without a release (another window took it).
+    void OnCaptureLost();
+    bool IsCaptured() const { return m_captured; }
+
+    // --- context menus ---
+    // The menu for the selection's first object: 125 with nothing selected or no hook fitting,
+    // -1 (no menu) for a site of other content.
+    std::int32_t GetContextMenuId() const;
+    // Nothing for -1; otherwise the menu's first popup at the mouse.
+    void ShowContextMenu(std::int32_t id);
+    virtual std::int32_t GetTitleTextMenuId() const { return 124; }
+    virtual std::int32_t GetShapeMaximizeMenuId() const { return 121; }
+    virtual std::int32_t GetShapeMenuId() const { return 123; }
+    virtual std::int32_t GetGraphicMenuId() const { return 127; }
+    virtual std::int32_t GetPhotoMenuId() const { return 128; }
+    virtual std::int32_t GetColorGraphicMenuId() const { return 119; }
+    virtual std::int32_t GetBodyTextMenuId() const { return 344; }
+    virtual std::int32_t GetGroupMenuId() const { return 122; }
+
+protected:
+    // Shows the popup (the first popup of menu id) at the mouse; commands reach the view.
+    virtual void TrackContextMenu(wxMenu& popup, std::uint32_t id);
+
 private:
     void AddCommands();
     // Revert, Make Original Size and the send commands.
@@ -137,4 +192,7 @@ private:
     wxSize m_totalSize;
     wxSize m_pageSize;
     wxSize m_lineSize;
+    bool m_captured = false;      // the view holds the mouse for a left-button drag
+    bool m_focusLost = false;     // cleared when the focus comes back
+    bool m_activateClick = false; // the next press is the one that brings the focus back
 };

@@ -230,8 +230,17 @@ bool ui_TrackPopupMenu(wxWindow& owner, std::uint32_t id, wxPoint at,
     auto menu = ui_LoadPopupMenu(id);
     if (!menu)
         return false;
-    if (router)
-        ui_UpdateMenu(*menu, *router);
-    owner.PopupMenu(menu.get(), at);
+    ui_TrackPopupMenu(owner, *menu, id, at, router);
     return true;
+}
+
+void ui_TrackPopupMenu(wxWindow& owner, wxMenu& menu, std::uint32_t id, wxPoint at,
+                       const ui_CommandRouter* router) {
+    if (PopupHook()) {
+        PopupHook()(id, at);
+        return;
+    }
+    if (router)
+        ui_UpdateMenu(menu, *router);
+    owner.PopupMenu(&menu, at);
 }

@@ -47,5 +47,8 @@ ui_MenuText ui_SplitMenuText(const std::string& resourceText);
 // (tests record which menu appeared where).
 bool ui_TrackPopupMenu(wxWindow& owner, std::uint32_t id, wxPoint at,
                        const ui_CommandRouter* router = nullptr);
+// The same for a menu the caller loaded (and changed); id is what the hook is told.
+void ui_TrackPopupMenu(wxWindow& owner, wxMenu& menu, std::uint32_t id, wxPoint at,
+                       const ui_CommandRouter* router = nullptr);
 using ui_PopupMenuHook = std::function<void(std::uint32_t id, wxPoint at)>;
 ui_PopupMenuHook ui_SetPopupMenuHook(ui_PopupMenuHook hook);

@@ -1,0 +1,272 @@
+// The project view's input, zoom and context menus, through events sent to the running program's
+// windows.
+#include "app/app/application.h"
+#include "app/app/document.h"
+#include "app/app/product.h"
+#include "app/app/view.h"
+
+#include "view/vcw/inputcontroller.h"
+#include "view/vcw/inputcontrollers.h"
+#include "view/vcw/viewcontext.h"
+
+#include "document/doc/commandcontroller.h"
+#include "document/doc/cursormanager.h"
+#include "document/doc/document.h"
+#include "document/tpl/templates.h"
+
+#include "platform/ui/menu.h"
+#include "platform/ui/messagebox.h"
+
+#include "core/aim/seam.h"
+#include "core/prs/accessors.h"
+#include "core/prs/persistentobject.h"
+#include "core/typ/guids.h"
+#include "core/xtp/keys.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/docview.h>
+#include <wx/menu.h>
+
+namespace {
+
+class AppViewTest : public ::testing::Test {
+protected:
+    AppViewTest() {
+        App().GetDocManager()->CloseDocuments(true);
+        if (App().NewProject())
+            m_view = dynamic_cast<QN_View*>(App().GetActiveDocument()->GetFirstView());
+        if (m_view) {
+            m_view->GetWindow()->SetClientSize(400, 600);
+            m_view->OnSize({400, 600});
+            m_view->DrawView();
+        }
+    }
+    ~AppViewTest() override {
+        for (auto* document : App().GetDocuments())
+            document->Modify(false);
+        App().GetDocManager()->CloseDocuments(true);
+    }
+
+    static app_BasicApplication& App() { return *app_GetApplication(); }
+    vcw_ViewContext& Context() { return *m_view->GetViewContext(); }
+    doc_DocDocument& Model() { return *m_view->GetProject()->GetModel(); }
+    doc_CommandController& Controller() { return m_view->GetProject()->GetCommandController(); }
+    prs_ObjectProxy Layer() { return Context().GetCursorManager()->GetCurrent(guid_LayerType); }
+
+    // A visible site of 2 by 1 inches at (1, 1) inch on the current layer.
+    prs_ObjectProxy AddSite(const prs_ObjectProxy& content = {}) {
+        const auto site = tpl_CreateSite(Model(), Layer(), content, -1);
+        for (const auto& [key, value] :
+             {std::pair{pk_xpos, 300}, {pk_ypos, 300}, {pk_width, 600}, {pk_height, 300}})
+            prs_SetLongByProxy(site, key, value);
+        prs_SetLongByProxy(site, "placementtype", -0x8000);
+        prs_SetBoolByProxy(site, pk_visible, true);
+        return site;
+    }
+    void Select(const prs_ObjectProxy& object) {
+        vcw_Selection next(&Context());
+        next.AddEntry({object, mat_Matrix2d{}});
+        Context().SetSelection(next);
+        m_view->DrawView(); // the paint that shows the selection places its frames
+    }
+    // A page point in view pixels.
+    wxPoint ToView(float x, float y) {
+        mat_Matrix2d matrix;
+        Context().GetWorldToViewMatrix(matrix);
+        Point2<float> point[1]{{x, y}};
+        matrix.Apply(std::span(point));
+        return {static_cast<int>(point[0].x), static_cast<int>(point[0].y)};
+    }
+    void Send(wxEventType type, wxPoint at, bool left) {
+        wxMouseEvent event(type);
+        event.SetPosition(at);
+        event.m_leftDown = left;
+        event.SetEventObject(m_view->GetWindow());
+        m_view->GetWindow()->GetEventHandler()->ProcessEvent(event);
+    }
+
+    QN_View* m_view = nullptr;
+    const aim_SeamGuard m_messageHook{ui_SetMessageBoxHook,
+                                      [](const ui_MessageBoxRequest&) { return int(ui_kIdOk); }};
+};
+
+TEST(AppVirtualKey, KeysMapToTheirVirtualCodes) {
+    const std::pair<int, std::int32_t> cases[] = {
+        {'A', 0x41},
+        {'z', 0x5A},
+        {'7', 0x37},
+        {WXK_DELETE, 0x2E},
+        {WXK_BACK, 0x08},
+        {WXK_ESCAPE, 0x1B},
+        {WXK_RETURN, 0x0D},
+        {WXK_NUMPAD_ENTER, 0x0D},
+        {WXK_LEFT, 0x25},
+        {WXK_NUMPAD_DOWN, 0x28},
+        {WXK_PAGEUP, 0x21},
+        {WXK_HOME, 0x24},
+        {WXK_INSERT, 0x2D},
+        {WXK_SHIFT, 0x10},
+        {WXK_CONTROL, 0x11},
+        {WXK_F1, 0x70},
+        {WXK_F12, 0x7B},
+        {WXK_NUMPAD3, 0x63},
+        {WXK_NUMPAD_ADD, 0x6B},
+        {WXK_TAB, 0x09},
+        {WXK_SPACE, 0x20},
+        {WXK_WINDOWS_MENU, 0},
+    };
+    for (const auto& [wx, vk] : cases)
+        EXPECT_EQ(app_VirtualKey(wx), vk) << wx;
+}
+
+TEST_F(AppViewTest, APressAndDragOnAnObjectLeavesOneMoveOnTheUndoList) {
+    ASSERT_NE(m_view, nullptr);
+    const auto site = AddSite();
+    Select(site);
+    const wxPoint from = ToView(600, 450);
+    Send(wxEVT_LEFT_DOWN, from, true);
+    EXPECT_TRUE(m_view->IsCaptured());
+    for (int dx = 1; dx <= 20; dx += 4)
+        Send(wxEVT_MOTION, from + wxPoint(dx, 0), true);
+    Send(wxEVT_MOTION, from + wxPoint(20, 0), true);
+    Send(wxEVT_LEFT_UP, from + wxPoint(20, 0), false);
+    EXPECT_FALSE(m_view->IsCaptured());
+    EXPECT_EQ(Controller().GetUndoNames(), (std::vector<typ_String>{"Move Objects"}));
+    std::int32_t x = 0;
+    ASSERT_TRUE(prs_GetLongByProxy(site, pk_xpos, x));
+    EXPECT_GT(x, 300);
+}
+
+TEST_F(AppViewTest, TheContextMenuFollowsTheFirstSelectedObject) {
+    ASSERT_NE(m_view, nullptr);
+    EXPECT_EQ(m_view->GetContextMenuId(), 125);
+
+    const auto group = tpl_CreateObject(Model(), guid_PlacementType);
+    prs_Resolve(Layer())->AddChild(*prs_Resolve(group));
+    Select(group);
+    EXPECT_EQ(m_view->GetContextMenuId(), 28102);
+
+    // A site whose content is neither text nor graphic has no menu.
+    const auto other = AddSite(tpl_CreateObject(Model(), guid_LayerType));
+    Select(other);
+    EXPECT_EQ(m_view->GetContextMenuId(), -1);
+
+    // A right click shows the page menu when nothing is selected.
+    Context().ClearSelection(true);
+    std::vector<std::uint32_t> shown;
+    const aim_SeamGuard hook{ui_SetPopupMenuHook,
+                             [&](std::uint32_t id, wxPoint) { shown.push_back(id); }};
+    Send(wxEVT_RIGHT_DOWN, {10, 10}, false);
+    Send(wxEVT_RIGHT_UP, {10, 10}, false);
+    EXPECT_EQ(shown, (std::vector<std::uint32_t>{125}));
+}
+
+TEST(AppContextMenu, PlacementFlagsKeepWhatEveryObjectAllowsAndAddWhatAnyHas) {
+    struct Case {
+        std::vector<std::uint16_t> objects;
+        std::uint16_t flags;
+    };
+    const Case cases[] = {
+        {{}, 0xB800},
+        {{0x8000}, 0x8000},
+        {{0x6000}, 0x6000},
+        {{0xB800, 0x2000}, 0x2000},
+        {{0x2000, 0x4000}, 0x4000},
+        {{0xF800, 0xF800}, 0xF800},
+    };
+    for (const auto& c : cases) {
+        std::uint16_t flags = 0xB800;
+        for (const auto v : c.objects)
+            flags = QN_View::CombinePlacementFlags(flags, v);
+        EXPECT_EQ(flags, c.flags) << c.objects.size();
+    }
+}
+
+TEST(AppContextMenu, PruningRemovesColourItemsAndSurplusSeparators) {
+    constexpr int kSep = 0;
+    struct Case {
+        std::uint16_t flags;
+        std::vector<int> items; // command ids, 0 a separator
+        std::vector<int> left;
+    };
+    const Case cases[] = {
+        {0x2000, {10, kSep, 5893, 306, kSep, 20}, {10, kSep, 5893, 306, kSep, 20}},
+        {0x0000, {10, kSep, kSep, 20}, {10, kSep, 20}},
+        {0x0000, {10, kSep, 5893, 306, kSep, 20}, {10, kSep, 20}},
+        {0x2000, {kSep, 10, kSep, kSep, 20, kSep}, {10, kSep, 20}},
+        {0x0000, {5893, kSep, 10}, {10}},
+        {0x0000, {10, kSep, 306}, {10}},
+        {0x0000, {306}, {}},
+    };
+    for (const auto& c : cases) {
+        wxMenu menu;
+        for (const int id : c.items) {
+            if (id == kSep)
+                menu.AppendSeparator();
+            else
+                menu.Append(ui_ToWindowId(static_cast<std::uint32_t>(id)), "item");
+        }
+        QN_View::PruneContextMenu(menu, c.flags);
+        std::vector<int> left;
+        for (const auto* item : menu.GetMenuItems())
+            left.push_back(item->IsSeparator() ? kSep
+                                               : static_cast<int>(ui_FromWindowId(item->GetId())));
+        EXPECT_EQ(left, c.left) << c.items.size() << " items, flags " << c.flags;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AppViewTest, ZoomCommandsStepWithinTheLeastAndLargestZoom) {
+    ASSERT_NE(m_view, nullptr);
+    const auto enabled = [&](std::uint32_t command) {
+        ui_CommandUpdate update;
+        m_view->HandleUpdate(command, update);
+        return update.enabled;
+    };
+    const auto zoom = [&] { return Context().GetZoom(); };
+    EXPECT_EQ(m_view->GetMaxZoom(), 400); // a letter page allows the most
+
+    struct Case {
+        std::int32_t from;
+        std::uint32_t command; // 0: Ctrl with the wheel turned down
+        std::int32_t to;
+    };
+    const Case cases[] = {
+        {300, 213, 400}, {400, 214, 200}, {7, 214, 5},    {100, 5813, 200},
+        {15, 0, 5},      {10, 0, 10},     {100, 211, -1},
+    };
+    for (const auto& c : cases) {
+        m_view->SetZoom(c.from);
+        if (c.command == 0)
+            m_view->OnMouseWheel(true, -120);
+        else
+            EXPECT_TRUE(m_view->HandleCommand(c.command));
+        EXPECT_EQ(c.to == -1 ? m_view->IsFitInWindow() : zoom() == c.to, true)
+            << c.from << " " << c.command << " gave " << zoom();
+    }
+
+    m_view->SetZoom(5);
+    EXPECT_FALSE(enabled(214));
+    m_view->SetZoom(100);
+    EXPECT_FALSE(enabled(5811)); // the current zoom
+    EXPECT_TRUE(enabled(5812));
+    EXPECT_FALSE(enabled(217)); // nothing selected
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AppViewTest, EditingATextMakesTheTextKeyTableActive) {
+    ASSERT_NE(m_view, nullptr);
+    Context().SetInputController(kVcwPubInputCtrlrId);
+    EXPECT_EQ(App().GetAccelerators().GetId(), 360u);
+    Context().SetInputController(kVcwStandardInputCtrlrId);
+    EXPECT_EQ(App().GetAccelerators().GetId(), 91u);
+}
+
+} // namespace
