@@ -31,6 +31,7 @@ constexpr std::uint32_t kNextPage = 58114;
 constexpr std::uint32_t kPrevPage = 58115;
 constexpr std::uint32_t kPrint = 58116;
 constexpr std::uint32_t kClose = 58112;
+constexpr std::uint32_t kPrintCommand = 57607;
 constexpr std::uint32_t kHelp = 149;
 constexpr std::uint32_t kRestore = 147;
 constexpr std::uint32_t kSave = 137;
@@ -324,8 +325,6 @@ bool app_PrintPreviewView::IsCommandEnabled(std::uint32_t id) const {
     case kRestore:
     case kSave:
         return m_settings.pending;
-    case kPrint:
-        return false; // printing comes with the print job
     default:
         return true;
     }
@@ -340,8 +339,6 @@ void app_PrintPreviewView::UpdateCommands() {
         if (wxWindow* button = m_sideBar->GetControl(id);
             button->IsEnabled() != IsCommandEnabled(id))
             button->Enable(IsCommandEnabled(id));
-    if (wxWindow* print = m_toolbar->GetControl(kPrint); print->IsEnabled())
-        print->Disable();
 }
 
 void app_PrintPreviewView::RefreshPanels() {
@@ -385,6 +382,12 @@ void app_PrintPreviewView::OnCommand(std::uint32_t id) {
     case kSave:
         m_settings.SetDocument(&m_document);
         m_settings.Save();
+        break;
+    case kPrint:
+        // The preview closes first; the view prints once the event comes round.
+        OnCommand(kClose);
+        if (auto* app = app_GetApplication())
+            app->GetRouter().Post(kPrintCommand);
         break;
     case kHelp:
         break; // there is no help system

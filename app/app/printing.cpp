@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include <wx/app.h>
 #include <wx/utils.h>
 
 #include "app/app/application.h"
 #include "app/app/document.h"
+#include "app/cui/printdialog.h"
 
 #include "view/print/pagerenderer.h"
 
@@ -17,6 +19,7 @@
 #include "platform/os/codepage.h"
 #include "platform/print/printerdevice.h"
 #include "platform/print/printers.h"
+#include "platform/ui/filedialog.h"
 #include "platform/ui/messagebox.h"
 
 #include "core/dia/logger.h"
@@ -32,11 +35,36 @@ app_PrintDialogHook& DialogHook() {
     return hook;
 }
 
-// Without a dialog the job goes to the default printer, once.
-app_PrintDialogResult RunDialog(const app_PrintDialogRequest& request) {
+// The program's print dialog over the main window, or the hook that tests script. "Print to
+// File" asks for the PDF to write; cancelling that cancels the print.
+app_PrintDialogResult RunDialog(const app_PrintDialogRequest& request, app_BasicDocument& project,
+                                const app_PageRenderer& renderer,
+                                const std::vector<prn_PrinterInfo>& printers) {
     if (DialogHook())
         return DialogHook()(request);
-    return {true, 0, request.printer, 1, {}};
+    const cui_PrintToFileList list(printers);
+    cui_QNPrintDialog dialog(&project, &renderer, &project.GetPrintSettings(), list);
+    dialog.SetPageRange(request.firstPage, request.lastPage);
+    dialog.SetPrintKind(request.printMode);
+    dialog.SelectPrinter(request.printer, 0);
+    if (!dialog.Create(wxTheApp ? wxTheApp->GetTopWindow() : nullptr))
+        return {};
+    app_PrintDialogResult result;
+    result.confirmed = dialog.ShowModal() == wxID_OK;
+    result.action = dialog.GetResultCode();
+    result.printer = dialog.GetPrinterName();
+    if (result.confirmed && result.action == cui_QNPrintDialog::kPrint &&
+        result.printer == cui_PrintToFileList::kName) {
+        ui_FileDialogRequest ask;
+        ask.save = true;
+        ask.filter = "PDF (*.pdf)|*.pdf||";
+        ask.defaultExtension = "pdf";
+        ask.overwritePrompt = true;
+        const ui_FileDialogResult file = ui_FileDialog(ask);
+        result.confirmed = file.accepted;
+        result.file = file.path;
+    }
+    return result;
 }
 
 const prn_PrinterInfo* FindPrinter(const std::vector<prn_PrinterInfo>& printers,
@@ -112,8 +140,8 @@ bool app_ViewPrinting::RunJob(app_BasicDocument& project,
     const int sheets = m_renderer->GetSheetCount();
     const app_PageSpan pages = app_GetPrintPages(sheets, m_renderer->IsDoubleSided(), m_pass);
 
-    const app_PrintDialogResult choice =
-        RunDialog({defaultPrinter->name, pages.first, pages.last, m_pass});
+    const app_PrintDialogResult choice = RunDialog(
+        {defaultPrinter->name, pages.first, pages.last, m_pass}, project, *m_renderer, printers);
     if (!choice.confirmed || choice.action == 1 || choice.action == 2) {
         m_pass = 0;
         m_renderer.reset();

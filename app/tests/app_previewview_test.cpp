@@ -75,7 +75,7 @@ TEST_F(AppPreviewView, SideBarButtonsAreEnabledOnlyWhileTheSettingsAreDirty) {
     wxWindow* restore = preview.GetSideBar()->GetControl(147);
     EXPECT_FALSE(save->IsEnabled());
     EXPECT_FALSE(restore->IsEnabled());
-    EXPECT_FALSE(preview.GetToolbar()->GetControl(58116)->IsEnabled());
+    EXPECT_TRUE(preview.GetToolbar()->GetControl(58116)->IsEnabled()) << "Print";
     // The panel was filled on the first update: 100 % of a letter page.
     auto* percent = dynamic_cast<wxTextCtrl*>(preview.GetPageSetupWindow()->GetControl(170));
     ASSERT_NE(percent, nullptr);
