@@ -253,7 +253,8 @@ struct gfx_CairoDevice::Backend {
     bool finished = false;
     int width = 0; // device pixels
     int height = 0;
-    gfx_CairoSurfacePtr clipMask; // A8 mask over the clip box when the clip is not a rectangle
+    gfx_Rect clipBox;             // the clip's box within the device
+    gfx_CairoSurfacePtr clipMask; // A8 mask over clipBox when the clip there is not a rectangle
 };
 
 struct gfx_CairoDevice::DevicePath {
@@ -770,17 +771,28 @@ bool gfx_CairoDevice::ExtSelectClipRegion(const gfx_Region* region, gfx_CombineM
 
 void gfx_CairoDevice::SetClip(std::optional<gfx_Region> clip) {
     m_state.clip = std::move(clip);
+    m_backend->clipBox = {};
     m_backend->clipMask.reset();
-    if (!m_state.clip || m_state.clip->IsEmpty() || m_state.clip->IsRectangle())
+    if (!m_state.clip || m_state.clip->IsEmpty())
         return;
-    const gfx_Rect& box = m_state.clip->GetBox();
+    // The clip may reach far beyond the device (an invalidated object thousands of pixels wide);
+    // only its part on the device is ever drawn through, and a mask over the whole of it could
+    // exceed the largest surface cairo makes.
+    const gfx_Region visible = gfx_Region::Combine(
+        *m_state.clip, gfx_Region::FromRect(DeviceBounds()), gfx_CombineMode::And);
+    if (visible.IsEmpty())
+        return;
+    const gfx_Rect& box = visible.GetBox();
+    m_backend->clipBox = box;
+    if (visible.IsRectangle())
+        return;
     const int width = box.right - box.left;
     gfx_CairoSurfacePtr mask(
         cairo_image_surface_create(CAIRO_FORMAT_A8, width, box.bottom - box.top));
     unsigned char* data = cairo_image_surface_get_data(mask.get());
     const int stride = cairo_image_surface_get_stride(mask.get());
     for (int y = box.top; y < box.bottom; ++y)
-        std::copy_n(m_state.clip->Row(y), width, data + (y - box.top) * stride);
+        std::copy_n(visible.Row(y), width, data + (y - box.top) * stride);
     cairo_surface_mark_dirty(mask.get());
     m_backend->clipMask = std::move(mask);
 }
@@ -973,9 +985,9 @@ void gfx_CairoDevice::Composite(const std::function<void()>& draw, int cairoOper
     cairo_t* cr = m_backend->cr.get();
     const gfx_CairoSave save(cr);
     if (m_state.clip) {
-        if (m_state.clip->IsEmpty())
+        const gfx_Rect& box = m_backend->clipBox;
+        if (box.IsEmpty())
             return;
-        const gfx_Rect& box = m_state.clip->GetBox();
         cairo_rectangle(cr, box.left, box.top, box.right - box.left, box.bottom - box.top);
         cairo_clip(cr);
         if (m_backend->clipMask) {

@@ -222,6 +222,22 @@ TEST_F(GfxCairoDevice, CombinesTwoClips) {
     }
 }
 
+TEST_F(GfxCairoDevice, ClipsThroughARegionFarWiderThanTheDevice) {
+    // An L shape 50000 pixels wide, more than cairo's largest surface.
+    const gfx_Region band = gfx_Region::FromRect({-25000, 5, 25000, 15});
+    const gfx_Region shape =
+        gfx_Region::Combine(band, gfx_Region::FromRect({10, 10, 30, 30}), gfx_CombineMode::Or);
+    ASSERT_FALSE(shape.IsRectangle());
+    ASSERT_TRUE(dc->ExtSelectClipRegion(&shape, gfx_CombineMode::Copy));
+    Fill(kBlue);
+    EXPECT_EQ(ColorAt(0, 5), kBlue);
+    EXPECT_EQ(ColorAt(39, 14), kBlue);
+    EXPECT_EQ(ColorAt(20, 29), kBlue);
+    EXPECT_EQ(ColorAt(5, 20), kWhite);
+    EXPECT_EQ(ColorAt(35, 35), kWhite);
+    EXPECT_EQ(dc->GetClipBox(), (gfx_Rect{0, 5, 40, 30}));
+}
+
 TEST_F(GfxCairoDevice, SavesAndRestoresTheClip) {
     EXPECT_FALSE(dc->GetClipRegion().has_value());
     ClipToRect({0, 0, 10, 10}, gfx_CombineMode::Copy);
