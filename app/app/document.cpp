@@ -358,15 +358,15 @@ std::unique_ptr<doc_DocDocument> app_BasicDocument::MakeBlankProject() {
         prs_SetShortByProxy(settings, pk_mincanvas, 1);
         prs_SetShortByProxy(settings, pk_maxcanvas, 999);
         prs_SetBoolByProxy(settings, pk_isdoublesided, false);
-        // A letter-sized page at 300 units per inch, as prototype and as the first sheet.
-        prs_SetShortByProxy(settings, pk_documentunits, 300);
+        // A letter-sized page in the model's own units (10,000 per inch, as its print size and
+        // margins are), as prototype and as the first sheet.
         const auto shape = [&](const prs_ObjectProxy& parent) {
             prs_ObjectProxy face;
             prs_ObjectProxy layer;
             const auto canvas = tpl_Templates::AddCanvas(doc, parent, &face, &layer);
             for (const auto& object : {canvas, face}) {
-                prs_SetLongByProxy(object, pk_width, 2550);
-                prs_SetLongByProxy(object, pk_height, 3300);
+                prs_SetLongByProxy(object, pk_width, 85000);
+                prs_SetLongByProxy(object, pk_height, 110000);
             }
             prs_SetLongByProxy(face, pk_travid, 1);
         };

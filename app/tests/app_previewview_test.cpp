@@ -80,6 +80,11 @@ TEST_F(AppPreviewView, SideBarButtonsAreEnabledOnlyWhileTheSettingsAreDirty) {
     auto* percent = dynamic_cast<wxTextCtrl*>(preview.GetPageSetupWindow()->GetControl(170));
     ASSERT_NE(percent, nullptr);
     EXPECT_EQ(percent->GetValue(), "100.00");
+    auto* width = dynamic_cast<wxTextCtrl*>(preview.GetPageSetupWindow()->GetControl(168));
+    auto* height = dynamic_cast<wxTextCtrl*>(preview.GetPageSetupWindow()->GetControl(169));
+    ASSERT_TRUE(width && height);
+    EXPECT_EQ(width->GetValue(), "8.500");
+    EXPECT_EQ(height->GetValue(), "11.000");
 
     preview.GetPageSetup().OnClicked(172, true);
     preview.UpdateCommands();

@@ -58,7 +58,7 @@ protected:
     prs_ObjectProxy AddSite(const prs_ObjectProxy& content = {}) {
         const auto site = tpl_CreateSite(Model(), Layer(), content, -1);
         for (const auto& [key, value] :
-             {std::pair{pk_xpos, 300}, {pk_ypos, 300}, {pk_width, 600}, {pk_height, 300}})
+             {std::pair{pk_xpos, 10000}, {pk_ypos, 10000}, {pk_width, 20000}, {pk_height, 10000}})
             prs_SetLongByProxy(site, key, value);
         prs_SetLongByProxy(site, "placementtype", -0x8000);
         prs_SetBoolByProxy(site, pk_visible, true);
@@ -124,7 +124,7 @@ TEST_F(AppViewTest, APressAndDragOnAnObjectLeavesOneMoveOnTheUndoList) {
     ASSERT_NE(m_view, nullptr);
     const auto site = AddSite();
     Select(site);
-    const wxPoint from = ToView(600, 450);
+    const wxPoint from = ToView(20000, 15000);
     Send(wxEVT_LEFT_DOWN, from, true);
     EXPECT_TRUE(m_view->IsCaptured());
     for (int dx = 1; dx <= 20; dx += 4)
@@ -135,7 +135,7 @@ TEST_F(AppViewTest, APressAndDragOnAnObjectLeavesOneMoveOnTheUndoList) {
     EXPECT_EQ(Controller().GetUndoNames(), (std::vector<typ_String>{"Move Objects"}));
     std::int32_t x = 0;
     ASSERT_TRUE(prs_GetLongByProxy(site, pk_xpos, x));
-    EXPECT_GT(x, 300);
+    EXPECT_GT(x, 10000);
 }
 
 TEST_F(AppViewTest, TheContextMenuFollowsTheFirstSelectedObject) {
