@@ -43,15 +43,6 @@ void UseOkButton(wxDialog& dialog) {
     dialog.SetEscapeId(kOk);
 }
 
-// The icon of the About box: a picture control of the icon's size.
-void RegisterIconControl() {
-    ui_Dialog::RegisterControlClass(
-        "icon", [](wxWindow* parent, const res_DialogControl& control, const wxRect& pixels) {
-            return new wxStaticBitmap(parent, static_cast<int>(control.id), wxNullBitmap,
-                                      pixels.GetPosition(), pixels.GetSize());
-        });
-}
-
 } // namespace
 
 wxImage QN_LoadProgramPicture(std::uint32_t nameId, const std::filesystem::path& programFolder) {
@@ -132,7 +123,6 @@ bool QN_SellupDialog::Create(wxWindow* parent, const std::filesystem::path& prog
 // --- About and Credits ---
 
 bool QN_AboutDialog::Create(wxWindow* parent) {
-    RegisterIconControl();
     if (!ui_Dialog::Create(parent, kAboutTemplate))
         return false;
     UseOkButton(*this);

@@ -87,19 +87,6 @@ cui_PrinterChoice Paper(const char* name, double width, double height, int dpi) 
     return Paper(name, paper, dpi);
 }
 
-// The warning icon's place: a picture the dialog sets.
-void RegisterIconClass() {
-    static const bool registered = [] {
-        ui_Dialog::RegisterControlClass(
-            "icon", [](wxWindow* parent, const res_DialogControl& control, const wxRect& at) {
-                return new wxStaticBitmap(parent, static_cast<int>(control.id), wxBitmap(),
-                                          at.GetPosition(), at.GetSize());
-            });
-        return true;
-    }();
-    (void)registered;
-}
-
 } // namespace
 
 // cui_PrintToFileList
@@ -175,7 +162,6 @@ const cui_PrinterChoice* cui_QNPrintDialog::GetChoice() const {
 }
 
 bool cui_QNPrintDialog::Create(wxWindow* parent) {
-    RegisterIconClass();
     if (!ui_Dialog::Create(parent, 1538))
         return false;
     m_printerBox = dynamic_cast<wxChoice*>(GetControl(kPrinterBox));

@@ -16,6 +16,7 @@
 #include <wx/radiobut.h>
 #include <wx/scrolbar.h>
 #include <wx/spinbutt.h>
+#include <wx/statbmp.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -103,6 +104,8 @@ wxWindow* MakeControl(wxWindow* parent, const res_DialogControl& control, const 
         return new wxSpinButton(parent, id, at, size);
     if (kind == "scroll bar")
         return new wxScrollBar(parent, id, at, size);
+    if (kind == "icon") // a picture the dialog sets
+        return new wxStaticBitmap(parent, id, wxBitmap(), at, size);
     if (const auto it = Registered().find(kind); it != Registered().end())
         return it->second(parent, control, pixels);
     return nullptr;
