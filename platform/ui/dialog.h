@@ -16,8 +16,7 @@ struct res_DialogTemplate;
 // "check box", "radio button" (a new group starts at "radio group"), "group box", "static",
 // "edit", "multiline edit", "list box", "combo box", "drop-down list", "list view", "tree view",
 // "progress bar", "up-down", "scroll bar" and "icon" (a picture the dialog sets). Other classes
-// are looked up among the registered
-// ones (owner-drawn and custom windows).
+// are looked up among the registered ones (owner-drawn and custom windows).
 using ui_ControlFactory = std::function<wxWindow*(
     wxWindow* parent, const res_DialogControl& control, const wxRect& pixels)>;
 
