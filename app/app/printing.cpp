@@ -53,6 +53,7 @@ app_PrintDialogResult RunDialog(const app_PrintDialogRequest& request, app_Basic
     result.confirmed = dialog.ShowModal() == wxID_OK;
     result.action = dialog.GetResultCode();
     result.printer = dialog.GetPrinterName();
+    result.copies = dialog.GetCopies();
     if (result.confirmed && result.action == cui_QNPrintDialog::kPrint &&
         result.printer == cui_PrintToFileList::kName) {
         ui_FileDialogRequest ask;

@@ -36,6 +36,7 @@ constexpr std::uint32_t kSelection = 1057;
 constexpr std::uint32_t kAll = 1056;
 constexpr std::uint32_t kFromPage = 1152;
 constexpr std::uint32_t kToPage = 1153;
+constexpr std::uint32_t kCopies = 1154;
 constexpr std::uint32_t kPrintWhat = 5741;
 constexpr std::uint32_t kMessage = 5246;
 constexpr std::uint32_t kIcon = 5964;
@@ -348,6 +349,12 @@ void cui_QNPrintDialog::OnPreview(wxCommandEvent&) {
 }
 
 void cui_QNPrintDialog::OnOk(wxCommandEvent&) {
+    // A number below 1 or no number prints one copy.
+    long copies = 1;
+    if (auto* edit = dynamic_cast<wxTextCtrl*>(GetControl(kCopies)))
+        if (!edit->GetValue().Trim().Trim(false).ToLong(&copies) || copies < 1)
+            copies = 1;
+    m_copies = static_cast<int>(std::min(copies, 9999L));
     Finish(wxID_OK);
 }
 

@@ -86,6 +86,8 @@ public:
     int GetSelection() const { return m_selection; }
     const std::string& GetPrinterName() const { return m_printer; }
     int GetPrinterChoice() const { return m_choice; }
+    // The copies typed, read when OK closes the dialog; 1 before.
+    int GetCopies() const { return m_copies; }
     // The paper and resolution of the printer now chosen; none when it offers no choice.
     const cui_PrinterChoice* GetChoice() const;
 
@@ -128,6 +130,7 @@ private:
     int m_lastPage = 1;
     bool m_propertiesPressed = false;
     bool m_previewPressed = false;
+    int m_copies = 1;
     int m_selection = 0;
     std::string m_printer; // UTF-8
     int m_choice = 0;

@@ -17,6 +17,7 @@
 #include <wx/choicdlg.h>
 #include <wx/choice.h>
 #include <wx/statbmp.h>
+#include <wx/textctrl.h>
 #include <wx/utils.h>
 
 #include <filesystem>
@@ -332,3 +333,16 @@ TEST(CuiPrintToFile, OffersTheSchedulersQueuesWithEachPaperAtEachResolution) {
 }
 
 } // namespace
+
+TEST_F(CuiPrintDialog, OkReadsTheCopiesTyped) {
+    const std::pair<const char*, int> cases[] = {{"3", 3},  {" 12 ", 12}, {"0", 1},
+                                                 {"-2", 1}, {"two", 1},   {"", 1}};
+    for (const auto& [typed, copies] : cases) {
+        auto dialog = Open();
+        auto* edit = dynamic_cast<wxTextCtrl*>(dialog->GetControl(1154));
+        ASSERT_NE(edit, nullptr);
+        edit->ChangeValue(typed);
+        Click(*dialog, 1);
+        EXPECT_EQ(dialog->GetCopies(), copies) << typed;
+    }
+}
