@@ -19,6 +19,7 @@
 #include "document/doc/titlecommands.h"
 #include "document/doc/typecommands.h"
 #include "document/tests/doc_commandfixture.h"
+#include "document/tests/doc_testdoubles.h"
 #include "document/tests/flt_testworld.h"
 
 #include "text/pub/textcommands.h"
@@ -151,17 +152,8 @@ private:
 };
 
 // Makes a ViewCommand for every text command; the text engine's other services are not used.
-class RecordingTextFactory : public pub_TextCommandFactory {
+class RecordingTextFactory : public doc_test::NoTextCommands {
 public:
-    std::unique_ptr<pub_QNContext> MakeContext(vcw_Selection&) override { return nullptr; }
-    std::shared_ptr<pub_SessionToken> OpenSession(pub_PublishingObject&, pub_QNContext&) override {
-        return nullptr;
-    }
-    std::unique_ptr<pub_SetAttributes>
-    MakeSetAttributes(std::vector<xtp_Property>, const prs_ObjectProxy&, pub_QNContext&) override {
-        return nullptr;
-    }
-
     CommandPtr MakeInsertText(const typ_String& name, const typ_String& text,
                               vcw_ViewContext&) override {
         texts.push_back(std::string(text));

@@ -373,6 +373,15 @@ bool MeasuringWidth(rep_TextMeasurer& measurer, const typ_String& face, std::int
     return true;
 }
 
+// The collected text's face, its measuring width and the font's measures at that width; false
+// when the font cannot be measured.
+bool MeasureFont(rep_TextMeasurer& measurer, rep_TextComposerPropMech& collector, typ_String& face,
+                 std::int32_t& width, rep_FontMeasures& measures) {
+    collector.GetFontName(face);
+    return MeasuringWidth(measurer, face, collector.GetFontWidth(), width) &&
+           measurer.GetMeasures(face, width, measures);
+}
+
 } // namespace
 
 void rep_TextObjectVisitorComposer::SizeOneLine() {
@@ -382,11 +391,9 @@ void rep_TextObjectVisitorComposer::SizeOneLine() {
         return;
     const float q = kCellPixels / resolution;
     typ_String face;
-    m_collector->GetFontName(face);
     std::int32_t width = 0;
     rep_FontMeasures measures;
-    if (!MeasuringWidth(*measurer, face, m_collector->GetFontWidth(), width) ||
-        !measurer->GetMeasures(face, width, measures))
+    if (!MeasureFont(*measurer, *m_collector, face, width, measures))
         return;
     const doc_RectI box = measurer->MeasureText(face, width, m_text, 0);
     const std::int32_t rw = box.right - box.left;
@@ -412,11 +419,9 @@ void rep_TextObjectVisitorComposer::SizeWrapped() {
         return;
     const float q = kCellPixels / resolution;
     typ_String face;
-    m_collector->GetFontName(face);
     std::int32_t width = 0;
     rep_FontMeasures measures;
-    if (!MeasuringWidth(*measurer, face, m_collector->GetFontWidth(), width) ||
-        !measurer->GetMeasures(face, width, measures))
+    if (!MeasureFont(*measurer, *m_collector, face, width, measures))
         return;
     const std::int32_t line = measures.height + measures.externalLeading;
     if (line <= 0)
