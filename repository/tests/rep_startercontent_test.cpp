@@ -263,21 +263,26 @@ struct BlankLayoutCase {
     std::int32_t faceWidth, faceHeight;
     std::size_t sheets;
     int foldLines; // on all sheets
+    // The face names ("resourceid") of the pages in reading order, for the projects that
+    // read their faces by "travid".
+    std::vector<std::int32_t> readingOrder = {};
 };
 
 TEST_F(RepStarterContent, BlankLayoutsOpenAsProjectsOfTheirKind) {
     const BlankLayoutCase cases[] = {
-        {&guid_SimpleDocType, 110000, 85000, 1, 1, 100000, 75000, 1, 0},   // landscape page
-        {&guid_SimpleDocType, 85000, 110000, 1, 1, 75000, 100000, 1, 0},   // portrait page
-        {&guid_SimpleDocType, 85000, 110000, 2, 2, 37500, 50000, 1, 4},    // quarter-fold card
+        {&guid_SimpleDocType, 110000, 85000, 1, 1, 100000, 75000, 1, 0}, // landscape page
+        {&guid_SimpleDocType, 85000, 110000, 1, 1, 75000, 100000, 1, 0}, // portrait page
+        {&guid_SimpleDocType, 85000, 110000, 2, 2, 37500, 50000, 1, 4, {1, 2, 3, 5}}, // quarter-fold
+                                                                                      // card
         {&guid_CalendarDocType, 85000, 110000, 1, 1, 75000, 100000, 1, 0}, // calendar
         {&guid_SimpleDocType, 720000, 85000, 1, 1, 710000, 75000, 1, 0},   // banner
         {&guid_BookletDocType, 85000, 110000, 1, 1, 75000, 100000, 1, 0},  // booklet
         {&guid_SimpleDocType, 85000, 110000, 3, 10, 26250, 10000, 1, 0},   // labels
         {&guid_CalendarDocType, 85000, 110000, 1, 1, 75000, 100000, 1, 0}, // year calendar
         {&guid_SimpleDocType, 85000, 110000, 2, 5, 35000, 20000, 1, 0},    // business cards
-        {&guid_BookletDocType, 110000, 85000, 2, 1, 50000, 75000, 2, 2},   // half-fold card
-        {&guid_SimpleDocType, 85000, 110000, 2, 2, 40000, 52500, 1, 0},    // postcards
+        {&guid_BookletDocType, 110000, 85000, 2, 1, 50000, 75000, 2, 2, {1, 2, 3, 5}}, // half-fold
+                                                                                       // card
+        {&guid_SimpleDocType, 85000, 110000, 2, 2, 40000, 52500, 1, 0},                // postcards
     };
     const auto& blanks = testdata::StarterBlankLayouts();
     ASSERT_EQ(std::size(cases), blanks.size());
@@ -339,6 +344,19 @@ TEST_F(RepStarterContent, BlankLayoutsOpenAsProjectsOfTheirKind) {
             }
         }
         EXPECT_EQ(folds, c.foldLines);
+        if (!c.readingOrder.empty()) {
+            typ_String traversal;
+            xtp_GetStringProperty(settings, pk_doctraversal, traversal);
+            prs_PersistentObjectSet pages;
+            ASSERT_TRUE(document->ExecuteQuery(pages, traversal, {}));
+            std::vector<std::int32_t> names;
+            for (auto list = pages.GetIterator(); !list.IsDone(); list.Next()) {
+                std::int32_t name = -1;
+                prs_GetLongByProxy(list.GetCurrent(), pk_resourceid, name);
+                names.push_back(name);
+            }
+            EXPECT_EQ(names, c.readingOrder);
+        }
         filter.Close(document.get());
     }
 }

@@ -222,6 +222,7 @@ void AddFoldLine(doc_DocDocument& document, const prs_ObjectProxy& face, bool ve
     const Box f = BoxOf(face);
     const bool turned = UpsideDown(face);
     const auto layer = prs_GetChildHandles(face).front();
+    document.BeginEditObject(layer);
     const auto site =
         tpl_CreateSite(document, layer, tpl_CreateNamedObject(document, "foldline"), -1);
     if (vertical) {
@@ -238,6 +239,7 @@ void AddFoldLine(doc_DocDocument& document, const prs_ObjectProxy& face, bool ve
         prs_SetLongByProxy(site, pk_width, f.width);
     }
     prs_SetLongByProxy(site, pk_height, kFoldLineWidth);
+    document.DirtyObject(layer);
 }
 
 // Gives the faces of a canvas their roles and, on a folded sheet, a fold line where a face meets
@@ -261,12 +263,10 @@ void DressFaces(doc_DocDocument& document, const BlankDesign& design, const prs_
         const Box f = BoxOf(face);
         for (const auto& other : faces) {
             const Box o = BoxOf(other);
-            document.BeginEditObject(face);
             if (o.x + o.width == f.x && o.y == f.y)
                 AddFoldLine(document, face, true);
             if (o.y + o.height == f.y && o.x == f.x)
                 AddFoldLine(document, face, false);
-            document.DirtyObject(face);
         }
     }
 }
