@@ -327,12 +327,13 @@ std::unique_ptr<doc_DocDocument> BlankProject(flt_QN6Filter& filter, const Blank
 
 // Draws a line from a to b into the bitmap, every other stretch of three pixels with dashed.
 void DrawLine(imk_Bitmap& bitmap, Point2<float> a, Point2<float> b, imk_Color ink, bool dashed) {
-    const int steps =
-        std::max(1, static_cast<int>(std::max(std::fabs(b.x - a.x), std::fabs(b.y - a.y))));
+    const float length = std::max(std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+    // Half-pixel steps, so that rounding never skips a pixel.
+    const int steps = std::max(1, static_cast<int>(std::ceil(2 * length)));
     for (int step = 0; step <= steps; ++step) {
-        if (dashed && (step / 3) % 2 == 1)
-            continue;
         const float t = static_cast<float>(step) / static_cast<float>(steps);
+        if (dashed && static_cast<int>(t * length / 3) % 2 == 1)
+            continue;
         const int x = static_cast<int>(std::lround(a.x + (b.x - a.x) * t));
         const int y = static_cast<int>(std::lround(a.y + (b.y - a.y) * t));
         if (x >= 0 && x < bitmap.Width() && y >= 0 && y < bitmap.Height())
@@ -363,15 +364,21 @@ Bytes LayoutThumbnail(const doc_DocDocument& document) {
     const auto at = [&](double x, double y) {
         return Point2<float>{static_cast<float>(x * scale), static_cast<float>(y * scale)};
     };
-    for (const auto& face : prs_GetChildHandles(canvas)) {
-        const Box f = BoxOf(face);
-        const auto a = at(f.x, f.y), b = at(f.x + f.width, f.y + f.height);
-        for (int y = static_cast<int>(a.y); y <= static_cast<int>(b.y) && y < height; ++y)
-            for (int x = static_cast<int>(a.x); x <= static_cast<int>(b.x) && x < width; ++x)
-                bitmap.SetPixel(x, y, imk_Bitmap::kWhite);
-        DrawFrame(bitmap, a.x, a.y, b.x, b.y, {150, 170, 200, 255});
-    }
-    for (const auto& face : prs_GetChildHandles(canvas)) {
+    const auto faces = prs_GetChildHandles(canvas);
+    // All faces filled before any frame, so that a neighbour's fill leaves the frames whole.
+    for (const bool frames : {false, true})
+        for (const auto& face : faces) {
+            const Box f = BoxOf(face);
+            const auto a = at(f.x, f.y), b = at(f.x + f.width, f.y + f.height);
+            if (frames) {
+                DrawFrame(bitmap, a.x, a.y, b.x, b.y, {150, 170, 200, 255});
+                continue;
+            }
+            for (int y = std::lround(a.y); y <= std::lround(b.y) && y < height; ++y)
+                for (int x = std::lround(a.x); x <= std::lround(b.x) && x < width; ++x)
+                    bitmap.SetPixel(x, y, imk_Bitmap::kWhite);
+        }
+    for (const auto& face : faces) {
         const Box f = BoxOf(face);
         const bool turned = UpsideDown(face);
         for (const auto& layer : prs_GetChildHandles(face))
