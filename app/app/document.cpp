@@ -20,6 +20,7 @@
 
 #include "platform/mail/mail.h"
 #include "platform/os/codepage.h"
+#include "platform/ui/cursor.h"
 #include "platform/ui/filedialog.h"
 #include "platform/ui/messagebox.h"
 
@@ -297,7 +298,7 @@ bool app_BasicDocument::OpenStartupDocument() {
 }
 
 bool app_BasicDocument::OpenLayout(const typ_String& layoutId) {
-    wxBusyCursor busy;
+    const ui_WaitCursor busy;
     auto* app = app_GetApplication();
     auto* filter = m_filter.GetObject();
     if (!filter)
@@ -596,7 +597,7 @@ bool app_BasicDocument::SendAsProject() {
     auto* app = app_GetApplication();
     if (!app || !m_current)
         return false;
-    wxBusyCursor busy;
+    const ui_WaitCursor busy;
     // The file is named after the title, without the modified mark, the project extension or
     // anything that would read as a folder.
     std::string title = app_MarkTitle(GetTitle(), false).utf8_string();

@@ -458,7 +458,7 @@ void app_BasicView::InitialUpdate() {
     project->GetCommandController().Attach(*m_context);
     // The controllers submit their gestures and cursors through it.
     m_context->SetCommandController(&project->GetCommandController());
-    wxBusyCursor busy;
+    const ui_WaitCursor busy;
     project->GetCommandController().FinalizeDocument();
     // The client area in the middle of the scroll bounds, at the screen's resolution.
     m_context->SetScrollBounds(doc_RectF{0.0f, 0.0f, 32767.0f, 32767.0f});
@@ -700,7 +700,7 @@ app_PrintPreviewView* app_BasicView::OpenPrintPreview() {
     auto* app = app_GetApplication();
     if (!project || !project->GetModel() || !app)
         return nullptr;
-    const wxBusyCursor wait;
+    const ui_WaitCursor wait;
     // The preview shows the sheets of the printer the print dialog offers first.
     const cui_PrintToFileList printers;
     const std::string printer = printers.GetPrinterNames().front();
@@ -729,7 +729,7 @@ void app_BasicView::AddCommands() {
     };
     OnCommand(kUndo, [this, controller] {
         if (auto* c = controller()) {
-            wxBusyCursor busy;
+            const ui_WaitCursor busy;
             c->Undo();
             OnUpdate(nullptr, nullptr);
         }
@@ -742,7 +742,7 @@ void app_BasicView::AddCommands() {
     });
     OnCommand(kRedo, [this, controller] {
         if (auto* c = controller()) {
-            wxBusyCursor busy;
+            const ui_WaitCursor busy;
             c->Redo();
             OnUpdate(nullptr, nullptr);
         }
@@ -757,7 +757,7 @@ void app_BasicView::AddCommands() {
         auto* c = controller();
         if (!c || !m_context)
             return;
-        wxBusyCursor busy;
+        const ui_WaitCursor busy;
         m_context->LockRedraw(false, false);
         if (c->AddPage())
             c->GotoLastPage();
