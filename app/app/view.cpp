@@ -704,9 +704,12 @@ app_PrintPreviewView* app_BasicView::OpenPrintPreview() {
     // The preview shows the sheets of the printer the print dialog offers first.
     const cui_PrintToFileList printers;
     const std::string printer = printers.GetPrinterNames().front();
-    auto* preview = new app_PrintPreviewView(*project->GetModel(), project->GetPrintSettings(),
-                                             project, printers.GetChoices(printer).front().geometry,
-                                             printers.GetLargestCoordinate(printer));
+    // While a report copy is active the preview shows it instead of the project.
+    doc_DocDocument* report = project->IsReportActive() ? project->GetReportDocument() : nullptr;
+    auto* preview = new app_PrintPreviewView(
+        report ? *report : *project->GetModel(),
+        report ? project->GetReportPrintSettings() : project->GetPrintSettings(), project,
+        printers.GetChoices(printer).front().geometry, printers.GetLargestCoordinate(printer));
     if (!preview->Create(app->GetMainFrame())) {
         preview->Destroy();
         ui_MessageBox(os_Cp1252ToUtf8(app_BasicApplication::LoadString(kMsgCommandFailed)),
