@@ -349,6 +349,23 @@ std::filesystem::path app_MakeFreeFileName(const std::filesystem::path& folder,
     return path;
 }
 
+namespace {
+
+app_ActionPermission& ActionPermission() {
+    static app_ActionPermission permission;
+    return permission;
+}
+
+} // namespace
+
+app_ActionPermission app_SetActionPermission(app_ActionPermission permission) {
+    return std::exchange(ActionPermission(), std::move(permission));
+}
+
+bool app_BasicApplication::IsActionAllowed(std::int32_t kind) const {
+    return !ActionPermission() || ActionPermission()(kind);
+}
+
 std::filesystem::path app_BasicApplication::MakeTempFileName() {
     auto path = m_tempFiles.Make(GetDataFolder());
     if (path.empty())

@@ -100,6 +100,11 @@ bool app_IsDisplayLargeEnough(const app_DisplayFacts& display);
 std::filesystem::path app_MakeFreeFileName(const std::filesystem::path& folder,
                                            const std::string& base, const std::string& extension);
 
+// Whether the program may do an action of a kind (2: hand a file to the mail program). Without
+// an answer installed every action is allowed; tests install refusals. Returns the previous one.
+using app_ActionPermission = std::function<bool(std::int32_t kind)>;
+app_ActionPermission app_SetActionPermission(app_ActionPermission permission);
+
 class app_BasicApplication : public ui_App {
 public:
     app_BasicApplication();
@@ -124,6 +129,9 @@ public:
     // relies on stays empty.
     virtual bool RegisterBrokers();
     virtual void InitializeRepository();
+    // Asked before the program hands something to another program; the installed permission's
+    // answer, true without one.
+    virtual bool IsActionAllowed(std::int32_t kind) const;
 
     // --- services ---
     const std::filesystem::path& GetProgramFolder();

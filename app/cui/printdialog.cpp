@@ -318,13 +318,13 @@ void cui_QNPrintDialog::OnPrintWhatChanged(wxCommandEvent&) {
     const ui_WaitCursor wait;
     if (m_printWhat->GetString(static_cast<unsigned>(n)) != Text(kColorSwatchEntry)) {
         if (m_container)
-            m_container->DiscardPrintDocument(true);
+            m_container->ReleaseReport(true);
         app_PrintColorSwatch = false;
     } else {
         app_PrintColorSwatch = true;
         // A failure is told by the container; the dialog still opens again.
         if (m_container)
-            m_container->MakeColorSwatchDocument();
+            m_container->PrintColorSwatches();
     }
     Reopen();
 }
