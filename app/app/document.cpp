@@ -20,6 +20,7 @@
 
 #include "platform/mail/mail.h"
 #include "platform/os/codepage.h"
+#include "platform/ui/cursor.h"
 #include "platform/ui/filedialog.h"
 #include "platform/ui/messagebox.h"
 
@@ -280,7 +281,7 @@ void app_BasicDocument::PrintReport(std::unique_ptr<doc_DocDocument> model,
                                     const typ_GUID& creationTemplate, std::int32_t kind) {
     if (!model)
         return;
-    wxBusyCursor busy;
+    const ui_WaitCursor busy;
     // Without its copy the report is not printed: File/Print would print the project instead.
     if (!SetReportDocument(std::move(model), creationTemplate))
         return;
@@ -393,7 +394,7 @@ bool app_BasicDocument::OpenStartupDocument() {
 }
 
 bool app_BasicDocument::OpenLayout(const typ_String& layoutId) {
-    wxBusyCursor busy;
+    const ui_WaitCursor busy;
     auto* app = app_GetApplication();
     auto* filter = m_filter.GetObject();
     if (!filter)
@@ -692,7 +693,7 @@ bool app_BasicDocument::SendAsProject() {
     auto* app = app_GetApplication();
     if (!app || !m_current || !app->IsActionAllowed(kMailAction))
         return false;
-    wxBusyCursor busy;
+    const ui_WaitCursor busy;
     // The file is named after the title, without the modified mark, the project extension or
     // anything that would read as a folder.
     std::string title = app_MarkTitle(GetTitle(), false).utf8_string();

@@ -20,6 +20,7 @@
 #include "platform/os/codepage.h"
 #include "platform/print/printerdevice.h"
 #include "platform/print/printers.h"
+#include "platform/ui/cursor.h"
 #include "platform/ui/filedialog.h"
 #include "platform/ui/messagebox.h"
 
@@ -194,7 +195,7 @@ bool app_ViewPrinting::RunJob(app_BasicDocument& project,
     m_renderer.reset();
     std::string failure;
     {
-        wxBusyCursor busy;
+        const ui_WaitCursor busy;
         const int dpi = printer->defaultResolution;
         if (!choice.file.empty())
             failure = app_PrintToFile(*document, settings, printer->defaultMedia.paper, dpi,

@@ -7,6 +7,7 @@
 #include "document/doc/runtimedoccontainer.h"
 #include "platform/os/codepage.h"
 #include "platform/res/resource.h"
+#include "platform/ui/cursor.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/picture.h"
 #include "view/print/pagerenderer.h"
@@ -314,7 +315,7 @@ void cui_QNPrintDialog::OnPrintWhatChanged(wxCommandEvent&) {
     if (n == m_selection || n == wxNOT_FOUND)
         return;
     m_selection = n;
-    const wxBusyCursor wait;
+    const ui_WaitCursor wait;
     if (m_printWhat->GetString(static_cast<unsigned>(n)) != Text(kColorSwatchEntry)) {
         if (m_container)
             m_container->ReleaseReport(true);

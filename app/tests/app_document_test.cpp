@@ -13,6 +13,7 @@
 #include "platform/gfx/cairodevice.h"
 
 #include "testdata/content/content.h"
+#include "testdata/doc/olderproject.h"
 #include "testdata/tempfolder.h"
 
 #include "repository/rep/register.h"
@@ -34,6 +35,7 @@
 
 #include <deque>
 #include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -156,6 +158,32 @@ TEST_F(AppDocumentTest, ReopenedProjectKeepsItsTextFrame) {
     const prs_ObjectProxy layer = context->GetCursorManager()->GetCurrent(guid_LayerType);
     EXPECT_NE(doc_GetFirstChild(layer), prs_ObjectProxy()) << "the frame came back";
     EXPECT_TRUE(m_messages.empty());
+}
+
+TEST_F(AppDocumentTest, AProjectOfTheOlderKindIsSavedOnlyUnderANewName) {
+    const auto path = Saved("older.qn");
+    ASSERT_TRUE(doc_test::MakeOlderKindProject(path));
+    const auto bytes = [](const std::string& name) {
+        std::ifstream file(name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    };
+    const std::string before = bytes(path);
+    auto* document = App().OpenProject(path);
+    ASSERT_NE(document, nullptr);
+    ASSERT_NE(document->GetModel(), nullptr);
+    EXPECT_EQ(document->GetModel()->GetRootObject().GetGUID(), guid_RootObjectId1);
+
+    m_files.push_back({true, Path("converted.qn"), false});
+    EXPECT_TRUE(document->FileSave());
+    EXPECT_TRUE(Shown("converted to the latest version"));
+    EXPECT_TRUE(m_files.empty()); // Save As asked for the name
+    EXPECT_EQ(document->GetFilename().utf8_string(), Path("converted.qn"));
+    App().GetDocManager()->CloseDocuments(true);
+    EXPECT_EQ(bytes(path), before);
+    auto* converted = App().OpenProject(Path("converted.qn"));
+    ASSERT_NE(converted, nullptr);
+    EXPECT_EQ(converted->GetPageCount(), 1);
+    EXPECT_EQ(converted->GetModel()->GetRootObject().GetGUID(), guid_RootObjectId);
 }
 
 TEST_F(AppDocumentTest, ReadOnlyProjectSavesOnlyUnderANewName) {
