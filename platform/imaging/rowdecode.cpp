@@ -136,6 +136,7 @@ std::optional<imk_Bitmap> DecodeTiff(std::span<const std::uint8_t> bytes, const 
         return std::nullopt;
     std::uint32_t width = 0, height = 0, samples = 1, rowsPerStrip = 0xFFFFFFFF;
     std::uint32_t compression = 1, photometric = 0, planar = 1, predictor = 1;
+    bool eightBits = false; // samples are of one bit unless the directory says otherwise
     TiffEntry offsets, counts, extra;
     for (std::uint16_t i = 0; i < entries; ++i) {
         const std::size_t at = directory + 2 + 12 * std::size_t{i};
@@ -155,6 +156,7 @@ std::optional<imk_Bitmap> DecodeTiff(std::span<const std::uint8_t> bytes, const 
             for (std::uint32_t k = 0; k < entry.Count(); ++k)
                 if (entry[k] != 8)
                     return std::nullopt;
+            eightBits = true;
             break;
         case 259:
             compression = one ? entry[0] : 0;
@@ -202,8 +204,8 @@ std::optional<imk_Bitmap> DecodeTiff(std::span<const std::uint8_t> bytes, const 
     const bool rgba =
         samples == 4 && extra.Valid() && extra.Count() == 1 && (extra[0] == 0 || extra[0] == 2);
     if (width != static_cast<std::uint32_t>(size.width) ||
-        height != static_cast<std::uint32_t>(size.height) || compression != 1 || photometric != 2 ||
-        planar != 1 || predictor != 1 || rowsPerStrip == 0 || !(rgb || rgba))
+        height != static_cast<std::uint32_t>(size.height) || !eightBits || compression != 1 ||
+        photometric != 2 || planar != 1 || predictor != 1 || rowsPerStrip == 0 || !(rgb || rgba))
         return std::nullopt;
     const std::uint64_t strips = (std::uint64_t{height} + rowsPerStrip - 1) / rowsPerStrip;
     if (!offsets.Valid() || !counts.Valid() || offsets.Count() != strips ||
