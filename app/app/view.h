@@ -3,12 +3,15 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
 
 #include <wx/docview.h>
 #include <wx/window.h>
 
 #include "app/app/layerframe.h"
+#include "app/cui/rulercontrol.h"
 
 #include "view/vcw/viewwindow.h"
 
@@ -61,6 +64,8 @@ private:
     void OnIdle(wxIdleEvent& event);
     void OnMouse(wxMouseEvent& event);
     void OnKey(wxKeyEvent& event);
+    // The width of the ruler bands along the top and left: the client area starts after it.
+    int GetBand() const;
 
     app_BasicView& m_view;
     std::unique_ptr<gfx_CairoDevice> m_measuring;
@@ -91,8 +96,20 @@ public:
     void OnActivateView(bool activate, wxView* activeView, wxView* deactiveView) override;
     wxWindow* CreateViewWindow(CLayerFrame& pane) override;
     // The view context's events: a new input controller makes the text-editing accelerator
-    // table active while a text is edited, the normal one otherwise.
+    // table active while a text is edited, the normal one otherwise; a text-frame button's click
+    // posts its command and its enabling shows or removes its tooltip.
     void Update(typ_Subject* source, typ_AbstractEvent* event) override;
+    // The bars of the main frame take this view (or let it go when deactivating).
+    void BindBars(bool deactivating);
+    // After pages, layers or the undo list changed: resetCursor puts the cursor on the first page
+    // and clears the selection, reapplyZoom sets the zoom again (fitting or the current one);
+    // either recomputes the scroll sizes; refresh repaints through the controller.
+    void RefreshAfterChange(bool refresh, bool resetCursor, bool reapplyZoom);
+    // Repaints that client rectangle from the back buffer, or (null) the whole view through the
+    // controller.
+    void InvalidateDeviceRect(const wxRect* rect);
+    // The client rectangle of the tooltip with that string id, while its button is enabled.
+    std::optional<wxRect> GetTrackerTooltipRect(std::uint32_t textId) const;
 
     // Makes the layer current through the controller; the index is kept when it did.
     void OnLayerTabSelected(std::int32_t index) override;
@@ -136,12 +153,14 @@ public:
     void OnLButtonDown(std::int32_t x, std::int32_t y);
     // The controller's release, then the capture is given back.
     void OnLButtonUp(std::int32_t x, std::int32_t y);
-    // Runs the Edit command.
-    void OnLButtonDblClk();
+    // Runs the Edit command; in the corner box of the rulers it resets their origin instead.
+    void OnLButtonDblClk(std::int32_t x, std::int32_t y);
     void OnRButtonDown(std::int32_t x, std::int32_t y);
     // The controller's release, then the context menu of the selection.
     void OnRButtonUp(std::int32_t x, std::int32_t y);
     void OnMouseMove(std::int32_t x, std::int32_t y);
+    // The pointer left the window: the rulers' tracking marks go.
+    void OnMouseLeave();
     void OnChar(std::int32_t code);
     void OnKeyDown(std::int32_t key);
     void OnKeyUp(std::int32_t key);
@@ -152,6 +171,12 @@ public:
     // The capture ended without a release (another window took it).
     void OnCaptureLost();
     bool IsCaptured() const { return m_captured; }
+
+    // --- rulers ---
+    cui_RulerControl& GetRulers() { return m_rulers; }
+    bool IsRulerDrag() const { return m_rulerDrag; }
+    // The process-wide ruler width in pixels, 0 while the rulers are hidden.
+    static std::int32_t GetRulerWidth() { return s_rulerWidth; }
 
     // --- context menus ---
     // The menu for the selection's first object: 125 with nothing selected or no hook fitting,
@@ -178,8 +203,17 @@ private:
     void AddProjectCommands();
     void RunNavigation(bool (doc_CommandController::*move)());
     void SizeLayerTabs();
-    void BindLayerTabs(bool deactivating);
     void UpdateScrollBars();
+    // Edit: a body text frame, the only object selected, becomes editable with the caret.
+    void EditSelection();
+    bool CanEditSelection() const;
+    // The tool of the tooltip textId covers area while its button is enabled.
+    void SetTrackerTooltip(std::uint32_t textId, const wxRect& area, bool enabled);
+    // The window shows the tooltip of the button under the pointer.
+    void ShowTrackerTooltipAt(std::int32_t x, std::int32_t y);
+    void AddRulerCommands();
+    // The view's window again after the ruler width changed, at the same zoom.
+    void OnRulerWidthChange();
 
     app_ViewWindow* m_window = nullptr; // owned by its frame
     std::unique_ptr<app_ViewPrinting> m_printing;
@@ -195,4 +229,12 @@ private:
     bool m_captured = false;      // the view holds the mouse for a left-button drag
     bool m_focusLost = false;     // cleared when the focus comes back
     bool m_activateClick = false; // the next press is the one that brings the focus back
+    // The tooltips of the text-frame buttons, by string id: each button's rectangle grown by one.
+    std::map<std::uint32_t, wxRect> m_trackerTooltips;
+    std::uint32_t m_tooltipShown = 0; // string id of the window's tooltip; 0 for none
+    cui_RulerControl m_rulers;
+    bool m_rulerDrag = false; // a left-button drag that started on the rulers
+    // Shared by every view: the rulers' width (0: hidden) and whether objects snap to guides.
+    static std::int32_t s_rulerWidth;
+    static std::uint8_t s_snapToGuides;
 };
