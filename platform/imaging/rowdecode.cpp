@@ -60,8 +60,9 @@ bool ReadPngRows(PngReader& reader, const imk_Size size, std::int32_t factor,
         (depth != 8 && depth != 16) || interlace != PNG_INTERLACE_NONE ||
         png_get_valid(png, info, PNG_INFO_tRNS))
         return false;
+    // Sixteen-bit samples to the nearest 8-bit level; the library may round some the other way.
     if (depth == 16)
-        png_set_scale_16(png); // rounded to the nearest 8-bit level, as the library does
+        png_set_scale_16(png);
     png_read_update_info(png, info);
     const int channels = colourType == PNG_COLOR_TYPE_RGB ? 3 : 4;
     if (png_get_rowbytes(png, info) != static_cast<std::size_t>(size.width) * channels)
