@@ -1086,9 +1086,10 @@ void gfx_CairoDevice::DrawBitwise(const DevicePath& path, Paint pass, gfx_Color 
         // Made once and kept zero between drawings: making and clearing a mask for every
         // drawing would cost as much as the drawing itself. Rows follow it for 64 bytes, so
         // that a block read from any pixel of its last band row stays inside it.
-        const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, backend.width);
-        gfx_CairoSurfacePtr cover(cairo_image_surface_create(
-            CAIRO_FORMAT_A8, backend.width, std::min(bandRows, backend.height) + 64 / stride + 1));
+        const int rowBytes = cairo_format_stride_for_width(CAIRO_FORMAT_A8, backend.width);
+        gfx_CairoSurfacePtr cover(
+            cairo_image_surface_create(CAIRO_FORMAT_A8, backend.width,
+                                       std::min(bandRows, backend.height) + 64 / rowBytes + 1));
         if (cairo_surface_status(cover.get()) != CAIRO_STATUS_SUCCESS)
             return;
         backend.cover = std::move(cover);
