@@ -6,7 +6,9 @@
 #include <cairo-ps.h>
 #include <cairo.h>
 
+#if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -15,6 +17,13 @@
 #include <cstring>
 #include <stdexcept>
 #include <utility>
+
+// Where the compiler can, the span loop is built twice and the wider form chosen at run time.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define QN_TARGET_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define QN_TARGET_CLONES
+#endif
 
 namespace {
 
@@ -69,8 +78,9 @@ std::uint32_t ApplyRop2(std::uint32_t argb, gfx_Rop2 rop, gfx_Color pen) {
     return ToArgb(p);
 }
 
-// The 64 bytes at p as four vectors.
+// The 64 bytes at p, read as their top bits.
 struct Block64 {
+#if defined(__SSE2__)
     explicit Block64(const unsigned char* p) {
         for (int i = 0; i < 4; ++i)
             v[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
@@ -88,6 +98,19 @@ struct Block64 {
         return bits;
     }
     __m128i v[4];
+#else
+    explicit Block64(const unsigned char* p) : bytes(p) {}
+    bool Any() const {
+        return TopBits() != 0;
+    }
+    std::uint64_t TopBits() const {
+        std::uint64_t bits = 0;
+        for (int i = 0; i < 64; ++i)
+            bits |= std::uint64_t(bytes[i] >> 7) << i;
+        return bits;
+    }
+    const unsigned char* bytes;
+#endif
 };
 
 // Bits of the first count (below 64) bytes at p, which may end anywhere.
@@ -173,8 +196,7 @@ public:
     // Every pixel of a covered run: opaque ones in one pass without branches (the words are
     // locals so that stores to the row cannot change them and the loop is vectorised), the few
     // translucent ones after it.
-    __attribute__((target_clones("avx2", "default"))) void Span(std::uint32_t* __restrict pixels,
-                                                                int count) const {
+    QN_TARGET_CLONES void Span(std::uint32_t* __restrict pixels, int count) const {
         const std::uint32_t zeros = 0xFF000000u | m_zeros;
         const std::uint32_t flips = m_zeros ^ m_ones;
         std::uint32_t translucent = 0;
