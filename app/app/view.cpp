@@ -598,6 +598,7 @@ bool app_BasicView::OnClose(bool deleteWindow) {
         GetFrame()->Destroy();
         SetFrame(nullptr);
         m_window = nullptr;
+        m_rulers.SetViewContext(m_context.get(), nullptr, &s_snapToGuides);
     }
     return true;
 }

@@ -113,7 +113,8 @@ private:
     // The window position of a fractional unit from the origin along one ruler.
     std::int32_t UnitPosition(bool vertical, double unit) const;
     void DrawGuide(bool vertical, std::int32_t pixel);
-    void RefreshGuide(bool vertical, std::int32_t pixel);
+    // Draws the guide again (removing it when it was shown) and has the window show it.
+    void RedrawGuide(bool vertical, std::int32_t pixel);
     void RefreshBands();
     void Capture();
     void Release();
