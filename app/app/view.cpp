@@ -456,11 +456,66 @@ void app_BasicView::Update(typ_Subject*, typ_AbstractEvent* event) {
         return;
     }
     auto* app = app_GetApplication();
-    if (!app || !m_context || !dynamic_cast<vcw_ViewContext::InputControllerSet*>(event))
+    if (!app || !m_context)
+        return;
+    if (const auto* click = dynamic_cast<vcw_ViewContext::FrameButtonCommand*>(event)) {
+        // Posted: the button is still handling its click.
+        app->GetRouter().Post(click->commandId);
+        return;
+    }
+    if (const auto* tooltip = dynamic_cast<vcw_ViewContext::FrameButtonTooltip*>(event)) {
+        const doc_RectF& r = tooltip->rect;
+        const wxPoint topLeft(static_cast<int>(r.left) - 1, static_cast<int>(r.top) - 1);
+        const wxPoint bottomRight(static_cast<int>(r.right) + 1, static_cast<int>(r.bottom) + 1);
+        SetTrackerTooltip(
+            tooltip->textId,
+            wxRect(topLeft, wxSize(bottomRight.x - topLeft.x, bottomRight.y - topLeft.y)),
+            tooltip->enabled);
+        return;
+    }
+    if (!dynamic_cast<vcw_ViewContext::InputControllerSet*>(event))
         return;
     const vcw_InputController* input = m_context->GetInputController();
     const bool text = input && input->GetId() == typ_GUID(kVcwPubInputCtrlrId);
     app->GetAccelerators().Load(text ? app->GetTextAcceleratorId() : app->GetMainResourceId());
+}
+
+void app_BasicView::SetTrackerTooltip(std::uint32_t textId, const wxRect& area, bool enabled) {
+    if (enabled)
+        m_trackerTooltips[textId] = area;
+    else
+        m_trackerTooltips.erase(textId);
+    if (m_tooltipShown == textId && !enabled && m_window) {
+        m_window->UnsetToolTip();
+        m_tooltipShown = 0;
+    }
+}
+
+std::optional<wxRect> app_BasicView::GetTrackerTooltipRect(std::uint32_t textId) const {
+    const auto found = m_trackerTooltips.find(textId);
+    if (found == m_trackerTooltips.end())
+        return std::nullopt;
+    return found->second;
+}
+
+void app_BasicView::ShowTrackerTooltipAt(std::int32_t x, std::int32_t y) {
+    if (!m_window)
+        return;
+    std::uint32_t under = 0;
+    for (const auto& [textId, area] : m_trackerTooltips) {
+        if (area.Contains(x, y)) {
+            under = textId;
+            break;
+        }
+    }
+    if (under == m_tooltipShown)
+        return;
+    m_tooltipShown = under;
+    if (under == 0)
+        m_window->UnsetToolTip();
+    else
+        m_window->SetToolTip(
+            wxString::FromUTF8(os_Cp1252ToUtf8(app_BasicApplication::LoadString(under))));
 }
 
 app_BasicDocument* app_BasicView::GetProject() const {
@@ -503,7 +558,7 @@ void app_BasicView::InitialUpdate() {
     project->GetCommandController().Attach(*m_context);
     // The controllers submit their gestures and cursors through it.
     m_context->SetCommandController(&project->GetCommandController());
-    wxBusyCursor busy;
+    const ui_WaitCursor busy;
     project->GetCommandController().FinalizeDocument();
     // The client area in the middle of the scroll bounds, at the screen's resolution.
     m_context->SetScrollBounds(doc_RectF{0.0f, 0.0f, 32767.0f, 32767.0f});
@@ -608,7 +663,7 @@ void app_BasicView::OnActivateView(bool activate, wxView*, wxView*) {
     if (!app)
         return;
     auto& router = app->GetRouter();
-    BindLayerTabs(!activate);
+    BindBars(!activate);
     if (activate) {
         router.SetTarget(ui_Route::View, this);
         router.SetTarget(ui_Route::Document, GetProject());
@@ -654,11 +709,12 @@ void app_BasicView::SizeLayerTabs() {
     pane->ShowTabs(-1);
     while (tabs.RemoveTab(0)) {
     }
-    BindLayerTabs(false);
+    BindBars(false);
     pane->UpdateSpinner();
 }
 
-void app_BasicView::BindLayerTabs(bool deactivating) {
+void app_BasicView::BindBars(bool deactivating) {
+    // Of the main frame's bars only the layer tabs follow the active view so far.
     CLayerFrame* pane = GetLayerFrame();
     auto* project = GetProject();
     if (!pane || !m_context || !project || !m_context->GetDocument())
@@ -666,6 +722,43 @@ void app_BasicView::BindLayerTabs(bool deactivating) {
     pane->GetTabCtrl().Attach(m_context->GetCursorManager(),
                               deactivating ? nullptr : &project->GetCommandController());
     pane->GetTabCtrl().Refresh();
+}
+
+void app_BasicView::RefreshAfterChange(bool refresh, bool resetCursor, bool reapplyZoom) {
+    auto* project = GetProject();
+    if (!m_context || !project)
+        return;
+    if (resetCursor) {
+        if (auto* cursor = m_context->GetCursorManager())
+            cursor->Reset(doc_CursorReason::Moved, true);
+        if (CLayerFrame* pane = GetLayerFrame())
+            pane->GetTabCtrl().Refresh();
+        m_context->ClearSelection(true);
+    }
+    if (reapplyZoom)
+        SetZoom(m_fitInWindow ? -1 : m_context->GetZoom());
+    if (resetCursor || reapplyZoom)
+        RecalcWorkspaceLayout();
+    if (refresh && !project->GetCommandController().RefreshView(false) && m_window)
+        m_window->InvalidateAll();
+}
+
+void app_BasicView::InvalidateDeviceRect(const wxRect* rect) {
+    if (!m_context) {
+        if (m_window)
+            m_window->Refresh(false);
+        return;
+    }
+    if (rect) {
+        const doc_RectF area{
+            static_cast<float>(rect->GetLeft()), static_cast<float>(rect->GetTop()),
+            static_cast<float>(rect->GetRight() + 1), static_cast<float>(rect->GetBottom() + 1)};
+        m_context->InvalidateWorldRect(&area, false);
+        return;
+    }
+    auto* project = GetProject();
+    if ((!project || !project->GetCommandController().RefreshView(false)) && m_window)
+        m_window->InvalidateAll();
 }
 
 void app_BasicView::OnLayerTabSelected(std::int32_t index) {
@@ -770,13 +863,16 @@ app_PrintPreviewView* app_BasicView::OpenPrintPreview() {
     auto* app = app_GetApplication();
     if (!project || !project->GetModel() || !app)
         return nullptr;
-    const wxBusyCursor wait;
+    const ui_WaitCursor wait;
     // The preview shows the sheets of the printer the print dialog offers first.
     const cui_PrintToFileList printers;
     const std::string printer = printers.GetPrinterNames().front();
-    auto* preview = new app_PrintPreviewView(*project->GetModel(), project->GetPrintSettings(),
-                                             project, printers.GetChoices(printer).front().geometry,
-                                             printers.GetLargestCoordinate(printer));
+    // While a report copy is active the preview shows it instead of the project.
+    doc_DocDocument* report = project->IsReportActive() ? project->GetReportDocument() : nullptr;
+    auto* preview = new app_PrintPreviewView(
+        report ? *report : *project->GetModel(),
+        report ? project->GetReportPrintSettings() : project->GetPrintSettings(), project,
+        printers.GetChoices(printer).front().geometry, printers.GetLargestCoordinate(printer));
     if (!preview->Create(app->GetMainFrame())) {
         preview->Destroy();
         ui_MessageBox(os_Cp1252ToUtf8(app_BasicApplication::LoadString(kMsgCommandFailed)),
@@ -799,9 +895,9 @@ void app_BasicView::AddCommands() {
     };
     OnCommand(kUndo, [this, controller] {
         if (auto* c = controller()) {
-            wxBusyCursor busy;
+            const ui_WaitCursor busy;
             c->Undo();
-            OnUpdate(nullptr, nullptr);
+            RefreshAfterChange(true, false, false);
         }
     });
     ui_CommandTarget::OnUpdate(kUndo, [controller](ui_CommandUpdate& update) {
@@ -812,9 +908,9 @@ void app_BasicView::AddCommands() {
     });
     OnCommand(kRedo, [this, controller] {
         if (auto* c = controller()) {
-            wxBusyCursor busy;
+            const ui_WaitCursor busy;
             c->Redo();
-            OnUpdate(nullptr, nullptr);
+            RefreshAfterChange(true, false, false);
         }
     });
     ui_CommandTarget::OnUpdate(kRedo, [controller](ui_CommandUpdate& update) {
@@ -827,7 +923,7 @@ void app_BasicView::AddCommands() {
         auto* c = controller();
         if (!c || !m_context)
             return;
-        wxBusyCursor busy;
+        const ui_WaitCursor busy;
         m_context->LockRedraw(false, false);
         if (c->AddPage())
             c->GotoLastPage();
@@ -890,7 +986,33 @@ void app_BasicView::AddCommands() {
     ui_CommandTarget::OnUpdate(kZoomOnSelection, [this](ui_CommandUpdate& update) {
         update.enabled = m_context && m_context->GetSelection().GetCount() > 0;
     });
+    OnCommand(kEdit, [this] { EditSelection(); });
+    ui_CommandTarget::OnUpdate(
+        kEdit, [this](ui_CommandUpdate& update) { update.enabled = CanEditSelection(); });
     AddProjectCommands();
+}
+
+bool app_BasicView::CanEditSelection() const {
+    if (!m_context || m_context->GetSelection().GetEntries().size() != 1)
+        return false;
+    const auto object = prs_Resolve(m_context->GetSelection().GetEntries().front().handle);
+    return object && (object->GetTypeID() == guid_ItemType ||
+                      object->GetTypeID() == guid_RasterPlacementType);
+}
+
+void app_BasicView::EditSelection() {
+    auto* project = GetProject();
+    if (!project || !CanEditSelection())
+        return;
+    // Title texts and graphics are edited in their pickers, which are not part of the program
+    // yet; a body text frame is edited in place.
+    prs_ObjectProxy content;
+    const typ_GUID type =
+        doc_GetSiteContent(m_context->GetSelection().GetEntries().front().handle, content);
+    if (type != guid_PubFrameType)
+        return;
+    if (project->GetCommandController().SetPubMode(1))
+        m_context->SetInputController(kVcwPubInputCtrlrId);
 }
 
 app_ViewPrinting& app_BasicView::GetPrinting() {
@@ -1045,6 +1167,7 @@ void app_BasicView::OnMouseMove(std::int32_t x, std::int32_t y) {
         return;
     if (auto* input = ControllerOf(m_context.get()))
         input->OnMouseMove(x, y);
+    ShowTrackerTooltipAt(x, y);
 }
 
 void app_BasicView::OnChar(std::int32_t code) {

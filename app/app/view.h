@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
 
 #include <wx/docview.h>
 #include <wx/window.h>
@@ -94,8 +96,20 @@ public:
     void OnActivateView(bool activate, wxView* activeView, wxView* deactiveView) override;
     wxWindow* CreateViewWindow(CLayerFrame& pane) override;
     // The view context's events: a new input controller makes the text-editing accelerator
-    // table active while a text is edited, the normal one otherwise.
+    // table active while a text is edited, the normal one otherwise; a text-frame button's click
+    // posts its command and its enabling shows or removes its tooltip.
     void Update(typ_Subject* source, typ_AbstractEvent* event) override;
+    // The bars of the main frame take this view (or let it go when deactivating).
+    void BindBars(bool deactivating);
+    // After pages, layers or the undo list changed: resetCursor puts the cursor on the first page
+    // and clears the selection, reapplyZoom sets the zoom again (fitting or the current one);
+    // either recomputes the scroll sizes; refresh repaints through the controller.
+    void RefreshAfterChange(bool refresh, bool resetCursor, bool reapplyZoom);
+    // Repaints that client rectangle from the back buffer, or (null) the whole view through the
+    // controller.
+    void InvalidateDeviceRect(const wxRect* rect);
+    // The client rectangle of the tooltip with that string id, while its button is enabled.
+    std::optional<wxRect> GetTrackerTooltipRect(std::uint32_t textId) const;
 
     // Makes the layer current through the controller; the index is kept when it did.
     void OnLayerTabSelected(std::int32_t index) override;
@@ -189,8 +203,14 @@ private:
     void AddProjectCommands();
     void RunNavigation(bool (doc_CommandController::*move)());
     void SizeLayerTabs();
-    void BindLayerTabs(bool deactivating);
     void UpdateScrollBars();
+    // Edit: a body text frame, the only object selected, becomes editable with the caret.
+    void EditSelection();
+    bool CanEditSelection() const;
+    // The tool of the tooltip textId covers area while its button is enabled.
+    void SetTrackerTooltip(std::uint32_t textId, const wxRect& area, bool enabled);
+    // The window shows the tooltip of the button under the pointer.
+    void ShowTrackerTooltipAt(std::int32_t x, std::int32_t y);
     void AddRulerCommands();
     // The view's window again after the ruler width changed, at the same zoom.
     void OnRulerWidthChange();
@@ -209,6 +229,9 @@ private:
     bool m_captured = false;      // the view holds the mouse for a left-button drag
     bool m_focusLost = false;     // cleared when the focus comes back
     bool m_activateClick = false; // the next press is the one that brings the focus back
+    // The tooltips of the text-frame buttons, by string id: each button's rectangle grown by one.
+    std::map<std::uint32_t, wxRect> m_trackerTooltips;
+    std::uint32_t m_tooltipShown = 0; // string id of the window's tooltip; 0 for none
     cui_RulerControl m_rulers;
     bool m_rulerDrag = false; // a left-button drag that started on the rulers
     // Shared by every view: the rulers' width (0: hidden) and whether objects snap to guides.

@@ -5,11 +5,16 @@
 #include "app/app/product.h"
 #include "app/app/view.h"
 
+#include "view/vcw/button.h"
 #include "view/vcw/inputcontroller.h"
 #include "view/vcw/inputcontrollers.h"
 #include "view/vcw/viewcontext.h"
 
+#include "text/pub/pubobject.h"
+#include "text/pub/publishingobject.h"
+
 #include "document/doc/commandcontroller.h"
+#include "document/doc/contenttext.h"
 #include "document/doc/cursormanager.h"
 #include "document/doc/document.h"
 #include "document/tpl/templates.h"
@@ -84,6 +89,32 @@ protected:
         event.m_leftDown = left;
         event.SetEventObject(m_view->GetWindow());
         m_view->GetWindow()->GetEventHandler()->ProcessEvent(event);
+    }
+
+    // A key as the event loop delivers it: the accelerators first, then the view's window.
+    void SendKey(wxEventType type, int keyCode, int unicode = 0) {
+        wxKeyEvent event(type);
+        event.m_keyCode = keyCode;
+        event.m_uniChar = static_cast<wxChar>(unicode);
+        event.SetEventObject(m_view->GetWindow());
+        if (App().FilterEvent(event) == wxEventFilter::Event_Skip)
+            m_view->GetWindow()->GetEventHandler()->ProcessEvent(event);
+    }
+    // A body text frame holding text, selected.
+    bool AddTextFrame(const typ_String& text) {
+        return Controller().InsertBodyText(text, "DejaVu Serif", 24, std::nullopt, false, false);
+    }
+    typ_String StoryText() {
+        auto stories = prs_Resolve(Model().GetPublishingContainer())->GetChildren();
+        IPubObject* story =
+            static_cast<pub_PublishingObject&>(*stories.GetCurrent().GetObject()).GetPubObject();
+        typ_String out;
+        EXPECT_EQ(doc_GetContentText(*story->GetContent(), out, false), pub_Ok);
+        return out;
+    }
+    bool IsEditingText() {
+        const vcw_InputController* input = Context().GetInputController();
+        return input && input->GetId() == typ_GUID(kVcwPubInputCtrlrId);
     }
 
     QN_View* m_view = nullptr;
@@ -267,6 +298,67 @@ TEST_F(AppViewTest, EditingATextMakesTheTextKeyTableActive) {
     EXPECT_EQ(App().GetAccelerators().GetId(), 360u);
     Context().SetInputController(kVcwStandardInputCtrlrId);
     EXPECT_EQ(App().GetAccelerators().GetId(), 91u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AppViewTest, ATextFrameButtonPostsItsCommandAndShowsItsTooltipAroundIt) {
+    ASSERT_NE(m_view, nullptr);
+    trkr_BitmapButton next(1001, {10, 20, 29, 37});
+    next.SetBehavior(std::make_unique<trkr_2StateButtonBehavior>());
+    next.Attach(&Context());
+    next.SetEnabled(true);
+    next.SetState(0);
+    // One pixel more on every side than the button.
+    EXPECT_EQ(m_view->GetTrackerTooltipRect(397), wxRect(9, 19, 21, 19));
+    Send(wxEVT_MOTION, {29, 37}, false);
+    EXPECT_EQ(m_view->GetWindow()->GetToolTipText(), "Go to Next Linked Text Box");
+    Send(wxEVT_MOTION, {31, 37}, false);
+    EXPECT_EQ(m_view->GetWindow()->GetToolTipText(), "");
+
+    ASSERT_TRUE(next.OnLButtonDown({15, 25}));
+    next.OnLButtonUp({15, 25});
+    std::vector<std::uint32_t> ran;
+    ui_CommandTarget recorder;
+    recorder.OnCommand(371, [&] { ran.push_back(371); });
+    App().GetRouter().SetTarget(ui_Route::View, &recorder);
+    wxTheApp->ProcessPendingEvents();
+    App().GetRouter().SetTarget(ui_Route::View, m_view);
+    EXPECT_EQ(ran, (std::vector<std::uint32_t>{371}));
+
+    next.SetEnabled(false);
+    EXPECT_FALSE(m_view->GetTrackerTooltipRect(397));
+    next.Detach(&Context());
+}
+
+TEST_F(AppViewTest, ADoubleClickOnABodyTextFrameEditsItAndDeleteReachesTheText) {
+    ASSERT_NE(m_view, nullptr);
+    EXPECT_FALSE(App().GetRouter().Update(268).enabled) << "nothing selected";
+    ASSERT_TRUE(AddTextFrame("Spring"));
+    ASSERT_EQ(Context().GetSelection().GetCount(), 1);
+    EXPECT_TRUE(App().GetRouter().Update(268).enabled);
+    Send(wxEVT_LEFT_DCLICK, {0, 0}, true);
+    Send(wxEVT_LEFT_UP, {0, 0}, false);
+    ASSERT_TRUE(IsEditingText());
+    EXPECT_EQ(App().GetAccelerators().GetId(), 360u);
+
+    // Outside text editing Delete is the Delete Selection command; here it deletes a character.
+    std::vector<std::uint32_t> ran;
+    ui_CommandTarget recorder;
+    recorder.OnCommand(203, [&] { ran.push_back(203); });
+    App().GetRouter().SetTarget(ui_Route::View, &recorder);
+    SendKey(wxEVT_KEY_DOWN, WXK_HOME);
+    SendKey(wxEVT_KEY_UP, WXK_HOME);
+    SendKey(wxEVT_KEY_DOWN, WXK_DELETE);
+    SendKey(wxEVT_KEY_UP, WXK_DELETE);
+    App().GetRouter().SetTarget(ui_Route::View, m_view);
+    wxTheApp->ProcessIdle();
+    EXPECT_TRUE(ran.empty());
+    EXPECT_EQ(StoryText(), "pring");
+    EXPECT_EQ(Context().GetSelection().GetCount(), 1);
+    EXPECT_TRUE(IsEditingText());
 }
 
 } // namespace
