@@ -112,14 +112,6 @@ Point2<float> cui_RulerControl::GetOrigin() {
     return s_origin;
 }
 
-std::int32_t cui_RulerControl::GetUnits() {
-    return s_units;
-}
-
-bool cui_RulerControl::IsDragging() const {
-    return m_dragHorz != -1 || m_dragVert != -1 || m_dragOriginX || m_dragOriginY;
-}
-
 // --- coordinates ---
 
 gfx_Point cui_RulerControl::PageToPixel(Point2<float> page) const {
