@@ -60,8 +60,9 @@ bool ReadPngRows(PngReader& reader, const imk_Size size, std::int32_t factor,
         (depth != 8 && depth != 16) || interlace != PNG_INTERLACE_NONE ||
         png_get_valid(png, info, PNG_INFO_tRNS))
         return false;
+    // Sixteen-bit samples to the nearest 8-bit level; the library may round some the other way.
     if (depth == 16)
-        png_set_scale_16(png); // rounded to the nearest 8-bit level, as the library does
+        png_set_scale_16(png);
     png_read_update_info(png, info);
     const int channels = colourType == PNG_COLOR_TYPE_RGB ? 3 : 4;
     if (png_get_rowbytes(png, info) != static_cast<std::size_t>(size.width) * channels)
@@ -136,6 +137,7 @@ std::optional<imk_Bitmap> DecodeTiff(std::span<const std::uint8_t> bytes, const 
         return std::nullopt;
     std::uint32_t width = 0, height = 0, samples = 1, rowsPerStrip = 0xFFFFFFFF;
     std::uint32_t compression = 1, photometric = 0, planar = 1, predictor = 1;
+    bool eightBits = false; // samples are of one bit unless the directory says otherwise
     TiffEntry offsets, counts, extra;
     for (std::uint16_t i = 0; i < entries; ++i) {
         const std::size_t at = directory + 2 + 12 * std::size_t{i};
@@ -155,6 +157,7 @@ std::optional<imk_Bitmap> DecodeTiff(std::span<const std::uint8_t> bytes, const 
             for (std::uint32_t k = 0; k < entry.Count(); ++k)
                 if (entry[k] != 8)
                     return std::nullopt;
+            eightBits = true;
             break;
         case 259:
             compression = one ? entry[0] : 0;
@@ -202,8 +205,8 @@ std::optional<imk_Bitmap> DecodeTiff(std::span<const std::uint8_t> bytes, const 
     const bool rgba =
         samples == 4 && extra.Valid() && extra.Count() == 1 && (extra[0] == 0 || extra[0] == 2);
     if (width != static_cast<std::uint32_t>(size.width) ||
-        height != static_cast<std::uint32_t>(size.height) || compression != 1 || photometric != 2 ||
-        planar != 1 || predictor != 1 || rowsPerStrip == 0 || !(rgb || rgba))
+        height != static_cast<std::uint32_t>(size.height) || !eightBits || compression != 1 ||
+        photometric != 2 || planar != 1 || predictor != 1 || rowsPerStrip == 0 || !(rgb || rgba))
         return std::nullopt;
     const std::uint64_t strips = (std::uint64_t{height} + rowsPerStrip - 1) / rowsPerStrip;
     if (!offsets.Valid() || !counts.Valid() || offsets.Count() != strips ||

@@ -6,8 +6,6 @@
 #include "platform/imaging/error.h"
 #include "platform/imaging/magick.h"
 
-#include <omp.h>
-
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -15,6 +13,11 @@
 #include <vector>
 
 using namespace imk_magick;
+
+// The OpenMP runtime the library runs its filters on (libgomp), declared here so that no
+// compiler needs OpenMP support for these two calls.
+extern "C" int omp_get_max_threads();
+extern "C" void omp_set_num_threads(int threads);
 
 namespace {
 

@@ -49,6 +49,7 @@ struct PngForm {
     int depth;
     bool interlaced = false;
     bool transparentColour = false;
+    double gamma = 0; // a gAMA chunk when not 0; decoders leave the samples as stored
 };
 
 void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
@@ -73,6 +74,8 @@ std::vector<std::uint8_t> MakePng(const PngForm& form) {
     if (form.colourType == PNG_COLOR_TYPE_PALETTE)
         png_set_PLTE(png, info, palette, 256);
     png_color_16 transparent{0, 10, 20, 30, 0};
+    if (form.gamma != 0)
+        png_set_gAMA(png, info, form.gamma);
     if (form.transparentColour)
         png_set_tRNS(png, info, nullptr, 0, &transparent);
     png_write_info(png, info);
@@ -205,6 +208,7 @@ TEST(ImkRowDecode, ReadFormsMatchTheLibraryDecodeAveraged) {
         {"Png rgba 8", MakePng({PNG_COLOR_TYPE_RGBA, 8}), 0},
         {"Png rgb 16", MakePng({PNG_COLOR_TYPE_RGB, 16}), 1},
         {"Png rgba 16", MakePng({PNG_COLOR_TYPE_RGBA, 16}), 1},
+        {"Png with a gamma", MakePng({PNG_COLOR_TYPE_RGB, 8, false, false, 0.7}), 0},
         {"Png written by the layer", imk_Encode(gradient, {imk_Format::Png, 32}), 0},
         {"Tiff rgb one strip", MakeTiff({}), 0},
         {"Tiff rgba big-endian in strips", MakeTiff({true, 4, 2, 1, 5}), 0},

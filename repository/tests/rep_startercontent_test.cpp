@@ -83,6 +83,18 @@ protected:
         return answer;
     }
 
+    // The thumbnail of a catalogue entry as its datastore reads it; empty when there is none.
+    imk_Bitmap Thumbnail(const std::string& id) {
+        const auto found = Repository().LocateObject(guid_IndexType.GetString(), id);
+        auto* server = found.GetBroker() ? found.GetBroker()->GetServer() : nullptr;
+        auto* store = server ? dynamic_cast<rep_Datastore*>(server->GetStore()) : nullptr;
+        rep_IndexObject entry(guid_IndexType, true);
+        if (!store || !store->ReadObject(id, entry))
+            return {};
+        const typ_Variant data = entry.GetThumbnailData();
+        return imk_Decode(data.GetBytes());
+    }
+
     const fs::path m_data = m_folder / "data";
 };
 
@@ -233,15 +245,7 @@ TEST_F(RepStarterContent, ContactSheetShowsEveryGraphicAndLayoutWithItsName) {
     for (std::size_t n = 0; n < layouts.size(); ++n) {
         SCOPED_TRACE(layouts[n].id);
         const int x = int(n % kColumns) * kCell, y = (graphicRows + int(n / kColumns)) * kCell;
-        // The catalogue entry as its datastore reads it, thumbnail included.
-        const auto found = repository.LocateObject(guid_IndexType.GetString(), layouts[n].id);
-        ASSERT_NE(found.GetBroker(), nullptr);
-        auto* store = dynamic_cast<rep_Datastore*>(found.GetBroker()->GetServer()->GetStore());
-        ASSERT_NE(store, nullptr);
-        rep_IndexObject entry(guid_IndexType, true);
-        ASSERT_TRUE(store->ReadObject(layouts[n].id, entry));
-        const typ_Variant data = entry.GetThumbnailData();
-        const imk_Bitmap thumbnail = imk_Decode(data.GetBytes());
+        const imk_Bitmap thumbnail = Thumbnail(layouts[n].id);
         ASSERT_GT(thumbnail.Width(), 0);
         // Twice its size, centred above the name.
         const int width = 2 * thumbnail.Width(), height = 2 * thumbnail.Height();
@@ -272,8 +276,17 @@ TEST_F(RepStarterContent, BlankLayoutsOpenAsProjectsOfTheirKind) {
     const BlankLayoutCase cases[] = {
         {&guid_SimpleDocType, 110000, 85000, 1, 1, 100000, 75000, 1, 0}, // landscape page
         {&guid_SimpleDocType, 85000, 110000, 1, 1, 75000, 100000, 1, 0}, // portrait page
-        {&guid_SimpleDocType, 85000, 110000, 2, 2, 37500, 50000, 1, 4, {1, 2, 3, 5}}, // quarter-fold
-                                                                                      // card
+        {&guid_SimpleDocType,
+         85000,
+         110000,
+         2,
+         2,
+         37500,
+         50000,
+         1,
+         4,
+         {1, 2, 3, 5}},                                                    // quarter-fold
+                                                                           // card
         {&guid_CalendarDocType, 85000, 110000, 1, 1, 75000, 100000, 1, 0}, // calendar
         {&guid_SimpleDocType, 720000, 85000, 1, 1, 710000, 75000, 1, 0},   // banner
         {&guid_BookletDocType, 85000, 110000, 1, 1, 75000, 100000, 1, 0},  // booklet
@@ -344,6 +357,11 @@ TEST_F(RepStarterContent, BlankLayoutsOpenAsProjectsOfTheirKind) {
             }
         }
         EXPECT_EQ(folds, c.foldLines);
+        // The thumbnail shows the sheet in proportion, to the pixel.
+        const imk_Bitmap thumbnail = Thumbnail(blanks[n].id);
+        ASSERT_GT(thumbnail.Width(), 0);
+        EXPECT_NEAR(thumbnail.Height() - 1, (thumbnail.Width() - 1) * double(c.height) / c.width,
+                    1.0);
         if (!c.readingOrder.empty()) {
             typ_String traversal;
             xtp_GetStringProperty(settings, pk_doctraversal, traversal);

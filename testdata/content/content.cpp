@@ -118,11 +118,15 @@ struct FaceRole {
 constexpr FaceRole kFront{1, 1}, kInsideLeft{2, 2}, kInsideRight{3, 3}, kBack{5, 4};
 constexpr std::int32_t kItemFace = 50;
 
+// Letter sheets with half-inch margins, in document units (10,000 per inch).
+constexpr tpl_CanvasDimensions kPortrait{85000, 110000, 5000, 5000, 5000, 5000};
+constexpr tpl_CanvasDimensions kLandscape{110000, 85000, 5000, 5000, 5000, 5000};
+
 // What a blank layout is made of, in document units (10,000 per inch): its document type, the
 // sheet, the grid of faces on it, and what the faces are.
 struct BlankDesign {
     const typ_GUID* type = &guid_SimpleDocType;
-    tpl_CanvasDimensions sheet{85000, 110000, 5000, 5000, 5000, 5000};
+    tpl_CanvasDimensions sheet = kPortrait;
     std::int16_t across = 1;
     std::int16_t down = 1;
     std::int32_t faceWidth = 0; // 0: one face filling the sheet inside its margins
@@ -136,9 +140,6 @@ struct BlankDesign {
     std::vector<std::vector<FaceRole>> sides;
     const typ_GUID* traversal = nullptr; // the page order; none: the settings' default
 };
-
-constexpr tpl_CanvasDimensions kPortrait{85000, 110000, 5000, 5000, 5000, 5000};
-constexpr tpl_CanvasDimensions kLandscape{110000, 85000, 5000, 5000, 5000, 5000};
 
 // The designs of the blank layouts, in their order. 28034 is a portrait page (catalogue
 // printing reuses it).
