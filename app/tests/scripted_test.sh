@@ -1,19 +1,30 @@
 #!/usr/bin/env bash
 # Drives the program through a script on the display: a new project of n pages, one more blank
 # page, Save As, Close, Open, a new project from Ctrl+N typed on the display, Exit. Leaves scripted.png beside it for a person to look at.
-#   scripted_test.sh QUILLAN OUTPUT_FOLDER
+# With the content installer and a content folder, the machine is seeded first, as scripts/run
+# does: File/New then opens the installed blank page, a copy that is not saved yet (" *").
+#   scripted_test.sh QUILLAN OUTPUT_FOLDER [CONTENT_INSTALLER CONTENT_FOLDER]
 set -euo pipefail
 quillan="$1"
 out="$2"
+installer="${3:-}"
+content="${4:-}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run"
 export QN_MACHINE_ROOT="$work/machine"
 mkdir -p "$XDG_RUNTIME_DIR" "$QN_MACHINE_ROOT"
 chmod 700 "$XDG_RUNTIME_DIR"
+unsaved=""
+picture="scripted.png"
+if [[ -n "$installer" ]]; then
+    "$installer" "$content"
+    unsaved=" *"
+    picture="scripted_content.png"
+fi
 pages=3
 {
-    echo "expect title Untitled-1"
+    echo "expect title Untitled-1$unsaved"
     for id in 57643 57644 197 198 199 5783 5786; do echo "expect disabled $id"; done
     for ((i = 1; i < pages; i++)); do echo "command 5788"; done
     echo "expect pages $pages"
@@ -35,8 +46,10 @@ pages=3
     echo "command 5785"
     echo "keys ctrl+n"
     echo "expect projects 2"
-    echo "expect title Untitled-2"
-    echo "screenshot $out/scripted.png"
+    echo "expect title Untitled-2$unsaved"
+    echo "screenshot $out/$picture"
+    # Exit asks to save the new project that was never saved.
+    [[ -n "$unsaved" ]] && echo "answer message no"
     echo "command 57665"
 } >"$work/script"
 "$quillan" --script "$work/script"

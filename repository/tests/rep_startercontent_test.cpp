@@ -324,6 +324,10 @@ TEST_F(RepStarterContent, BlankLayoutsOpenAsProjectsOfTheirKind) {
         // The prototypes match the sheets, so that pages added later are laid out alike.
         const auto canvases = prs_GetChildHandles(settings);
         EXPECT_EQ(canvases.size(), c.sheets);
+        // Pages can be added to every layout but a folded card, which keeps its sheets.
+        std::int16_t most = 0;
+        prs_GetShortByProxy(settings, pk_maxcanvas, most);
+        EXPECT_EQ(most, c.foldLines > 0 ? std::int16_t(c.sheets) : std::int16_t(999));
         EXPECT_EQ(
             prs_GetChildHandles(tpl_GetRootChild(*document, tpl_RootChildKind::PrototypeHolder))
                 .size(),

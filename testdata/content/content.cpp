@@ -287,6 +287,10 @@ std::unique_ptr<doc_DocDocument> BlankProject(flt_QN6Filter& filter, const Blank
         prs_SetStringByProxy(settings, pk_doctraversal, design.traversal->GetString());
     prs_SetBoolByProxy(settings, pk_isdoublesided, design.sides.size() > 1);
     prs_SetBoolByProxy(settings, pk_regularfaces, !design.items);
+    // Pages may be added to a plain layout; a folded card keeps its sheets.
+    const auto sheets = static_cast<std::int16_t>(std::max<std::size_t>(design.sides.size(), 1));
+    prs_SetShortByProxy(settings, pk_mincanvas, design.folded ? sheets : std::int16_t(1));
+    prs_SetShortByProxy(settings, pk_maxcanvas, design.folded ? sheets : std::int16_t(999));
     for (std::size_t side = 0; side < std::max<std::size_t>(design.sides.size(), 1); ++side)
         tpl_Templates::AddCanvas(doc, holder, nullptr, nullptr);
     if (design.folded) {
