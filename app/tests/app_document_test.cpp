@@ -12,8 +12,11 @@
 
 #include "platform/gfx/cairodevice.h"
 
+#include "testdata/content/content.h"
 #include "testdata/doc/olderproject.h"
 #include "testdata/tempfolder.h"
+
+#include "repository/rep/register.h"
 
 #include "platform/mail/mail.h"
 #include "platform/ui/filedialog.h"
@@ -508,6 +511,25 @@ TEST_F(AppDocumentTest, WithoutTheirLayoutTheColourSwatchesSaySoAndMakeNoCopy) {
     EXPECT_TRUE(Shown("Could not open the color swatch document."));
     EXPECT_FALSE(document->IsReportActive());
     EXPECT_TRUE(document->GetReportPath().empty());
+}
+
+TEST_F(AppDocumentTest, TheColourSwatchLayoutOfTheInstalledContentBecomesTheReportCopy) {
+    testdata::InstallStarterContent(QN_CONTENT_DIR);
+    rep_UnregisterRepository();
+    rep_RegisterRepository();
+    auto* document = New();
+    ASSERT_NE(document, nullptr);
+    EXPECT_TRUE(document->PrintColorSwatches());
+    EXPECT_TRUE(m_messages.empty());
+    EXPECT_TRUE(document->IsReportActive());
+    ASSERT_NE(document->GetReportDocument(), nullptr);
+    EXPECT_NE(document->GetReportDocument(), document->GetModel());
+    // Only the report copy is left in the data folder.
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(App().GetDataFolder()))
+        if (entry.path().extension() == ".qn")
+            files.push_back(entry.path());
+    EXPECT_EQ(files, (std::vector<std::filesystem::path>{document->GetReportPath()}));
 }
 
 TEST_F(AppProjectCommandsTest, ARefusedPermissionSendsNothing) {
