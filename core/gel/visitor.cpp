@@ -79,9 +79,54 @@ void gel_RenderVisitor::VisitGdiPath(gel_pcGdiPath& primitive) {
 
 void gel_RenderVisitor::VisitBitBlt(gel_pcBitBlt& primitive) {
     const img_ImageFile& file = primitive.GetImageFile();
+    if (m_reduceBitmaps && DrawReduced(file))
+        return;
     img_Bitmap bitmap(file.GetKit());
     if (bitmap.Load(file))
         m_target->DrawBitmap(bitmap);
+}
+
+bool gel_RenderVisitor::DrawReduced(const img_ImageFile& file) {
+    const std::int32_t width = file.GetWidth();
+    const std::int32_t height = file.GetHeight();
+    if (width <= 0 || height <= 0)
+        return false;
+    double scaleX = 1.0;
+    double scaleY = 1.0;
+    m_target->FoldBitmapScale(scaleX, scaleY);
+    const double shownWidth = std::abs(width * scaleX);
+    const double shownHeight = std::abs(height * scaleY);
+    if (!(shownWidth * 2 <= width && shownHeight * 2 <= height))
+        return false;
+    const auto side = [](double value) {
+        return std::max<std::int32_t>(1, static_cast<std::int32_t>(std::ceil(value)));
+    };
+    img_Bitmap bitmap(file.GetKit());
+    if (!bitmap.Load(file, {side(shownWidth), side(shownHeight)}))
+        return false;
+    const imk_Size size = bitmap.GetSize();
+    if (size.width <= 0 || size.height <= 0)
+        return false;
+    // Drawn as DrawBitmap draws the whole picture through a transform: about its centre, with
+    // the decoded size scaled back to the picture's. The device sizes the picture from the
+    // decoded size times the folded scale; where rounding would make that differ from the whole
+    // picture's device size, the whole picture is drawn instead.
+    double backX = static_cast<double>(width) / size.width;
+    double backY = static_cast<double>(height) / size.height;
+    double foldedX = backX;
+    double foldedY = backY;
+    m_target->FoldBitmapScale(foldedX, foldedY);
+    const auto shown = [](double side, double scale) {
+        return mat_ToCoordinate<std::int32_t>(std::abs(side * scale));
+    };
+    if (shown(size.width, foldedX) != shown(width, scaleX) ||
+        shown(size.height, foldedY) != shown(height, scaleY))
+        return false;
+    double rotation = 0.0;
+    double skew = 0.0;
+    Point2<float> centre{static_cast<float>(width) / 2.0f, static_cast<float>(height) / 2.0f};
+    m_target->DrawBitmapTransformed(bitmap, rotation, skew, backX, backY, centre);
+    return true;
 }
 
 void gel_RenderVisitor::VisitPolyFillMode(gel_pcPolyFillMode& primitive) {

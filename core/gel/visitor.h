@@ -53,6 +53,9 @@ public:
 
     void SetColorSet(std::size_t index) { m_colorSet = index; }
     std::size_t GetColorSet() const { return m_colorSet; }
+    // On screen, pictures the target shows at half their size or less are decoded at about the
+    // size shown. Off by default: printing and export draw from the whole picture.
+    void SetReduceBitmaps(bool reduce) { m_reduceBitmaps = reduce; }
 
     void VisitElement(gel_GraphicElement& element) override;
     void VisitBezierTo(gel_pcBezierTo& primitive) override;
@@ -67,9 +70,12 @@ public:
 
 private:
     void ApplyRecord(const gel_ElementRecord& record);
+    // Decodes and draws the picture reduced; false, with nothing drawn, when it is not reduced.
+    bool DrawReduced(const img_ImageFile& file);
 
     rta_RenderTarget* m_target; // not owned; never null
     std::size_t m_colorSet = 0;
+    bool m_reduceBitmaps = false;
 };
 
 // Counts the visits of each primitive operation. Elements, records and compact paths are not

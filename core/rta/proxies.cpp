@@ -252,6 +252,10 @@ void rta_rtProxy::DrawBitmap(img_Bitmap& bitmap) {
     if (m_target)
         m_target->DrawBitmap(bitmap);
 }
+void rta_rtProxy::FoldBitmapScale(double& scaleX, double& scaleY) const {
+    if (m_target)
+        m_target->FoldBitmapScale(scaleX, scaleY);
+}
 
 void rta_rtProxy::SetColorMode(rta_ColorMode mode) {
     if (m_target)
@@ -462,6 +466,15 @@ void rta_rtTransform::DrawBitmapTransformed(img_Bitmap& bitmap, double& rotation
         centre = Mapped(centre);
     }
     rta_rtProxy::DrawBitmapTransformed(bitmap, rotation, skew, scaleX, scaleY, centre);
+}
+
+void rta_rtTransform::FoldBitmapScale(double& scaleX, double& scaleY) const {
+    // The same products in the same order as DrawBitmapTransformed, so callers can compare.
+    if (const mat_Transform* transform = GetTransform()) {
+        scaleX *= transform->GetScaleX();
+        scaleY *= transform->GetScaleY();
+    }
+    rta_rtProxy::FoldBitmapScale(scaleX, scaleY);
 }
 
 void rta_rtTransform::DrawBitmap(img_Bitmap& bitmap) {

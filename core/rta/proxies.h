@@ -87,6 +87,7 @@ public:
                                double& scaleY, Point2<float>& centre) override;
     void DrawBitmapInRect(img_Bitmap& bitmap, const doc_RectI& rect) override;
     void DrawBitmap(img_Bitmap& bitmap) override;
+    void FoldBitmapScale(double& scaleX, double& scaleY) const override;
 
     void SetColorMode(rta_ColorMode mode) override;
     rta_ColorMode GetColorMode() const override;
@@ -156,6 +157,7 @@ public:
                                double& scaleY, Point2<float>& centre) override;
     // Drawn through DrawBitmapTransformed about the bitmap's centre, also with an empty stack.
     void DrawBitmap(img_Bitmap& bitmap) override;
+    void FoldBitmapScale(double& scaleX, double& scaleY) const override;
 
 private:
     // A copy of the points mapped through the top transform.

@@ -99,6 +99,8 @@ void rta_RenderTarget::PolyDraw(std::span<const Point2<float>> points,
     closeFigure();
 }
 
+void rta_RenderTarget::FoldBitmapScale(double& /*scaleX*/, double& /*scaleY*/) const {}
+
 void rta_RenderTarget::SetPenColorIndex(std::int32_t index) {
     typ_RGBA color;
     SetPenColor(GetTableColor(color, index));

@@ -232,6 +232,9 @@ public:
     virtual void DrawBitmapInRect(img_Bitmap& bitmap, const doc_RectI& rect) = 0;
     // At its natural size with its top-left corner at the origin.
     virtual void DrawBitmap(img_Bitmap& bitmap) = 0;
+    // Folds into the values the scale that DrawBitmapTransformed would fold into them on its way
+    // to the device, without drawing. Devices leave them as they are.
+    virtual void FoldBitmapScale(double& scaleX, double& scaleY) const;
 
     virtual void SetColorMode(rta_ColorMode mode) = 0;
     virtual rta_ColorMode GetColorMode() const = 0;

@@ -3,14 +3,22 @@
 #include "core/gel/builder.h"
 #include "core/gel/element.h"
 #include "core/gel/primitives.h"
+#include "core/img/bitmap.h"
 #include "core/img/imagefile.h"
+#include "core/mat/transform.h"
+#include "core/rta/gditarget.h"
+#include "core/rta/proxies.h"
 #include "core/rta/recordingtarget.h"
 #include "gel_describe.h"
+#include "platform/gfx/cairodevice.h"
 #include "platform/imaging/codec.h"
+#include "testdata/photo.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 using ::testing::ElementsAre;
@@ -173,4 +181,101 @@ TEST(GelGraphicElement, ClonesDeeplyAndHandsBackReplacedParts) {
     EXPECT_EQ(old->GetCount(), 4u);
     EXPECT_EQ(copy->SetRecord(nullptr)->penWidth, 3);
     EXPECT_EQ(copy->GetRecord(), nullptr);
+}
+
+namespace {
+
+// Keeps the size of every bitmap that reaches it and the device size it would be drawn at.
+class BitmapSizes : public rta_RecordingTarget {
+public:
+    void DrawBitmapTransformed(img_Bitmap& bitmap, double& rotation, double& skew, double& scaleX,
+                               double& scaleY, Point2<float>& centre) override {
+        decoded = bitmap.GetSize();
+        shown = {static_cast<std::int32_t>(decoded.width * scaleX),
+                 static_cast<std::int32_t>(decoded.height * scaleY)};
+        rta_RecordingTarget::DrawBitmapTransformed(bitmap, rotation, skew, scaleX, scaleY, centre);
+    }
+
+    imk_Size decoded;
+    imk_Size shown;
+};
+
+std::unique_ptr<gel_pcBitBlt> Picture(imk_Format format) {
+    static const imk_Bitmap photo = testdata::MakePhotograph(480, 360);
+    return std::make_unique<gel_pcBitBlt>(
+        img_ImageFile::FromMemory(imk_Encode(photo, {format, 24, 90})));
+}
+
+} // namespace
+
+// Pictures shown at half their size or less on screen are decoded smaller; at larger sizes, and
+// whenever the drawing is not for the screen, they are decoded whole. Either way the device
+// draws them at the same size.
+TEST(GelRenderVisitor, DecodesPicturesAtTheSizeShownOnScreen) {
+    struct Case {
+        const char* name;
+        imk_Format format;
+        double scale;
+        bool reduce;
+        imk_Size decoded;
+    };
+    constexpr Case kCases[] = {
+        {"Png whole size", imk_Format::Png, 1.0, true, {480, 360}},
+        {"Png a little smaller", imk_Format::Png, 0.6, true, {480, 360}},
+        {"Png a tenth", imk_Format::Png, 0.1, true, {160, 120}},
+        {"Png a tenth, printed", imk_Format::Png, 0.1, false, {480, 360}},
+        {"Jpeg half", imk_Format::Jpeg, 0.5, true, {240, 180}},
+        {"Jpeg a tenth", imk_Format::Jpeg, 0.1, true, {60, 45}},
+        {"Jpeg a tenth, printed", imk_Format::Jpeg, 0.1, false, {480, 360}},
+        {"Jpeg a tenth, mirrored", imk_Format::Jpeg, -0.1, true, {60, 45}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        BitmapSizes device;
+        rta_rtTransform zoom;
+        mat_Matrix2d matrix;
+        matrix.SetScale(c.scale, std::abs(c.scale));
+        zoom.PushTransform(&matrix);
+        zoom.SetTarget(&device);
+        gel_RenderVisitor visitor(zoom);
+        visitor.SetReduceBitmaps(c.reduce);
+        Picture(c.format)->Accept(visitor);
+        EXPECT_EQ(device.decoded, c.decoded);
+        EXPECT_EQ(device.shown.width, static_cast<std::int32_t>(480 * c.scale));
+        EXPECT_EQ(device.shown.height, static_cast<std::int32_t>(360 * std::abs(c.scale)));
+        zoom.DetachTarget();
+    }
+}
+
+// What the screen shows from a reduced decode stays within a few levels of what the whole
+// picture gives.
+TEST(GelRenderVisitor, ReducedPicturesLookLikeWholeOnes) {
+    for (const imk_Format format : {imk_Format::Png, imk_Format::Jpeg}) {
+        SCOPED_TRACE(static_cast<int>(format));
+        std::vector<std::uint8_t> pixels[2];
+        for (const bool reduce : {false, true}) {
+            const auto image = gfx_CairoDevice::CreateImage(60, 45);
+            rta_rtGDI device(image.get());
+            rta_rtTransform zoom;
+            mat_Matrix2d matrix;
+            matrix.SetScale(0.125, 0.125);
+            zoom.PushTransform(&matrix);
+            zoom.SetTarget(&device);
+            gel_RenderVisitor visitor(zoom);
+            visitor.SetReduceBitmaps(reduce);
+            Picture(format)->Accept(visitor);
+            zoom.DetachTarget();
+            pixels[reduce] = image->ReadRgba();
+        }
+        ASSERT_EQ(pixels[0].size(), pixels[1].size());
+        int largest = 0;
+        double total = 0;
+        for (std::size_t i = 0; i < pixels[0].size(); ++i) {
+            const int difference = std::abs(pixels[0][i] - pixels[1][i]);
+            largest = std::max(largest, difference);
+            total += difference;
+        }
+        EXPECT_LE(largest, 6);
+        EXPECT_LE(total / static_cast<double>(pixels[0].size()), 1.0);
+    }
 }

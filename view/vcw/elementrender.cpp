@@ -31,6 +31,7 @@ void vcw_ElementRender::VisitGraphicElement(gel_GraphicElement& element) {
     // primitives a second time.
     gel_RenderVisitor visitor(*m_target);
     visitor.SetColorSet(m_value);
+    visitor.SetReduceBitmaps(m_reduceBitmaps);
     visitor.VisitElement(element);
 }
 
@@ -43,5 +44,6 @@ void vcw_ElementRender::VisitPlacedElement(gel_GraphicElement& element,
     } pop{m_proxy};
     gel_RenderVisitor visitor(m_proxy);
     visitor.SetColorSet(m_value);
+    visitor.SetReduceBitmaps(m_reduceBitmaps);
     visitor.VisitElement(element);
 }

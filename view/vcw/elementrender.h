@@ -23,6 +23,8 @@ public:
     // The colour set the elements are drawn with.
     void SetValue(std::uint16_t value) { m_value = value; }
     std::uint16_t GetValue() const { return m_value; }
+    // Whether pictures may be decoded at the size shown (gel_RenderVisitor::SetReduceBitmaps).
+    void SetReduceBitmaps(bool reduce) { m_reduceBitmaps = reduce; }
 
     void VisitGraphicElement(gel_GraphicElement& element) override;
     void VisitPlacedElement(gel_GraphicElement& element, const mat_Matrix2d& matrix) override;
@@ -31,4 +33,5 @@ private:
     rta_RenderTarget* m_target = nullptr; // not owned; set for one Render
     rta_rtTransform m_proxy;
     std::uint16_t m_value = 0;
+    bool m_reduceBitmaps = false;
 };

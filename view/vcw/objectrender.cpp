@@ -308,6 +308,7 @@ int vcw_GraphicObjectRender::DrawGraphic(vcw_prsObjectAdaptor& adaptor) {
     }
     const AtExit restore([this, saved] { m_device.SetColorMode(saved); });
     m_elementRender.SetValue(static_cast<std::uint16_t>(m_state.presetColorIndex));
+    m_elementRender.SetReduceBitmaps(GetMode() == vcw_RenderMode::Screen);
     m_elementRender.Render(target, graphic);
     return 1;
 }
@@ -333,6 +334,7 @@ int vcw_GraphicObjectRender::DrawText(vcw_prsObjectAdaptor& adaptor) {
         Log("vcw_GraphicObjectRender::DrawText - failed to obtain special effect pointer");
     }
     m_elementRender.SetValue(static_cast<std::uint16_t>(m_state.presetColorIndex));
+    m_elementRender.SetReduceBitmaps(GetMode() == vcw_RenderMode::Screen);
     m_elementRender.Render(GetPlainTarget(true), graphic);
     return 1;
 }
