@@ -270,28 +270,45 @@ void app_ViewWindow::OnMouse(wxMouseEvent& event) {
 }
 
 void app_ViewWindow::OnKey(wxKeyEvent& event) {
+    const wxEventType type = event.GetEventType();
+    if (type != wxEVT_CHAR) {
+        m_state.shift = event.ShiftDown();
+        m_state.control = event.ControlDown();
+        m_state.alt = event.AltDown();
+    }
+    const std::int32_t key = type == wxEVT_CHAR ? 0 : app_VirtualKey(event.GetKeyCode());
+    if (key != 0) {
+        std::erase(m_state.keysDown, key);
+        if (type == wxEVT_KEY_DOWN)
+            m_state.keysDown.push_back(key);
+    }
+    // Keys typed behind an Escape that ended text editing belong to the text: they are dropped
+    // (neither the controller nor the window sees them) until the window has no events left.
+    if (m_dropKeys)
+        return;
     // Keys go on to the window's own handling (key down makes the character event).
     event.Skip();
-    const wxEventType type = event.GetEventType();
     if (type == wxEVT_CHAR) {
         const wxChar code = event.GetUnicodeKey();
         if (code != WXK_NONE)
             m_view.OnChar(static_cast<std::int32_t>(code));
         return;
     }
-    m_state.shift = event.ShiftDown();
-    m_state.control = event.ControlDown();
-    m_state.alt = event.AltDown();
-    const std::int32_t key = app_VirtualKey(event.GetKeyCode());
     if (key == 0)
         return;
-    std::erase(m_state.keysDown, key);
-    if (type == wxEVT_KEY_DOWN)
-        m_state.keysDown.push_back(key);
+    const bool editingText = IsEditingText();
     if (type == wxEVT_KEY_DOWN)
         m_view.OnKeyDown(key);
     else
         m_view.OnKeyUp(key);
+    if (type == wxEVT_KEY_DOWN && key == vcw_Key::Escape && editingText)
+        m_dropKeys = true;
+}
+
+bool app_ViewWindow::IsEditingText() const {
+    const vcw_ViewContext* context = m_view.GetViewContext();
+    const vcw_InputController* input = context ? context->GetInputController() : nullptr;
+    return input && input->GetId() == typ_GUID(kVcwPubInputCtrlrId);
 }
 
 app_ViewWindow::~app_ViewWindow() {
@@ -386,8 +403,10 @@ void app_ViewWindow::OnPaint(wxPaintEvent&) {
 
 void app_ViewWindow::OnIdle(wxIdleEvent& event) {
     event.Skip();
-    if (m_idle)
-        m_idle();
+    m_dropKeys = false;
+    // The callback may replace itself while it runs.
+    if (const std::function<void()> idle = m_idle)
+        idle();
 }
 
 // --- the view ---
