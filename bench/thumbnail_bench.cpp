@@ -1,14 +1,17 @@
 // An 80 x 80 thumbnail of generated 4000 x 3000 photographs (JPEG, 24-bit PNG, uncompressed TIFF)
 // through the bitmap wrapper, against GraphicsMagick's own command line (`gm convert IN -thumbnail
 // 80x80 OUT`) in the same run. Both sides run with OMP_NUM_THREADS (4 unless set); each side runs
-// seven times, alternating, and the medians and their ratio are printed.
+// seven times, alternating, and the medians of the elapsed and of the processor time (all threads;
+// the child's own for gm) and their ratios are printed.
 #include "core/img/bitmap.h"
 #include "core/img/imagefile.h"
 #include "testdata/photo.h"
 #include "testdata/tempfolder.h"
 
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -25,11 +28,30 @@ namespace {
 constexpr int kRuns = 7;
 constexpr std::int32_t kSide = 80;
 
-double Milliseconds(const std::function<void()>& work) {
+struct Times {
+    double elapsed = 0;   // ms
+    double processor = 0; // ms
+};
+
+double ProcessorMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+double Milliseconds(const timeval& t) {
+    return t.tv_sec * 1e3 + t.tv_usec / 1e3;
+}
+
+// The work's times; `child` is the processor time of a child process it reports, if any.
+Times Measure(const std::function<void(double& child)>& work) {
     const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
+    const double processor = ProcessorMilliseconds();
+    double child = 0;
+    work(child);
+    return {
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
+        ProcessorMilliseconds() - processor + child};
 }
 
 double Median(std::vector<double> values) {
@@ -49,7 +71,7 @@ void ThumbnailThroughTheWrapper(const std::string& path) {
         std::abort();
 }
 
-void ThumbnailThroughGm(const std::string& in, const std::string& out) {
+void ThumbnailThroughGm(const std::string& in, const std::string& out, double& processor) {
     std::vector<std::string> arguments = {"gm", "convert", in, "-thumbnail", "80x80", out};
     std::vector<char*> argv;
     for (auto& argument : arguments)
@@ -59,8 +81,10 @@ void ThumbnailThroughGm(const std::string& in, const std::string& out) {
     if (posix_spawnp(&child, "gm", nullptr, nullptr, argv.data(), environ) != 0)
         std::abort();
     int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    rusage usage{};
+    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         std::abort();
+    processor = Milliseconds(usage.ru_utime) + Milliseconds(usage.ru_stime);
 }
 
 struct Case {
@@ -82,19 +106,26 @@ int main() {
     std::printf("80 x 80 thumbnail of a 4000 x 3000 photograph, median of %d alternating runs, "
                 "OMP_NUM_THREADS=%s\n",
                 kRuns, std::getenv("OMP_NUM_THREADS"));
-    std::printf("%-18s %12s %12s %8s\n", "format", "core/img ms", "gm ms", "ratio");
+    std::printf("%-18s %26s %26s\n", "", "elapsed ms", "processor ms");
+    std::printf("%-18s %9s %9s %6s %9s %9s %6s\n", "format", "core/img", "gm", "ratio", "core/img",
+                "gm", "ratio");
     for (const Case& c : cases) {
         const std::string path = folder.File(c.file);
         imk_EncodeFile(photo, path, c.options);
         const std::string out = folder.File(std::string("thumb-") + c.file);
         ThumbnailThroughTheWrapper(path);
-        std::vector<double> ours, theirs;
+        std::vector<double> ours, theirs, oursProcessor, theirsProcessor;
         for (int run = 0; run < kRuns; ++run) {
-            ours.push_back(Milliseconds([&] { ThumbnailThroughTheWrapper(path); }));
-            theirs.push_back(Milliseconds([&] { ThumbnailThroughGm(path, out); }));
+            const Times a = Measure([&](double&) { ThumbnailThroughTheWrapper(path); });
+            const Times b = Measure([&](double& child) { ThumbnailThroughGm(path, out, child); });
+            ours.push_back(a.elapsed);
+            oursProcessor.push_back(a.processor);
+            theirs.push_back(b.elapsed);
+            theirsProcessor.push_back(b.processor);
         }
-        std::printf("%-18s %12.1f %12.1f %8.2f\n", c.name, Median(ours), Median(theirs),
-                    Median(ours) / Median(theirs));
+        std::printf("%-18s %9.1f %9.1f %6.2f %9.1f %9.1f %6.2f\n", c.name, Median(ours),
+                    Median(theirs), Median(ours) / Median(theirs), Median(oursProcessor),
+                    Median(theirsProcessor), Median(oursProcessor) / Median(theirsProcessor));
     }
     return 0;
 }

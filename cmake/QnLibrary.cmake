@@ -14,15 +14,21 @@ function(qn_library target)
     target_link_libraries(${target} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
 endfunction()
 
-# qn_tests(<target> LABEL <folder> SOURCES <files...> LIBS <libs...>)
+# qn_tests(<target> LABEL <folder> [SERIAL] SOURCES <files...> LIBS <libs...>)
 # One test program per library; its tests are prefixed and labelled with the folder name.
+# SERIAL tests run while no other test runs: they need the shared display to themselves.
 function(qn_tests target)
-    cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "SERIAL" "LABEL" "SOURCES;LIBS" ${ARGN})
     add_executable(${target} ${ARG_SOURCES})
     target_compile_options(${target} PRIVATE -Wall -Wextra)
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
+    if(ARG_SERIAL)
+        set(serial TRUE)
+    else()
+        set(serial FALSE)
+    endif()
     gtest_discover_tests(${target}
         TEST_PREFIX "${ARG_LABEL}."
         DISCOVERY_MODE PRE_TEST
-        PROPERTIES LABELS ${ARG_LABEL})
+        PROPERTIES LABELS ${ARG_LABEL} RUN_SERIAL ${serial})
 endfunction()

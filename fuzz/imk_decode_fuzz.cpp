@@ -1,5 +1,6 @@
-// Hands the input bytes to the image header readers and to decoding under a small size limit:
-// neither may crash, read outside the bytes or take memory beyond the limit.
+// Hands the input bytes to the image header readers and to decoding, at full size and reduced,
+// under a small size limit: none may crash, read outside the bytes or take memory beyond the
+// limit.
 #include "platform/imaging/codec.h"
 #include "platform/imaging/error.h"
 #include "platform/imaging/header.h"
@@ -39,6 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Refusable([&] { imk_ReadInfo(bytes); });
     Refusable([&] {
         const imk_Bitmap bitmap = imk_Decode(bytes, {16, 16});
+        if (bitmap.Width() > kLimit.width || bitmap.Height() > kLimit.height)
+            std::abort();
+    });
+    Refusable([&] {
+        const imk_Bitmap bitmap = imk_DecodeReduced(bytes, {4, 4});
         if (bitmap.Width() > kLimit.width || bitmap.Height() > kLimit.height)
             std::abort();
     });

@@ -35,6 +35,7 @@
 #include "platform/os/codepage.h"
 #include "platform/os/instance.h"
 #include "platform/shell/open.h"
+#include "platform/ui/cursor.h"
 #include "platform/ui/filedialog.h"
 #include "platform/ui/messagebox.h"
 
@@ -348,6 +349,23 @@ std::filesystem::path app_MakeFreeFileName(const std::filesystem::path& folder,
     return path;
 }
 
+namespace {
+
+app_ActionPermission& ActionPermission() {
+    static app_ActionPermission permission;
+    return permission;
+}
+
+} // namespace
+
+app_ActionPermission app_SetActionPermission(app_ActionPermission permission) {
+    return std::exchange(ActionPermission(), std::move(permission));
+}
+
+bool app_BasicApplication::IsActionAllowed(std::int32_t kind) const {
+    return !ActionPermission() || ActionPermission()(kind);
+}
+
 std::filesystem::path app_BasicApplication::MakeTempFileName() {
     auto path = m_tempFiles.Make(GetDataFolder());
     if (path.empty())
@@ -365,12 +383,108 @@ typ_String app_BasicApplication::FormatMessage(std::uint32_t id, std::int32_t ki
 
 void app_BasicApplication::ShellOpen(const typ_String& target, std::uint32_t errorId,
                                      std::int32_t errorKind, const std::filesystem::path* folder) {
-    wxBusyCursor busy;
-    const std::filesystem::path where = folder ? *folder : GetDataFolder();
-    if (shell_Open(target, where.string()) <= 32)
+    std::int32_t result = 0;
+    {
+        const ui_WaitCursor wait;
+        const std::filesystem::path where = folder ? *folder : GetDataFolder();
+        result = shell_Open(target, where.string());
+    }
+    if (result <= 32)
         ui_MessageBox(os_Cp1252ToUtf8(FormatMessage(errorId, errorKind)), ui_MessageBoxButtons::Ok,
                       ui_MessageBoxIcon::Warning);
 }
+
+void app_BasicApplication::DoWaitCursor(std::int32_t step) {
+    if (step > 0)
+        ui_BeginWaitCursor();
+    else if (step < 0)
+        ui_EndWaitCursor();
+    else
+        ui_RestoreWaitCursor();
+}
+
+void app_BeginWaitCursor() {
+    if (auto* app = app_GetApplication())
+        app->DoWaitCursor(1);
+    else
+        ui_BeginWaitCursor();
+}
+
+void app_EndWaitCursor() {
+    if (auto* app = app_GetApplication())
+        app->DoWaitCursor(-1);
+    else
+        ui_EndWaitCursor();
+}
+
+// --- floating windows ---
+
+void app_ShowHideFloatingWindow(wxWindow& window, bool hide) {
+    if (window.IsShown() != hide)
+        return;
+    if (hide) {
+        window.Hide();
+        return;
+    }
+    window.Show();
+    window.Raise();
+    for (wxWindow* child : window.GetChildren())
+        if (child->IsShown() && child->IsEnabled() && child->AcceptsFocus()) {
+            child->SetFocus();
+            break;
+        }
+}
+
+wxWindow* app_BasicApplication::GetEffectsWindow() {
+    if (!m_effectsWindow)
+        aim_LogEmptySeam("cui_ObjectPropertyDlg");
+    return m_effectsWindow;
+}
+
+void app_BasicApplication::ShowEffectsWindow(vcw_ViewContext*, std::int32_t) {
+    if (wxWindow* window = GetEffectsWindow()) {
+        window->Raise();
+        app_ShowHideFloatingWindow(*window, false);
+    }
+}
+
+void app_BasicApplication::ShowHideEffectsWindow(bool hide) {
+    if (wxWindow* window = hide ? m_effectsWindow : GetEffectsWindow())
+        app_ShowHideFloatingWindow(*window, hide);
+}
+
+bool app_BasicApplication::IsEffectsWindowVisible() const {
+    return m_effectsWindow && m_effectsWindow->IsShown();
+}
+
+// The window follows the view context it is attached to; without one there is nothing to attach.
+void app_BasicApplication::AttachEffectsWindow(vcw_ViewContext*, bool) {}
+
+void app_BasicApplication::ShowGraphicsGrabber(doc_CommandController*, clp_DataTransfer*,
+                                               std::int32_t, std::int32_t) {
+    if (!m_graphicsGrabber) {
+        const ui_WaitCursor wait;
+        aim_LogEmptySeam("CGraphicsGrabberDlg");
+    }
+    if (!m_graphicsGrabber)
+        return;
+    m_graphicsGrabber->Raise();
+    app_ShowHideFloatingWindow(*m_graphicsGrabber, false);
+}
+
+void app_BasicApplication::ShowHideGraphicsGrabber(bool hide) {
+    if (m_graphicsGrabber)
+        app_ShowHideFloatingWindow(*m_graphicsGrabber, hide);
+}
+
+bool app_BasicApplication::IsGraphicsGrabberVisible() const {
+    return m_graphicsGrabber && m_graphicsGrabber->IsShown();
+}
+
+// Binding, refreshing and enabling go to the grabber itself, which does not exist yet.
+void app_BasicApplication::BindGraphicsGrabber(doc_CommandController*, clp_DataTransfer*) {}
+void app_BasicApplication::RefreshGraphicsGrabber() {}
+void app_BasicApplication::EnableGraphicsGrabber(bool) {}
 
 app_DisplaySource& DisplaySource() {
     static app_DisplaySource source = [] {
@@ -592,6 +706,10 @@ int app_BasicApplication::OnExit() {
     const dia_DiagnosticContext context("int app_BasicApplication::ExitInstance() ", 5);
     m_script.reset();
     CloseSplash();
+    for (wxWindow* window : {m_effectsWindow, m_graphicsGrabber})
+        if (window)
+            window->Destroy();
+    m_effectsWindow = m_graphicsGrabber = nullptr;
     m_tempFiles.RemoveAll();
     rep_UnregisterRepository();
     pub_UnregisterTextEngine();

@@ -25,10 +25,14 @@
 class app_BasicDocument;
 class app_BasicMainFrame;
 class app_ScriptRunner;
+class clp_DataTransfer;
+class doc_CommandController;
 class QN_SplashDialog;
 class os_SingleInstance;
+class vcw_ViewContext;
 class wxDocManager;
 class wxDocTemplate;
+class wxWindow;
 
 // A list of file extensions from a string resource, each followed by the separator.
 class app_ExtensionList {
@@ -96,6 +100,11 @@ bool app_IsDisplayLargeEnough(const app_DisplayFacts& display);
 std::filesystem::path app_MakeFreeFileName(const std::filesystem::path& folder,
                                            const std::string& base, const std::string& extension);
 
+// Whether the program may do an action of a kind (2: hand a file to the mail program). Without
+// an answer installed every action is allowed; tests install refusals. Returns the previous one.
+using app_ActionPermission = std::function<bool(std::int32_t kind)>;
+app_ActionPermission app_SetActionPermission(app_ActionPermission permission);
+
 class app_BasicApplication : public ui_App {
 public:
     app_BasicApplication();
@@ -120,6 +129,9 @@ public:
     // relies on stays empty.
     virtual bool RegisterBrokers();
     virtual void InitializeRepository();
+    // Asked before the program hands something to another program; the installed permission's
+    // answer, true without one.
+    virtual bool IsActionAllowed(std::int32_t kind) const;
 
     // --- services ---
     const std::filesystem::path& GetProgramFolder();
@@ -135,6 +147,26 @@ public:
     // errorId formatted with the product string of errorKind.
     void ShellOpen(const typ_String& target, std::uint32_t errorId, std::int32_t errorKind,
                    const std::filesystem::path* folder = nullptr);
+    // The counted wait cursor: step 1 begins a wait, -1 ends one, 0 shows the busy cursor again
+    // during a wait after something else set another. The count never goes below 0.
+    void DoWaitCursor(std::int32_t step);
+
+    // The two floating windows, kept across projects. The Effects window comes with the object
+    // property editors and the Graphics Grabber with the content browsers; until the program
+    // has them their holders stay empty: showing makes nothing, hiding has nothing to hide, and
+    // neither window is visible.
+    wxWindow* GetEffectsWindow();
+    void ShowEffectsWindow(vcw_ViewContext* context, std::int32_t page);
+    void ShowHideEffectsWindow(bool hide);
+    bool IsEffectsWindowVisible() const;
+    void AttachEffectsWindow(vcw_ViewContext* context, bool flag);
+    void ShowGraphicsGrabber(doc_CommandController* controller, clp_DataTransfer* transfer,
+                             std::int32_t kind, std::int32_t display);
+    void ShowHideGraphicsGrabber(bool hide);
+    bool IsGraphicsGrabberVisible() const;
+    void BindGraphicsGrabber(doc_CommandController* controller, clp_DataTransfer* transfer);
+    void RefreshGraphicsGrabber();
+    void EnableGraphicsGrabber(bool enable);
 
     wxDocManager* GetDocManager() const { return m_docManager.get(); }
     app_BasicMainFrame* GetMainFrame() const { return m_mainFrame; }
@@ -206,7 +238,17 @@ private:
     mutable std::unique_ptr<app_ExtensionList> m_copyOnlyExtensions;
     int m_exitCode = 0;
     bool m_firstPaintReported = false;
+    wxWindow* m_effectsWindow = nullptr;   // top-level; hidden when closed, destroyed at exit
+    wxWindow* m_graphicsGrabber = nullptr; // the same
 };
 
 // The running application; null when the window layer's application is another.
 app_BasicApplication* app_GetApplication();
+
+// One level of the application's wait cursor (the window layer's own without the application).
+void app_BeginWaitCursor();
+void app_EndWaitCursor();
+
+// Shows a floating window, active and with the focus on its first control that takes it, or
+// hides it; nothing happens when it is already as asked.
+void app_ShowHideFloatingWindow(wxWindow& window, bool hide);

@@ -20,6 +20,7 @@
 
 #include "platform/mail/mail.h"
 #include "platform/os/codepage.h"
+#include "platform/ui/cursor.h"
 #include "platform/ui/filedialog.h"
 #include "platform/ui/messagebox.h"
 
@@ -47,6 +48,10 @@ constexpr std::uint32_t kMsgCannotOpen = 321;
 constexpr std::uint32_t kMsgOldKind = 157;
 constexpr std::uint32_t kMsgInvalidLayout = 5195;
 constexpr std::uint32_t kMsgNoMail = 370;
+constexpr std::uint32_t kMsgNoSwatches = 319;
+constexpr std::uint32_t kPrintCommand = 57607;
+// The kind of action asked before handing a file to the mail program.
+constexpr std::int32_t kMailAction = 2;
 constexpr std::uint32_t kProjectMailName = 364;
 constexpr std::uint32_t kProjectMailSubject = 368;
 constexpr std::uint32_t kUntitled = 5175;
@@ -146,7 +151,7 @@ app_BasicDocument::app_BasicDocument()
 }
 
 app_BasicDocument::~app_BasicDocument() {
-    DiscardPrintDocument(true);
+    ReleaseReport(true);
     if (m_current)
         m_current->Detach(this);
     m_current = nullptr;
@@ -201,24 +206,116 @@ void app_BasicDocument::SetModifiedFlag(bool modified) {
     Modify(modified);
 }
 
-void app_BasicDocument::DiscardPrintDocument(bool remove) {
-    if (remove && !m_printCopy.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove(m_printCopy, ignored);
-        m_printCopy.clear();
+// --- the report copy ---
+
+doc_DocDocument* app_BasicDocument::GetReportDocument() {
+    if (!m_report && !m_reportPath.empty()) {
+        bool proceed = true;
+        m_report = LoadModel(m_reportPath.string(), proceed, true);
     }
-    m_hasPrintDocument = false;
+    return m_report.get();
 }
 
-void app_BasicDocument::SavePrintDocument() {
-    m_printSettings.Save();
+void app_BasicDocument::ReleaseReport(bool deleteFile) {
+    if (m_report) {
+        m_reportSettings.SetDocument(nullptr);
+        if (auto* filter = m_filter.GetObject())
+            filter->Close(m_report.get());
+        m_report.reset();
+    }
+    if (!deleteFile)
+        return;
+    if (!m_reportPath.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove(m_reportPath, ignored);
+        m_reportPath.clear();
+    }
+    m_reportActive = false;
+    m_reportKind = 0;
 }
 
-bool app_BasicDocument::MakeColorSwatchDocument() {
-    // The swatch layout comes from the content repository, which the shell cannot reach yet.
-    aim_LogEmptySeam("rep_Repository");
-    Tell(319);
-    return false;
+bool app_BasicDocument::SetReportDocument(std::unique_ptr<doc_DocDocument> model,
+                                          const typ_GUID& creationTemplate) {
+    ReleaseReport(true);
+    auto* filter = m_filter.GetObject();
+    auto* app = app_GetApplication();
+    if (!model || !filter)
+        return false;
+    // The copy is this document's own file in the data folder, so two projects never share one
+    // and no file of the user's is overwritten.
+    auto copy = filter->Create(creationTemplate);
+    const bool copied = copy && copy->AssignFrom(*model);
+    filter->Close(model.get());
+    model.reset();
+    if (copied && app)
+        m_reportPath = app->MakeTempFileName();
+    const bool saved =
+        copied && !m_reportPath.empty() && filter->Save(m_reportPath.string(), *copy);
+    if (copy)
+        filter->Close(copy.get());
+    copy.reset();
+    if (!saved || !GetReportDocument()) {
+        dia_DiagnosticLogger::Instance().Log("The report copy could not be made", 2);
+        ReleaseReport(true);
+        return false;
+    }
+    m_reportSettings.SetDocument(m_report.get());
+    m_reportSettings.Load();
+    m_reportActive = true;
+    return true;
+}
+
+void app_BasicDocument::SaveReport() {
+    if (!m_report)
+        return;
+    m_reportSettings.SetDocument(m_report.get());
+    m_reportSettings.Save();
+    if (auto* filter = m_filter.GetObject())
+        if (!filter->Save(m_reportPath.string(), *m_report))
+            dia_DiagnosticLogger::Instance().Log("The report copy could not be saved", 2);
+    m_reportActive = true;
+    ReleaseReport(false);
+}
+
+void app_BasicDocument::PrintReport(std::unique_ptr<doc_DocDocument> model,
+                                    const typ_GUID& creationTemplate, std::int32_t kind) {
+    if (!model)
+        return;
+    wxBusyCursor busy;
+    // Without its copy the report is not printed: File/Print would print the project instead.
+    if (!SetReportDocument(std::move(model), creationTemplate))
+        return;
+    m_reportKind = kind;
+    if (auto* app = app_GetApplication())
+        app->GetRouter().Send(kPrintCommand);
+}
+
+typ_GUID app_BasicDocument::GetColorSwatchLayoutId() const {
+    return typ_GUID("b129384b-54df-11d3-ba5b-00104bc9b67e");
+}
+
+bool app_BasicDocument::PrintColorSwatches() {
+    auto* app = app_GetApplication();
+    auto* filter = m_filter.GetObject();
+    std::filesystem::path temporary;
+    std::unique_ptr<doc_DocDocument> swatches;
+    if (app && filter && rep_Repository::Instance()) {
+        temporary = app->MakeTempFileName();
+        if (!temporary.empty())
+            swatches =
+                rep_LoadLayoutDocument(GetColorSwatchLayoutId(), temporary.string(), *filter, 1);
+    }
+    bool made = false;
+    if (swatches)
+        made = SetReportDocument(std::move(swatches), guid_LinkedGraphicsTemplate);
+    else
+        Tell(kMsgNoSwatches);
+    // The layout was extracted into the temporary file; the report copy is a file of its own.
+    if (!temporary.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+    }
+    return made;
 }
 
 void app_BasicDocument::Update(typ_Subject* source, typ_AbstractEvent* event) {
@@ -297,7 +394,7 @@ bool app_BasicDocument::OpenStartupDocument() {
 }
 
 bool app_BasicDocument::OpenLayout(const typ_String& layoutId) {
-    wxBusyCursor busy;
+    const ui_WaitCursor busy;
     auto* app = app_GetApplication();
     auto* filter = m_filter.GetObject();
     if (!filter)
@@ -594,9 +691,9 @@ bool app_BasicDocument::Revert() {
 
 bool app_BasicDocument::SendAsProject() {
     auto* app = app_GetApplication();
-    if (!app || !m_current)
+    if (!app || !m_current || !app->IsActionAllowed(kMailAction))
         return false;
-    wxBusyCursor busy;
+    const ui_WaitCursor busy;
     // The file is named after the title, without the modified mark, the project extension or
     // anything that would read as a folder.
     std::string title = app_MarkTitle(GetTitle(), false).utf8_string();

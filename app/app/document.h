@@ -70,11 +70,15 @@ public:
     void ClearPathName() override;
     void SetSecondName(const typ_String& text) override;
     void SetModifiedFlag(bool modified) override;
-    bool HasPrintDocument() const override { return m_hasPrintDocument; }
-    void SetHasPrintDocument(bool has) override { m_hasPrintDocument = has; }
-    void DiscardPrintDocument(bool remove) override;
-    void SavePrintDocument() override;
-    bool MakeColorSwatchDocument() override;
+    doc_DocDocument* GetReportDocument() override;
+    bool IsReportActive() const override { return m_reportActive; }
+    doc_PrintSettings& GetReportPrintSettings() override { return m_reportSettings; }
+    void SetReportActive(bool active) override { m_reportActive = active; }
+    void ReleaseReport(bool deleteFile) override;
+    bool SetReportDocument(std::unique_ptr<doc_DocDocument> model,
+                           const typ_GUID& creationTemplate) override;
+    void SaveReport() override;
+    bool PrintColorSwatches() override;
 
     // --- typ_Observer ---
     void Update(typ_Subject* source, typ_AbstractEvent* event) override;
@@ -94,6 +98,16 @@ public:
     // project keeps its path, recent-file entry and modified state. False, after telling why,
     // when nothing was sent.
     bool SendAsProject();
+
+    // Prints a generated document instead of the project: it becomes the report copy and
+    // File/Print runs on it. kind: 1 font catalogue, 2 graphics catalogue, 3 mail merge.
+    void PrintReport(std::unique_ptr<doc_DocDocument> model, const typ_GUID& creationTemplate,
+                     std::int32_t kind);
+    // What the report copy is: 0 none, or the kind PrintReport was given.
+    std::int32_t GetReportKind() const { return m_reportKind; }
+    // The report copy's file: this document's own in the data folder; empty while none exists.
+    const std::filesystem::path& GetReportPath() const { return m_reportPath; }
+    virtual typ_GUID GetColorSwatchLayoutId() const;
 
 protected:
     // The new project File/New makes when the layout is not installed.
@@ -118,6 +132,9 @@ private:
     typ_String m_templatePath;
     bool m_readOnly = false;
     std::int64_t m_reminderTime = 0;
-    bool m_hasPrintDocument = false;
-    std::filesystem::path m_printCopy; // this document's own print copy, when one was made
+    doc_PrintSettings m_reportSettings;
+    flt_DocumentSlot m_report; // loaded from m_reportPath on request
+    std::filesystem::path m_reportPath;
+    bool m_reportActive = false;
+    std::int32_t m_reportKind = 0;
 };

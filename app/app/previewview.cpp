@@ -369,7 +369,7 @@ void app_PrintPreviewView::OnCommand(std::uint32_t id) {
         break;
     case kClose:
         if (m_container)
-            m_container->SetHasPrintDocument(false);
+            m_container->SetReportActive(false);
         app_PrintColorSwatch = false;
         Destroy();
         break;

@@ -7,6 +7,7 @@
 
 #include "app/app/application.h"
 #include "app/app/document.h"
+#include "app/app/printpreview.h"
 #include "app/cui/printdialog.h"
 
 #include "view/print/pagerenderer.h"
@@ -19,6 +20,7 @@
 #include "platform/os/codepage.h"
 #include "platform/print/printerdevice.h"
 #include "platform/print/printers.h"
+#include "platform/ui/cursor.h"
 #include "platform/ui/filedialog.h"
 #include "platform/ui/messagebox.h"
 
@@ -38,12 +40,12 @@ app_PrintDialogHook& DialogHook() {
 // The program's print dialog over the main window, or the hook that tests script. "Print to
 // File" asks for the PDF to write; cancelling that cancels the print.
 app_PrintDialogResult RunDialog(const app_PrintDialogRequest& request, app_BasicDocument& project,
-                                const app_PageRenderer& renderer,
+                                const app_PageRenderer& renderer, const doc_PrintSettings& settings,
                                 const std::vector<prn_PrinterInfo>& printers) {
     if (DialogHook())
         return DialogHook()(request);
     const cui_PrintToFileList list(printers);
-    cui_QNPrintDialog dialog(&project, &renderer, &project.GetPrintSettings(), list);
+    cui_QNPrintDialog dialog(&project, &renderer, &settings, list);
     dialog.SetPageRange(request.firstPage, request.lastPage);
     dialog.SetPrintKind(request.printMode);
     dialog.SelectPrinter(request.printer, 0);
@@ -117,7 +119,14 @@ bool app_ViewPrinting::Print(app_BasicDocument& project,
 
 bool app_ViewPrinting::RunJob(app_BasicDocument& project,
                               const std::function<void(std::uint32_t)>& post) {
-    doc_DocDocument* document = project.GetModel();
+    // The document to print is fixed here, the report copy while one is active, else the
+    // project; the notice, the rendering and the release use it alike.
+    doc_DocDocument* document = project.IsReportActive() ? project.GetReportDocument() : nullptr;
+    const bool report = document != nullptr;
+    doc_PrintSettings& settings =
+        report ? project.GetReportPrintSettings() : project.GetPrintSettings();
+    if (!report)
+        document = project.GetModel();
     if (!document)
         return false;
     // The printer: the one the dialog starts with is the default.
@@ -131,8 +140,6 @@ bool app_ViewPrinting::RunJob(app_BasicDocument& project,
         return false;
     }
 
-    // The document to print is fixed here; the notice and the rendering use it alike.
-    doc_PrintSettings& settings = project.GetPrintSettings();
     settings.SetSheetsAcross(m_sheetsAcross);
     settings.SetSheetsDown(m_sheetsDown);
     m_renderer = std::make_unique<app_PageRenderer>(document, settings);
@@ -141,17 +148,23 @@ bool app_ViewPrinting::RunJob(app_BasicDocument& project,
     const int sheets = m_renderer->GetSheetCount();
     const app_PageSpan pages = app_GetPrintPages(sheets, m_renderer->IsDoubleSided(), m_pass);
 
-    const app_PrintDialogResult choice = RunDialog(
-        {defaultPrinter->name, pages.first, pages.last, m_pass}, project, *m_renderer, printers);
+    // A report is printed in the dialog's mode of its kind; the kind counts only while its
+    // copy is what prints.
+    const std::int32_t kind = report ? project.GetReportKind() : 0;
+    const int mode = kind >= 1 && kind <= 3 ? kind + 2 : m_pass;
+    const app_PrintDialogResult choice =
+        RunDialog({defaultPrinter->name, pages.first, pages.last, mode}, project, *m_renderer,
+                  settings, printers);
     if (!choice.confirmed || choice.action == 1 || choice.action == 2) {
         m_pass = 0;
         m_renderer.reset();
+        // The report copy stays for the preview and for the dialog opened again.
         if (choice.action == 1)
             post(kPrintPreview);
         else if (choice.confirmed && choice.action == 2)
             post(kPrint);
         else
-            project.DiscardPrintDocument(true);
+            project.ReleaseReport(true);
         return false;
     }
     const prn_PrinterInfo* printer = FindPrinter(printers, choice.printer);
@@ -182,7 +195,7 @@ bool app_ViewPrinting::RunJob(app_BasicDocument& project,
     m_renderer.reset();
     std::string failure;
     {
-        wxBusyCursor busy;
+        const ui_WaitCursor busy;
         const int dpi = printer->defaultResolution;
         if (!choice.file.empty())
             failure = app_PrintToFile(*document, settings, printer->defaultMedia.paper, dpi,
@@ -195,12 +208,18 @@ bool app_ViewPrinting::RunJob(app_BasicDocument& project,
     }
 
     controller.SetupCopyrightForOutput(false, *document, doc_OutputKind::Print, nullptr, nullptr);
-    project.DiscardPrintDocument(false);
+    // The copy's file stays until the project lets the report go or closes.
+    project.ReleaseReport(false);
     m_sheetsAcross = settings.sheetsAcross;
     m_sheetsDown = settings.sheetsDown;
-    m_pass = m_pass == 1 ? 2 : 0;
+    m_pass = m_pass == 1 && failure.empty() ? 2 : 0;
+    // The back sides are printed from the same copy; after the last job the project prints
+    // again.
+    if (m_pass != 2) {
+        project.SetReportActive(false);
+        app_PrintColorSwatch = false;
+    }
     if (!failure.empty()) {
-        m_pass = 0;
         m_printed.clear();
         dia_DiagnosticLogger::Instance().Log("Printing failed: " + failure, 2);
         Tell(failure);

@@ -17,7 +17,8 @@ struct app_PrintDialogRequest {
     std::string printer; // the default printer
     int firstPage = 1;
     int lastPage = 1;
-    // 0 a project, 1 the front sides, 2 the back sides of a double-sided project.
+    // 0 a project, 1 the front sides, 2 the back sides of a double-sided project, 3 a fonts
+    // catalogue, 4 a graphics catalogue, 5 merged pages.
     int printMode = 0;
 };
 

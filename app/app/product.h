@@ -9,7 +9,12 @@
 #include "app/app/frames.h"
 #include "app/app/view.h"
 
-class QN_Document : public app_BasicDocument {};
+class QN_Document : public app_BasicDocument {
+public:
+    typ_GUID GetColorSwatchLayoutId() const override {
+        return typ_GUID(app_BasicApplication::LoadString(28061));
+    }
+};
 
 // The product's view: its own context menus, pruned by what the selected objects allow.
 class QN_View : public app_BasicView {

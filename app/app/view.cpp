@@ -65,6 +65,7 @@ constexpr std::uint32_t kZoomIn = 213;
 constexpr std::uint32_t kZoomOut = 214;
 constexpr std::uint32_t kZoomOnSelection = 217;
 constexpr std::int32_t kLeastZoom = 5;
+constexpr std::uint32_t kRulersAndGuides = 218;
 
 // View/Zoom's levels, from command 5805 on.
 constexpr std::int32_t kZoomLevels[] = {10, 25, 35, 50, 65, 75, 100, 150, 200, 400};
@@ -206,7 +207,8 @@ app_ViewWindow::app_ViewWindow(wxWindow* parent, app_BasicView& view, int id)
     Bind(wxEVT_PAINT, &app_ViewWindow::OnPaint, this);
     Bind(wxEVT_IDLE, &app_ViewWindow::OnIdle, this);
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
-        m_view.OnSize(wxWindow::GetClientSize());
+        const vcw_Size client = GetClientSize();
+        m_view.OnSize(wxSize(client.width, client.height));
         InvalidateAll();
         event.Skip();
     });
@@ -221,7 +223,7 @@ app_ViewWindow::app_ViewWindow(wxWindow* parent, app_BasicView& view, int id)
     for (const auto type : {wxEVT_KEY_DOWN, wxEVT_KEY_UP, wxEVT_CHAR})
         Bind(type, &app_ViewWindow::OnKey, this);
     Bind(wxEVT_SET_CURSOR, [this](wxSetCursorEvent& event) {
-        m_view.OnSetCursor(event.GetX(), event.GetY());
+        m_view.OnSetCursor(event.GetX() - GetBand(), event.GetY() - GetBand());
         event.Skip();
     });
     Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
@@ -237,8 +239,9 @@ app_ViewWindow::app_ViewWindow(wxWindow* parent, app_BasicView& view, int id)
 
 void app_ViewWindow::OnMouse(wxMouseEvent& event) {
     event.Skip();
-    const auto x = static_cast<std::int32_t>(event.GetX());
-    const auto y = static_cast<std::int32_t>(event.GetY());
+    // Client points: the rulers' bands lie left of and above the client area.
+    const auto x = static_cast<std::int32_t>(event.GetX() - GetBand());
+    const auto y = static_cast<std::int32_t>(event.GetY() - GetBand());
     const wxEventType type = event.GetEventType();
     // The state as of this event, as the controllers read it while handling it; the toolkit
     // may report the buttons as they were before a press or release.
@@ -254,7 +257,7 @@ void app_ViewWindow::OnMouse(wxMouseEvent& event) {
     } else if (type == wxEVT_LEFT_UP) {
         m_view.OnLButtonUp(x, y);
     } else if (type == wxEVT_LEFT_DCLICK) {
-        m_view.OnLButtonDblClk();
+        m_view.OnLButtonDblClk(x, y);
     } else if (type == wxEVT_RIGHT_DOWN) {
         m_view.OnRButtonDown(x, y);
     } else if (type == wxEVT_RIGHT_UP) {
@@ -264,8 +267,10 @@ void app_ViewWindow::OnMouse(wxMouseEvent& event) {
         m_view.OnMouseMove(x, y);
     } else if (type == wxEVT_ENTER_WINDOW) {
         SetPointerWindow(this);
-    } else if (type == wxEVT_LEAVE_WINDOW && GetPointerWindow() == this) {
-        SetPointerWindow(nullptr);
+    } else if (type == wxEVT_LEAVE_WINDOW) {
+        if (GetPointerWindow() == this)
+            SetPointerWindow(nullptr);
+        m_view.OnMouseLeave();
     }
 }
 
@@ -316,14 +321,20 @@ app_ViewWindow::~app_ViewWindow() {
         SetPointerWindow(nullptr);
 }
 
+int app_ViewWindow::GetBand() const {
+    return app_BasicView::GetRulerWidth();
+}
+
 vcw_Size app_ViewWindow::GetClientSize() const {
     const wxSize size = wxWindow::GetClientSize();
-    return {size.GetWidth(), size.GetHeight()};
+    return {std::max(0, size.GetWidth() - GetBand()), std::max(0, size.GetHeight() - GetBand())};
 }
 
 void app_ViewWindow::Invalidate(const gfx_Rect& rect) {
     m_redraw = true;
-    RefreshRect(wxRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top), false);
+    RefreshRect(wxRect(rect.left + GetBand(), rect.top + GetBand(), rect.right - rect.left,
+                       rect.bottom - rect.top),
+                false);
 }
 
 void app_ViewWindow::InvalidateAll() {
@@ -334,7 +345,8 @@ void app_ViewWindow::InvalidateAll() {
 void app_ViewWindow::Present(const gfx_Rect& rect) {
     // A paint shows the whole front image when the drawing is done.
     if (!m_painting)
-        RefreshRect(wxRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top),
+        RefreshRect(wxRect(rect.left + GetBand(), rect.top + GetBand(), rect.right - rect.left,
+                           rect.bottom - rect.top),
                     false);
 }
 
@@ -374,8 +386,8 @@ void app_ViewWindow::ShowCursor(const doc_MouseCursor& cursor) {
 void app_ViewWindow::OnPaint(wxPaintEvent&) {
     wxPaintDC dc(this);
     const vcw_ViewContext* context = m_view.GetViewContext();
-    const wxSize client = wxWindow::GetClientSize();
-    if (!context || !context->GetDocument() || client.GetWidth() <= 0 || client.GetHeight() <= 0) {
+    const vcw_Size client = GetClientSize();
+    if (!context || !context->GetDocument() || client.width <= 0 || client.height <= 0) {
         const gfx_Color workspace = GetWorkspaceColor();
         dc.SetBackground(wxBrush(wxColour(workspace.r, workspace.g, workspace.b)));
         dc.Clear();
@@ -398,6 +410,14 @@ void app_ViewWindow::OnPaint(wxPaintEvent&) {
         }
         m_painting = false;
     }
+    if (GetBand() > 0) {
+        // The rulers around the page, the guides and tracking marks over both.
+        const wxSize size = wxWindow::GetClientSize();
+        m_view.GetRulers()
+            .Paint(GetFrontImage(), size.GetWidth(), size.GetHeight(), true)
+            .Paint(dc);
+        return;
+    }
     dc.DrawBitmap(wxBitmap(ui_DeviceImage(GetFrontImage())), 0, 0);
 }
 
@@ -411,10 +431,19 @@ void app_ViewWindow::OnIdle(wxIdleEvent& event) {
 
 // --- the view ---
 
+std::int32_t app_BasicView::s_rulerWidth = 0;
+std::uint8_t app_BasicView::s_snapToGuides = 0;
+
 app_BasicView::app_BasicView()
     : m_fitInWindow(uip_OptionsProfile::GetFitInWindow(true)),
       m_lastZoom(uip_OptionsProfile::GetLastZoom(100)) {
+    s_rulerWidth = uip_RulersProfile::GetRulerWidth(s_rulerWidth);
+    s_snapToGuides = uip_RulersProfile::GetSnapToGuides(s_snapToGuides != 0) ? 1 : 0;
+    // Every open view follows the rulers' width, origin and unit.
+    uip_RulersProfile::Attach(this);
+    uip_OptionsProfile::Attach(this);
     AddCommands();
+    AddRulerCommands();
 }
 
 app_BasicView::~app_BasicView() {
@@ -423,12 +452,28 @@ app_BasicView::~app_BasicView() {
         app->GetRouter().SetTarget(ui_Route::View, nullptr);
         app->GetRouter().SetTarget(ui_Route::Document, nullptr);
     }
+    uip_RulersProfile::Detach(this);
+    uip_OptionsProfile::Detach(this);
+    m_rulers.SetViewContext(nullptr, nullptr, nullptr);
     if (m_context)
         m_context->Detach(this);
     m_context.reset();
 }
 
 void app_BasicView::Update(typ_Subject*, typ_AbstractEvent* event) {
+    if (dynamic_cast<uip_OptionsProfile::MeasurementChange*>(event)) {
+        m_rulers.ReloadUnits();
+        m_rulers.RepaintRulers();
+        return;
+    }
+    if (dynamic_cast<uip_RulersProfile::RulerWidthChange*>(event)) {
+        OnRulerWidthChange();
+        return;
+    }
+    if (dynamic_cast<uip_RulersProfile::RulerOriginChange*>(event)) {
+        m_rulers.RepaintRulers();
+        return;
+    }
     auto* app = app_GetApplication();
     if (!app || !m_context)
         return;
@@ -532,12 +577,12 @@ void app_BasicView::InitialUpdate() {
     project->GetCommandController().Attach(*m_context);
     // The controllers submit their gestures and cursors through it.
     m_context->SetCommandController(&project->GetCommandController());
-    wxBusyCursor busy;
+    const ui_WaitCursor busy;
     project->GetCommandController().FinalizeDocument();
     // The client area in the middle of the scroll bounds, at the screen's resolution.
     m_context->SetScrollBounds(doc_RectF{0.0f, 0.0f, 32767.0f, 32767.0f});
-    const wxSize client = m_window ? m_window->wxWindow::GetClientSize() : wxSize(1, 1);
-    SetViewportSize(*m_context, std::max(1, client.GetWidth()), std::max(1, client.GetHeight()),
+    const vcw_Size client = m_window ? m_window->GetClientSize() : vcw_Size{1, 1};
+    SetViewportSize(*m_context, std::max(1, client.width), std::max(1, client.height),
                     m_context->GetScrollBounds());
     if (m_window) {
         const vcw_Size dpi = m_window->GetDpi();
@@ -548,6 +593,8 @@ void app_BasicView::InitialUpdate() {
                           static_cast<int>(m_context->GetViewport().top));
     UpdateScrollBars();
     SizeLayerTabs();
+    // The frame manager snaps to the guides while snapping is on.
+    m_rulers.SetViewContext(m_context.get(), m_window, &s_snapToGuides);
     SetZoom(m_fitInWindow ? -1 : m_lastZoom);
     if (m_window)
         m_window->SetFocus();
@@ -582,9 +629,31 @@ void app_BasicView::SetZoom(std::int32_t zoom) {
         m_lastZoom = m_context->GetZoom();
         uip_OptionsProfile::SetLastZoom(m_lastZoom);
     }
+    m_rulers.SetZoom(m_context->GetZoom());
     RecalcWorkspaceLayout();
     if (m_window)
         m_window->InvalidateAll();
+    m_rulers.RepaintRulers();
+}
+
+void app_BasicView::OnRulerWidthChange() {
+    if (m_window) {
+        const vcw_Size client = m_window->GetClientSize();
+        OnSize(wxSize(client.width, client.height));
+        m_window->InvalidateAll();
+    }
+    if (m_context && !m_fitInWindow)
+        SetZoom(m_context->GetZoom());
+}
+
+void app_BasicView::AddRulerCommands() {
+    OnCommand(kRulersAndGuides, [this] {
+        s_rulerWidth = s_rulerWidth != 0 ? 0 : *m_rulers.GetThicknessPtr();
+        uip_RulersProfile::SetRulerWidth(s_rulerWidth);
+    });
+    ui_CommandTarget::OnUpdate(kRulersAndGuides, [](ui_CommandUpdate& update) {
+        update.check = s_rulerWidth != 0 ? 1 : 0;
+    });
 }
 
 void app_BasicView::OnUpdate(wxView*, wxObject*) {
@@ -812,13 +881,16 @@ app_PrintPreviewView* app_BasicView::OpenPrintPreview() {
     auto* app = app_GetApplication();
     if (!project || !project->GetModel() || !app)
         return nullptr;
-    const wxBusyCursor wait;
+    const ui_WaitCursor wait;
     // The preview shows the sheets of the printer the print dialog offers first.
     const cui_PrintToFileList printers;
     const std::string printer = printers.GetPrinterNames().front();
-    auto* preview = new app_PrintPreviewView(*project->GetModel(), project->GetPrintSettings(),
-                                             project, printers.GetChoices(printer).front().geometry,
-                                             printers.GetLargestCoordinate(printer));
+    // While a report copy is active the preview shows it instead of the project.
+    doc_DocDocument* report = project->IsReportActive() ? project->GetReportDocument() : nullptr;
+    auto* preview = new app_PrintPreviewView(
+        report ? *report : *project->GetModel(),
+        report ? project->GetReportPrintSettings() : project->GetPrintSettings(), project,
+        printers.GetChoices(printer).front().geometry, printers.GetLargestCoordinate(printer));
     if (!preview->Create(app->GetMainFrame())) {
         preview->Destroy();
         ui_MessageBox(os_Cp1252ToUtf8(app_BasicApplication::LoadString(kMsgCommandFailed)),
@@ -841,7 +913,7 @@ void app_BasicView::AddCommands() {
     };
     OnCommand(kUndo, [this, controller] {
         if (auto* c = controller()) {
-            wxBusyCursor busy;
+            const ui_WaitCursor busy;
             c->Undo();
             RefreshAfterChange(true, false, false);
         }
@@ -854,7 +926,7 @@ void app_BasicView::AddCommands() {
     });
     OnCommand(kRedo, [this, controller] {
         if (auto* c = controller()) {
-            wxBusyCursor busy;
+            const ui_WaitCursor busy;
             c->Redo();
             RefreshAfterChange(true, false, false);
         }
@@ -869,7 +941,7 @@ void app_BasicView::AddCommands() {
         auto* c = controller();
         if (!c || !m_context)
             return;
-        wxBusyCursor busy;
+        const ui_WaitCursor busy;
         m_context->LockRedraw(false, false);
         if (c->AddPage())
             c->GotoLastPage();
@@ -1058,6 +1130,10 @@ void app_BasicView::OnLButtonDown(std::int32_t x, std::int32_t y) {
     }
     if (m_window && wxWindow::FindFocus() != m_window)
         m_window->SetFocus();
+    // A press on a guide, the origin or a ruler band drags it; the controller does not see it.
+    m_rulerDrag = s_rulerWidth != 0 && m_rulers.BeginDrag({x, y});
+    if (m_rulerDrag)
+        return;
     if (auto* input = ControllerOf(m_context.get()))
         input->OnLButtonDown(x, y);
     // The controller may have ended the view (a command closing the project) or taken the
@@ -1069,6 +1145,11 @@ void app_BasicView::OnLButtonDown(std::int32_t x, std::int32_t y) {
 
 void app_BasicView::OnLButtonUp(std::int32_t x, std::int32_t y) {
     ui_WaitCursor wait;
+    if (m_rulerDrag) {
+        m_rulerDrag = false;
+        m_rulers.EndDrag({x, y});
+        return;
+    }
     if (auto* input = ControllerOf(m_context.get()))
         input->OnLButtonUp(x, y);
     m_captured = false;
@@ -1076,7 +1157,11 @@ void app_BasicView::OnLButtonUp(std::int32_t x, std::int32_t y) {
         m_window->ReleaseMouse();
 }
 
-void app_BasicView::OnLButtonDblClk() {
+void app_BasicView::OnLButtonDblClk(std::int32_t x, std::int32_t y) {
+    if (s_rulerWidth != 0 && (x < 0 || y < 0)) {
+        m_rulers.OnNcLButtonDblClk({x, y});
+        return;
+    }
     if (auto* app = app_GetApplication())
         app->GetRouter().Send(kEdit);
 }
@@ -1093,7 +1178,11 @@ void app_BasicView::OnRButtonUp(std::int32_t x, std::int32_t y) {
 }
 
 void app_BasicView::OnMouseMove(std::int32_t x, std::int32_t y) {
-    // Moves without the button reach the controller too: it shows hover cursors and buttons.
+    m_rulers.OnMouseMove({x, y}, m_rulerDrag, s_rulerWidth != 0);
+    // Moves without the button reach the controller too: it shows hover cursors and buttons;
+    // over the rulers only while it holds the capture.
+    if (m_rulerDrag || (!m_captured && (x < 0 || y < 0)))
+        return;
     if (auto* input = ControllerOf(m_context.get()))
         input->OnMouseMove(x, y);
     ShowTrackerTooltipAt(x, y);
@@ -1114,7 +1203,13 @@ void app_BasicView::OnKeyUp(std::int32_t key) {
         input->OnKeyUp(key);
 }
 
+void app_BasicView::OnMouseLeave() {
+    m_rulers.HideTrackingMarks(s_rulerWidth != 0);
+}
+
 bool app_BasicView::OnSetCursor(std::int32_t x, std::int32_t y) {
+    if (s_rulerWidth != 0 && m_rulers.OnSetCursor({x, y}))
+        return true;
     auto* input = ControllerOf(m_context.get());
     if (!input)
         return false;
@@ -1131,8 +1226,14 @@ void app_BasicView::OnSetFocus() {
 void app_BasicView::OnKillFocus() {
     m_focusLost = true;
     m_activateClick = true;
-    if (m_window && m_window->HasCapture())
+    if (m_rulerDrag && m_window) {
+        m_rulerDrag = false;
+        const wxPoint at = m_window->ScreenToClient(wxGetMousePosition());
+        const std::int32_t band = s_rulerWidth;
+        m_rulers.EndDrag({at.x - band, at.y - band});
+    } else if (m_window && m_window->HasCapture()) {
         m_window->ReleaseMouse();
+    }
     m_captured = false;
     if (auto* input = ControllerOf(m_context.get()))
         input->OnKillFocus();

@@ -11,6 +11,7 @@
 #include <wx/window.h>
 
 #include "app/app/layerframe.h"
+#include "app/cui/rulercontrol.h"
 
 #include "view/vcw/viewwindow.h"
 
@@ -64,6 +65,8 @@ private:
     void OnMouse(wxMouseEvent& event);
     void OnKey(wxKeyEvent& event);
     bool IsEditingText() const;
+    // The width of the ruler bands along the top and left: the client area starts after it.
+    int GetBand() const;
 
     app_BasicView& m_view;
     std::unique_ptr<gfx_CairoDevice> m_measuring;
@@ -152,12 +155,14 @@ public:
     void OnLButtonDown(std::int32_t x, std::int32_t y);
     // The controller's release, then the capture is given back.
     void OnLButtonUp(std::int32_t x, std::int32_t y);
-    // Runs the Edit command.
-    void OnLButtonDblClk();
+    // Runs the Edit command; in the corner box of the rulers it resets their origin instead.
+    void OnLButtonDblClk(std::int32_t x, std::int32_t y);
     void OnRButtonDown(std::int32_t x, std::int32_t y);
     // The controller's release, then the context menu of the selection.
     void OnRButtonUp(std::int32_t x, std::int32_t y);
     void OnMouseMove(std::int32_t x, std::int32_t y);
+    // The pointer left the window: the rulers' tracking marks go.
+    void OnMouseLeave();
     void OnChar(std::int32_t code);
     void OnKeyDown(std::int32_t key);
     void OnKeyUp(std::int32_t key);
@@ -168,6 +173,12 @@ public:
     // The capture ended without a release (another window took it).
     void OnCaptureLost();
     bool IsCaptured() const { return m_captured; }
+
+    // --- rulers ---
+    cui_RulerControl& GetRulers() { return m_rulers; }
+    bool IsRulerDrag() const { return m_rulerDrag; }
+    // The process-wide ruler width in pixels, 0 while the rulers are hidden.
+    static std::int32_t GetRulerWidth() { return s_rulerWidth; }
 
     // --- context menus ---
     // The menu for the selection's first object: 125 with nothing selected or no hook fitting,
@@ -202,6 +213,9 @@ private:
     void SetTrackerTooltip(std::uint32_t textId, const wxRect& area, bool enabled);
     // The window shows the tooltip of the button under the pointer.
     void ShowTrackerTooltipAt(std::int32_t x, std::int32_t y);
+    void AddRulerCommands();
+    // The view's window again after the ruler width changed, at the same zoom.
+    void OnRulerWidthChange();
 
     app_ViewWindow* m_window = nullptr; // owned by its frame
     std::unique_ptr<app_ViewPrinting> m_printing;
@@ -220,4 +234,9 @@ private:
     // The tooltips of the text-frame buttons, by string id: each button's rectangle grown by one.
     std::map<std::uint32_t, wxRect> m_trackerTooltips;
     std::uint32_t m_tooltipShown = 0; // string id of the window's tooltip; 0 for none
+    cui_RulerControl m_rulers;
+    bool m_rulerDrag = false; // a left-button drag that started on the rulers
+    // Shared by every view: the rulers' width (0: hidden) and whether objects snap to guides.
+    static std::int32_t s_rulerWidth;
+    static std::uint8_t s_snapToGuides;
 };

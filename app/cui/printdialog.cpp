@@ -7,6 +7,7 @@
 #include "document/doc/runtimedoccontainer.h"
 #include "platform/os/codepage.h"
 #include "platform/res/resource.h"
+#include "platform/ui/cursor.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/picture.h"
 #include "view/print/pagerenderer.h"
@@ -314,16 +315,16 @@ void cui_QNPrintDialog::OnPrintWhatChanged(wxCommandEvent&) {
     if (n == m_selection || n == wxNOT_FOUND)
         return;
     m_selection = n;
-    const wxBusyCursor wait;
+    const ui_WaitCursor wait;
     if (m_printWhat->GetString(static_cast<unsigned>(n)) != Text(kColorSwatchEntry)) {
         if (m_container)
-            m_container->DiscardPrintDocument(true);
+            m_container->ReleaseReport(true);
         app_PrintColorSwatch = false;
     } else {
         app_PrintColorSwatch = true;
         // A failure is told by the container; the dialog still opens again.
         if (m_container)
-            m_container->MakeColorSwatchDocument();
+            m_container->PrintColorSwatches();
     }
     Reopen();
 }

@@ -2,9 +2,15 @@
 
 #include "testdata/tempfolder.h"
 
+#include "platform/ui/cursor.h"
+
 #include "core/reg/registry.h"
 
 #include <gtest/gtest.h>
+
+#include <wx/dialog.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
 
 #include <fstream>
 
@@ -136,4 +142,65 @@ TEST(AppRecentFiles, NewestFirstEachFileOnceWithinTheLength) {
     app_RecentFileList none(0);
     none.Add(folder.File("a.qn"));
     EXPECT_TRUE(none.GetFiles().empty());
+}
+
+TEST(AppApplication, WaitCursorLevelsAreCountedAndAnExtraEndIsIgnored) {
+    auto* app = app_GetApplication();
+    ASSERT_NE(app, nullptr);
+    app_BeginWaitCursor();
+    {
+        const ui_WaitCursor inner;
+        EXPECT_EQ(ui_WaitCursor::GetDepth(), 2);
+        app->DoWaitCursor(0); // shows the busy cursor again, the count stays
+        EXPECT_EQ(ui_WaitCursor::GetDepth(), 2);
+    }
+    EXPECT_EQ(ui_WaitCursor::GetDepth(), 1);
+    app_EndWaitCursor();
+    EXPECT_EQ(ui_WaitCursor::GetDepth(), 0);
+    app_EndWaitCursor();
+    EXPECT_EQ(ui_WaitCursor::GetDepth(), 0);
+    app->DoWaitCursor(1);
+    EXPECT_EQ(ui_WaitCursor::GetDepth(), 1);
+    app->DoWaitCursor(-1);
+    EXPECT_EQ(ui_WaitCursor::GetDepth(), 0);
+}
+
+TEST(AppApplication, FloatingWindowsStayEmptyUntilTheirEditorsExist) {
+    auto* app = app_GetApplication();
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(app->GetEffectsWindow(), nullptr);
+    app->ShowEffectsWindow(nullptr, 2);
+    app->ShowHideEffectsWindow(false);
+    EXPECT_FALSE(app->IsEffectsWindowVisible());
+    app->ShowGraphicsGrabber(nullptr, nullptr, -1, 0);
+    app->ShowHideGraphicsGrabber(false);
+    app->EnableGraphicsGrabber(true);
+    EXPECT_FALSE(app->IsGraphicsGrabberVisible());
+    EXPECT_EQ(ui_WaitCursor::GetDepth(), 0);
+}
+
+TEST(AppApplication, AFloatingWindowShowsWithTheFocusOnItsFirstControlAndHidesOnce) {
+    auto* dialog = new wxDialog(nullptr, wxID_ANY, "floating");
+    new wxStaticText(dialog, wxID_ANY, "label");
+    auto* first = new wxTextCtrl(dialog, wxID_ANY, "", wxPoint(0, 20));
+    auto* second = new wxTextCtrl(dialog, wxID_ANY, "", wxPoint(0, 50));
+    const auto focusIs = [](wxWindow* window) {
+        for (int i = 0; i < 20 && wxWindow::FindFocus() != window; ++i)
+            wxYield();
+        return wxWindow::FindFocus() == window;
+    };
+
+    app_ShowHideFloatingWindow(*dialog, true); // hidden already: nothing
+    EXPECT_FALSE(dialog->IsShown());
+    app_ShowHideFloatingWindow(*dialog, false);
+    EXPECT_TRUE(dialog->IsShown());
+    EXPECT_TRUE(focusIs(first));
+    // Shown already: the focus stays where the user put it.
+    second->SetFocus();
+    ASSERT_TRUE(focusIs(second));
+    app_ShowHideFloatingWindow(*dialog, false);
+    EXPECT_TRUE(focusIs(second));
+    app_ShowHideFloatingWindow(*dialog, true);
+    EXPECT_FALSE(dialog->IsShown());
+    dialog->Destroy();
 }

@@ -7,12 +7,15 @@
 
 #include "document/doc/commandcontroller.h"
 #include "document/doc/cursormanager.h"
+#include "document/doc/document.h"
 #include "document/doc/treehelpers.h"
 
 #include "platform/gfx/cairodevice.h"
 
+#include "testdata/doc/olderproject.h"
 #include "testdata/tempfolder.h"
 
+#include "platform/mail/mail.h"
 #include "platform/ui/filedialog.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/messagebox.h"
@@ -29,6 +32,7 @@
 
 #include <deque>
 #include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -151,6 +155,32 @@ TEST_F(AppDocumentTest, ReopenedProjectKeepsItsTextFrame) {
     const prs_ObjectProxy layer = context->GetCursorManager()->GetCurrent(guid_LayerType);
     EXPECT_NE(doc_GetFirstChild(layer), prs_ObjectProxy()) << "the frame came back";
     EXPECT_TRUE(m_messages.empty());
+}
+
+TEST_F(AppDocumentTest, AProjectOfTheOlderKindIsSavedOnlyUnderANewName) {
+    const auto path = Saved("older.qn");
+    ASSERT_TRUE(doc_test::MakeOlderKindProject(path));
+    const auto bytes = [](const std::string& name) {
+        std::ifstream file(name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    };
+    const std::string before = bytes(path);
+    auto* document = App().OpenProject(path);
+    ASSERT_NE(document, nullptr);
+    ASSERT_NE(document->GetModel(), nullptr);
+    EXPECT_EQ(document->GetModel()->GetRootObject().GetGUID(), guid_RootObjectId1);
+
+    m_files.push_back({true, Path("converted.qn"), false});
+    EXPECT_TRUE(document->FileSave());
+    EXPECT_TRUE(Shown("converted to the latest version"));
+    EXPECT_TRUE(m_files.empty()); // Save As asked for the name
+    EXPECT_EQ(document->GetFilename().utf8_string(), Path("converted.qn"));
+    App().GetDocManager()->CloseDocuments(true);
+    EXPECT_EQ(bytes(path), before);
+    auto* converted = App().OpenProject(Path("converted.qn"));
+    ASSERT_NE(converted, nullptr);
+    EXPECT_EQ(converted->GetPageCount(), 1);
+    EXPECT_EQ(converted->GetModel()->GetRootObject().GetGUID(), guid_RootObjectId);
 }
 
 TEST_F(AppDocumentTest, ReadOnlyProjectSavesOnlyUnderANewName) {
@@ -424,4 +454,85 @@ TEST_F(AppProjectCommandsTest, TheSendButtonDropsDownTheSendMenu) {
                              [&](std::uint32_t id, wxPoint) { menus.push_back(id); }};
     EXPECT_TRUE(view->HandleCommand(5829));
     EXPECT_EQ(menus, (std::vector<std::uint32_t>{28101}));
+}
+
+namespace {
+
+// A copy of the project's model, as a generated document handed to the report copy.
+std::unique_ptr<doc_DocDocument> CopyOf(app_BasicDocument& project) {
+    auto copy = project.GetFilterProxy().GetObject()->CreateDefault();
+    EXPECT_TRUE(copy->AssignFrom(*project.GetModel()));
+    return copy;
+}
+
+} // namespace
+
+TEST_F(AppDocumentTest, TheReportCopyIsEachProjectsOwnDataFolderFileUntilItIsLetGo) {
+    auto* first = New();
+    auto* second = New();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(first->SetReportDocument(CopyOf(*first), guid_LinkedGraphicsTemplate));
+    ASSERT_TRUE(second->SetReportDocument(CopyOf(*second), guid_LinkedGraphicsTemplate));
+    const auto a = first->GetReportPath();
+    const auto b = second->GetReportPath();
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a.parent_path(), App().GetDataFolder());
+    EXPECT_TRUE(std::filesystem::exists(a));
+    EXPECT_TRUE(first->IsReportActive());
+    ASSERT_NE(first->GetReportDocument(), nullptr);
+    EXPECT_NE(first->GetReportDocument(), first->GetModel());
+    EXPECT_EQ(first->GetReportPrintSettings().document, first->GetReportDocument());
+
+    // Saved, the copy is read back from its file on the next request.
+    first->SaveReport();
+    EXPECT_TRUE(first->IsReportActive());
+    EXPECT_TRUE(std::filesystem::exists(a));
+    EXPECT_NE(first->GetReportDocument(), nullptr);
+    first->ReleaseReport(false);
+    EXPECT_TRUE(std::filesystem::exists(a));
+    first->ReleaseReport(true);
+    EXPECT_FALSE(std::filesystem::exists(a));
+    EXPECT_FALSE(first->IsReportActive());
+    EXPECT_EQ(first->GetReportDocument(), nullptr);
+
+    // A project that closes takes its copy along.
+    App().GetDocManager()->CloseDocuments(true);
+    EXPECT_FALSE(std::filesystem::exists(b));
+}
+
+TEST_F(AppDocumentTest, WithoutTheirLayoutTheColourSwatchesSaySoAndMakeNoCopy) {
+    auto* document = New();
+    ASSERT_NE(document, nullptr);
+    EXPECT_FALSE(document->PrintColorSwatches());
+    EXPECT_TRUE(Shown("Could not open the color swatch document."));
+    EXPECT_FALSE(document->IsReportActive());
+    EXPECT_TRUE(document->GetReportPath().empty());
+}
+
+TEST_F(AppProjectCommandsTest, ARefusedPermissionSendsNothing) {
+    auto* document = New();
+    ASSERT_NE(document, nullptr);
+    auto* view = ViewOf(document);
+    ASSERT_NE(view, nullptr);
+    std::vector<std::int32_t> asked;
+    const aim_SeamGuard refuse{app_SetActionPermission, [&](std::int32_t kind) {
+                                   asked.push_back(kind);
+                                   return false;
+                               }};
+    EXPECT_TRUE(view->HandleCommand(5851));
+    EXPECT_EQ(asked, (std::vector<std::int32_t>{2}));
+    EXPECT_FALSE(std::filesystem::exists(Path("argv")));
+    EXPECT_FALSE(std::filesystem::exists(App().GetDataFolder() / "Untitled-1 Project.qn"));
+    EXPECT_TRUE(m_messages.empty());
+}
+
+TEST_F(AppProjectCommandsTest, TheCommandsOfSubsystemsNotBuiltStayDisabled) {
+    auto* document = New();
+    ASSERT_NE(document, nullptr);
+    ASSERT_TRUE(mai_IsMailAvailable());
+    // Export Project, Export Object(s), Send as Email Greeting, Spelling, Customize.
+    for (const std::uint32_t id : {318u, 200u, 5850u, 264u, 145u})
+        EXPECT_FALSE(App().GetRouter().Update(id).enabled) << id;
+    EXPECT_TRUE(App().GetRouter().Update(5851).enabled);
 }

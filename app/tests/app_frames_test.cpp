@@ -12,6 +12,7 @@
 
 #include "platform/os/codepage.h"
 #include "platform/ui/command.h"
+#include "platform/ui/cursor.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/screenshot.h"
@@ -115,6 +116,7 @@ TEST_F(AppFramesTest, ABrowserThatFailsGivesMessage388) {
     Router().Send(273);
     ASSERT_EQ(m_messages.size(), 1u);
     EXPECT_EQ(m_messages[0], os_Cp1252ToUtf8(app_BasicApplication::LoadString(388)));
+    EXPECT_EQ(ui_WaitCursor::GetDepth(), 0);
 }
 
 TEST_F(AppFramesTest, StatusBarToggleIsCheckedWhileTheBarShows) {

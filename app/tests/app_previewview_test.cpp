@@ -121,12 +121,12 @@ TEST_F(AppPreviewView, PagesStepAndScrollWithinTheProject) {
 TEST_F(AppPreviewView, CloseClearsTheColourSwatchAndEnablesTheMainFrame) {
     app_PrintPreviewView& preview = Open();
     app_PrintColorSwatch = true;
-    m_project->SetHasPrintDocument(true);
+    m_project->SetReportActive(true);
     preview.OnCommand(58112);
     m_preview = nullptr;
     Pump(3);
     EXPECT_FALSE(app_PrintColorSwatch);
-    EXPECT_FALSE(m_project->HasPrintDocument());
+    EXPECT_FALSE(m_project->IsReportActive());
     EXPECT_TRUE(App().GetMainFrame()->IsEnabled());
 }
 

@@ -3,7 +3,10 @@
 #include "app/app/printing.h"
 #include "app/app/view.h"
 
+#include "app/app/previewview.h"
+
 #include "document/doc/document.h"
+#include "document/tpl/templates.h"
 
 #include "testdata/printscheduler.h"
 #include "testdata/tempfolder.h"
@@ -12,11 +15,13 @@
 
 #include "core/aim/seam.h"
 #include "core/prs/accessors.h"
+#include "core/typ/guids.h"
 #include "core/xtp/keys.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/toplevel.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -93,6 +98,32 @@ protected:
         for (int i = 1; i < pages; ++i)
             project->GetCommandController().AddPage();
         return dynamic_cast<app_BasicView*>(project->GetFirstView());
+    }
+    // A copy of the project for a report: its first page holds an object on a printable layer
+    // and the reserved layer of the notice, hidden.
+    static std::unique_ptr<doc_DocDocument> ReportOf(app_BasicDocument& project) {
+        auto* filter = project.GetFilterProxy().GetObject();
+        auto copy = filter->CreateDefault();
+        EXPECT_TRUE(copy->AssignFrom(*project.GetModel()));
+        const auto first = [](const prs_ObjectProxy& parent) {
+            return parent.GetObject()->GetChildren().GetCurrent();
+        };
+        const auto face = first(first(copy->GetSettingsObject()));
+        const auto layer = first(face);
+        prs_SetBoolByProxy(layer, pk_printable, true);
+        const auto site = tpl_CreateSite(*copy, layer, prs_ObjectProxy(), -1);
+        prs_SetLongByProxy(site, pk_xpos, 10000);
+        prs_SetLongByProxy(site, pk_ypos, 10000);
+        prs_SetLongByProxy(site, pk_width, 20000);
+        prs_SetLongByProxy(site, pk_height, 20000);
+        // Content from a catalogue carries the notice.
+        prs_SetStringByProxy(site, pk_universe,
+                             typ_GUID("8CDB4951-4772-11d2-A9E0-00104B369074").GetString());
+        const auto notice = copy->CreateObject(guid_LayerType);
+        prs_SetLongByProxy(notice, pk_subtype, 200);
+        prs_SetBoolByProxy(notice, pk_printable, false);
+        face.GetObject()->InsertChild(notice, 1);
+        return copy;
     }
     void StartScheduler() {
         if (!testdata::PrintScheduler::IsInstalled())
@@ -210,6 +241,103 @@ TEST_F(AppPrinting, TheDialogsActionsEndTheJobAndAskForTheirCommand) {
     EXPECT_EQ(view->GetPrinting().GetPass(), 0);
     EXPECT_TRUE(m_scheduler->Log().find("d00001") == std::string::npos);
     EXPECT_FALSE(fs::exists(m_scheduler->Spool() / "d00001-001"));
+}
+
+// Records the printable flag of every reserved layer a document changes.
+class NoticeChanges : public typ_Observer {
+public:
+    void Update(typ_Subject*, typ_AbstractEvent* event) override {
+        const auto* dirty = dynamic_cast<doc_DocDocument::DirtyObjectEvent*>(event);
+        if (!dirty)
+            return;
+        const auto layer = dirty->object->GetProxy();
+        std::int32_t subtype = 0;
+        bool printable = false;
+        if (prs_GetLongByProxy(layer, pk_subtype, subtype) && subtype == 200 &&
+            prs_GetBoolByProxy(layer, pk_printable, printable))
+            flags.push_back(printable);
+    }
+    std::vector<bool> flags;
+};
+
+TEST_F(AppPrinting, TheNoticeIsShownOnTheReportCopyWhileItPrintsAndNeverOnTheProject) {
+    StartScheduler();
+    auto* view = NewProject(2);
+    ASSERT_NE(view, nullptr);
+    auto* project = view->GetProject();
+    ASSERT_TRUE(project->SetReportDocument(ReportOf(*project), guid_LinkedGraphicsTemplate));
+    const fs::path copy = project->GetReportPath();
+    NoticeChanges onCopy, onProject;
+    project->GetReportDocument()->Attach(&onCopy);
+    project->GetModel()->Attach(&onProject);
+    app_PrintColorSwatch = true;
+    const bool modified = project->IsModified();
+    const std::string pdf = m_folder.File("report.pdf");
+    m_answers.push_back({true, 0, testdata::PrintScheduler::kQueue, 1, pdf});
+    EXPECT_TRUE(view->HandleCommand(57607));
+    project->GetModel()->Detach(&onProject);
+    EXPECT_EQ(onCopy.flags, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(onProject.flags.empty());
+    EXPECT_EQ(project->IsModified(), modified);
+    EXPECT_EQ(PdfPages(pdf), 2);
+    // The job is over: the project prints next; the copy's file stays until the project goes.
+    EXPECT_FALSE(project->IsReportActive());
+    EXPECT_FALSE(app_PrintColorSwatch);
+    EXPECT_TRUE(fs::exists(copy));
+    App().GetDocManager()->CloseDocuments(true);
+    EXPECT_FALSE(fs::exists(copy));
+}
+
+TEST_F(AppPrinting, AReportOpensTheDialogInTheModeOfItsKindAndCancelDropsIt) {
+    StartScheduler();
+    auto* view = NewProject(1);
+    ASSERT_NE(view, nullptr);
+    auto* project = view->GetProject();
+    const struct {
+        std::int32_t kind;
+        int mode;
+    } cases[] = {{1, 3}, {2, 4}, {3, 5}};
+    for (const auto& c : cases) {
+        m_requests.clear();
+        project->PrintReport(ReportOf(*project), guid_EmbeddedGraphicsTemplate, c.kind);
+        ASSERT_EQ(m_requests.size(), 1u) << c.kind;
+        EXPECT_EQ(m_requests[0].printMode, c.mode);
+        EXPECT_FALSE(project->IsReportActive());
+        EXPECT_EQ(project->GetReportKind(), 0);
+        EXPECT_TRUE(project->GetReportPath().empty());
+    }
+    // The project itself prints in the plain mode again.
+    m_requests.clear();
+    EXPECT_TRUE(view->HandleCommand(57607));
+    ASSERT_EQ(m_requests.size(), 1u);
+    EXPECT_EQ(m_requests[0].printMode, 0);
+    EXPECT_TRUE(m_messages.empty());
+}
+
+TEST_F(AppPrinting, PreviewChosenInTheDialogEndsTheJobAndShowsTheReportCopy) {
+    StartScheduler();
+    auto* view = NewProject(1);
+    ASSERT_NE(view, nullptr);
+    auto* project = view->GetProject();
+    ASSERT_TRUE(project->SetReportDocument(ReportOf(*project), guid_LinkedGraphicsTemplate));
+    // The project grows to three pages; the report keeps one.
+    project->GetCommandController().AddPage();
+    project->GetCommandController().AddPage();
+    m_answers.push_back({true, 1, testdata::PrintScheduler::kQueue, 1, {}});
+    EXPECT_TRUE(view->HandleCommand(57607));
+    app_PrintPreviewView* preview = nullptr;
+    for (int i = 0; i < 20 && !preview; ++i) {
+        wxTheApp->Yield(true);
+        for (auto* window : wxTopLevelWindows)
+            if (auto* found = dynamic_cast<app_PrintPreviewView*>(window))
+                preview = found;
+    }
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->GetPageCount(), 1);
+    EXPECT_EQ(view->GetPrinting().GetPass(), 0);
+    EXPECT_FALSE(fs::exists(m_scheduler->Spool() / "d00001-001"));
+    preview->Destroy();
+    wxTheApp->Yield(true);
 }
 
 } // namespace

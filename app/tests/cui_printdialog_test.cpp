@@ -4,6 +4,7 @@
 
 #include "app/app/printpreview.h"
 #include "core/reg/profiles.h"
+#include "document/doc/document.h"
 #include "document/doc/printsettings.h"
 #include "document/doc/runtimedoccontainer.h"
 #include "platform/ui/messagebox.h"
@@ -66,17 +67,23 @@ public:
     void ClearPathName() override {}
     void SetSecondName(const typ_String&) override {}
     void SetModifiedFlag(bool) override {}
-    bool HasPrintDocument() const override { return has; }
-    void SetHasPrintDocument(bool value) override { has = value; }
-    void DiscardPrintDocument(bool remove) override {
+    doc_DocDocument* GetReportDocument() override { return nullptr; }
+    bool IsReportActive() const override { return has; }
+    doc_PrintSettings& GetReportPrintSettings() override { return reportSettings; }
+    void SetReportActive(bool value) override { has = value; }
+    void ReleaseReport(bool remove) override {
         has = false;
         discarded += remove;
     }
-    void SavePrintDocument() override {}
-    bool MakeColorSwatchDocument() override {
+    bool SetReportDocument(std::unique_ptr<doc_DocDocument>, const typ_GUID&) override {
+        return false;
+    }
+    void SaveReport() override {}
+    bool PrintColorSwatches() override {
         ++swatches;
         return has = true;
     }
+    doc_PrintSettings reportSettings;
     bool has = false;
     int discarded = 0;
     int swatches = 0;

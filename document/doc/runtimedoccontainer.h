@@ -3,9 +3,13 @@
 // the project's name and state.
 #pragma once
 
+#include <memory>
+
+#include "core/typ/guid.h"
 #include "core/typ/string.h"
 
 class doc_DocDocument;
+class doc_PrintSettings;
 
 // Owned by the shell; it outlives the commands that hold it.
 class doc_IRuntimeDocContainer {
@@ -23,14 +27,26 @@ public:
     virtual void SetSecondName(const typ_String& text) = 0;
     virtual void SetModifiedFlag(bool modified) = 0;
 
-    // --- the separate print document (a temporary copy used for printing) ---
-    virtual bool HasPrintDocument() const = 0;
-    virtual void SetHasPrintDocument(bool has) = 0;
-    // Drops the print document, its temporary file removed with remove, and clears the flag.
-    virtual void DiscardPrintDocument(bool remove) = 0;
-    // Writes the print settings into the print document and keeps it.
-    virtual void SavePrintDocument() = 0;
-    // Builds the colour-swatch document from the linked-graphics template and makes it the print
-    // document; when that fails it tells the user (string 319) and answers false.
-    virtual bool MakeColorSwatchDocument() = 0;
+    // --- the report copy: a generated document (a catalogue, merged pages, the colour swatches)
+    // kept in a temporary project file and printed instead of the project ---
+    // The report document, loaded from the report copy when none is held; null when there is no
+    // copy or it cannot be read.
+    virtual doc_DocDocument* GetReportDocument() = 0;
+    virtual bool IsReportActive() const = 0;
+    // The print settings bound to the report document.
+    virtual doc_PrintSettings& GetReportPrintSettings() = 0;
+    virtual void SetReportActive(bool active) = 0;
+    // Drops the report document; with deleteFile also the report copy, and the copy is no longer
+    // active.
+    virtual void ReleaseReport(bool deleteFile) = 0;
+    // Makes a copy of model from the creation template the report copy, loads it as the report
+    // document and makes it active; model is closed in every case. False when it could not.
+    virtual bool SetReportDocument(std::unique_ptr<doc_DocDocument> model,
+                                   const typ_GUID& creationTemplate) = 0;
+    // Writes the report print settings and the report document to the report copy, keeps it
+    // active and drops the report document.
+    virtual void SaveReport() = 0;
+    // Makes the colour-swatch layout the report copy; when it cannot be loaded it tells the user
+    // (string 319) and answers false.
+    virtual bool PrintColorSwatches() = 0;
 };

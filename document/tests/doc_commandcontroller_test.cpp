@@ -37,7 +37,7 @@ using doc_test::TestView;
 using flt_test::DescribeTree;
 
 // Logs every call in order.
-class TestContainer : public doc_IRuntimeDocContainer {
+class TestContainer : public doc_test::ReportlessContainer {
 public:
     void SetDocument(doc_DocDocument* document, bool destroyPrevious) override {
         held = document;
@@ -49,11 +49,6 @@ public:
     void ClearPathName() override { log.push_back("clear path"); }
     void SetSecondName(const typ_String&) override {}
     void SetModifiedFlag(bool) override {}
-    bool HasPrintDocument() const override { return false; }
-    void SetHasPrintDocument(bool) override {}
-    void DiscardPrintDocument(bool) override {}
-    void SavePrintDocument() override {}
-    bool MakeColorSwatchDocument() override { return false; }
 
     doc_DocDocument* held = nullptr;
     std::vector<std::string> log;

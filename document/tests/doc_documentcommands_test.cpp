@@ -18,7 +18,7 @@ const QN_ResourceDLL s_resourceDll;
 using doc_test::CommandFixture;
 
 // Logs every call in order.
-class TestContainer : public doc_IRuntimeDocContainer {
+class TestContainer : public doc_test::ReportlessContainer {
 public:
     void SetDocument(doc_DocDocument* document, bool destroyPrevious) override {
         held = document;
@@ -34,11 +34,6 @@ public:
     void SetModifiedFlag(bool modified) override {
         log.push_back(modified ? "modified" : "unmodified");
     }
-    bool HasPrintDocument() const override { return false; }
-    void SetHasPrintDocument(bool) override {}
-    void DiscardPrintDocument(bool) override {}
-    void SavePrintDocument() override {}
-    bool MakeColorSwatchDocument() override { return false; }
 
     doc_DocDocument* held = nullptr;
     std::vector<std::string> log;

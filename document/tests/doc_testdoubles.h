@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "document/doc/document.h"
+#include "document/doc/printsettings.h"
+#include "document/doc/runtimedoccontainer.h"
 #include "document/mre/documentobject.h"
 #include "document/mre/resourcebroker.h"
 
@@ -137,6 +139,24 @@ public:
                           std::int16_t) override {
         return nullptr;
     }
+};
+
+// A container without a report copy, for tests of the commands that reach the project's
+// container.
+class ReportlessContainer : public doc_IRuntimeDocContainer {
+public:
+    doc_DocDocument* GetReportDocument() override { return nullptr; }
+    bool IsReportActive() const override { return false; }
+    doc_PrintSettings& GetReportPrintSettings() override { return reportSettings; }
+    void SetReportActive(bool) override {}
+    void ReleaseReport(bool) override {}
+    bool SetReportDocument(std::unique_ptr<doc_DocDocument>, const typ_GUID&) override {
+        return false;
+    }
+    void SaveReport() override {}
+    bool PrintColorSwatches() override { return false; }
+
+    doc_PrintSettings reportSettings;
 };
 
 } // namespace doc_test

@@ -4,6 +4,7 @@
 #include "platform/imaging/error.h"
 #include "platform/imaging/header.h"
 #include "platform/imaging/magick.h"
+#include "platform/imaging/rowdecode.h"
 
 #include <algorithm>
 #include <array>
@@ -46,23 +47,35 @@ bool IsTga(std::span<const std::uint8_t> bytes) {
     const std::uint8_t colorMapType = bytes[1];
     const std::uint8_t type = bytes[2];
     const std::uint8_t bits = bytes[16];
-    const bool knownType = type == 1 || type == 2 || type == 3 || type == 9 || type == 10 || type == 11;
+    const bool knownType =
+        type == 1 || type == 2 || type == 3 || type == 9 || type == 10 || type == 11;
     const bool knownBits = bits == 8 || bits == 15 || bits == 16 || bits == 24 || bits == 32;
-    return colorMapType <= 1 && knownType && knownBits && Little16(bytes, 12) > 0 && Little16(bytes, 14) > 0;
+    return colorMapType <= 1 && knownType && knownBits && Little16(bytes, 12) > 0 &&
+           Little16(bytes, 14) > 0;
 }
 
 const char* MagickName(imk_Format format) {
     switch (format) {
-    case imk_Format::Bmp: return "BMP";
-    case imk_Format::Jpeg: return "JPEG";
-    case imk_Format::Png: return "PNG";
-    case imk_Format::Gif: return "GIF";
-    case imk_Format::Tiff: return "TIFF";
-    case imk_Format::Pcx: return "PCX";
-    case imk_Format::Tga: return "TGA";
-    case imk_Format::Pict: return "PICT";
-    case imk_Format::Eps: return "EPS";
-    case imk_Format::Unknown: break;
+    case imk_Format::Bmp:
+        return "BMP";
+    case imk_Format::Jpeg:
+        return "JPEG";
+    case imk_Format::Png:
+        return "PNG";
+    case imk_Format::Gif:
+        return "GIF";
+    case imk_Format::Tiff:
+        return "TIFF";
+    case imk_Format::Pcx:
+        return "PCX";
+    case imk_Format::Tga:
+        return "TGA";
+    case imk_Format::Pict:
+        return "PICT";
+    case imk_Format::Eps:
+        return "EPS";
+    case imk_Format::Unknown:
+        break;
     }
     return "";
 }
@@ -86,9 +99,9 @@ void CheckSizeLimit(const Image* list) {
     for (const Image* frame = list; frame; frame = frame->next) {
         if (frame->columns > static_cast<unsigned long>(limit.width) ||
             frame->rows > static_cast<unsigned long>(limit.height))
-            throw imk_Error("the image of " + std::to_string(frame->columns) + " x " + std::to_string(frame->rows) +
-                            " pixels exceeds the limit of " + std::to_string(limit.width) + " x " +
-                            std::to_string(limit.height));
+            throw imk_Error("the image of " + std::to_string(frame->columns) + " x " +
+                            std::to_string(frame->rows) + " pixels exceeds the limit of " +
+                            std::to_string(limit.width) + " x " + std::to_string(limit.height));
         if (frame->columns == 0 || frame->rows == 0)
             throw imk_Error("the image has no pixels");
     }
@@ -160,7 +173,8 @@ Decoded Read(std::span<const std::uint8_t> bytes, FrameSelection frames, imk_Siz
                          atLeast.width < header.info.width && atLeast.height < header.info.height;
     if (format == imk_Format::Jpeg && smaller) {
         // The JPEG decoder then scales by 1/2, 1/4 or 1/8 as long as both sides stay this large.
-        const std::string size = std::to_string(atLeast.width) + "x" + std::to_string(atLeast.height);
+        const std::string size =
+            std::to_string(atLeast.width) + "x" + std::to_string(atLeast.height);
         CloneString(&info->size, size.c_str());
     }
     Exception exception;
@@ -177,19 +191,32 @@ Decoded Read(std::span<const std::uint8_t> bytes, FrameSelection frames, imk_Siz
     return {std::move(list), header};
 }
 
+// The factor of imk_DecodeReduced for a picture of `size`: the final filter still gets about
+// three source pixels per target pixel and side.
+std::int32_t ReductionFactor(imk_Size size, imk_Size atLeast) {
+    const auto across = std::int64_t{size.width} / (3 * std::int64_t{atLeast.width});
+    const auto down = std::int64_t{size.height} / (3 * std::int64_t{atLeast.height});
+    return static_cast<std::int32_t>(std::max<std::int64_t>(1, std::min(across, down)));
+}
+
 // The first frame; with `reduce`, boxes averaged as imk_DecodeReduced describes.
 imk_Bitmap DecodeFirst(std::span<const std::uint8_t> bytes, imk_Size atLeast, bool reduce) {
+    reduce = reduce && atLeast.width > 0 && atLeast.height > 0;
+    if (reduce) {
+        const imk_Format format = DecodableFormat(bytes);
+        if (format == imk_Format::Png || format == imk_Format::Tiff) {
+            const imk_Header header = CheckedHeader(bytes, format);
+            const imk_Size size{header.info.width, header.info.height};
+            if (auto bitmap = imk_DecodeRowsReduced(bytes, header, ReductionFactor(size, atLeast)))
+                return std::move(*bitmap);
+        }
+    }
     Decoded decoded = Read(bytes, FrameSelection::First, atLeast);
     const Image& image = *decoded.list;
-    std::int32_t factor = 1;
-    if (reduce && atLeast.width > 0 && atLeast.height > 0) {
-        // The final filter still gets about three source pixels per target pixel and side.
-        const auto across =
-            static_cast<std::int64_t>(image.columns) / (3 * std::int64_t{atLeast.width});
-        const auto down =
-            static_cast<std::int64_t>(image.rows) / (3 * std::int64_t{atLeast.height});
-        factor = static_cast<std::int32_t>(std::max<std::int64_t>(1, std::min(across, down)));
-    }
+    const std::int32_t factor = reduce ? ReductionFactor({static_cast<std::int32_t>(image.columns),
+                                                          static_cast<std::int32_t>(image.rows)},
+                                                         atLeast)
+                                       : 1;
     // The library leaves a PNG's depth unknown; its header states it.
     const bool png = decoded.header.info.format == imk_Format::Png;
     const int bits = png ? decoded.header.info.bitsPerPixel : BitsPerPixelOf(image);
@@ -218,7 +245,8 @@ void WriteWholeFile(const std::filesystem::path& path, std::span<const std::uint
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out)
         throw imk_Error("cannot open \"" + path.string() + "\" for writing");
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (!out)
         throw imk_Error("cannot write \"" + path.string() + "\"");
@@ -239,7 +267,8 @@ void Quantize(Image& image, unsigned long colors, ColorspaceType space = RGBColo
 void PadColormap(Image& image, unsigned entries) {
     if (image.storage_class != PseudoClass || image.colors >= entries)
         return;
-    auto* colormap = static_cast<PixelPacket*>(MagickRealloc(image.colormap, entries * sizeof(PixelPacket)));
+    auto* colormap =
+        static_cast<PixelPacket*>(MagickRealloc(image.colormap, entries * sizeof(PixelPacket)));
     if (!colormap)
         throw std::bad_alloc();
     for (unsigned i = image.colors; i < entries; ++i)
@@ -255,23 +284,26 @@ void Flatten(Image& image) {
 
 // Prepares the image's depth and colour form and answers the coder to write it with.
 std::string PrepareForFormat(Image& image, const imk_EncodeOptions& options, int bits) {
-    const bool grey = bits == 8 && (options.format == imk_Format::Jpeg ||
-                                    (options.format == imk_Format::Tiff && options.compression == imk_Compression::Jpeg));
+    const bool grey =
+        bits == 8 &&
+        (options.format == imk_Format::Jpeg ||
+         (options.format == imk_Format::Tiff && options.compression == imk_Compression::Jpeg));
     if (bits == 1) {
         image.matte = MagickFalse;
         SetImageType(&image, BilevelType);
     } else if (grey) {
         image.matte = MagickFalse;
         SetImageType(&image, GrayscaleType);
-    } else if (options.format == imk_Format::Gif || (options.format == imk_Format::Png && bits == 8)) {
+    } else if (options.format == imk_Format::Gif ||
+               (options.format == imk_Format::Png && bits == 8)) {
         if (image.matte)
-            Quantize(image, 256, TransparentColorspace);   // keeps transparent pixels apart
+            Quantize(image, 256, TransparentColorspace); // keeps transparent pixels apart
     } else if (bits == 4 || bits == 8) {
         image.matte = MagickFalse;
         Quantize(image, bits == 4 ? 16 : 256);
-    } else if (bits != 32 || options.format == imk_Format::Jpeg || options.format == imk_Format::Bmp ||
-               options.format == imk_Format::Pcx || options.format == imk_Format::Pict ||
-               options.format == imk_Format::Eps) {
+    } else if (bits != 32 || options.format == imk_Format::Jpeg ||
+               options.format == imk_Format::Bmp || options.format == imk_Format::Pcx ||
+               options.format == imk_Format::Pict || options.format == imk_Format::Eps) {
         Flatten(image);
     }
     if (bits <= 8 && options.format != imk_Format::Png && options.format != imk_Format::Gif)
@@ -279,7 +311,7 @@ std::string PrepareForFormat(Image& image, const imk_EncodeOptions& options, int
 
     switch (options.format) {
     case imk_Format::Bmp:
-        return "BMP3";   // the 40-byte header every reader knows
+        return "BMP3"; // the 40-byte header every reader knows
     case imk_Format::Png:
         if (bits == 24 || bits == 16)
             return "PNG24";
@@ -288,7 +320,7 @@ std::string PrepareForFormat(Image& image, const imk_EncodeOptions& options, int
         return bits == 1 ? "PNG" : "PNG8";
     case imk_Format::Tiff:
         if (options.colorModel == imk_ColorModel::Cmyk) {
-            return "TIFF";   // the pixels were made CMYK by imk_Encode
+            return "TIFF"; // the pixels were made CMYK by imk_Encode
         } else if (options.colorModel == imk_ColorModel::YCbCr) {
             image.matte = MagickFalse;
             if (!TransformColorspace(&image, YCbCrColorspace))
@@ -311,13 +343,16 @@ ImageList ToMagickCmyk(const imk_Bitmap& bitmap) {
         const int high = std::max({rgba[i], rgba[i + 1], rgba[i + 2]});
         const int k = 255 - high;
         for (std::size_t c = 0; c < 3; ++c)
-            cmyk[i + c] = high == 0 ? 0 : static_cast<std::uint8_t>(((high - rgba[i + c]) * 255 + high / 2) / high);
+            cmyk[i + c] =
+                high == 0
+                    ? 0
+                    : static_cast<std::uint8_t>(((high - rgba[i + c]) * 255 + high / 2) / high);
         cmyk[i + 3] = static_cast<std::uint8_t>(k);
     }
     Exception exception;
     ImageList image(ConstituteImage(static_cast<unsigned long>(bitmap.Width()),
-                                    static_cast<unsigned long>(bitmap.Height()), "CMYK", CharPixel, cmyk.data(),
-                                    exception.Get()));
+                                    static_cast<unsigned long>(bitmap.Height()), "CMYK", CharPixel,
+                                    cmyk.data(), exception.Get()));
     exception.Check("CMYK conversion");
     if (!image)
         throw imk_Error("CMYK conversion failed");
@@ -342,8 +377,8 @@ CompressionType CompressionFor(const imk_EncodeOptions& options) {
         break;
     }
     // GIF and PNG are always compressed; the others are written uncompressed.
-    const bool compressed = options.format == imk_Format::Gif || options.format == imk_Format::Png ||
-                            options.format == imk_Format::Jpeg;
+    const bool compressed = options.format == imk_Format::Gif ||
+                            options.format == imk_Format::Png || options.format == imk_Format::Jpeg;
     return compressed ? UndefinedCompression : NoCompression;
 }
 
@@ -364,7 +399,7 @@ std::vector<std::uint8_t> WriteBlob(ImageInfo& info, Image& image) {
     return {begin, begin + length};
 }
 
-}  // namespace
+} // namespace
 
 imk_Format imk_DetectFormat(std::span<const std::uint8_t> bytes) {
     if (StartsWith(bytes, 0, "BM"))
@@ -375,7 +410,8 @@ imk_Format imk_DetectFormat(std::span<const std::uint8_t> bytes) {
         return imk_Format::Png;
     if (StartsWith(bytes, 0, "GIF87a") || StartsWith(bytes, 0, "GIF89a"))
         return imk_Format::Gif;
-    if (StartsWith(bytes, 0, std::string_view("II*\0", 4)) || StartsWith(bytes, 0, std::string_view("MM\0*", 4)))
+    if (StartsWith(bytes, 0, std::string_view("II*\0", 4)) ||
+        StartsWith(bytes, 0, std::string_view("MM\0*", 4)))
         return imk_Format::Tiff;
     if (StartsWith(bytes, 0, "%!PS") || StartsWith(bytes, 0, "\xC5\xD0\xD3\xC6"))
         return imk_Format::Eps;
@@ -436,7 +472,8 @@ std::vector<std::uint8_t> imk_Encode(const imk_Bitmap& bitmap, const imk_EncodeO
     if (options.quality < 1 || options.quality > 100)
         throw imk_Error("the quality must lie between 1 and 100");
     EnsureInitialised();
-    const bool cmyk = options.format == imk_Format::Tiff && options.colorModel == imk_ColorModel::Cmyk;
+    const bool cmyk =
+        options.format == imk_Format::Tiff && options.colorModel == imk_ColorModel::Cmyk;
     ImageList image = cmyk ? ToMagickCmyk(bitmap) : ToMagick(bitmap);
     const int bits = options.bitsPerPixel != 0 ? options.bitsPerPixel : bitmap.BitsPerPixel();
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
@@ -449,7 +486,8 @@ std::vector<std::uint8_t> imk_Encode(const imk_Bitmap& bitmap, const imk_EncodeO
     return WriteBlob(*info, *image);
 }
 
-void imk_EncodeFile(const imk_Bitmap& bitmap, const std::filesystem::path& path, const imk_EncodeOptions& options) {
+void imk_EncodeFile(const imk_Bitmap& bitmap, const std::filesystem::path& path,
+                    const imk_EncodeOptions& options) {
     WriteWholeFile(path, imk_Encode(bitmap, options));
 }
 
@@ -465,7 +503,8 @@ std::vector<std::uint8_t> imk_EncodeAnimation(std::span<const imk_Frame> frames)
         image->delay = static_cast<unsigned long>(std::max<std::int32_t>(frame.delay, 0));
         image->iterations = 0;
         image->dispose = BackgroundDispose;
-        image->page = {static_cast<unsigned long>(canvas.width), static_cast<unsigned long>(canvas.height), 0, 0};
+        image->page = {static_cast<unsigned long>(canvas.width),
+                       static_cast<unsigned long>(canvas.height), 0, 0};
         Image* raw = image.release();
         if (!last) {
             list.reset(raw);

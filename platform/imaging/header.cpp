@@ -5,6 +5,7 @@
 // of is left incomplete, and the caller asks the library.
 #include "platform/imaging/header.h"
 
+#include "platform/imaging/bytereader.h"
 #include "platform/imaging/error.h"
 
 #include <algorithm>
@@ -17,39 +18,6 @@ namespace {
 
 constexpr std::int32_t kDefaultDpi = 96;
 constexpr int kMaxTiffDirectories = 4096;
-
-class Reader {
-public:
-    Reader(std::span<const std::uint8_t> bytes, bool bigEndian = false)
-        : m_bytes(bytes), m_big(bigEndian) {}
-
-    bool Has(std::size_t offset, std::size_t length) const {
-        return offset <= m_bytes.size() && length <= m_bytes.size() - offset;
-    }
-    std::uint8_t U8(std::size_t offset) const { return Has(offset, 1) ? m_bytes[offset] : 0; }
-    std::uint16_t U16(std::size_t offset) const {
-        if (!Has(offset, 2))
-            return 0;
-        const std::uint16_t a = m_bytes[offset], b = m_bytes[offset + 1];
-        return static_cast<std::uint16_t>(m_big ? (a << 8) | b : (b << 8) | a);
-    }
-    std::uint32_t U32(std::size_t offset) const {
-        if (!Has(offset, 4))
-            return 0;
-        const std::uint32_t high = U16(m_big ? offset : offset + 2),
-                            low = U16(m_big ? offset + 2 : offset);
-        return (high << 16) | low;
-    }
-    bool Is(std::size_t offset, std::string_view text) const {
-        return Has(offset, text.size()) &&
-               std::memcmp(m_bytes.data() + offset, text.data(), text.size()) == 0;
-    }
-    std::size_t Size() const { return m_bytes.size(); }
-
-private:
-    std::span<const std::uint8_t> m_bytes;
-    bool m_big;
-};
 
 std::int32_t Clamp32(std::uint64_t value) {
     return static_cast<std::int32_t>(std::min<std::uint64_t>(value, INT32_MAX));
@@ -90,7 +58,7 @@ void Widen(imk_Header& header, std::uint64_t width, std::uint64_t height) {
     throw imk_Error("the image header cannot be read");
 }
 
-void ReadPng(const Reader& in, imk_Header& header) {
+void ReadPng(const imk_ByteReader& in, imk_Header& header) {
     if (!in.Is(12, "IHDR") || in.U32(8) != 13 || !in.Has(16, 13))
         Unreadable();
     SetSize(header, in.U32(16), in.U32(20));
@@ -135,7 +103,7 @@ bool IsStartOfFrame(std::uint8_t marker) {
     return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
 }
 
-void ReadJpeg(const Reader& in, imk_Header& header) {
+void ReadJpeg(const imk_ByteReader& in, imk_Header& header) {
     bool exif = false, adobe = false;
     std::int32_t xDpi = kDefaultDpi, yDpi = kDefaultDpi;
     for (std::size_t at = 2; in.Has(at, 2);) {
@@ -188,13 +156,13 @@ void ReadJpeg(const Reader& in, imk_Header& header) {
     Unreadable();
 }
 
-std::size_t SkipSubBlocks(const Reader& in, std::size_t at) {
+std::size_t SkipSubBlocks(const imk_ByteReader& in, std::size_t at) {
     while (in.Has(at, 1) && in.U8(at) != 0)
         at += 1 + std::size_t{in.U8(at)};
     return at + 1;
 }
 
-void ReadGif(const Reader& in, imk_Header& header) {
+void ReadGif(const imk_ByteReader& in, imk_Header& header) {
     if (!in.Has(0, 13))
         Unreadable();
     const std::uint8_t screenFlags = in.U8(10);
@@ -234,7 +202,7 @@ void ReadGif(const Reader& in, imk_Header& header) {
         Unreadable();
 }
 
-void ReadBmp(const Reader& in, imk_Header& header) {
+void ReadBmp(const imk_ByteReader& in, imk_Header& header) {
     const std::uint32_t infoSize = in.U32(14);
     if (infoSize == 12) {
         if (!in.Has(14, 12))
@@ -269,12 +237,13 @@ struct TiffDirectory {
     bool known = true; // only tags whose meaning this reader is sure of
 };
 
-double Rational(const Reader& in, std::uint32_t offset) {
+double Rational(const imk_ByteReader& in, std::uint32_t offset) {
     const std::uint32_t denominator = in.U32(offset + 4);
     return denominator == 0 ? 0 : static_cast<double>(in.U32(offset)) / denominator;
 }
 
-TiffDirectory ReadTiffDirectory(const Reader& in, std::uint32_t offset, std::uint32_t& next) {
+TiffDirectory ReadTiffDirectory(const imk_ByteReader& in, std::uint32_t offset,
+                                std::uint32_t& next) {
     TiffDirectory dir;
     const std::uint16_t count = in.U16(offset);
     if (!in.Has(offset, 2 + 12 * std::size_t{count} + 4))
@@ -342,7 +311,7 @@ int TiffBits(const TiffDirectory& dir, bool& sure) {
     }
 }
 
-void ReadTiff(const Reader& in, imk_Header& header) {
+void ReadTiff(const imk_ByteReader& in, imk_Header& header) {
     std::uint32_t offset = in.U32(4);
     int frames = 0;
     TiffDirectory first;
@@ -382,33 +351,33 @@ imk_Header imk_ReadHeader(std::span<const std::uint8_t> bytes, imk_Format format
     header.info.frameCount = 1;
     switch (format) {
     case imk_Format::Png:
-        ReadPng(Reader(bytes, true), header);
+        ReadPng(imk_ByteReader(bytes, true), header);
         break;
     case imk_Format::Jpeg:
-        ReadJpeg(Reader(bytes, true), header);
+        ReadJpeg(imk_ByteReader(bytes, true), header);
         break;
     case imk_Format::Gif:
-        ReadGif(Reader(bytes), header);
+        ReadGif(imk_ByteReader(bytes), header);
         break;
     case imk_Format::Bmp:
-        ReadBmp(Reader(bytes), header);
+        ReadBmp(imk_ByteReader(bytes), header);
         break;
     case imk_Format::Tiff:
-        ReadTiff(Reader(bytes, bytes.size() > 0 && bytes[0] == 'M'), header);
+        ReadTiff(imk_ByteReader(bytes, bytes.size() > 0 && bytes[0] == 'M'), header);
         break;
     case imk_Format::Pcx: {
-        const Reader in(bytes);
+        const imk_ByteReader in(bytes);
         SetSize(header, std::uint64_t{in.U16(8)} + 1 - std::min(in.U16(4), in.U16(8)),
                 std::uint64_t{in.U16(10)} + 1 - std::min(in.U16(6), in.U16(10)));
         break;
     }
     case imk_Format::Tga: {
-        const Reader in(bytes);
+        const imk_ByteReader in(bytes);
         SetSize(header, in.U16(12), in.U16(14));
         break;
     }
     case imk_Format::Pict: {
-        const Reader in(bytes, true);
+        const imk_ByteReader in(bytes, true);
         const auto extent = [&](std::size_t low, std::size_t high) {
             const auto a = static_cast<std::int16_t>(in.U16(low)),
                        b = static_cast<std::int16_t>(in.U16(high));

@@ -8,10 +8,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
 using namespace imk_magick;
+
+// The OpenMP runtime the library runs its filters on (libgomp), declared here so that no
+// compiler needs OpenMP support for these two calls.
+extern "C" int omp_get_max_threads();
+extern "C" void omp_set_num_threads(int threads);
 
 namespace {
 
@@ -56,7 +62,8 @@ void ForEachLevel(imk_Bitmap& bitmap, Map map) {
 // Contrast around `centre`: amount -1000 flattens to the centre, 1000 thresholds at it.
 void ContrastAround(imk_Bitmap& bitmap, std::int32_t amount, double centre) {
     if (amount == 1000) {
-        ForEachLevel(bitmap, [&](int c) { return static_cast<std::uint8_t>(c >= centre ? 255 : 0); });
+        ForEachLevel(bitmap,
+                     [&](int c) { return static_cast<std::uint8_t>(c >= centre ? 255 : 0); });
         return;
     }
     const double factor = amount <= 0 ? (1000.0 + amount) / 1000.0 : 1000.0 / (1000.0 - amount);
@@ -64,9 +71,9 @@ void ContrastAround(imk_Bitmap& bitmap, std::int32_t amount, double centre) {
 }
 
 struct Hsl {
-    double h;   // degrees, 0 to 360
-    double s;   // 0 to 1
-    double l;   // 0 to 1
+    double h; // degrees, 0 to 360
+    double s; // 0 to 1
+    double l; // 0 to 1
 };
 
 Hsl ToHsl(const std::uint8_t* p) {
@@ -92,12 +99,25 @@ void FromHsl(const Hsl& hsl, std::uint8_t* p) {
     const double h = hsl.h / 60;
     const double x = c * (1 - std::fabs(std::fmod(h, 2) - 1));
     double r = 0, g = 0, b = 0;
-    if (h < 1) { r = c; g = x; }
-    else if (h < 2) { r = x; g = c; }
-    else if (h < 3) { g = c; b = x; }
-    else if (h < 4) { g = x; b = c; }
-    else if (h < 5) { r = x; b = c; }
-    else { r = c; b = x; }
+    if (h < 1) {
+        r = c;
+        g = x;
+    } else if (h < 2) {
+        r = x;
+        g = c;
+    } else if (h < 3) {
+        g = c;
+        b = x;
+    } else if (h < 4) {
+        g = x;
+        b = c;
+    } else if (h < 5) {
+        r = x;
+        b = c;
+    } else {
+        r = c;
+        b = x;
+    }
     const double m = hsl.l - c / 2;
     p[0] = Clamp((r + m) * 255);
     p[1] = Clamp((g + m) * 255);
@@ -119,7 +139,8 @@ void Mosaic(imk_Bitmap& bitmap, std::int32_t side) {
     const std::int32_t width = bitmap.Width(), height = bitmap.Height();
     for (std::int32_t top = 0; top < height; top += side) {
         for (std::int32_t left = 0; left < width; left += side) {
-            const std::int32_t right = std::min(width, left + side), bottom = std::min(height, top + side);
+            const std::int32_t right = std::min(width, left + side),
+                               bottom = std::min(height, top + side);
             std::array<std::uint64_t, 4> sum{};
             for (std::int32_t y = top; y < bottom; ++y)
                 for (std::int32_t x = left; x < right; ++x)
@@ -161,10 +182,33 @@ imk_Bitmap AverageBoxes(const imk_Bitmap& source, std::int32_t factorX, std::int
     return result;
 }
 
+// Below this many pixels (the source's or the result's, whichever is more) the filter runs on the
+// calling thread alone: waking the library's worker threads, which then spin idle for a while,
+// costs more time than they save.
+constexpr std::int64_t kThreadedFilterPixels = 1 << 20;
+
+// Keeps the library's parallel work on the calling thread while it lives; the setting is the
+// calling thread's own, so other threads keep theirs.
+class CallingThreadOnly {
+public:
+    CallingThreadOnly() : m_threads(omp_get_max_threads()) { omp_set_num_threads(1); }
+    ~CallingThreadOnly() { omp_set_num_threads(m_threads); }
+    CallingThreadOnly(const CallingThreadOnly&) = delete;
+    CallingThreadOnly& operator=(const CallingThreadOnly&) = delete;
+
+private:
+    int m_threads;
+};
+
 void LanczosResize(imk_Bitmap& bitmap, const imk_Bitmap& source, std::int32_t width,
                    std::int32_t height) {
     EnsureInitialised();
     ImageList image = ToMagick(source);
+    const std::int64_t pixels =
+        std::max(std::int64_t{source.Width()} * source.Height(), std::int64_t{width} * height);
+    std::optional<CallingThreadOnly> oneThread;
+    if (pixels < kThreadedFilterPixels)
+        oneThread.emplace();
     Exception exception;
     ImageList resized(ResizeImage(image.get(), static_cast<unsigned long>(width),
                                   static_cast<unsigned long>(height), LanczosFilter, 1.0,
@@ -172,6 +216,7 @@ void LanczosResize(imk_Bitmap& bitmap, const imk_Bitmap& source, std::int32_t wi
     exception.Check("resizing the bitmap");
     if (!resized)
         throw imk_Error("the bitmap cannot be resized");
+    oneThread.reset();
     resized->matte = image->matte;
     Replace(bitmap, FromMagick(*resized));
 }
@@ -187,7 +232,7 @@ void CheckResize(const imk_Bitmap& bitmap, std::int32_t width, std::int32_t heig
 // The Lanczos filter runs over at least this many source pixels per target pixel and side.
 constexpr std::int32_t kFilterMargin = 3;
 
-}  // namespace
+} // namespace
 
 void imk_Rotate(imk_Bitmap& bitmap, std::int32_t hundredthsOfDegree, imk_Color fill) {
     RequireImage(bitmap);
@@ -267,11 +312,21 @@ std::array<std::uint32_t, 256> imk_PixelCounts(const imk_Bitmap& bitmap, imk_Cha
     const auto pixels = bitmap.Pixels();
     for (std::size_t i = 0; i < pixels.size(); i += 4) {
         switch (channel) {
-        case imk_Channel::Intensity: ++counts[Grey(&pixels[i])]; break;
-        case imk_Channel::Red: ++counts[pixels[i]]; break;
-        case imk_Channel::Green: ++counts[pixels[i + 1]]; break;
-        case imk_Channel::Blue: ++counts[pixels[i + 2]]; break;
-        case imk_Channel::Alpha: ++counts[pixels[i + 3]]; break;
+        case imk_Channel::Intensity:
+            ++counts[Grey(&pixels[i])];
+            break;
+        case imk_Channel::Red:
+            ++counts[pixels[i]];
+            break;
+        case imk_Channel::Green:
+            ++counts[pixels[i + 1]];
+            break;
+        case imk_Channel::Blue:
+            ++counts[pixels[i + 2]];
+            break;
+        case imk_Channel::Alpha:
+            ++counts[pixels[i + 3]];
+            break;
         }
     }
     return counts;
@@ -296,7 +351,9 @@ void imk_ApplyFilter(imk_Bitmap& bitmap, imk_Filter filter, std::int32_t value, 
         break;
     case imk_Filter::Saturation:
         RequireRange(value, -1000, 1000, "saturation");
-        ForEachHsl(bitmap, [&](Hsl& hsl) { hsl.s = std::clamp(hsl.s * (1000 + value) / 1000.0, 0.0, 1.0); });
+        ForEachHsl(bitmap, [&](Hsl& hsl) {
+            hsl.s = std::clamp(hsl.s * (1000 + value) / 1000.0, 0.0, 1.0);
+        });
         break;
     case imk_Filter::Gamma: {
         RequireRange(value, 1, 100000, "gamma");
@@ -320,12 +377,14 @@ void imk_ApplyFilter(imk_Bitmap& bitmap, imk_Filter filter, std::int32_t value, 
         break;
     case imk_Filter::Solarize:
         RequireRange(value, 0, 255, "solarize threshold");
-        ForEachLevel(bitmap, [&](int c) { return static_cast<std::uint8_t>(c > value ? 255 - c : c); });
+        ForEachLevel(bitmap,
+                     [&](int c) { return static_cast<std::uint8_t>(c > value ? 255 - c : c); });
         break;
     case imk_Filter::Posterize: {
         RequireRange(value, 2, 256, "posterize levels");
         const double steps = value - 1;
-        ForEachLevel(bitmap, [&](int c) { return Clamp(std::round(c * steps / 255) * 255 / steps); });
+        ForEachLevel(bitmap,
+                     [&](int c) { return Clamp(std::round(c * steps / 255) * 255 / steps); });
         break;
     }
     case imk_Filter::Mosaic:

@@ -76,4 +76,23 @@ TEST(UiCursors, BusyCursorIsCountedAndAnimatedByATimer) {
     ui_SetTimerService(std::move(previous));
 }
 
+TEST(UiCursors, AnEndWithoutItsBeginIsIgnored) {
+    auto owned = std::make_unique<ManualTimers>();
+    ManualTimers& timers = *owned;
+    auto previous = ui_SetTimerService(std::move(owned));
+    ui_EndWaitCursor();
+    EXPECT_EQ(ui_WaitCursor::GetDepth(), 0);
+    ui_BeginWaitCursor();
+    ui_EndWaitCursor();
+    ui_EndWaitCursor();
+    EXPECT_EQ(ui_WaitCursor::GetDepth(), 0);
+    EXPECT_TRUE(timers.callbacks.empty());
+    // The extra end did not count below zero: one begin shows the cursor again.
+    ui_BeginWaitCursor();
+    EXPECT_EQ(ui_WaitCursor::GetDepth(), 1);
+    EXPECT_EQ(timers.callbacks.size(), 1u);
+    ui_EndWaitCursor();
+    ui_SetTimerService(std::move(previous));
+}
+
 } // namespace

@@ -11,9 +11,11 @@
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/menu.h>
+#include <wx/time.h>
 #include <wx/utils.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -23,6 +25,18 @@ void Pump(int times) {
         wxYield();
         wxMilliSleep(20);
     }
+}
+
+// Runs the event loop until done holds, for at most 20 s: a loaded display server may take long
+// to map and draw windows. Whether done holds.
+bool PumpUntil(const std::function<bool()>& done) {
+    const wxLongLong deadline = wxGetLocalTimeMillis() + 20000;
+    while (!done()) {
+        if (wxGetLocalTimeMillis() > deadline)
+            return false;
+        Pump(1);
+    }
+    return true;
 }
 
 wxImage ReadPng(const std::filesystem::path& path) {
@@ -57,6 +71,16 @@ TEST(UiScreenshot, MenuBarAndDialog) {
 
     auto* frame = new wxFrame(nullptr, wxID_ANY, "Quillan", wxPoint(0, 0), wxSize(640, 480));
     frame->SetMenuBar(ui_LoadMenuBar(92).release());
+    bool framePainted = false;
+    bool menuOpen = false;
+    frame->Bind(wxEVT_PAINT, [&](wxPaintEvent& event) {
+        framePainted = true;
+        event.Skip();
+    });
+    frame->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
+        menuOpen = true;
+        event.Skip();
+    });
     frame->Show();
     auto* dialog = new ui_Dialog;
     ASSERT_TRUE(dialog->Create(frame, 9101));
@@ -64,10 +88,12 @@ TEST(UiScreenshot, MenuBarAndDialog) {
     dialog->ShowModeless();
     frame->Raise();
     frame->SetFocus();
-    Pump(20);
+    ASSERT_TRUE(PumpUntil(
+        [&] { return framePainted && frame->IsShownOnScreen() && dialog->IsShownOnScreen(); }));
     // Opens the File menu through its mnemonic, as a user would.
     shell_Run({"xdotool", "key", "alt+f"});
-    Pump(40);
+    ASSERT_TRUE(PumpUntil([&] { return menuOpen; }));
+    Pump(10); // the menu draws itself
 
     const std::filesystem::path picture =
         std::filesystem::path(QN_UI_TEST_OUTPUT_DIR) / "ui_menu_dialog.png";

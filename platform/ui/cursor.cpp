@@ -58,7 +58,7 @@ wxCursor ui_LoadCursor(std::uint32_t id) {
     return MakeCursor(cursor->images.front());
 }
 
-ui_WaitCursor::ui_WaitCursor() {
+void ui_BeginWaitCursor() {
     Busy& busy = State();
     if (busy.depth++ > 0)
         return;
@@ -78,8 +78,10 @@ ui_WaitCursor::ui_WaitCursor() {
     }
 }
 
-ui_WaitCursor::~ui_WaitCursor() {
+void ui_EndWaitCursor() {
     Busy& busy = State();
+    if (busy.depth == 0)
+        return;
     if (--busy.depth > 0)
         return;
     if (busy.timer)
@@ -88,6 +90,11 @@ ui_WaitCursor::~ui_WaitCursor() {
     busy.frame = 0;
     busy.frames.clear();
     wxSetCursor(wxNullCursor);
+}
+
+void ui_RestoreWaitCursor() {
+    if (State().depth > 0)
+        ShowFrame();
 }
 
 int ui_WaitCursor::GetDepth() {

@@ -16,13 +16,19 @@ wxImage ui_CursorImage(const res_CursorImage& cursor);
 // A cursor with its hot spot; an invalid cursor (logged) when the chain has none of that id.
 wxCursor ui_LoadCursor(std::uint32_t id);
 
-// Shows the busy cursor while at least one guard lives; the outermost guard's end restores the
-// normal cursor. The frames of animated cursor 111 are played by a timer (a plain busy cursor
-// when the resource is missing).
+// The counted busy cursor. The first begin shows it, the end that matches it restores the normal
+// cursor; an end without a begin does nothing. The frames of animated cursor 111 are played by a
+// timer while the wait is on (a plain busy cursor when the resource is missing). Restore shows
+// the busy cursor again, during a wait, after something else set another.
+void ui_BeginWaitCursor();
+void ui_EndWaitCursor();
+void ui_RestoreWaitCursor();
+
+// Begins a wait for the guard's life, so a failure that leaves the scope ends it too.
 class ui_WaitCursor {
 public:
-    ui_WaitCursor();
-    ~ui_WaitCursor();
+    ui_WaitCursor() { ui_BeginWaitCursor(); }
+    ~ui_WaitCursor() { ui_EndWaitCursor(); }
     ui_WaitCursor(const ui_WaitCursor&) = delete;
     ui_WaitCursor& operator=(const ui_WaitCursor&) = delete;
 

@@ -29,6 +29,7 @@
 #include "document/mre/documentobject.h"
 #include "document/tpl/templates.h"
 #include "platform/gfx/cairodevice.h"
+#include "platform/imaging/codec.h"
 #include "platform/os/storedpath.h"
 #include "platform/registry/registry.h"
 #include "repository/rep/graphicobject.h"
@@ -80,6 +81,18 @@ protected:
             answer.push_back(id + " " + it.GetName());
         }
         return answer;
+    }
+
+    // The thumbnail of a catalogue entry as its datastore reads it; empty when there is none.
+    imk_Bitmap Thumbnail(const std::string& id) {
+        const auto found = Repository().LocateObject(guid_IndexType.GetString(), id);
+        auto* server = found.GetBroker() ? found.GetBroker()->GetServer() : nullptr;
+        auto* store = server ? dynamic_cast<rep_Datastore*>(server->GetStore()) : nullptr;
+        rep_IndexObject entry(guid_IndexType, true);
+        if (!store || !store->ReadObject(id, entry))
+            return {};
+        const typ_Variant data = entry.GetThumbnailData();
+        return imk_Decode(data.GetBytes());
     }
 
     const fs::path m_data = m_folder / "data";
@@ -182,19 +195,40 @@ private:
     mat_Matrix2d m_page;
 };
 
-// A picture for a person to look at: every core graphic as the repository materialises it, with
-// its name under it.
-TEST_F(RepStarterContent, ContactSheetShowsEveryCoreGraphicWithItsName) {
+// A picture for a person to look at: every core graphic as the repository materialises it and
+// every layout's thumbnail, each with its name under it.
+TEST_F(RepStarterContent, ContactSheetShowsEveryGraphicAndLayoutWithItsName) {
     rep_Repository& repository = Repository();
     const auto& graphics = testdata::StarterGraphics();
+    std::vector<testdata::StarterItem> layouts = testdata::StarterBlankLayouts();
+    layouts.push_back({testdata::kColorSwatchLayout, "Colour Swatches", {}});
     constexpr int kColumns = 8, kCell = 150;
-    const int rows = static_cast<int>((graphics.size() + kColumns - 1) / kColumns);
+    const auto rowsOf = [](std::size_t n) {
+        return static_cast<int>((n + kColumns - 1) / kColumns);
+    };
+    const int graphicRows = rowsOf(graphics.size());
+    const int rows = graphicRows + rowsOf(layouts.size());
     auto device = gfx_CairoDevice::CreateImage(kColumns * kCell, rows * kCell);
     rta_rtGdiPlus target(device.get());
     target.SetFillColor({255, 255, 255, 255});
     target.Rectangle(doc_RectF{0, 0, float(kColumns * kCell), float(rows * kCell)});
     const std::vector<typ_RGBA> ink(18, typ_RGBA{20, 20, 60, 255});
     target.SetColorTable(&ink);
+    const auto label = [&](const std::string& text, float x, float y) {
+        auto made = mre_DocumentObject().CreateObject(guid_TextType);
+        auto* name = dynamic_cast<rep_TextObject*>(made.get());
+        ASSERT_NE(name, nullptr);
+        prs_SetString(*name, pk_text, text);
+        prs_SetString(*name, pk_fontname, "Arial");
+        prs_SetShort(*name, pk_pointsize, 12);
+        prs_SetShort(*name, pk_resolution, 96);
+        prs_SetBool(*name, pk_wordwrap, false);
+        name->Compose();
+        mat_Matrix2d under;
+        under.SetTranslation(x + 10, y + 125);
+        SheetRender drawing(target, under);
+        name->Accept(drawing);
+    };
     for (std::size_t n = 0; n < graphics.size(); ++n) {
         SCOPED_TRACE(graphics[n].id);
         const float x = float(n % kColumns) * kCell, y = float(n / kColumns) * kCell;
@@ -206,40 +240,141 @@ TEST_F(RepStarterContent, ContactSheetShowsEveryCoreGraphicWithItsName) {
         page.SetTranslation(x + 25, y + 10);
         SheetRender drawing(target, page);
         graphic->Accept(drawing);
-
-        auto made = mre_DocumentObject().CreateObject(guid_TextType);
-        auto* name = dynamic_cast<rep_TextObject*>(made.get());
-        ASSERT_NE(name, nullptr);
-        prs_SetString(*name, pk_text, graphics[n].name);
-        prs_SetString(*name, pk_fontname, "Arial");
-        prs_SetShort(*name, pk_pointsize, 12);
-        prs_SetShort(*name, pk_resolution, 96);
-        prs_SetBool(*name, pk_wordwrap, false);
-        name->Compose();
-        mat_Matrix2d under;
-        under.SetTranslation(x + 10, y + 125);
-        SheetRender label(target, under);
-        name->Accept(label);
+        label(graphics[n].name, x, y);
+    }
+    for (std::size_t n = 0; n < layouts.size(); ++n) {
+        SCOPED_TRACE(layouts[n].id);
+        const int x = int(n % kColumns) * kCell, y = (graphicRows + int(n / kColumns)) * kCell;
+        const imk_Bitmap thumbnail = Thumbnail(layouts[n].id);
+        ASSERT_GT(thumbnail.Width(), 0);
+        // Twice its size, centred above the name.
+        const int width = 2 * thumbnail.Width(), height = 2 * thumbnail.Height();
+        device->StretchBitmap({x + (kCell - width) / 2, y + 10 + (100 - height) / 2}, width, height,
+                              {thumbnail.Width(), thumbnail.Height(), 4 * thumbnail.Width(),
+                               thumbnail.Pixels().data()},
+                              gfx_BlitOp::SrcCopy);
+        label(layouts[n].name, float(x), float(y));
     }
     target.SetColorTable(nullptr);
-    EXPECT_TRUE(
-        device->WritePng(std::string(QN_REPOSITORY_TEST_OUTPUT) + "/rep_contact_sheet.png"));
+    EXPECT_TRUE(device->WritePng((kContent / "contact_sheet.png").string()));
 }
 
-TEST_F(RepStarterContent, BlankLayoutsOpenAsProjectsOfTheirType) {
+// How each blank layout is laid out: its type, sheets, faces and fold lines.
+struct BlankLayoutCase {
+    const typ_GUID* type;
+    std::int32_t width, height; // the sheet
+    std::int16_t across, down;
+    std::int32_t faceWidth, faceHeight;
+    std::size_t sheets;
+    int foldLines; // on all sheets
+    // The face names ("resourceid") of the pages in reading order, for the projects that
+    // read their faces by "travid".
+    std::vector<std::int32_t> readingOrder = {};
+};
+
+TEST_F(RepStarterContent, BlankLayoutsOpenAsProjectsOfTheirKind) {
+    const BlankLayoutCase cases[] = {
+        {&guid_SimpleDocType, 110000, 85000, 1, 1, 100000, 75000, 1, 0}, // landscape page
+        {&guid_SimpleDocType, 85000, 110000, 1, 1, 75000, 100000, 1, 0}, // portrait page
+        {&guid_SimpleDocType,
+         85000,
+         110000,
+         2,
+         2,
+         37500,
+         50000,
+         1,
+         4,
+         {1, 2, 3, 5}},                                                    // quarter-fold
+                                                                           // card
+        {&guid_CalendarDocType, 85000, 110000, 1, 1, 75000, 100000, 1, 0}, // calendar
+        {&guid_SimpleDocType, 720000, 85000, 1, 1, 710000, 75000, 1, 0},   // banner
+        {&guid_BookletDocType, 85000, 110000, 1, 1, 75000, 100000, 1, 0},  // booklet
+        {&guid_SimpleDocType, 85000, 110000, 3, 10, 26250, 10000, 1, 0},   // labels
+        {&guid_CalendarDocType, 85000, 110000, 1, 1, 75000, 100000, 1, 0}, // year calendar
+        {&guid_SimpleDocType, 85000, 110000, 2, 5, 35000, 20000, 1, 0},    // business cards
+        {&guid_BookletDocType, 110000, 85000, 2, 1, 50000, 75000, 2, 2, {1, 2, 3, 5}}, // half-fold
+                                                                                       // card
+        {&guid_SimpleDocType, 85000, 110000, 2, 2, 40000, 52500, 1, 0},                // postcards
+    };
+    const auto& blanks = testdata::StarterBlankLayouts();
+    ASSERT_EQ(std::size(cases), blanks.size());
     Repository();
     flt_QN6Filter filter;
-    int n = 0;
-    for (const auto& layout : testdata::StarterBlankLayouts()) {
-        SCOPED_TRACE(layout.id);
-        const std::string temporary = (m_folder / ("new" + std::to_string(n++) + ".qnp")).string();
+    for (std::size_t n = 0; n < blanks.size(); ++n) {
+        SCOPED_TRACE(blanks[n].name);
+        const BlankLayoutCase& c = cases[n];
+        const std::string temporary = (m_folder / ("new" + std::to_string(n) + ".qnp")).string();
         auto document =
-            rep_LoadLayoutDocument(typ_GUID(layout.id), temporary, filter, kFltModeRead);
+            rep_LoadLayoutDocument(typ_GUID(blanks[n].id), temporary, filter, kFltModeRead);
         ASSERT_NE(document, nullptr);
+        const auto settings = tpl_GetRootChild(*document, tpl_RootChildKind::Settings);
         typ_String type;
-        xtp_GetStringProperty(tpl_GetRootChild(*document, tpl_RootChildKind::Settings),
-                              pk_templateid, type);
-        EXPECT_FALSE(typ_GUID(type).IsNull());
+        xtp_GetStringProperty(settings, pk_templateid, type);
+        EXPECT_EQ(typ_GUID(type), *c.type);
+        tpl_LayoutInfo layout;
+        ASSERT_NE(document->GetTemplate().GetObject(), nullptr);
+        document->GetTemplate().GetObject()->GetLayoutInfo(*document, layout, false);
+        EXPECT_EQ(layout.canvas.width, c.width);
+        EXPECT_EQ(layout.canvas.height, c.height);
+        EXPECT_EQ(layout.facesAcross, c.across);
+        EXPECT_EQ(layout.facesDown, c.down);
+        EXPECT_EQ(layout.faceWidth, c.faceWidth);
+        EXPECT_EQ(layout.faceHeight, c.faceHeight);
+        // The prototypes match the sheets, so that pages added later are laid out alike.
+        const auto canvases = prs_GetChildHandles(settings);
+        EXPECT_EQ(canvases.size(), c.sheets);
+        EXPECT_EQ(
+            prs_GetChildHandles(tpl_GetRootChild(*document, tpl_RootChildKind::PrototypeHolder))
+                .size(),
+            c.sheets);
+        int folds = 0;
+        for (const auto& canvas : canvases) {
+            const auto faces = prs_GetChildHandles(canvas);
+            EXPECT_EQ(faces.size(), std::size_t(c.across * c.down));
+            for (const auto& face : faces) {
+                // Every face lies on the sheet inside its margins.
+                std::int32_t x = -1, y = -1, width = 0, height = 0;
+                prs_GetLongByProxy(face, pk_xpos, x);
+                prs_GetLongByProxy(face, pk_ypos, y);
+                prs_GetLongByProxy(face, pk_width, width);
+                prs_GetLongByProxy(face, pk_height, height);
+                EXPECT_GE(x, layout.canvas.leftMargin);
+                EXPECT_GE(y, layout.canvas.topMargin);
+                EXPECT_LE(x + width, c.width - layout.canvas.rightMargin);
+                EXPECT_LE(y + height, c.height - layout.canvas.bottomMargin);
+                for (const auto& layer : prs_GetChildHandles(face))
+                    for (const auto& site : prs_GetChildHandles(layer)) {
+                        const auto content = prs_GetChildHandles(site);
+                        ASSERT_EQ(content.size(), 1u);
+                        EXPECT_EQ(content.front().GetGUID(), guid_FoldLineGraphic);
+                        const auto object = content.front().GetObject();
+                        const auto* line = dynamic_cast<const rep_GraphicObject*>(object.get());
+                        ASSERT_NE(line, nullptr);
+                        EXPECT_EQ(line->GetElementCount(), 1);
+                        ++folds;
+                    }
+            }
+        }
+        EXPECT_EQ(folds, c.foldLines);
+        // The thumbnail shows the sheet in proportion, to the pixel.
+        const imk_Bitmap thumbnail = Thumbnail(blanks[n].id);
+        ASSERT_GT(thumbnail.Width(), 0);
+        EXPECT_NEAR(thumbnail.Height() - 1, (thumbnail.Width() - 1) * double(c.height) / c.width,
+                    1.0);
+        if (!c.readingOrder.empty()) {
+            typ_String traversal;
+            xtp_GetStringProperty(settings, pk_doctraversal, traversal);
+            prs_PersistentObjectSet pages;
+            ASSERT_TRUE(document->ExecuteQuery(pages, traversal, {}));
+            std::vector<std::int32_t> names;
+            for (auto list = pages.GetIterator(); !list.IsDone(); list.Next()) {
+                std::int32_t name = -1;
+                prs_GetLongByProxy(list.GetCurrent(), pk_resourceid, name);
+                names.push_back(name);
+            }
+            EXPECT_EQ(names, c.readingOrder);
+        }
         filter.Close(document.get());
     }
 }

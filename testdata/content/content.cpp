@@ -46,86 +46,6 @@ constexpr const char* kLayoutDatastore = "1D6E2C70-5A3B-4E0C-9B7A-3C5E0F1A2B41";
 constexpr const char* kUserDatastore = "1D6E2C70-5A3B-4E0C-9B7A-3C5E0F1A2B42";
 constexpr const char* kUserPathKey = "UserDatastore";
 
-// The type of each blank layout: 28034 is a portrait page (catalogue printing reuses it).
-const typ_GUID* const kBlankTypes[] = {
-    &guid_SimpleDocType, &guid_SimpleDocType,  &guid_BookletDocType, &guid_CalendarDocType,
-    &guid_SimpleDocType, &guid_BookletDocType, &guid_SimpleDocType,  &guid_CalendarDocType,
-    &guid_SimpleDocType, &guid_BookletDocType, &guid_SimpleDocType,
-};
-
-// A small page picture: white with a grey frame, landscape or portrait.
-Bytes PageThumbnail(bool portrait) {
-    const int width = portrait ? 34 : 44;
-    const int height = portrait ? 44 : 34;
-    imk_Bitmap bitmap(width, height);
-    for (int x = 0; x < width; ++x) {
-        bitmap.SetPixel(x, 0, {128, 128, 128, 255});
-        bitmap.SetPixel(x, height - 1, {128, 128, 128, 255});
-    }
-    for (int y = 0; y < height; ++y) {
-        bitmap.SetPixel(0, y, {128, 128, 128, 255});
-        bitmap.SetPixel(width - 1, y, {128, 128, 128, 255});
-    }
-    return imk_Encode(bitmap, {imk_Format::Png, 24});
-}
-
-// A project of the type with one page, packed into its flat form.
-Bytes PackedProject(const typ_GUID& type, const fs::path& scratch) {
-    flt_QN6Filter filter;
-    const fs::path project = scratch / "layout.qnp";
-    const fs::path packed = scratch / "layout.pack";
-    fs::remove(project);
-    {
-        auto document = filter.CreateDefault();
-        document->SetTemplate(tpl_TemplateProxy(
-            type, aim_addin::Instance().FindFactory(guid_TemplateBroker.GetString())));
-        tpl_CreateRootChildren(*document);
-        const auto settings = tpl_GetRootChild(*document, tpl_RootChildKind::Settings);
-        prs_SetStringByProxy(settings, pk_templateid, type.GetString());
-        tpl_Templates::AddCanvas(*document, settings, nullptr, nullptr);
-        if (!filter.Save(project.string(), *document))
-            throw std::runtime_error("the layout project cannot be saved");
-        filter.Close(document.get());
-    }
-    if (!flt_StorageConverter().PackFile(project.string(), packed.string()))
-        throw std::runtime_error("the layout project cannot be packed");
-    std::ifstream in(packed, std::ios::binary);
-    return Bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteLayouts(const fs::path& folder) {
-    CatalogueDescription d;
-    d.kind = CatalogueKind::Layouts;
-    d.categories = {
-        {kLayoutRootCategory, "Blank Layouts", {{kLayoutUniverseCategory, "Quillan", {}}}},
-        {kHiddenLayoutCategory, "Hidden Layouts", {}}};
-    d.keywords = {{kLayoutKeyword, "blank", {}}};
-    d.volumes = {{1, kStarterContentVolume}};
-    MrfType layouts{kMrfLayoutType, "Layouts", 24, {}, false, {}};
-    const TempFolder scratch;
-    const auto add = [&](const StarterItem& layout, const typ_GUID& type, bool portrait) {
-        CatalogueItem item;
-        item.id = layout.id;
-        item.name = layout.name;
-        item.file = "layouts.mrb";
-        item.folder = "layouts";
-        item.categories = {layout.category};
-        item.keywords = {kLayoutKeyword};
-        item.thumbnail = PageThumbnail(portrait);
-        d.items.push_back(item);
-        layouts.resources.push_back(
-            {"{" + layout.id + "}", PackedProject(type, scratch.Path()), {}, {}});
-    };
-    const auto& blanks = StarterBlankLayouts();
-    for (std::size_t i = 0; i < blanks.size(); ++i)
-        add(blanks[i], *kBlankTypes[i], i == 1);
-    add({kColorSwatchLayout, "Colour Swatches", kHiddenLayoutCategory}, guid_SimpleDocType, true);
-    WriteCatalogue(d, folder.string(), "layouts");
-    MrfFile file;
-    file.types.push_back(std::move(layouts));
-    WriteBytes((folder / "layouts.mrb").string(), WriteMrfVersion1(file));
-}
-
 using Outline = std::vector<Point2<float>>;
 
 // The outline of the n-th core graphic in a 100 x 100 box: lines, frames and rectangles, the
@@ -155,6 +75,22 @@ Outline OutlineOf(const StarterItem& graphic, std::size_t n) {
     return polygon(3 + static_cast<int>(n % 6), -1.5707963f);
 }
 
+// Gives the graphic one element: the outline, stroked, and filled with filled.
+void DrawOutline(rep_GraphicObject& graphic, const Outline& outline, bool filled) {
+    gel_pcBuilder builder;
+    builder.Begin('m');
+    builder.AddPoints(std::span(outline.data(), 1));
+    builder.Begin('l');
+    builder.AddPoints(std::span(outline.data() + 1, outline.size() - 1));
+    gel_GraphicElement& element = *graphic.AddElement();
+    element.SetPrimitives(builder.Finish());
+    auto record = std::make_unique<gel_ElementRecord>();
+    record->penWidth = 2;
+    record->stroke = 1;
+    record->fill = filled ? 1 : 0;
+    element.SetRecord(std::move(record));
+}
+
 // The element stream of a graphic with one element of the outline.
 Bytes GraphicResource(const StarterItem& item, const Outline& outline, bool filled) {
     auto object = mre_DocumentObject().CreateObject(guid_GraphicType);
@@ -164,38 +100,376 @@ Bytes GraphicResource(const StarterItem& item, const Outline& outline, bool fill
     // The stream carries the GUID that the catalogue's entry gives the graphic.
     graphic->SetObjectID(typ_GUID(item.id));
     prs_SetString(*graphic, pk_graphicname, item.name);
-    gel_pcBuilder builder;
-    builder.Begin('m');
-    builder.AddPoints(std::span(outline.data(), 1));
-    builder.Begin('l');
-    builder.AddPoints(std::span(outline.data() + 1, outline.size() - 1));
-    gel_GraphicElement& element = *graphic->AddElement();
-    element.SetPrimitives(builder.Finish());
-    auto record = std::make_unique<gel_ElementRecord>();
-    record->penWidth = 2;
-    record->stroke = 1;
-    record->fill = filled ? 1 : 0;
-    element.SetRecord(std::move(record));
+    DrawOutline(*graphic, outline, filled);
     prs_MemoryStore store;
     if (!flt_GraphicObjectSerializer(&store, true).Write(*graphic))
         throw std::runtime_error("a core graphic cannot be written");
     return store.GetBuffer();
 }
 
+// One face of a blank layout: its face name ("resourceid"), its place in reading order, and
+// whether it is printed upside down (the panels that a fold turns over).
+struct FaceRole {
+    std::int32_t resourceId = 0;
+    std::int32_t travId = 1;
+    bool upsideDown = false;
+};
+
+constexpr FaceRole kFront{1, 1}, kInsideLeft{2, 2}, kInsideRight{3, 3}, kBack{5, 4};
+constexpr std::int32_t kItemFace = 50;
+
+// Letter sheets with half-inch margins, in document units (10,000 per inch).
+constexpr tpl_CanvasDimensions kPortrait{85000, 110000, 5000, 5000, 5000, 5000};
+constexpr tpl_CanvasDimensions kLandscape{110000, 85000, 5000, 5000, 5000, 5000};
+
+// What a blank layout is made of, in document units (10,000 per inch): its document type, the
+// sheet, the grid of faces on it, and what the faces are.
+struct BlankDesign {
+    const typ_GUID* type = &guid_SimpleDocType;
+    tpl_CanvasDimensions sheet = kPortrait;
+    std::int16_t across = 1;
+    std::int16_t down = 1;
+    std::int32_t faceWidth = 0; // 0: one face filling the sheet inside its margins
+    std::int32_t faceHeight = 0;
+    std::int32_t horizontalPitch = 0;
+    std::int32_t verticalPitch = 0;
+    bool folded = false; // a fold line between neighbouring faces
+    bool items = false;  // the same item repeated: labels and cards, printed face by face
+    // Per sheet side (canvas), the face roles in the order the faces lie in; none: one side of
+    // plain pages, or of items.
+    std::vector<std::vector<FaceRole>> sides;
+    const typ_GUID* traversal = nullptr; // the page order; none: the settings' default
+};
+
+// The designs of the blank layouts, in their order. 28034 is a portrait page (catalogue
+// printing reuses it).
+std::vector<BlankDesign> BlankDesigns() {
+    const auto grid = [](tpl_CanvasDimensions sheet, std::int16_t across, std::int16_t down,
+                         std::int32_t width, std::int32_t height, std::int32_t hPitch,
+                         std::int32_t vPitch) {
+        BlankDesign d;
+        d.sheet = sheet;
+        d.across = across;
+        d.down = down;
+        d.faceWidth = width;
+        d.faceHeight = height;
+        d.horizontalPitch = hPitch;
+        d.verticalPitch = vPitch;
+        return d;
+    };
+    BlankDesign landscape;
+    landscape.sheet = kLandscape;
+    // A quarter-fold card: folded across and then down, the inside panels upside down on top.
+    BlankDesign greeting = grid(kPortrait, 2, 2, 37500, 50000, 37500, 50000);
+    greeting.folded = true;
+    greeting.sides = {{{kInsideRight.resourceId, kInsideRight.travId, true},
+                       {kInsideLeft.resourceId, kInsideLeft.travId, true},
+                       kBack,
+                       kFront}};
+    greeting.traversal = &guid_TraversalFacesByTravId;
+    BlankDesign calendar;
+    calendar.type = &guid_CalendarDocType;
+    // Six feet long, printed across several sheets.
+    BlankDesign banner;
+    banner.sheet = {720000, 85000, 5000, 5000, 5000, 5000};
+    BlankDesign booklet;
+    booklet.type = &guid_BookletDocType;
+    BlankDesign labels =
+        grid({85000, 110000, 5000, 5000, 1875, 1875}, 3, 10, 26250, 10000, 27500, 10000);
+    BlankDesign businessCards =
+        grid({85000, 110000, 5000, 5000, 7500, 7500}, 2, 5, 35000, 20000, 35000, 20000);
+    // A half-fold card printed on both sides: the back of the sheet lies mirrored, so that the
+    // inside right panel is behind the back panel.
+    BlankDesign folded = grid(kLandscape, 2, 1, 50000, 75000, 50000, 75000);
+    folded.type = &guid_BookletDocType;
+    folded.folded = true;
+    folded.sides = {{kBack, kFront}, {kInsideRight, kInsideLeft}};
+    folded.traversal = &guid_TraversalFacesByTravId;
+    BlankDesign postcards =
+        grid({85000, 110000, 2500, 2500, 2500, 2500}, 2, 2, 40000, 52500, 40000, 52500);
+    for (BlankDesign* multi : {&labels, &businessCards, &postcards}) {
+        multi->items = true;
+        multi->traversal = &guid_TraversalFacesByCanvas;
+    }
+    return {landscape, {},       greeting,      calendar, banner,   booklet,
+            labels,    calendar, businessCards, folded,   postcards};
+}
+
+std::int32_t Long(const prs_ObjectProxy& object, std::string_view name) {
+    std::int32_t value = 0;
+    prs_GetLongByProxy(object, name, value);
+    return value;
+}
+
+struct Box {
+    std::int32_t x, y, width, height;
+};
+
+Box BoxOf(const prs_ObjectProxy& object) {
+    return {Long(object, pk_xpos), Long(object, pk_ypos), Long(object, pk_width),
+            Long(object, pk_height)};
+}
+
+bool UpsideDown(const prs_ObjectProxy& face) {
+    float angle = 0;
+    prs_GetFloatByProxy(face, pk_rotationangle, angle);
+    return std::fabs(angle) > 1.0f;
+}
+
+constexpr std::int32_t kFoldLineWidth = 400;
+
+// Puts a fold line on the face along its left or top edge, as it lies on the sheet.
+void AddFoldLine(doc_DocDocument& document, const prs_ObjectProxy& face, bool vertical) {
+    const Box f = BoxOf(face);
+    const bool turned = UpsideDown(face);
+    const auto layer = prs_GetChildHandles(face).front();
+    document.BeginEditObject(layer);
+    const auto site =
+        tpl_CreateSite(document, layer, tpl_CreateNamedObject(document, "foldline"), -1);
+    if (vertical) {
+        // The line graphic runs across its box: a quarter turn about the centre stands it up.
+        const std::int32_t u = turned ? f.width : 0;
+        prs_SetLongByProxy(site, pk_xpos, u - f.height / 2);
+        prs_SetLongByProxy(site, pk_ypos, f.height / 2 - kFoldLineWidth / 2);
+        prs_SetLongByProxy(site, pk_width, f.height);
+        prs_SetFloatByProxy(site, pk_rotationangle, 1.5707964f);
+    } else {
+        const std::int32_t v = turned ? f.height : 0;
+        prs_SetLongByProxy(site, pk_xpos, 0);
+        prs_SetLongByProxy(site, pk_ypos, v - kFoldLineWidth / 2);
+        prs_SetLongByProxy(site, pk_width, f.width);
+    }
+    prs_SetLongByProxy(site, pk_height, kFoldLineWidth);
+    document.DirtyObject(layer);
+}
+
+// Gives the faces of a canvas their roles and, on a folded sheet, a fold line where a face meets
+// the face to its left or above it.
+void DressFaces(doc_DocDocument& document, const BlankDesign& design, const prs_ObjectProxy& canvas,
+                std::size_t side) {
+    const auto faces = prs_GetChildHandles(canvas);
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+        FaceRole role{design.items ? kItemFace : 0, static_cast<std::int32_t>(i + 1)};
+        if (side < design.sides.size() && i < design.sides[side].size())
+            role = design.sides[side][i];
+        document.BeginEditObject(faces[i]);
+        tpl_Templates::SetFaceNumbers(faces[i], role.resourceId, role.travId);
+        if (role.upsideDown)
+            prs_SetFloatByProxy(faces[i], pk_rotationangle, 3.14159265f);
+        document.DirtyObject(faces[i]);
+    }
+    if (!design.folded)
+        return;
+    for (const auto& face : faces) {
+        const Box f = BoxOf(face);
+        for (const auto& other : faces) {
+            const Box o = BoxOf(other);
+            if (o.x + o.width == f.x && o.y == f.y)
+                AddFoldLine(document, face, true);
+            if (o.y + o.height == f.y && o.x == f.x)
+                AddFoldLine(document, face, false);
+        }
+    }
+}
+
+// A blank project of the design, made by the document model: one prototype canvas per sheet
+// side, copied into the project, then sized, laid out and its faces named.
+std::unique_ptr<doc_DocDocument> BlankProject(flt_QN6Filter& filter, const BlankDesign& design) {
+    auto document = filter.CreateDefault();
+    auto& doc = *document;
+    doc.SetTemplate(tpl_TemplateProxy(
+        *design.type, aim_addin::Instance().FindFactory(guid_TemplateBroker.GetString())));
+    tpl_CreateRootChildren(doc);
+    const auto settings = tpl_GetRootChild(doc, tpl_RootChildKind::Settings);
+    const auto holder = tpl_GetRootChild(doc, tpl_RootChildKind::PrototypeHolder);
+    prs_SetStringByProxy(settings, pk_templateid, design.type->GetString());
+    if (design.traversal)
+        prs_SetStringByProxy(settings, pk_doctraversal, design.traversal->GetString());
+    prs_SetBoolByProxy(settings, pk_isdoublesided, design.sides.size() > 1);
+    prs_SetBoolByProxy(settings, pk_regularfaces, !design.items);
+    for (std::size_t side = 0; side < std::max<std::size_t>(design.sides.size(), 1); ++side)
+        tpl_Templates::AddCanvas(doc, holder, nullptr, nullptr);
+    if (design.folded) {
+        // The project's own fold line, which the "foldline" name then finds in it.
+        const StarterItem& line = StarterGraphics().front();
+        const auto made =
+            prs_Resolve(doc.CreateObjectWithId(guid_GraphicType, guid_FoldLineGraphic));
+        auto* graphic = dynamic_cast<rep_GraphicObject*>(made.get());
+        if (!graphic)
+            throw std::runtime_error("no graphic object maker is installed");
+        prs_SetString(*graphic, pk_graphicname, line.name);
+        DrawOutline(*graphic, OutlineOf(line, 0), false);
+    }
+    tpl_Templates& type = *doc.GetTemplate().GetObject();
+    if (!type.AddPrototypeCanvases(doc, nullptr) ||
+        !type.SetCanvasDimensions(doc, design.sheet, false, false, false, false))
+        throw std::runtime_error("a blank layout cannot be laid out");
+    // Every face laid out on the sheet, a single page inside the margins too.
+    tpl_LayoutInfo layout;
+    type.GetLayoutInfo(doc, layout, false);
+    layout.regularFaces = !design.items;
+    layout.facesAcross = design.across;
+    layout.facesDown = design.down;
+    if (design.faceWidth > 0) {
+        layout.faceWidth = design.faceWidth;
+        layout.faceHeight = design.faceHeight;
+        layout.horizontalPitch = design.horizontalPitch;
+        layout.verticalPitch = design.verticalPitch;
+    }
+    if (!type.SetFaceLayout(doc, layout, false, false, false))
+        throw std::runtime_error("a blank layout cannot be laid out");
+    for (const auto& owner : {settings, holder}) {
+        std::size_t side = 0;
+        for (const auto& canvas : prs_GetChildHandles(owner))
+            DressFaces(doc, design, canvas, side++);
+    }
+    return document;
+}
+
+// Draws a line from a to b into the bitmap, every other stretch of three pixels with dashed.
+void DrawLine(imk_Bitmap& bitmap, Point2<float> a, Point2<float> b, imk_Color ink, bool dashed) {
+    const float length = std::max(std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+    // Half-pixel steps, so that rounding never skips a pixel.
+    const int steps = std::max(1, static_cast<int>(std::ceil(2 * length)));
+    for (int step = 0; step <= steps; ++step) {
+        const float t = static_cast<float>(step) / static_cast<float>(steps);
+        if (dashed && static_cast<int>(t * length / 3) % 2 == 1)
+            continue;
+        const int x = static_cast<int>(std::lround(a.x + (b.x - a.x) * t));
+        const int y = static_cast<int>(std::lround(a.y + (b.y - a.y) * t));
+        if (x >= 0 && x < bitmap.Width() && y >= 0 && y < bitmap.Height())
+            bitmap.SetPixel(x, y, ink);
+    }
+}
+
+void DrawFrame(imk_Bitmap& bitmap, float left, float top, float right, float bottom,
+               imk_Color ink) {
+    DrawLine(bitmap, {left, top}, {right, top}, ink, false);
+    DrawLine(bitmap, {right, top}, {right, bottom}, ink, false);
+    DrawLine(bitmap, {right, bottom}, {left, bottom}, ink, false);
+    DrawLine(bitmap, {left, bottom}, {left, top}, ink, false);
+}
+
+constexpr int kThumbnailSide = 48;
+
+// The first sheet of the project drawn in proportion: the margins grey, each face white in a
+// frame, and the fold lines dashed where the faces carry them.
+Bytes LayoutThumbnail(const doc_DocDocument& document) {
+    const auto canvas = document.GetFirstCanvas();
+    const Box sheet = BoxOf(canvas);
+    const double scale =
+        (kThumbnailSide - 1) / static_cast<double>(std::max(sheet.width, sheet.height));
+    const int width = std::max(3, static_cast<int>(std::lround(sheet.width * scale)) + 1);
+    const int height = std::max(3, static_cast<int>(std::lround(sheet.height * scale)) + 1);
+    imk_Bitmap bitmap(width, height, {225, 225, 225, 255});
+    const auto at = [&](double x, double y) {
+        return Point2<float>{static_cast<float>(x * scale), static_cast<float>(y * scale)};
+    };
+    const auto faces = prs_GetChildHandles(canvas);
+    // All faces filled before any frame, so that a neighbour's fill leaves the frames whole.
+    for (const bool frames : {false, true})
+        for (const auto& face : faces) {
+            const Box f = BoxOf(face);
+            const auto a = at(f.x, f.y), b = at(f.x + f.width, f.y + f.height);
+            if (frames) {
+                DrawFrame(bitmap, a.x, a.y, b.x, b.y, {150, 170, 200, 255});
+                continue;
+            }
+            for (int y = std::lround(a.y); y <= std::lround(b.y) && y < height; ++y)
+                for (int x = std::lround(a.x); x <= std::lround(b.x) && x < width; ++x)
+                    bitmap.SetPixel(x, y, imk_Bitmap::kWhite);
+        }
+    for (const auto& face : faces) {
+        const Box f = BoxOf(face);
+        const bool turned = UpsideDown(face);
+        for (const auto& layer : prs_GetChildHandles(face))
+            for (const auto& site : prs_GetChildHandles(layer)) {
+                const auto content = prs_GetChildHandles(site);
+                if (content.empty() || content.front().GetGUID() != guid_FoldLineGraphic)
+                    continue;
+                const Box s = BoxOf(site);
+                float angle = 0;
+                prs_GetFloatByProxy(site, pk_rotationangle, angle);
+                const double cx = s.x + s.width / 2.0, cy = s.y + s.height / 2.0;
+                const double dx = std::cos(angle) * s.width / 2, dy = std::sin(angle) * s.width / 2;
+                // Face coordinates on the sheet; an upside-down face turns about its centre.
+                const auto onSheet = [&](double u, double v) {
+                    if (turned) {
+                        u = f.width - u;
+                        v = f.height - v;
+                    }
+                    return at(f.x + u, f.y + v);
+                };
+                DrawLine(bitmap, onSheet(cx - dx, cy - dy), onSheet(cx + dx, cy + dy),
+                         {40, 40, 140, 255}, true);
+            }
+    }
+    DrawFrame(bitmap, 0, 0, static_cast<float>(width - 1), static_cast<float>(height - 1),
+              {110, 110, 110, 255});
+    return imk_Encode(bitmap, {imk_Format::Png, 24});
+}
+
+// A blank project of the design, packed into its flat form, with its thumbnail.
+std::pair<Bytes, Bytes> PackedProject(const BlankDesign& design, const fs::path& scratch) {
+    flt_QN6Filter filter;
+    const fs::path project = scratch / "layout.qnp";
+    const fs::path packed = scratch / "layout.pack";
+    fs::remove(project);
+    Bytes thumbnail;
+    {
+        auto document = BlankProject(filter, design);
+        thumbnail = LayoutThumbnail(*document);
+        if (!filter.Save(project.string(), *document))
+            throw std::runtime_error("the layout project cannot be saved");
+        filter.Close(document.get());
+    }
+    if (!flt_StorageConverter().PackFile(project.string(), packed.string()))
+        throw std::runtime_error("the layout project cannot be packed");
+    std::ifstream in(packed, std::ios::binary);
+    return {Bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()},
+            std::move(thumbnail)};
+}
+
+void WriteLayouts(const fs::path& folder) {
+    CatalogueDescription d;
+    d.kind = CatalogueKind::Layouts;
+    d.categories = {
+        {kLayoutRootCategory, "Blank Layouts", {{kLayoutUniverseCategory, "Quillan", {}}}},
+        {kHiddenLayoutCategory, "Hidden Layouts", {}}};
+    d.keywords = {{kLayoutKeyword, "blank", {}}};
+    d.volumes = {{1, kStarterContentVolume}};
+    MrfType layouts{kMrfLayoutType, "Layouts", 24, {}, false, {}};
+    const TempFolder scratch;
+    const auto add = [&](const StarterItem& layout, const BlankDesign& design) {
+        auto [project, thumbnail] = PackedProject(design, scratch.Path());
+        CatalogueItem item;
+        item.id = layout.id;
+        item.name = layout.name;
+        item.file = "layouts.mrb";
+        item.folder = "layouts";
+        item.categories = {layout.category};
+        item.keywords = {kLayoutKeyword};
+        item.thumbnail = std::move(thumbnail);
+        d.items.push_back(item);
+        layouts.resources.push_back({"{" + layout.id + "}", std::move(project), {}, {}});
+    };
+    const auto& blanks = StarterBlankLayouts();
+    const auto designs = BlankDesigns();
+    for (std::size_t i = 0; i < blanks.size(); ++i)
+        add(blanks[i], designs[i]);
+    add({kColorSwatchLayout, "Colour Swatches", kHiddenLayoutCategory}, BlankDesign{});
+    WriteCatalogue(d, folder.string(), "layouts");
+    MrfFile file;
+    file.types.push_back(std::move(layouts));
+    WriteBytes((folder / "layouts.mrb").string(), WriteMrfVersion1(file));
+}
+
 // The outline drawn into a 40 x 40 picture.
 Bytes OutlineThumbnail(const Outline& outline) {
     imk_Bitmap bitmap(40, 40);
-    for (std::size_t i = 1; i < outline.size(); ++i) {
-        const auto& a = outline[i - 1];
-        const auto& b = outline[i];
-        for (int step = 0; step <= 64; ++step) {
-            const float t = step / 64.0f;
-            const int x = static_cast<int>(2 + (a.x + (b.x - a.x) * t) * 0.3f);
-            const int y = static_cast<int>(2 + (a.y + (b.y - a.y) * t) * 0.3f);
-            if (x >= 0 && x < 40 && y >= 0 && y < 40)
-                bitmap.SetPixel(x, y, {0, 0, 0, 255});
-        }
-    }
+    const auto at = [](Point2<float> p) { return Point2<float>{2 + p.x * 0.3f, 2 + p.y * 0.3f}; };
+    for (std::size_t i = 1; i < outline.size(); ++i)
+        DrawLine(bitmap, at(outline[i - 1]), at(outline[i]), {0, 0, 0, 255}, false);
     return imk_Encode(bitmap, {imk_Format::Png, 24});
 }
 
