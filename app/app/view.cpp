@@ -1109,6 +1109,18 @@ vcw_InputController* ControllerOf(vcw_ViewContext* context) {
     return context ? context->GetInputController() : nullptr;
 }
 
+// Keeps a controller that is replaced while it handles an event alive until the event returns.
+class ForwardScope {
+public:
+    explicit ForwardScope(vcw_ViewContext* context) {
+        if (context)
+            m_scope.emplace(*context);
+    }
+
+private:
+    std::optional<vcw_ViewContext::InputScope> m_scope;
+};
+
 } // namespace
 
 void app_BasicView::OnLButtonDown(std::int32_t x, std::int32_t y) {
@@ -1134,6 +1146,7 @@ void app_BasicView::OnLButtonDown(std::int32_t x, std::int32_t y) {
     m_rulerDrag = s_rulerWidth != 0 && m_rulers.BeginDrag({x, y});
     if (m_rulerDrag)
         return;
+    const ForwardScope scope(m_context.get());
     if (auto* input = ControllerOf(m_context.get()))
         input->OnLButtonDown(x, y);
     // The controller may have ended the view (a command closing the project) or taken the
@@ -1150,6 +1163,7 @@ void app_BasicView::OnLButtonUp(std::int32_t x, std::int32_t y) {
         m_rulers.EndDrag({x, y});
         return;
     }
+    const ForwardScope scope(m_context.get());
     if (auto* input = ControllerOf(m_context.get()))
         input->OnLButtonUp(x, y);
     m_captured = false;
@@ -1167,11 +1181,13 @@ void app_BasicView::OnLButtonDblClk(std::int32_t x, std::int32_t y) {
 }
 
 void app_BasicView::OnRButtonDown(std::int32_t x, std::int32_t y) {
+    const ForwardScope scope(m_context.get());
     if (auto* input = ControllerOf(m_context.get()))
         input->OnRButtonDown(x, y);
 }
 
 void app_BasicView::OnRButtonUp(std::int32_t x, std::int32_t y) {
+    const ForwardScope scope(m_context.get());
     if (auto* input = ControllerOf(m_context.get()))
         input->OnRButtonUp(x, y);
     ShowContextMenu(GetContextMenuId());
@@ -1183,22 +1199,26 @@ void app_BasicView::OnMouseMove(std::int32_t x, std::int32_t y) {
     // over the rulers only while it holds the capture.
     if (m_rulerDrag || (!m_captured && (x < 0 || y < 0)))
         return;
+    const ForwardScope scope(m_context.get());
     if (auto* input = ControllerOf(m_context.get()))
         input->OnMouseMove(x, y);
     ShowTrackerTooltipAt(x, y);
 }
 
 void app_BasicView::OnChar(std::int32_t code) {
+    const ForwardScope scope(m_context.get());
     if (auto* input = ControllerOf(m_context.get()))
         input->OnChar(code);
 }
 
 void app_BasicView::OnKeyDown(std::int32_t key) {
+    const ForwardScope scope(m_context.get());
     if (auto* input = ControllerOf(m_context.get()))
         input->OnKeyDown(key);
 }
 
 void app_BasicView::OnKeyUp(std::int32_t key) {
+    const ForwardScope scope(m_context.get());
     if (auto* input = ControllerOf(m_context.get()))
         input->OnKeyUp(key);
 }
@@ -1210,6 +1230,7 @@ void app_BasicView::OnMouseLeave() {
 bool app_BasicView::OnSetCursor(std::int32_t x, std::int32_t y) {
     if (s_rulerWidth != 0 && m_rulers.OnSetCursor({x, y}))
         return true;
+    const ForwardScope scope(m_context.get());
     auto* input = ControllerOf(m_context.get());
     if (!input)
         return false;
@@ -1219,6 +1240,7 @@ bool app_BasicView::OnSetCursor(std::int32_t x, std::int32_t y) {
 
 void app_BasicView::OnSetFocus() {
     m_focusLost = false;
+    const ForwardScope scope(m_context.get());
     if (auto* input = ControllerOf(m_context.get()))
         input->OnSetFocus();
 }
@@ -1235,6 +1257,7 @@ void app_BasicView::OnKillFocus() {
         m_window->ReleaseMouse();
     }
     m_captured = false;
+    const ForwardScope scope(m_context.get());
     if (auto* input = ControllerOf(m_context.get()))
         input->OnKillFocus();
 }
