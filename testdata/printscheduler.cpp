@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,12 +52,12 @@ int RunProgram(const std::vector<std::string>& arguments, const std::string& log
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-bool Accepts(int port) {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+// Whether a scheduler accepts connections on the local socket at path.
+bool Accepts(const std::string& path) {
+    const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, sizeof address.sun_path - 1);
     const bool connected = ::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     ::close(s);
     return connected;
@@ -78,8 +79,11 @@ int FreePort() {
     return port;
 }
 
-SchedulerAddress::SchedulerAddress(int port) {
-    ::setenv("CUPS_SERVER", ("127.0.0.1:" + std::to_string(port)).c_str(), 1);
+SchedulerAddress::SchedulerAddress(int port)
+    : SchedulerAddress("127.0.0.1:" + std::to_string(port)) {}
+
+SchedulerAddress::SchedulerAddress(const std::string& server) {
+    ::setenv("CUPS_SERVER", server.c_str(), 1);
     ::unsetenv("LPDEST");
     ::unsetenv("PRINTER");
 }
@@ -96,8 +100,14 @@ bool PrintScheduler::Start(const fs::path& root, std::string& error) {
     m_root = root;
     for (const char* sub : {"etc", "spool", "cache", "state", "tmp", "log"})
         fs::create_directories(root / sub);
-    const int port = FreePort();
-    std::ofstream(root / "etc" / "cupsd.conf") << "Listen 127.0.0.1:" << port << "\n"
+    // A local socket in the scheduler's own folder: unlike a port picked beforehand, nothing
+    // else can take it before cupsd listens, and a test never reaches another test's scheduler.
+    const std::string socket = (root / "cupsd.sock").string();
+    if (socket.size() >= sizeof(sockaddr_un::sun_path)) {
+        error = "the scheduler's folder is too deep for a local socket: " + socket;
+        return false;
+    }
+    std::ofstream(root / "etc" / "cupsd.conf") << "Listen " << socket << "\n"
                                                << "ServerName 127.0.0.1\n"
                                                   "LogLevel warn\n"
                                                   "Browsing No\n"
@@ -136,13 +146,13 @@ bool PrintScheduler::Start(const fs::path& root, std::string& error) {
         return false;
     }
     // Bounded wait for the scheduler to listen.
-    for (int i = 0; i < 200 && !Accepts(port); ++i)
+    for (int i = 0; i < 200 && !Accepts(socket); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (!Accepts(port)) {
+    if (!Accepts(socket)) {
         error = "cupsd does not listen: " + Log();
         return false;
     }
-    m_address = std::make_unique<SchedulerAddress>(port);
+    m_address = std::make_unique<SchedulerAddress>(socket);
     if (Run({kLpadmin, "-p", kQueue, "-E", "-v", "file:///dev/null"}) != 0) {
         error = "the queue could not be added: " + Log();
         return false;

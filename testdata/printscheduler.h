@@ -1,6 +1,6 @@
 // A private print scheduler for tests: cupsd started in a folder of the test's own with its own
-// configuration, port and spool and a raw queue writing to /dev/null, so the system's scheduler
-// is never touched; libcups is pointed at it (CUPS_SERVER) while it runs.
+// configuration, local socket and spool and a raw queue writing to /dev/null, so the system's
+// scheduler is never touched; libcups is pointed at it (CUPS_SERVER) while it runs.
 #pragma once
 
 #include <sys/types.h>
@@ -15,10 +15,12 @@ namespace testdata {
 // A port on the loopback interface that nothing listens on now.
 int FreePort();
 
-// Points libcups at 127.0.0.1:port for the object's life.
+// Points libcups at 127.0.0.1:port, or at a server name or local socket path, for the object's
+// life.
 class SchedulerAddress {
 public:
     explicit SchedulerAddress(int port);
+    explicit SchedulerAddress(const std::string& server);
     ~SchedulerAddress();
     SchedulerAddress(const SchedulerAddress&) = delete;
     SchedulerAddress& operator=(const SchedulerAddress&) = delete;

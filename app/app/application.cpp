@@ -382,7 +382,10 @@ typ_String app_BasicApplication::FormatMessage(std::uint32_t id, std::int32_t ki
 }
 
 void app_BasicApplication::ShellOpen(const typ_String& target, std::uint32_t errorId,
-                                     std::int32_t errorKind, const std::filesystem::path* folder) {
+                                     std::int32_t errorKind, std::int32_t actionKind,
+                                     const std::filesystem::path* folder) {
+    if (!IsActionAllowed(actionKind))
+        return;
     std::int32_t result = 0;
     {
         const ui_WaitCursor wait;

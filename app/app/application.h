@@ -100,8 +100,9 @@ bool app_IsDisplayLargeEnough(const app_DisplayFacts& display);
 std::filesystem::path app_MakeFreeFileName(const std::filesystem::path& folder,
                                            const std::string& base, const std::string& extension);
 
-// Whether the program may do an action of a kind (2: hand a file to the mail program). Without
-// an answer installed every action is allowed; tests install refusals. Returns the previous one.
+// Whether the program may do an action of a kind (1: open a web page, 2: hand a file to the mail
+// program). Without an answer installed every action is allowed; tests install refusals. Returns
+// the previous one.
 using app_ActionPermission = std::function<bool(std::int32_t kind)>;
 app_ActionPermission app_SetActionPermission(app_ActionPermission permission);
 
@@ -143,10 +144,11 @@ public:
     typ_String FormatMessage(std::uint32_t id, std::int32_t kind) const;
     // The string of the id, or empty.
     static typ_String LoadString(std::uint32_t id);
-    // Opens a file or web address with the desktop's program; a failure shows the message of
-    // errorId formatted with the product string of errorKind.
+    // Opens a file or web address with the desktop's program, when an action of actionKind is
+    // allowed; a failure shows the message of errorId formatted with the product string of
+    // errorKind.
     void ShellOpen(const typ_String& target, std::uint32_t errorId, std::int32_t errorKind,
-                   const std::filesystem::path* folder = nullptr);
+                   std::int32_t actionKind, const std::filesystem::path* folder = nullptr);
     // The counted wait cursor: step 1 begins a wait, -1 ends one, 0 shows the busy cursor again
     // during a wait after something else set another. The count never goes below 0.
     void DoWaitCursor(std::int32_t step);

@@ -281,7 +281,7 @@ void app_BasicDocument::PrintReport(std::unique_ptr<doc_DocDocument> model,
                                     const typ_GUID& creationTemplate, std::int32_t kind) {
     if (!model)
         return;
-    wxBusyCursor busy;
+    const ui_WaitCursor busy;
     // Without its copy the report is not printed: File/Print would print the project instead.
     if (!SetReportDocument(std::move(model), creationTemplate))
         return;

@@ -37,6 +37,8 @@ constexpr std::uint32_t kNextWindow = 313;
 constexpr std::uint32_t kPreviousWindow = 314;
 constexpr std::uint32_t kSaveReminder = 164;
 constexpr std::uint32_t kNoBrowser = 388;
+// The kind of action asked before a web page is handed to the browser.
+constexpr std::int32_t kWebAction = 1;
 constexpr std::uint32_t kShowMaximized = 3;
 constexpr std::uint32_t kShowNormal = 1;
 constexpr std::uint32_t kToolbarMenu = 129;
@@ -311,7 +313,7 @@ void app_BasicMainFrame::OnToolbarMenu(wxWindow* clicked, wxPoint screenPoint) {
 
 void app_BasicMainFrame::OpenWebPage(std::int32_t kind) {
     if (auto* app = app_GetApplication())
-        app->ShellOpen(app_MakeWebAddress(kind), kNoBrowser, 1);
+        app->ShellOpen(app_MakeWebAddress(kind), kNoBrowser, 1, kWebAction);
 }
 
 void app_BasicMainFrame::SaveReminder(app_BasicDocument* document) {

@@ -384,8 +384,9 @@ void app_PrintPreviewView::OnCommand(std::uint32_t id) {
         m_settings.Save();
         break;
     case kPrint:
-        // The preview closes first; the view prints once the event comes round.
-        OnCommand(kClose);
+        // The preview closes first; the view prints once the event comes round. A report being
+        // previewed stays active so that the report, not the project, is printed.
+        Destroy();
         if (auto* app = app_GetApplication())
             app->GetRouter().Post(kPrintCommand);
         break;

@@ -672,6 +672,7 @@ bool app_BasicView::OnClose(bool deleteWindow) {
         GetFrame()->Destroy();
         SetFrame(nullptr);
         m_window = nullptr;
+        m_rulers.SetViewContext(m_context.get(), nullptr, &s_snapToGuides);
     }
     return true;
 }
@@ -1159,6 +1160,9 @@ void app_BasicView::OnLButtonDown(std::int32_t x, std::int32_t y) {
 void app_BasicView::OnLButtonUp(std::int32_t x, std::int32_t y) {
     ui_WaitCursor wait;
     if (m_rulerDrag) {
+        // The toolkit may merge the last move into the release: the dragged guide or origin
+        // follows the release point first.
+        m_rulers.OnMouseMove({x, y}, true, s_rulerWidth != 0);
         m_rulerDrag = false;
         m_rulers.EndDrag({x, y});
         return;

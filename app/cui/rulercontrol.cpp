@@ -51,8 +51,7 @@ void Line(gfx_CairoDevice& image, gfx_Point from, gfx_Point to, gfx_Color colour
 void FillRect(gfx_CairoDevice& image, const gfx_Rect& rect, gfx_Color colour) {
     const gfx_Pen pen = image.SelectPen(gfx_Pen{gfx_PenStyle::Null, 0, {}});
     const gfx_Brush brush = image.SelectBrush(gfx_Brush{gfx_BrushStyle::Solid, colour});
-    // A rectangle without a pen leaves its right and bottom edges out.
-    image.Rectangle({rect.left, rect.top, rect.right + 1, rect.bottom + 1});
+    image.Rectangle(rect);
     image.SelectBrush(brush);
     image.SelectPen(pen);
 }
@@ -88,6 +87,8 @@ cui_RulerControl::~cui_RulerControl() {
 
 void cui_RulerControl::SetViewContext(vcw_ViewContext* context, wxWindow* window,
                                       const std::uint8_t* snapSwitch) {
+    if (m_context && m_context != context)
+        m_context->GetFrameManager().ConfigureSnap({}, {}, kTolerance, kTolerance, nullptr);
     m_context = context;
     m_window = window;
     m_snapSwitch = snapSwitch;
@@ -109,14 +110,6 @@ void cui_RulerControl::RepaintRulers() {
 
 Point2<float> cui_RulerControl::GetOrigin() {
     return s_origin;
-}
-
-std::int32_t cui_RulerControl::GetUnits() {
-    return s_units;
-}
-
-bool cui_RulerControl::IsDragging() const {
-    return m_dragHorz != -1 || m_dragVert != -1 || m_dragOriginX || m_dragOriginY;
 }
 
 // --- coordinates ---
@@ -364,7 +357,8 @@ void cui_RulerControl::RefreshBands() {
     m_window->RefreshRect(wxRect(0, 0, m_thickness + 1, size.GetHeight()), false);
 }
 
-void cui_RulerControl::RefreshGuide(bool vertical, std::int32_t pixel) {
+void cui_RulerControl::RedrawGuide(bool vertical, std::int32_t pixel) {
+    DrawGuide(vertical, pixel);
     if (!m_window)
         return;
     const wxSize size = m_window->GetClientSize();
@@ -433,22 +427,18 @@ bool cui_RulerControl::BeginDrag(gfx_Point client) {
 void cui_RulerControl::OnMouseMove(gfx_Point client, bool dragging, bool shown) {
     if (!dragging)
         MoveTrackingMarks(client, shown);
-    if (m_dragVert != -1 && m_vertPixels[m_dragVert] != client.x) {
-        std::int32_t& pixel = m_vertPixels[m_dragVert];
-        DrawGuide(true, pixel);
-        RefreshGuide(true, pixel);
-        pixel = client.x;
-        DrawGuide(true, pixel);
-        RefreshGuide(true, pixel);
-    }
-    if (m_dragHorz != -1 && m_horzPixels[m_dragHorz] != client.y) {
-        std::int32_t& pixel = m_horzPixels[m_dragHorz];
-        DrawGuide(false, pixel);
-        RefreshGuide(false, pixel);
-        pixel = client.y;
-        DrawGuide(false, pixel);
-        RefreshGuide(false, pixel);
-    }
+    const auto follow = [this](bool vertical, std::int32_t index, std::int32_t to) {
+        if (index == -1)
+            return;
+        std::int32_t& pixel = (vertical ? m_vertPixels : m_horzPixels)[index];
+        if (pixel == to)
+            return;
+        RedrawGuide(vertical, pixel);
+        pixel = to;
+        RedrawGuide(vertical, pixel);
+    };
+    follow(true, m_dragVert, client.x);
+    follow(false, m_dragHorz, client.y);
     if (m_dragOriginX || m_dragOriginY) {
         const Point2<float> page = PixelToPage(client);
         if (m_dragOriginX) {
@@ -482,8 +472,7 @@ void cui_RulerControl::EndDrag(gfx_Point client) {
                 pages.push_back(position);
             return;
         }
-        DrawGuide(vertical, pixel);
-        RefreshGuide(vertical, pixel);
+        RedrawGuide(vertical, pixel);
         pixels.erase(pixels.begin() + index);
         if (static_cast<std::size_t>(index) < pages.size())
             pages.erase(pages.begin() + index);

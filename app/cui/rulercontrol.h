@@ -53,8 +53,6 @@ public:
     // tracking marks and guides on the overlay.
     ui_Canvas& Paint(const gfx_CairoDevice& page, std::int32_t width, std::int32_t height,
                      bool shown);
-    // The last canvas painted; null before the first paint.
-    ui_Canvas* GetCanvas() { return m_canvas.get(); }
     // Pixels per unit, label step and subdivision levels at the zoom and that resolution.
     void ComputeTickSpacing(std::int32_t dpi);
     void DrawTrackingMarks();
@@ -93,7 +91,6 @@ public:
     // Inches from the page origin.
     const std::vector<float>& GetVertGuidePages() const { return m_vertPages; }
     const std::vector<float>& GetHorzGuidePages() const { return m_horzPages; }
-    bool IsDragging() const;
 
     // Inches in page space to client pixels and back; (0, 0) without a view context, and back
     // also when the matrix cannot be inverted.
@@ -102,8 +99,6 @@ public:
 
     // The process-wide origin, inches in page space.
     static Point2<float> GetOrigin();
-    // The process-wide unit (1 inches, 2 centimetres, 3 millimetres).
-    static std::int32_t GetUnits();
 
 private:
     static constexpr std::int32_t kTolerance = 7;
@@ -113,7 +108,8 @@ private:
     // The window position of a fractional unit from the origin along one ruler.
     std::int32_t UnitPosition(bool vertical, double unit) const;
     void DrawGuide(bool vertical, std::int32_t pixel);
-    void RefreshGuide(bool vertical, std::int32_t pixel);
+    // Draws the guide again (removing it when it was shown) and has the window show it.
+    void RedrawGuide(bool vertical, std::int32_t pixel);
     void RefreshBands();
     void Capture();
     void Release();

@@ -3,6 +3,9 @@
 #include "testdata/tempfolder.h"
 
 #include "platform/ui/cursor.h"
+#include "platform/ui/messagebox.h"
+
+#include "core/aim/seam.h"
 
 #include "core/reg/registry.h"
 
@@ -163,6 +166,32 @@ TEST(AppApplication, WaitCursorLevelsAreCountedAndAnExtraEndIsIgnored) {
     EXPECT_EQ(ui_WaitCursor::GetDepth(), 1);
     app->DoWaitCursor(-1);
     EXPECT_EQ(ui_WaitCursor::GetDepth(), 0);
+}
+
+TEST(AppApplication, ARefusedActionOpensNothingAndSaysNothing) {
+    auto* app = app_GetApplication();
+    ASSERT_NE(app, nullptr);
+    // No program can be started: an allowed open fails and says so.
+    testdata::TempFolder empty;
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", empty.Path().c_str(), 1);
+    std::vector<std::string> messages;
+    const aim_SeamGuard hook{ui_SetMessageBoxHook, [&](const ui_MessageBoxRequest& request) {
+                                 messages.push_back(request.text);
+                                 return int(ui_kIdOk);
+                             }};
+    for (const bool allowed : {true, false}) {
+        messages.clear();
+        std::vector<std::int32_t> asked;
+        const aim_SeamGuard permission{app_SetActionPermission, [&](std::int32_t kind) {
+                                           asked.push_back(kind);
+                                           return allowed;
+                                       }};
+        app->ShellOpen("https://example.invalid/", 388, 1, 1);
+        EXPECT_EQ(asked, (std::vector<std::int32_t>{1}));
+        EXPECT_EQ(messages.size(), allowed ? 1u : 0u) << allowed;
+    }
+    ::setenv("PATH", path.c_str(), 1);
 }
 
 TEST(AppApplication, FloatingWindowsStayEmptyUntilTheirEditorsExist) {

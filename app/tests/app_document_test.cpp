@@ -12,8 +12,11 @@
 
 #include "platform/gfx/cairodevice.h"
 
+#include "testdata/content/content.h"
 #include "testdata/doc/olderproject.h"
 #include "testdata/tempfolder.h"
+
+#include "repository/rep/register.h"
 
 #include "platform/mail/mail.h"
 #include "platform/ui/filedialog.h"
@@ -21,9 +24,11 @@
 #include "platform/ui/messagebox.h"
 
 #include "core/aim/seam.h"
+#include "core/prs/accessors.h"
 #include "core/reg/registry.h"
 #include "core/reg/settings.h"
 #include "core/typ/guids.h"
+#include "core/xtp/keys.h"
 
 #include <gtest/gtest.h>
 
@@ -237,11 +242,28 @@ TEST_F(AppDocumentTest, OpeningACopyGivesAnUntitledProjectAndLeavesTheFile) {
 TEST_F(AppDocumentTest, FilesThatAreNoProjectsAreRefusedWithTheProductName) {
     std::ofstream(Path("junk.qn")) << "not a compound file";
     std::ofstream(Path("notes.txt")) << "text";
-    for (const auto* name : {"junk.qn", "notes.txt", "missing.qn"}) {
+    std::ofstream(Path("photo.png")) << "picture"; // graphic files wait for graphic import
+    for (const auto* name : {"junk.qn", "notes.txt", "photo.png", "missing.qn"}) {
         m_messages.clear();
         EXPECT_EQ(App().OpenProject(Path(name)), nullptr) << name;
         EXPECT_TRUE(Shown("It is not a valid Quillan project")) << name;
     }
+    EXPECT_TRUE(App().GetDocuments().empty());
+}
+
+TEST_F(AppDocumentTest, ACalendarThatAsksForItsDatesIsRefused) {
+    auto* document = New();
+    ASSERT_NE(document, nullptr);
+    ASSERT_NE(document->GetModel(), nullptr);
+    const auto settings = document->GetModel()->GetSettingsObject();
+    ASSERT_TRUE(prs_SetStringByProxy(settings, pk_templateid, guid_CalendarDocType.GetString()));
+    ASSERT_TRUE(prs_SetShortByProxy(settings, pk_templatedata1, 1));
+    m_files.push_back({true, Path("calendar.qn"), false});
+    ASSERT_TRUE(document->SaveAsDialog());
+    App().GetDocManager()->CloseDocuments(true);
+    m_messages.clear();
+    EXPECT_EQ(App().OpenProject(Path("calendar.qn")), nullptr);
+    EXPECT_TRUE(Shown("It is not a valid Quillan project"));
     EXPECT_TRUE(App().GetDocuments().empty());
 }
 
@@ -508,6 +530,25 @@ TEST_F(AppDocumentTest, WithoutTheirLayoutTheColourSwatchesSaySoAndMakeNoCopy) {
     EXPECT_TRUE(Shown("Could not open the color swatch document."));
     EXPECT_FALSE(document->IsReportActive());
     EXPECT_TRUE(document->GetReportPath().empty());
+}
+
+TEST_F(AppDocumentTest, TheColourSwatchLayoutOfTheInstalledContentBecomesTheReportCopy) {
+    testdata::InstallStarterContent(QN_CONTENT_DIR);
+    rep_UnregisterRepository();
+    rep_RegisterRepository();
+    auto* document = New();
+    ASSERT_NE(document, nullptr);
+    EXPECT_TRUE(document->PrintColorSwatches());
+    EXPECT_TRUE(m_messages.empty());
+    EXPECT_TRUE(document->IsReportActive());
+    ASSERT_NE(document->GetReportDocument(), nullptr);
+    EXPECT_NE(document->GetReportDocument(), document->GetModel());
+    // Only the report copy is left in the data folder.
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(App().GetDataFolder()))
+        if (entry.path().extension() == ".qn")
+            files.push_back(entry.path());
+    EXPECT_EQ(files, (std::vector<std::filesystem::path>{document->GetReportPath()}));
 }
 
 TEST_F(AppProjectCommandsTest, ARefusedPermissionSendsNothing) {

@@ -12,6 +12,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/screenshot.h"
+#include "testdata/printscheduler.h"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +129,19 @@ TEST_F(AppPreviewView, CloseClearsTheColourSwatchAndEnablesTheMainFrame) {
     EXPECT_FALSE(app_PrintColorSwatch);
     EXPECT_FALSE(m_project->IsReportActive());
     EXPECT_TRUE(App().GetMainFrame()->IsEnabled());
+}
+
+TEST_F(AppPreviewView, PrintClosesThePreviewAndKeepsTheReportToPrint) {
+    const testdata::SchedulerAddress nobody(testdata::FreePort());
+    app_PrintPreviewView& preview = Open();
+    m_project->SetReportActive(true);
+    preview.OnCommand(58116);
+    m_preview = nullptr;
+    EXPECT_TRUE(m_project->IsReportActive());
+    // The print the preview posted runs and finds no printer.
+    Pump(3);
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_NE(m_messages[0].find("printer"), std::string::npos) << m_messages[0];
 }
 
 TEST_F(AppPreviewView, DrawsAPageTiledOverSheetsWithTheirGuides) {

@@ -288,6 +288,25 @@ TEST_F(AppPrinting, TheNoticeIsShownOnTheReportCopyWhileItPrintsAndNeverOnThePro
     EXPECT_FALSE(fs::exists(copy));
 }
 
+TEST_F(AppPrinting, TheBackSidesOfADoubleSidedReportComeFromTheReportCopyToo) {
+    StartScheduler();
+    auto* view = NewProject(3);
+    ASSERT_NE(view, nullptr);
+    auto* project = view->GetProject();
+    const auto settings = project->GetModel()->GetSettingsObject();
+    prs_SetBoolByProxy(settings, pk_isdoublesided, true);
+    ASSERT_TRUE(project->SetReportDocument(ReportOf(*project), guid_LinkedGraphicsTemplate));
+    prs_SetBoolByProxy(settings, pk_isdoublesided, false);
+    const app_PrintDialogResult queue{true, 0, testdata::PrintScheduler::kQueue, 1, {}};
+    m_answers = {queue, queue};
+    EXPECT_TRUE(view->HandleCommand(57607));
+    ASSERT_EQ(m_requests.size(), 2u);
+    EXPECT_EQ(m_requests[1].printMode, 2);
+    EXPECT_EQ(m_requests[1].firstPage, 3);
+    EXPECT_EQ(view->GetPrinting().GetPrintedSheets(), (std::vector<int>{1}));
+    EXPECT_FALSE(project->IsReportActive());
+}
+
 TEST_F(AppPrinting, AReportOpensTheDialogInTheModeOfItsKindAndCancelDropsIt) {
     StartScheduler();
     auto* view = NewProject(1);

@@ -206,6 +206,13 @@ TEST_F(AppRulersTest, AGuideReleasedOverItsRulerGoesAndOneReleasedInsideKeepsIts
     PullGuide({at, 10}, {8, 10});
     EXPECT_TRUE(Rulers().GetVertGuidePixels().empty());
     EXPECT_EQ(Rulers().GetHorzGuidePixels().size(), 1u);
+
+    // The release point counts when no move reached it.
+    Send(*m_view, wxEVT_LEFT_DOWN, {8, 400}, true);
+    Send(*m_view, wxEVT_MOTION, {100, 400}, true);
+    Send(*m_view, wxEVT_LEFT_UP, {300, 400}, false);
+    ASSERT_EQ(Rulers().GetVertGuidePixels().size(), 1u);
+    EXPECT_EQ(Rulers().GetVertGuidePixels().front(), 300 - kBand);
 }
 
 TEST_F(AppRulersTest, TheFrameManagerSnapsToTheGuidesWhileSnappingIsOn) {

@@ -6,12 +6,24 @@
 #include <cairo-ps.h>
 #include <cairo.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
+
+// Where the compiler can, the span loop is built twice and the wider form chosen at run time.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define QN_TARGET_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define QN_TARGET_CLONES
+#endif
 
 namespace {
 
@@ -66,6 +78,48 @@ std::uint32_t ApplyRop2(std::uint32_t argb, gfx_Rop2 rop, gfx_Color pen) {
     return ToArgb(p);
 }
 
+// The 64 bytes at p, read as their top bits.
+struct Block64 {
+#if defined(__SSE2__)
+    explicit Block64(const unsigned char* p) {
+        for (int i = 0; i < 4; ++i)
+            v[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+    }
+    // True when some byte has its top bit set.
+    bool Any() const {
+        return _mm_movemask_epi8(
+                   _mm_or_si128(_mm_or_si128(v[0], v[1]), _mm_or_si128(v[2], v[3]))) != 0;
+    }
+    // Bit i set where byte i has its top bit set.
+    std::uint64_t TopBits() const {
+        std::uint64_t bits = 0;
+        for (int i = 0; i < 4; ++i)
+            bits |= std::uint64_t(std::uint16_t(_mm_movemask_epi8(v[i]))) << (16 * i);
+        return bits;
+    }
+    __m128i v[4];
+#else
+    explicit Block64(const unsigned char* p) : bytes(p) {}
+    bool Any() const {
+        return TopBits() != 0;
+    }
+    std::uint64_t TopBits() const {
+        std::uint64_t bits = 0;
+        for (int i = 0; i < 64; ++i)
+            bits |= std::uint64_t(bytes[i] >> 7) << i;
+        return bits;
+    }
+    const unsigned char* bytes;
+#endif
+};
+
+// Bits of the first count (below 64) bytes at p, which may end anywhere.
+std::uint64_t TopBits(const unsigned char* p, int count) {
+    unsigned char block[64] = {};
+    std::memcpy(block, p, count);
+    return Block64(block).TopBits();
+}
+
 // A raster operation with a fixed pen as one expression over a whole word: every result bit is
 // `zeros` where the destination bit is clear and `ones` where it is set. For an opaque pixel
 // premultiplication changes nothing, so the word is worked on as it stands.
@@ -80,52 +134,69 @@ public:
         m_zeros &= 0x00FFFFFF;
         m_ones &= 0x00FFFFFF;
     }
-    std::uint32_t operator()(std::uint32_t argb) const {
-        if ((argb >> 24) != 0xFF)
-            return ApplyRop2(argb, m_rop, m_pen);
-        return Opaque(argb);
-    }
-    std::uint32_t Opaque(std::uint32_t argb) const {
-        return 0xFF000000u | (m_zeros ^ ((m_zeros ^ m_ones) & argb));
-    }
 
-    // One row under a coverage mask (bytes of 128 and more are covered). Only the covered runs
-    // are touched: the mask is scanned eight bytes at a time for their ends, which costs far less
-    // than reading and writing every pixel of the row. The pixels of a row further down (when
-    // given) under each run are fetched ahead: the runs of neighbouring rows mostly overlap, and a
-    // row's run starts too far from the last one for the processor to see the pattern itself.
-    void Row(std::uint32_t* row, const unsigned char* coverage, int width,
-             const std::uint32_t* next = nullptr) const {
-        const auto word = [coverage](int x) {
-            std::uint64_t w;
-            std::memcpy(&w, coverage + x, 8);
-            return w;
-        };
-        constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-        int x = 0;
-        while (x < width) {
-            while (x + 8 <= width && (word(x) & kHighBits) == 0)
-                x += 8;
-            while (x < width && coverage[x] < 128)
-                ++x;
-            int end = x;
-            while (end + 8 <= width && (word(end) & kHighBits) == kHighBits)
-                end += 8;
-            while (end < width && coverage[end] >= 128)
-                ++end;
+    // One row under a coverage mask (bytes of 128 and more are covered; readable 64 bytes beyond
+    // any pixel of the row), and under a clip mask of the same kind when given. The masks are read
+    // 64 bytes at a time as bits, so that empty stretches cost a few instructions and covered runs
+    // are found with bit scans; each run is then worked on whole. The coverage read is cleared
+    // again (the mask is kept zero between drawings). The pixels of a row further down (when given)
+    // under each run are fetched ahead: the runs of neighbouring rows mostly overlap, and a row's
+    // run starts too far from the last one for the processor to see the pattern itself.
+    void Row(std::uint32_t* row, unsigned char* coverage, const unsigned char* clip, int width,
+             const std::uint32_t* next) const {
+        int start = 0, end = 0; // the run being gathered, which may go on in the next block
+        const auto flush = [&] {
+            if (end == start)
+                return;
             if (next) {
-                for (int i = x; i < end; i += 16) // one cache line of pixels
+                for (int i = start; i < end; i += 16) // one cache line of pixels
                     __builtin_prefetch(next + i, 1);
             }
-            Span(row + x, end - x);
-            x = end;
+            Span(row + start, end - start);
+        };
+        for (int x = 0; x < width; x += 64) {
+            const Block64 block(coverage + x);
+            if (!block.Any())
+                continue;
+            std::uint64_t bits = block.TopBits();
+            if (x + 64 <= width) {
+                std::memset(coverage + x, 0, 64);
+                if (clip)
+                    bits &= Block64(clip + x).TopBits();
+                if (bits == ~0ull) { // covered whole, the most common block inside a shape
+                    if (x != end) {
+                        flush();
+                        start = x;
+                    }
+                    end = x + 64;
+                    continue;
+                }
+            } else {
+                const int count = width - x;
+                bits &= (1ull << count) - 1;
+                std::memset(coverage + x, 0, count);
+                if (clip)
+                    bits &= TopBits(clip + x, count);
+            }
+            while (bits) {
+                const int first = std::countr_zero(bits);
+                const std::uint64_t rest = ~(bits >> first);
+                const int length = rest ? std::countr_zero(rest) : 64;
+                if (x + first != end) {
+                    flush();
+                    start = x + first;
+                }
+                end = x + first + length;
+                bits = first + length == 64 ? 0 : bits & (~0ull << (first + length));
+            }
         }
+        flush();
     }
 
     // Every pixel of a covered run: opaque ones in one pass without branches (the words are
     // locals so that stores to the row cannot change them and the loop is vectorised), the few
     // translucent ones after it.
-    void Span(std::uint32_t* __restrict pixels, int count) const {
+    QN_TARGET_CLONES void Span(std::uint32_t* __restrict pixels, int count) const {
         const std::uint32_t zeros = 0xFF000000u | m_zeros;
         const std::uint32_t flips = m_zeros ^ m_ones;
         std::uint32_t translucent = 0;
@@ -149,6 +220,12 @@ private:
     std::uint32_t m_zeros;
     std::uint32_t m_ones;
 };
+
+// Rows of one band of bitwise drawing on a device this wide: a band's coverage fits the
+// processor's nearest caches.
+int BandRows(int width) {
+    return std::clamp((256 << 10) / width, 8, 4096);
+}
 
 void SetColor(cairo_t* cr, gfx_Color c) {
     cairo_set_source_rgb(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0);
@@ -255,6 +332,8 @@ struct gfx_CairoDevice::Backend {
     int height = 0;
     gfx_Rect clipBox;             // the clip's box within the device
     gfx_CairoSurfacePtr clipMask; // A8 mask over clipBox when the clip there is not a rectangle
+    gfx_CairoSurfacePtr cover;    // A8 coverage of one band of rows of bitwise drawing, zero
+                                  // between drawings; made on first use
 };
 
 struct gfx_CairoDevice::DevicePath {
@@ -1003,10 +1082,11 @@ void gfx_CairoDevice::Composite(const std::function<void()>& draw, int cairoOper
     draw();
 }
 
-// Rasterizes the shape into a coverage mask over its box and applies the raster operation to
-// every covered pixel inside the clip.
+// Rasterizes the shape into the device's coverage mask within its box and applies the raster
+// operation to every covered pixel inside the clip.
 void gfx_CairoDevice::DrawBitwise(const DevicePath& path, Paint pass, gfx_Color source) {
-    cairo_t* cr = m_backend->cr.get();
+    Backend& backend = *m_backend;
+    cairo_t* cr = backend.cr.get();
     const double penWidth = DevicePenWidth();
     double x1, y1, x2, y2;
     {
@@ -1023,40 +1103,55 @@ void gfx_CairoDevice::DrawBitwise(const DevicePath& path, Paint pass, gfx_Color 
         box = Intersect(box, m_state.clip->GetBox());
     if (box.IsEmpty())
         return;
-    gfx_CairoSurfacePtr cover(
-        cairo_image_surface_create(CAIRO_FORMAT_A8, box.right - box.left, box.bottom - box.top));
-    {
-        gfx_CairoContextPtr c(cairo_create(cover.get()));
-        cairo_set_antialias(c.get(), CAIRO_ANTIALIAS_NONE);
-        cairo_translate(c.get(), -box.left, -box.top);
-        path.Prepare(c.get(), pass, m_state, source, penWidth);
-        pass == Paint::Fill ? cairo_fill(c.get()) : cairo_stroke(c.get());
+    const int bandRows = BandRows(backend.width);
+    if (!backend.cover) {
+        // Made once and kept zero between drawings: making and clearing a mask for every
+        // drawing would cost as much as the drawing itself. Rows follow it for 64 bytes, so
+        // that a block read from any pixel of its last band row stays inside it.
+        const int rowBytes = cairo_format_stride_for_width(CAIRO_FORMAT_A8, backend.width);
+        gfx_CairoSurfacePtr cover(
+            cairo_image_surface_create(CAIRO_FORMAT_A8, backend.width,
+                                       std::min(bandRows, backend.height) + 64 / rowBytes + 1));
+        if (cairo_surface_status(cover.get()) != CAIRO_STATUS_SUCCESS)
+            return;
+        backend.cover = std::move(cover);
     }
-    cairo_surface_flush(cover.get());
-    const unsigned char* coverage = cairo_image_surface_get_data(cover.get());
-    const int coverStride = cairo_image_surface_get_stride(cover.get());
-    cairo_surface_t* surface = m_backend->surface.get();
+    cairo_surface_t* cover = backend.cover.get();
+    unsigned char* coverage = cairo_image_surface_get_data(cover);
+    const int coverStride = cairo_image_surface_get_stride(cover);
+    cairo_surface_t* surface = backend.surface.get();
     cairo_surface_flush(surface);
     unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
+    // A rectangular clip is the box's limit already; any other is applied row by row.
+    const gfx_Region* clip =
+        m_state.clip && !m_state.clip->IsRectangle() ? &*m_state.clip : nullptr;
     const Rop2Word apply(m_state.rop, source);
     const int width = box.right - box.left;
-    for (int y = box.top; y < box.bottom; ++y) {
-        const unsigned char* in = coverage + (y - box.top) * coverStride;
-        auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride) + box.left;
-        if (m_state.clip) {
-            for (int x = 0; x < width; ++x) {
-                if (in[x] >= 128 && m_state.clip->Contains(box.left + x, y))
-                    row[x] = apply(row[x]);
-            }
-            continue;
+    const auto pixels = [&](int y) {
+        return reinterpret_cast<std::uint32_t*>(data + y * stride) + box.left;
+    };
+    // The shape is rasterized and applied one band of rows at a time, so that its coverage stays
+    // in the processor's cache between the two.
+    for (int top = box.top; top < box.bottom; top += bandRows) {
+        const int rows = std::min(bandRows, box.bottom - top);
+        {
+            gfx_CairoContextPtr c(cairo_create(cover));
+            cairo_set_antialias(c.get(), CAIRO_ANTIALIAS_NONE);
+            cairo_translate(c.get(), 0, -top);
+            cairo_rectangle(c.get(), box.left, top, width, rows);
+            cairo_clip(c.get());
+            path.Prepare(c.get(), pass, m_state, source, penWidth);
+            pass == Paint::Fill ? cairo_fill(c.get()) : cairo_stroke(c.get());
         }
-        // Two rows ahead: one row's work is too short to hide the wait for the next.
-        const bool last = y + 2 >= box.bottom;
-        apply.Row(row, in, width,
-                  last
-                      ? nullptr
-                      : reinterpret_cast<const std::uint32_t*>(data + (y + 2) * stride) + box.left);
+        cairo_surface_flush(cover);
+        for (int y = top; y < top + rows; ++y) {
+            // Two rows ahead: one row's work is too short to hide the wait for the next.
+            apply.Row(pixels(y), coverage + (y - top) * coverStride + box.left,
+                      clip ? clip->Row(y) + (box.left - clip->GetBox().left) : nullptr, width,
+                      y + 2 < box.bottom ? pixels(y + 2) : nullptr);
+        }
+        cairo_surface_mark_dirty_rectangle(cover, box.left, 0, width, rows);
     }
     cairo_surface_mark_dirty(surface);
 }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -371,6 +372,85 @@ TEST_F(GfxCairoDevice, DrawingTwiceWithXorRestoresThePixels) {
             }
         }
         EXPECT_EQ(dc->ReadRgba(), before);
+    }
+}
+
+namespace {
+
+struct CoverageCase {
+    const char* name;
+    int width;
+    int height;
+    bool clipped;
+};
+
+// Widths around the 64-pixel blocks the coverage is read in, and devices tall enough to be drawn
+// in several bands of rows.
+constexpr CoverageCase kCoverageCases[] = {
+    {"Small", 40, 40, false},    {"BlockEdges", 130, 70, true},     {"WholeBlocks", 128, 64, false},
+    {"Bands", 1200, 240, false}, {"BandsClipped", 1200, 240, true},
+};
+
+} // namespace
+
+// A bitwise fill changes exactly the pixels of the shape's region inside the clip, and leaves
+// nothing behind for the next fill over the same place.
+TEST_F(GfxCairoDevice, BitwiseFillChangesExactlyTheShapeInsideTheClip) {
+    for (const auto& c : kCoverageCases) {
+        SCOPED_TRACE(c.name);
+        dc = gfx_CairoDevice::CreateImage(c.width, c.height);
+        const int w = c.width, h = c.height;
+        const gfx_Point star[] = {
+            {w / 2, -3}, {w * 4 / 5, h + 2}, {-7, h / 3}, {w + 5, h / 3}, {w / 5, h - 2}};
+        dc->BeginPath();
+        dc->Polygon(star);
+        dc->EndPath();
+        ASSERT_TRUE(dc->SelectClipPath(gfx_CombineMode::Copy));
+        const gfx_Region shape = *dc->GetClipRegion();
+        std::optional<gfx_Region> clip;
+        if (c.clipped) {
+            dc->BeginPath();
+            dc->Ellipse({-w / 4, 3, w - 9, h + 11});
+            dc->EndPath();
+            ASSERT_TRUE(dc->SelectClipPath(gfx_CombineMode::Copy));
+            clip = dc->GetClipRegion();
+            ASSERT_FALSE(clip->IsRectangle());
+        } else {
+            dc->ExtSelectClipRegion(nullptr, gfx_CombineMode::Copy);
+        }
+        // A frame around a hole, to be drawn over the same place once the clip is gone.
+        const auto frame = [&] {
+            dc->BeginPath();
+            dc->Rectangle({0, 0, w, h});
+            dc->Rectangle({2, 2, w - 2, h - 2});
+            dc->EndPath();
+        };
+        dc->SetPolyFillMode(gfx_FillMode::Alternate);
+        frame();
+        ASSERT_TRUE(dc->SelectClipPath(gfx_CombineMode::Copy));
+        const gfx_Region border = *dc->GetClipRegion();
+        dc->ExtSelectClipRegion(nullptr, gfx_CombineMode::Copy);
+        Fill(kBlack);
+        dc->ExtSelectClipRegion(clip ? &*clip : nullptr, gfx_CombineMode::Copy);
+        dc->SelectPen(kNullPen);
+        dc->SelectBrush(Solid(kWhite));
+        dc->SetROP2(gfx_Rop2::XorPen);
+        dc->Polygon(star);
+        dc->ExtSelectClipRegion(nullptr, gfx_CombineMode::Copy);
+        const std::vector<std::uint8_t> once = dc->ReadRgba();
+        frame();
+        dc->FillPath();
+        const std::vector<std::uint8_t> twice = dc->ReadRgba();
+        int wrong = 0;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const bool inside = shape.Contains(x, y) && (!clip || clip->Contains(x, y));
+                const std::size_t at = (std::size_t(y) * w + x) * 4;
+                wrong += once[at] != (inside ? 255 : 0);
+                wrong += twice[at] != (inside != border.Contains(x, y) ? 255 : 0);
+            }
+        }
+        EXPECT_EQ(wrong, 0);
     }
 }
 

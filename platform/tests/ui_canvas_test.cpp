@@ -160,6 +160,13 @@ TEST(UiCanvas, DottedLinesRunThreeOnThreeOffAndVanishWhenMarkedTwice) {
         SCOPED_TRACE(testing::Message() << c.at.x << "," << c.at.y);
         EXPECT_EQ(canvas.GetImage().GetPixel(c.at.x, c.at.y).r, c.red);
     }
+
+    // Leftwards along an axis the runs count from the start too; the end stays blank.
+    ui_Canvas row(12, 1);
+    ui_DrawDottedLine(row.GetImage(), {11, 0}, {0, 0}, {0, 0, 0}, std::nullopt);
+    for (int x = 0; x < 12; ++x)
+        EXPECT_EQ(row.GetImage().GetPixel(x, 0).r, x > 0 && ((11 - x) / 3) % 2 == 0 ? 0 : 255)
+            << x;
 }
 
 TEST(UiCanvas, WallpaperTilesCoverTheClientArea) {

@@ -4,6 +4,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/screenshot.h"
+#include "testdata/tempfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <system_error>
 
 namespace {
 
@@ -95,10 +97,15 @@ TEST(UiScreenshot, MenuBarAndDialog) {
     ASSERT_TRUE(PumpUntil([&] { return menuOpen; }));
     Pump(10); // the menu draws itself
 
-    const std::filesystem::path picture =
-        std::filesystem::path(QN_UI_TEST_OUTPUT_DIR) / "ui_menu_dialog.png";
-    std::filesystem::remove(picture);
+    // Written in a folder of the test's own and read back from there; another run of the test
+    // in the same build folder cannot replace the picture under it.
+    const testdata::TempFolder folder;
+    const std::filesystem::path picture = folder.Path() / "ui_menu_dialog.png";
     ASSERT_TRUE(ui_WriteScreenPng(picture.string()));
+    std::error_code ignored; // the copy is only for people to look at
+    std::filesystem::copy_file(picture,
+                               std::filesystem::path(QN_UI_TEST_OUTPUT_DIR) / picture.filename(),
+                               std::filesystem::copy_options::overwrite_existing, ignored);
     const wxImage screen = ReadPng(picture);
     ASSERT_TRUE(screen.IsOk());
     EXPECT_LT(BlackShare(screen, dialog->GetScreenRect()), 0.2);
@@ -107,14 +114,12 @@ TEST(UiScreenshot, MenuBarAndDialog) {
         BlackShare(screen, wxRect(frame->GetClientAreaOrigin() + wxPoint(2, 40), wxSize(60, 60))),
         0.2);
 
-    const std::filesystem::path alone =
-        std::filesystem::path(QN_UI_TEST_OUTPUT_DIR) / "ui_dialog.png";
+    const std::filesystem::path alone = folder.Path() / "ui_dialog.png";
     ASSERT_TRUE(ui_WriteScreenPng(alone.string(), dialog));
     const wxImage window = ReadPng(alone);
     ASSERT_TRUE(window.IsOk());
     EXPECT_EQ(window.GetSize(), dialog->GetSize());
     EXPECT_LT(BlackShare(window, wxRect(window.GetSize())), 0.2);
-    std::filesystem::remove(alone);
     shell_Run({"xdotool", "key", "Escape"});
     Pump(2);
     dialog->Destroy();

@@ -58,6 +58,25 @@ void ui_DrawDottedLine(gfx_DeviceContext& device, gfx_Point from, gfx_Point to, 
     const int stepX = from.x < to.x ? 1 : -1;
     const int stepY = from.y < to.y ? 1 : -1;
     const int steps = std::max(dx, dy);
+    if (dx == 0 || dy == 0) {
+        // Along an axis each run of 3 pixels is one rectangle.
+        for (int i = 0; i < steps; i += 3) {
+            const bool dot = (i / 3) % 2 == 0;
+            if (!dot && !background)
+                continue;
+            const int last = std::min(i + 2, steps - 1);
+            const int x0 = from.x + (dx == 0 ? 0 : stepX * i);
+            const int y0 = from.y + (dy == 0 ? 0 : stepY * i);
+            const int x1 = from.x + (dx == 0 ? 0 : stepX * last);
+            const int y1 = from.y + (dy == 0 ? 0 : stepY * last);
+            device.SelectBrush(gfx_Brush{gfx_BrushStyle::Solid, dot ? pen : *background});
+            device.Rectangle(gfx_Rect{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + 1,
+                                      std::max(y0, y1) + 1});
+        }
+        device.SelectBrush(previousBrush);
+        device.SelectPen(previousPen);
+        return;
+    }
     int x = from.x;
     int y = from.y;
     int error = dx - dy;

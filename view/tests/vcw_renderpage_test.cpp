@@ -68,6 +68,17 @@ int RunPrint(const std::string& arguments) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Copies files of the test's own folder into the build folder for a person to look at. The test
+// reads only its own copies, so another run of the same test at the same time cannot change or
+// remove them under it.
+void ShowToPeople(const fs::path& from, std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+        std::error_code error;
+        fs::copy_file(from / name, fs::path(QN_VIEW_TEST_OUTPUT) / name,
+                      fs::copy_options::overwrite_existing, error);
+    }
+}
+
 bool IsBlank(const imk_Color& c) {
     return c.r > 230 && c.g > 230 && c.b > 230;
 }
@@ -320,9 +331,7 @@ TEST_F(RenderPage, PrintsALargePageOverTwoSheetsWithCropMarks) {
     // 10 x 10 in on letter with 0.25 in margins: two columns; the second sheet shows the
     // covered area from 7.75 in on (the printable width less a 1/4 in strip shared by both).
     const fs::path project = SaveProject("large.qn", 10, 10, {{1, 1}, {8.5, 4}});
-    const fs::path out = fs::path(QN_VIEW_TEST_OUTPUT);
-    const fs::path pdf = out / "print_large.pdf";
-    fs::remove(pdf);
+    const fs::path pdf = folder.Path() / "print_large.pdf";
     ASSERT_EQ(RunPrint(project.string() + " --crop-marks --paper letter --out " + pdf.string()), 0);
     const std::string info = Output("pdfinfo " + pdf.string());
     EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
@@ -332,10 +341,11 @@ TEST_F(RenderPage, PrintsALargePageOverTwoSheetsWithCropMarks) {
     ASSERT_EQ(RunPrint(project.string() + " --out " + plain.string()), 0);
     EXPECT_NE(Output("pdfinfo " + plain.string()).find("Pages:           2"), std::string::npos);
     ASSERT_FALSE(Output("pdftoppm -r 50 -png " + pdf.string() + " " +
-                        (out / "print_large").string() + " && echo done")
+                        (folder.Path() / "print_large").string() + " && echo done")
                      .empty());
-    const imk_Bitmap first = imk_DecodeFile(out / "print_large-1.png");
-    const imk_Bitmap second = imk_DecodeFile(out / "print_large-2.png");
+    ShowToPeople(folder.Path(), {"print_large.pdf", "print_large-1.png", "print_large-2.png"});
+    const imk_Bitmap first = imk_DecodeFile(folder.Path() / "print_large-1.png");
+    const imk_Bitmap second = imk_DecodeFile(folder.Path() / "print_large-2.png");
     ASSERT_EQ(first.Width(), 425);
     ASSERT_EQ(first.Height(), 550);
     // The square at (1, 1) on the first sheet only.
@@ -354,15 +364,14 @@ TEST_F(RenderPage, PrintsALargePageOverTwoSheetsWithCropMarks) {
 
 TEST_F(RenderPage, PrintsASmallPageRepeatedAcrossTheSheet) {
     const fs::path project = SaveProject("small.qn", 3, 3, {{1, 1}});
-    const fs::path out = fs::path(QN_VIEW_TEST_OUTPUT);
-    const fs::path pdf = out / "print_tile.pdf";
-    fs::remove(pdf);
+    const fs::path pdf = folder.Path() / "print_tile.pdf";
     ASSERT_EQ(RunPrint(project.string() + " --tile --out " + pdf.string()), 0);
     EXPECT_NE(Output("pdfinfo " + pdf.string()).find("Pages:           1"), std::string::npos);
     ASSERT_FALSE(Output("pdftoppm -r 50 -png " + pdf.string() + " " +
-                        (out / "print_tile").string() + " && echo done")
+                        (folder.Path() / "print_tile").string() + " && echo done")
                      .empty());
-    const imk_Bitmap sheet = imk_DecodeFile(out / "print_tile-1.png");
+    ShowToPeople(folder.Path(), {"print_tile.pdf", "print_tile-1.png"});
+    const imk_Bitmap sheet = imk_DecodeFile(folder.Path() / "print_tile-1.png");
     // 2 across and 3 down, each with its square one inch in; nothing between them.
     for (int row = 0; row < 3; ++row) {
         for (int column = 0; column < 2; ++column) {
