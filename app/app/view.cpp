@@ -275,28 +275,45 @@ void app_ViewWindow::OnMouse(wxMouseEvent& event) {
 }
 
 void app_ViewWindow::OnKey(wxKeyEvent& event) {
+    const wxEventType type = event.GetEventType();
+    if (type != wxEVT_CHAR) {
+        m_state.shift = event.ShiftDown();
+        m_state.control = event.ControlDown();
+        m_state.alt = event.AltDown();
+    }
+    const std::int32_t key = type == wxEVT_CHAR ? 0 : app_VirtualKey(event.GetKeyCode());
+    if (key != 0) {
+        std::erase(m_state.keysDown, key);
+        if (type == wxEVT_KEY_DOWN)
+            m_state.keysDown.push_back(key);
+    }
+    // Keys typed behind an Escape that ended text editing belong to the text: they are dropped
+    // (neither the controller nor the window sees them) until the window has no events left.
+    if (m_dropKeys)
+        return;
     // Keys go on to the window's own handling (key down makes the character event).
     event.Skip();
-    const wxEventType type = event.GetEventType();
     if (type == wxEVT_CHAR) {
         const wxChar code = event.GetUnicodeKey();
         if (code != WXK_NONE)
             m_view.OnChar(static_cast<std::int32_t>(code));
         return;
     }
-    m_state.shift = event.ShiftDown();
-    m_state.control = event.ControlDown();
-    m_state.alt = event.AltDown();
-    const std::int32_t key = app_VirtualKey(event.GetKeyCode());
     if (key == 0)
         return;
-    std::erase(m_state.keysDown, key);
-    if (type == wxEVT_KEY_DOWN)
-        m_state.keysDown.push_back(key);
+    const bool editingText = IsEditingText();
     if (type == wxEVT_KEY_DOWN)
         m_view.OnKeyDown(key);
     else
         m_view.OnKeyUp(key);
+    if (type == wxEVT_KEY_DOWN && key == vcw_Key::Escape && editingText)
+        m_dropKeys = true;
+}
+
+bool app_ViewWindow::IsEditingText() const {
+    const vcw_ViewContext* context = m_view.GetViewContext();
+    const vcw_InputController* input = context ? context->GetInputController() : nullptr;
+    return input && input->GetId() == typ_GUID(kVcwPubInputCtrlrId);
 }
 
 app_ViewWindow::~app_ViewWindow() {
@@ -406,8 +423,10 @@ void app_ViewWindow::OnPaint(wxPaintEvent&) {
 
 void app_ViewWindow::OnIdle(wxIdleEvent& event) {
     event.Skip();
-    if (m_idle)
-        m_idle();
+    m_dropKeys = false;
+    // The callback may replace itself while it runs.
+    if (const std::function<void()> idle = m_idle)
+        idle();
 }
 
 // --- the view ---
@@ -1091,6 +1110,18 @@ vcw_InputController* ControllerOf(vcw_ViewContext* context) {
     return context ? context->GetInputController() : nullptr;
 }
 
+// Keeps a controller that is replaced while it handles an event alive until the event returns.
+class ForwardScope {
+public:
+    explicit ForwardScope(vcw_ViewContext* context) {
+        if (context)
+            m_scope.emplace(*context);
+    }
+
+private:
+    std::optional<vcw_ViewContext::InputScope> m_scope;
+};
+
 } // namespace
 
 void app_BasicView::OnLButtonDown(std::int32_t x, std::int32_t y) {
@@ -1116,6 +1147,7 @@ void app_BasicView::OnLButtonDown(std::int32_t x, std::int32_t y) {
     m_rulerDrag = s_rulerWidth != 0 && m_rulers.BeginDrag({x, y});
     if (m_rulerDrag)
         return;
+    const ForwardScope scope(m_context.get());
     if (auto* input = ControllerOf(m_context.get()))
         input->OnLButtonDown(x, y);
     // The controller may have ended the view (a command closing the project) or taken the
@@ -1135,6 +1167,7 @@ void app_BasicView::OnLButtonUp(std::int32_t x, std::int32_t y) {
         m_rulers.EndDrag({x, y});
         return;
     }
+    const ForwardScope scope(m_context.get());
     if (auto* input = ControllerOf(m_context.get()))
         input->OnLButtonUp(x, y);
     m_captured = false;
@@ -1152,11 +1185,13 @@ void app_BasicView::OnLButtonDblClk(std::int32_t x, std::int32_t y) {
 }
 
 void app_BasicView::OnRButtonDown(std::int32_t x, std::int32_t y) {
+    const ForwardScope scope(m_context.get());
     if (auto* input = ControllerOf(m_context.get()))
         input->OnRButtonDown(x, y);
 }
 
 void app_BasicView::OnRButtonUp(std::int32_t x, std::int32_t y) {
+    const ForwardScope scope(m_context.get());
     if (auto* input = ControllerOf(m_context.get()))
         input->OnRButtonUp(x, y);
     ShowContextMenu(GetContextMenuId());
@@ -1168,22 +1203,26 @@ void app_BasicView::OnMouseMove(std::int32_t x, std::int32_t y) {
     // over the rulers only while it holds the capture.
     if (m_rulerDrag || (!m_captured && (x < 0 || y < 0)))
         return;
+    const ForwardScope scope(m_context.get());
     if (auto* input = ControllerOf(m_context.get()))
         input->OnMouseMove(x, y);
     ShowTrackerTooltipAt(x, y);
 }
 
 void app_BasicView::OnChar(std::int32_t code) {
+    const ForwardScope scope(m_context.get());
     if (auto* input = ControllerOf(m_context.get()))
         input->OnChar(code);
 }
 
 void app_BasicView::OnKeyDown(std::int32_t key) {
+    const ForwardScope scope(m_context.get());
     if (auto* input = ControllerOf(m_context.get()))
         input->OnKeyDown(key);
 }
 
 void app_BasicView::OnKeyUp(std::int32_t key) {
+    const ForwardScope scope(m_context.get());
     if (auto* input = ControllerOf(m_context.get()))
         input->OnKeyUp(key);
 }
@@ -1195,6 +1234,7 @@ void app_BasicView::OnMouseLeave() {
 bool app_BasicView::OnSetCursor(std::int32_t x, std::int32_t y) {
     if (s_rulerWidth != 0 && m_rulers.OnSetCursor({x, y}))
         return true;
+    const ForwardScope scope(m_context.get());
     auto* input = ControllerOf(m_context.get());
     if (!input)
         return false;
@@ -1204,6 +1244,7 @@ bool app_BasicView::OnSetCursor(std::int32_t x, std::int32_t y) {
 
 void app_BasicView::OnSetFocus() {
     m_focusLost = false;
+    const ForwardScope scope(m_context.get());
     if (auto* input = ControllerOf(m_context.get()))
         input->OnSetFocus();
 }
@@ -1220,6 +1261,7 @@ void app_BasicView::OnKillFocus() {
         m_window->ReleaseMouse();
     }
     m_captured = false;
+    const ForwardScope scope(m_context.get());
     if (auto* input = ControllerOf(m_context.get()))
         input->OnKillFocus();
 }

@@ -64,6 +64,7 @@ private:
     void OnIdle(wxIdleEvent& event);
     void OnMouse(wxMouseEvent& event);
     void OnKey(wxKeyEvent& event);
+    bool IsEditingText() const;
     // The width of the ruler bands along the top and left: the client area starts after it.
     int GetBand() const;
 
@@ -72,6 +73,7 @@ private:
     std::function<void()> m_idle;
     vcw_InputState m_state;  // from the last mouse or key event
     bool m_redraw = true;    // the view is drawn again at the next paint
+    bool m_dropKeys = false; // key events are dropped until idle (typed behind an Escape)
     bool m_painting = false; // inside OnPaint, which shows the front image itself
     bool m_corruptShown = false;
 };
@@ -142,7 +144,7 @@ public:
     // Print Preview: the preview window over the disabled main frame; a preview that cannot be
     // made says "Command failed." and answers null.
     app_PrintPreviewView* OpenPrintPreview();
-    // The largest zoom that keeps the page within the scroll bounds, at most 400.
+    // The view context's largest zoom; 400 without one.
     std::int32_t GetMaxZoom() const;
     // Not the current zoom, and not beyond the largest.
     bool CanZoomTo(std::int32_t level) const;

@@ -10,8 +10,8 @@
 #include "view/vcw/inputcontrollers.h"
 #include "view/vcw/viewcontext.h"
 
-#include "text/pub/pubobject.h"
 #include "text/pub/publishingobject.h"
+#include "text/pub/pubobject.h"
 
 #include "document/doc/commandcontroller.h"
 #include "document/doc/contenttext.h"
@@ -359,6 +359,44 @@ TEST_F(AppViewTest, ADoubleClickOnABodyTextFrameEditsItAndDeleteReachesTheText) 
     EXPECT_EQ(StoryText(), "pring");
     EXPECT_EQ(Context().GetSelection().GetCount(), 1);
     EXPECT_TRUE(IsEditingText());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AppViewTest, KeysTypedBehindTheEscapeThatEndsEditingAreDropped) {
+    ASSERT_NE(m_view, nullptr);
+    ASSERT_TRUE(AddTextFrame("Spring"));
+    const prs_ObjectProxy site = Context().GetSelection().GetEntries().front().handle;
+    ASSERT_TRUE(App().GetRouter().Send(268));
+    ASSERT_TRUE(IsEditingText());
+    wxTheApp->ProcessIdle();
+    const auto x = [&] {
+        std::int32_t value = 0;
+        EXPECT_TRUE(prs_GetLongByProxy(site, pk_xpos, value));
+        return value;
+    };
+    const std::int32_t before = x();
+    const auto nudge = [&] {
+        SendKey(wxEVT_KEY_DOWN, WXK_RIGHT);
+        SendKey(wxEVT_KEY_UP, WXK_RIGHT);
+    };
+
+    // One burst: the arrow behind the Escape would nudge the frame the Escape leaves selected.
+    SendKey(wxEVT_KEY_DOWN, WXK_ESCAPE);
+    SendKey(wxEVT_CHAR, WXK_ESCAPE, 27);
+    SendKey(wxEVT_KEY_UP, WXK_ESCAPE);
+    nudge();
+    EXPECT_FALSE(IsEditingText());
+    EXPECT_EQ(Context().GetSelection().GetCount(), 1);
+    EXPECT_EQ(x(), before);
+
+    // Once the window was idle keys reach the controller again.
+    wxTheApp->ProcessIdle();
+    nudge();
+    EXPECT_GT(x(), before);
+    EXPECT_EQ(Controller().GetUndoNames().back(), "Move Objects");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // with one quantity kind. The texts fix the order of stored property values, so they never change.
 #pragma once
 
+#include <cstdint>
 #include <span>
 
 #include "core/typ/string.h"
@@ -181,3 +182,7 @@ struct xtp_PropertyKey {
 
 // All 162 keys in declaration order.
 std::span<const xtp_PropertyKey> xtp_GetPropertyKeys();
+
+// Page units per inch of a document whose settings hold no usable "documentunits"; new
+// projects are made with it.
+inline constexpr std::int16_t xtp_kDefaultDocumentUnits = 10000;

@@ -93,7 +93,7 @@ void AddSettingsDefaults(prs_PersistentObject& o) {
                {pk_copyright, Text("")},
                {pk_currentPaperCode, Long(0)},
                {pk_doctraversal, GuidText(guid_TraversalCanvases)},
-               {pk_documentunits, Short(10000)},
+               {pk_documentunits, Short(xtp_kDefaultDocumentUnits)},
                {pk_editabledimensions, Bool(true)},
                {pk_horizontalfaceadj, Long(0)},
                {pk_horizontalfaceadjevery, Short(0)},

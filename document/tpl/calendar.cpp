@@ -28,7 +28,6 @@ namespace {
 
 using Type = tpl_CalendarObjectType;
 
-constexpr std::int32_t kDefaultUnits = 10000;
 constexpr std::uint32_t kCellGraphicNameId = 22300; // "Cell Graphic"
 constexpr std::string_view kCellGraphicId = "6a18f857-d0f7-11d2-a547-00105aaa114d";
 constexpr std::int16_t kCellGraphicType = 4;
@@ -81,7 +80,7 @@ struct Attachment {
     prs_ObjectProxy prototypeReserved;
     std::array<prs_ObjectProxy, 16> models; // by calendar type
     std::int16_t kind = -1;
-    std::int32_t units = kDefaultUnits;
+    std::int32_t units = xtp_kDefaultDocumentUnits;
     std::int32_t dpi = 0; // of the measuring device; 0 without one
 
     prs_ObjectProxy Model(std::int16_t type) const {

@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+// The largest device coordinate a drawing may reach: cairo holds coordinates in 24.8 fixed point,
+// so nothing beyond 2^23 - 1 device units can be drawn, however wide an integer is.
+inline constexpr std::int32_t gfx_kMaxDeviceCoordinate = (1 << 23) - 1;
+
 // Integer point in logical or device coordinates.
 struct gfx_Point {
     std::int32_t x = 0;

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/gfx/types.h"
 #include "platform/print/printerdevice.h"
 
-// The largest device coordinate a printer page may have: cairo's surfaces hold coordinates to
-// about 2^23 device units, not the 2^31 of an integer.
-inline constexpr std::int32_t prn_kMaxDeviceCoordinate = 1 << 23;
+// The largest device coordinate a printer page may have.
+inline constexpr std::int32_t prn_kMaxDeviceCoordinate = gfx_kMaxDeviceCoordinate;
 
 // One paper size a printer takes.
 struct prn_Media {

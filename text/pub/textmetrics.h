@@ -13,6 +13,8 @@
 
 #include "platform/fonts/face.h"
 
+#include "core/xtp/keys.h"
+
 // One font request.
 class pub_FontDescription {
 public:
@@ -61,8 +63,8 @@ inline constexpr std::uint32_t pub_kMismatchUnderline = 16;
 inline constexpr int pub_kFontOk = 0;
 inline constexpr int pub_kFontFailed = 2;
 
-// The units fonts are sized in when a caller gives none: stored projects use 10000 per inch.
-inline constexpr std::int32_t pub_kDefaultUnitsPerInch = 10000;
+// The units fonts are sized in when a caller gives none: a document's own units.
+inline constexpr std::int32_t pub_kDefaultUnitsPerInch = xtp_kDefaultDocumentUnits;
 
 // Process-wide; created on first use. Requests that differ only in size, colours, spacing,
 // underline or kerning share one entry; the map is emptied when a 33rd entry arrives.

@@ -434,7 +434,7 @@ std::int16_t app_PageRenderer::GetUnitsPerInch() const {
     if (m_document &&
         prs_GetShortByProxy(m_document->GetSettingsObject(), pk_documentunits, units) && units > 0)
         return units;
-    return 10000;
+    return xtp_kDefaultDocumentUnits;
 }
 
 void app_PageRenderer::GetSheetSizeInUnits(std::int32_t& width, std::int32_t& height) const {

@@ -84,7 +84,7 @@ public:
     int GetCurrentPage() const;
     // Stores the page count in the settings and moves the cursor to the current page.
     int PrepareCurrentPage();
-    // The document's "documentunits", 10000 without one.
+    // The document's "documentunits", xtp_kDefaultDocumentUnits without usable ones.
     std::int16_t GetUnitsPerInch() const;
     void GetSheetSizeInUnits(std::int32_t& width, std::int32_t& height) const;
     void GetPrintableRectInUnits(std::int32_t& left, std::int32_t& top, std::int32_t& right,

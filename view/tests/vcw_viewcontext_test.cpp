@@ -37,23 +37,29 @@ TEST(VcwViewContext, ANewViewHasItsDefaults) {
     EXPECT_EQ(view.GetResolution(), (Point2<float>{120, 120}));
     EXPECT_EQ(const_cast<vcw_ViewContext&>(view).GetSelection().GetCount(), 0);
     EXPECT_EQ(const_cast<vcw_ViewContext&>(view).GetSelection().GetViewContext(), &view);
-    EXPECT_EQ(view.GetDocumentUnits(), 300);
+    EXPECT_EQ(view.GetDocumentUnits(), 10000);
     EXPECT_EQ(view.GetInputController(), nullptr); // no controller broker registered
 }
 
-TEST(VcwViewContext, DocumentUnitsComeFromTheSettingsOr300) {
+// Missing or unusable units are a new project's 10,000 per inch, as the text engine and the page
+// renderer take them.
+TEST(VcwViewContext, DocumentUnitsComeFromTheSettingsOrTheDefault) {
     ViewWorld world;
     auto settings = world.document.settings.GetObject();
-    settings->GetPropertyGroup().RemoveProperty("documentunits");
-    settings->GetPropertyGroup().AddProperty(
-        xtp_Property("documentunits", xtp_Quantity(std::int16_t{10000})));
-    vcw_ViewContext with(&world.Document());
-    EXPECT_EQ(with.GetDocumentUnits(), 10000);
-    EXPECT_NE(with.GetCursorManager(), nullptr);
+    const auto withUnits = [&](std::int16_t units) {
+        settings->GetPropertyGroup().RemoveProperty("documentunits");
+        settings->GetPropertyGroup().AddProperty(
+            xtp_Property("documentunits", xtp_Quantity(units)));
+        return vcw_ViewContext(&world.Document()).GetDocumentUnits();
+    };
+    EXPECT_EQ(withUnits(300), 300);
+    EXPECT_EQ(withUnits(0), 10000);
+    EXPECT_EQ(withUnits(-5), 10000);
 
     settings->GetPropertyGroup().RemoveProperty("documentunits");
     vcw_ViewContext without(&world.Document());
-    EXPECT_EQ(without.GetDocumentUnits(), 300);
+    EXPECT_EQ(without.GetDocumentUnits(), 10000);
+    EXPECT_NE(without.GetCursorManager(), nullptr);
 }
 
 class VcwViewZoom : public ::testing::Test {
@@ -74,7 +80,7 @@ protected:
 
 TEST_F(VcwViewZoom, ClampsToTheLimitsAndFits) {
     auto& view = *world.view;
-    EXPECT_EQ(view.GetMaxZoom(), 400); // 32767 / 816 x 100 is far above
+    EXPECT_EQ(view.GetMaxZoom(), 400); // a letter page is far below the device limit
     // 800 x 600 pixels over 8.5 x 11 inches at 96 dpi, with 5 % room: height decides.
     EXPECT_EQ(view.GetFitZoom(view.GetViewport()), 54);
 
@@ -97,11 +103,16 @@ TEST_F(VcwViewZoom, ClampsToTheLimitsAndFits) {
     EXPECT_EQ(world.window.GetInvalidations().size(), invalidations);
 }
 
-TEST_F(VcwViewZoom, AWidePageLowersTheMaximumAndAnEmptyPageGives5) {
-    world.SetPageSize(1000000, 110000); // 100 inches across
-    EXPECT_EQ(world.view->GetMaxZoom(), 341);
+TEST_F(VcwViewZoom, OnlyAPageBeyondTheLargestDeviceCoordinateLowersTheMaximum) {
+    world.SetPageSize(1000000, 110000); // 100 inches across: 38,400 pixels at 400 %
+    EXPECT_EQ(world.view->GetMaxZoom(), 400);
+    // 100,000 inches across: (int) (8,388,607 x 10,000 x 100 / (96 x 10^9)) = 87.
+    world.SetPageSize(1000000000, 110000);
+    EXPECT_EQ(world.view->GetMaxZoom(), 87);
+    world.view->SetZoom(200);
+    EXPECT_EQ(world.view->GetZoom(), 87);
     world.SetPageSize(0, 110000);
-    EXPECT_EQ(world.view->GetMaxZoom(), 5);
+    EXPECT_EQ(world.view->GetMaxZoom(), 400);
     EXPECT_EQ(world.view->GetFitZoom(world.view->GetViewport()), 5);
     world.view->SetZoom(-1);
     EXPECT_EQ(world.view->GetZoom(), 5);

@@ -153,7 +153,7 @@ public:
 private:
     doc_CursorManager m_cursors;
     vcw_BackBuffer m_buffer;
-    std::int16_t m_units = 300;
+    std::int16_t m_units = xtp_kDefaultDocumentUnits;
 };
 
 bool WriteOver(const gfx_CairoDevice& image, const std::filesystem::path& target) {

@@ -22,6 +22,7 @@
 #include "core/xtp/quantity.h"
 #include "platform/fonts/linebreak.h"
 #include "platform/gfx/cairodevice.h"
+#include "platform/gfx/types.h"
 
 #include <algorithm>
 #include <cmath>
@@ -114,10 +115,11 @@ bool vcw_ViewContext::SetDocument(doc_DocDocument* document) {
     m_document = document;
     if (!document)
         return true;
-    std::int16_t units = 300;
+    std::int16_t units = 0;
     if (const auto settings = prs_Resolve(document->GetSettingsObject()))
-        prs_GetShort(*settings, "documentunits", units);
-    m_documentUnits = units;
+        prs_GetShort(*settings, pk_documentunits, units);
+    // Every scale divides by the units.
+    m_documentUnits = units > 0 ? units : xtp_kDefaultDocumentUnits;
     m_cursor.AttachDocument(*document);
     m_cursor.Attach(this);
     document->Attach(this);
@@ -203,17 +205,18 @@ std::int32_t vcw_ViewContext::GetFitZoom(const doc_RectF& viewport) {
 }
 
 std::int32_t vcw_ViewContext::GetMaxZoom() {
+    // No zoom may draw the page beyond the largest device coordinate; an extent of 0 (or no
+    // page) limits nothing.
     const doc_RectF page = GetPageRect();
-    const double rx = static_cast<std::int32_t>(m_resolution.x);
-    const double ry = static_cast<std::int32_t>(m_resolution.y);
-    const double across = rx * Width(page);
-    const double down = ry * Height(page);
-    if (across <= 0.0 || down <= 0.0)
-        return kMinZoom; // an empty page has no scale to fit
-    const double zx = Width(m_scrollBounds) * m_documentUnits / across;
-    const double zy = Height(m_scrollBounds) * m_documentUnits / down;
-    const auto zoom = static_cast<std::int32_t>(std::min(zx, zy) * 100.0);
-    return std::max(std::min(zoom, kMaxZoom), kMinZoom);
+    const double across = static_cast<std::int32_t>(m_resolution.x) * double(Width(page));
+    const double down = static_cast<std::int32_t>(m_resolution.y) * double(Height(page));
+    const double largest = double(gfx_kMaxDeviceCoordinate) * m_documentUnits * 100.0;
+    double zoom = kMaxZoom;
+    if (across > 0.0)
+        zoom = std::min(zoom, largest / across);
+    if (down > 0.0)
+        zoom = std::min(zoom, largest / down);
+    return std::max(static_cast<std::int32_t>(zoom), kMinZoom);
 }
 
 void vcw_ViewContext::GetWorldToScrollMatrix(mat_Matrix2d& out) {
@@ -553,7 +556,7 @@ void vcw_ViewContext::FitNewObjectToView(const prs_ObjectProxy& canvas, const pr
     const doc_RectF visible = GetVisibleWorldRect();
     const Point2<float> middle{(visible.left + visible.right) * 0.5f,
                                (visible.top + visible.bottom) * 0.5f};
-    const float units = m_documentUnits > 0 ? m_documentUnits : 300.0f;
+    const float units = m_documentUnits;
     doc_RectF page = GetPageRect();
     Point2<float> origin{};
     typ_String traversal;

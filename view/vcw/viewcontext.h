@@ -21,6 +21,7 @@
 #include "core/prs/persistentobject.h"
 #include "core/typ/guid.h"
 #include "core/typ/subject.h"
+#include "core/xtp/keys.h"
 
 class doc_CommandController;
 class doc_DocDocument;
@@ -104,8 +105,9 @@ public:
 
     // --- document ---
 
-    // Attaches the view to document (null detaches): reads its "documentunits" (300 when
-    // missing), binds the cursor manager and observes the document.
+    // Attaches the view to document (null detaches): reads its "documentunits"
+    // (xtp_kDefaultDocumentUnits when missing or not positive), binds the cursor manager and
+    // observes the document.
     virtual bool SetDocument(doc_DocDocument* document);
     virtual doc_DocDocument* GetDocument() const { return m_document; }
     // Null while no document is attached.
@@ -146,7 +148,8 @@ public:
     std::int32_t GetZoom() const { return m_zoom; }
     // The zoom that shows the whole page with 5 % room in the viewport; 5 for an empty page.
     std::int32_t GetFitZoom(const doc_RectF& viewport);
-    // At most 400 and at least 5, lower when the zoomed page would not fit the scroll bounds.
+    // 400, lower when the zoomed page would reach beyond the largest device coordinate (at 96
+    // dots per inch a page over 21,845 inches wide); at least 5.
     std::int32_t GetMaxZoom();
     void SetResolution(float x, float y) { m_resolution = {x, y}; }
     Point2<float> GetResolution() const { return m_resolution; }
@@ -275,7 +278,7 @@ private:
     std::int32_t m_onScreen;
     doc_CommandController* m_controller = nullptr; // not owned; set by the shell
     doc_CursorManager m_cursor;
-    std::int16_t m_documentUnits = 300;
+    std::int16_t m_documentUnits = xtp_kDefaultDocumentUnits;
     bool m_viewAllLayers = false;
     vcw_Selection m_selection;
     vcw_FrameManager m_frames;
