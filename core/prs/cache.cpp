@@ -8,6 +8,11 @@
 #include <memory>
 #include <vector>
 
+std::size_t prs_CacheIndexHash::operator()(const prs_CacheIndex& key) const {
+    const typ_GUIDHash hash;
+    return hash(key.objectId) ^ (hash(key.typeId) * 31);
+}
+
 prs_PersistentObjectCache::prs_PersistentObjectCache(std::int32_t maximumSize,
                                                      std::int32_t evictionCount, bool recencyOn)
     : m_maximumSize(maximumSize), m_evictionCount(std::min(evictionCount, maximumSize)),
@@ -28,6 +33,8 @@ prs_PersistentObjectCache::Add(std::shared_ptr<prs_PersistentObject> object, std
     }
     slot.entry.object = std::move(object);
     slot.entry.flags = flags;
+    if (std::ranges::find(m_types, key.typeId) == m_types.end())
+        m_types.push_back(key.typeId);
     if (flags & (kPrsCacheNew | kPrsCacheModified)) {
         slot.pending = true;
         m_pending[key.typeId].push_back(key.objectId);
@@ -70,6 +77,7 @@ void prs_PersistentObjectCache::Clear() {
     m_entries.clear();
     m_recency.clear();
     m_pending.clear();
+    m_types.clear();
     objects.clear();
 }
 
@@ -80,9 +88,9 @@ const prs_CacheEntry* prs_PersistentObjectCache::Peek(const typ_GUID& objectId,
 }
 
 bool prs_PersistentObjectCache::HoldsObjectID(const typ_GUID& objectId) const {
-    // Keys sort by object GUID first, and the nil type GUID sorts before every other.
-    const auto position = m_entries.lower_bound({objectId, typ_GUID()});
-    return position != m_entries.end() && position->first.objectId == objectId;
+    return std::ranges::any_of(m_types, [&](const typ_GUID& typeId) {
+        return m_entries.contains({objectId, typeId});
+    });
 }
 
 bool prs_PersistentObjectCache::HasEntryWithFlag(std::uint32_t flag) const {
@@ -91,10 +99,15 @@ bool prs_PersistentObjectCache::HasEntryWithFlag(std::uint32_t flag) const {
 }
 
 std::vector<const prs_CacheEntry*> prs_PersistentObjectCache::GetEntries() const {
+    std::vector<const Map::value_type*> items;
+    items.reserve(m_entries.size());
+    for (const auto& item : m_entries)
+        items.push_back(&item);
+    std::ranges::sort(items, std::less<>{}, [](const auto* item) { return item->first; });
     std::vector<const prs_CacheEntry*> entries;
-    entries.reserve(m_entries.size());
-    for (const auto& [key, slot] : m_entries)
-        entries.push_back(&slot.entry);
+    entries.reserve(items.size());
+    for (const auto* item : items)
+        entries.push_back(&item->second.entry);
     return entries;
 }
 

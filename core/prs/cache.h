@@ -6,6 +6,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "core/typ/guid.h"
@@ -30,6 +31,10 @@ struct prs_CacheIndex {
         return a.typeId < b.typeId;
     }
     friend bool operator==(const prs_CacheIndex&, const prs_CacheIndex&) = default;
+};
+
+struct prs_CacheIndexHash {
+    std::size_t operator()(const prs_CacheIndex& key) const;
 };
 
 struct prs_CacheEntry {
@@ -91,7 +96,9 @@ private:
         std::list<prs_CacheIndex>::iterator recency; // valid only with the recency list on
         bool pending = false;                        // listed for GetPendingEntries
     };
-    using Map = std::map<prs_CacheIndex, Slot>;
+    // Hashed: a lookup costs the same in a cache of millions as in one of ten. Nodes keep
+    // entry pointers valid across rehashing.
+    using Map = std::unordered_map<prs_CacheIndex, Slot, prs_CacheIndexHash>;
 
     void Evict();
     void Touch(Slot& slot);
@@ -102,6 +109,9 @@ private:
     // rest. A vector rather than a set: one allocation per type instead of one per object. It
     // may still name entries since unmarked, dropped or listed twice; the slots' flags decide.
     std::map<typ_GUID, std::vector<typ_GUID>> m_pending;
+    // The type GUIDs cached since the last Clear (a few per server), so that HoldsObjectID asks
+    // the map once per type.
+    std::vector<typ_GUID> m_types;
     std::int32_t m_maximumSize;
     std::int32_t m_evictionCount; // at most the maximum size
     bool m_recencyOn;

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace prs_test;
@@ -339,4 +342,29 @@ TEST_F(PrsBrokerAddObjectTree, CopiesWithoutKeepingIdsGetFreshIds) {
 TEST_F(PrsBrokerAddObjectTree, AChildThatDoesNotResolveFailsTheCopy) {
     source.items->RemoveCachedObject(children[1]->GetProxy());
     EXPECT_EQ(target.pages->AddObjectTree(*root, prs_KeepIds::Yes), nullptr);
+}
+
+TEST(PrsPersistentObjectCache, ListsEntriesInKeyOrderAndFindsObjectIdsUnderAnyType) {
+    prs_PersistentObjectCache cache(100, 10, false);
+    // Added out of key order; one object GUID under two types.
+    const std::pair<int, const typ_GUID*> kAdded[] = {
+        {3, &kItemType}, {1, &kPageType}, {2, &kItemType}, {1, &kItemType}};
+    for (const auto& [n, type] : kAdded)
+        cache.Add(std::make_shared<prs_PersistentObject>(Numbered(n), *type, false), kPrsCacheNew);
+    std::vector<prs_CacheIndex> keys;
+    for (const auto* entry : cache.GetEntries())
+        keys.push_back({entry->object->GetID(), entry->object->GetTypeID()});
+    EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
+    EXPECT_EQ(keys.size(), 4u);
+
+    EXPECT_TRUE(cache.HoldsObjectID(Numbered(1)));
+    EXPECT_TRUE(cache.HoldsObjectID(Numbered(3)));
+    EXPECT_FALSE(cache.HoldsObjectID(Numbered(4)));
+    cache.Remove(Numbered(1), kPageType);
+    EXPECT_TRUE(cache.HoldsObjectID(Numbered(1))) << "still cached as an item";
+    cache.Remove(Numbered(1), kItemType);
+    EXPECT_FALSE(cache.HoldsObjectID(Numbered(1)));
+    cache.Clear();
+    EXPECT_FALSE(cache.HoldsObjectID(Numbered(2)));
+    EXPECT_TRUE(cache.GetEntries().empty());
 }

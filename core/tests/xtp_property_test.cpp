@@ -89,6 +89,22 @@ TEST(XtpPropertyGroup, AddPropertyKeepsAnExistingMember) {
     EXPECT_EQ(group.GetIterator().GetCount(), 1);
 }
 
+TEST(XtpPropertyGroup, FindsAndRefusesEveryMemberWhereverItSits) {
+    // Added out of order, so members land at the front, in the middle and at the end.
+    const auto group = GroupOf({"m", "c", "x", "a", "mm", "d", "z", "b", "m0"});
+    xtp_PropertyGroup copy = group;
+    std::int32_t value = 0;
+    for (const char* name : {"m", "c", "x", "a", "mm", "d", "z", "b", "m0"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(LongOf(group, name), value++);
+        EXPECT_FALSE(copy.AddProperty(xtp_Property(name, xtp_Quantity(99))));
+    }
+    EXPECT_EQ(copy.GetIterator().GetCount(), 9);
+    xtp_Property out;
+    for (const char* absent : {"", "0", "bb", "m1", "zz"})
+        EXPECT_FALSE(group.GetProperty(absent, out)) << absent;
+}
+
 TEST(XtpPropertyGroup, SetQuantityChangesOnlyExistingMembers) {
     auto group = GroupOf({"width"});
     EXPECT_FALSE(group.SetQuantity("depth", xtp_Quantity(3)));

@@ -1,6 +1,23 @@
 #include "core/xtp/property.h"
 
+#include <algorithm>
+#include <type_traits>
 #include <utility>
+
+// Growing a group moves its members rather than copying their strings.
+static_assert(std::is_nothrow_move_constructible_v<xtp_Property>);
+
+namespace {
+
+// The first member whose name does not sort before name.
+template <class Members>
+auto LowerBound(Members& members, std::string_view name) {
+    return std::ranges::lower_bound(
+        members, name, std::less<>{},
+        [](const xtp_Property& member) -> std::string_view { return member.GetName(); });
+}
+
+} // namespace
 
 xtp_Property::xtp_Property(typ_String name, xtp_Quantity quantity)
     : m_name(std::move(name)), m_quantity(std::move(quantity)) {}
@@ -34,7 +51,7 @@ void xtp_PropertyIterator::Next() {
 const xtp_Property* xtp_PropertyIterator::GetCurrent() const {
     if (IsDone())
         return nullptr;
-    return &m_current->second;
+    return &*m_current;
 }
 
 std::unique_ptr<xtp_Property> xtp_PropertyGroup::Clone() const {
@@ -43,37 +60,55 @@ std::unique_ptr<xtp_Property> xtp_PropertyGroup::Clone() const {
 
 void xtp_PropertyGroup::Accept(xtp_PropertyVisitor& visitor) {
     visitor.VisitGroup(*this);
-    for (auto& [name, member] : m_members)
+    for (auto& member : m_members)
         member.Accept(visitor);
 }
 
 bool xtp_PropertyGroup::AddProperty(const xtp_Property& property) {
     // The member is constructed as a plain property, so a group argument keeps only its own
-    // name and quantity.
-    return m_members.try_emplace(property.GetName(), property.GetName(), property.GetQuantity())
-        .second;
+    // name and quantity. Members mostly arrive in name order (a store reads them so), which
+    // appends.
+    const std::string_view name = property.GetName();
+    auto position = m_members.end();
+    if (!m_members.empty() && std::string_view(m_members.back().GetName()) >= name) {
+        position = LowerBound(m_members, name);
+        if (position->GetName() == name)
+            return false;
+    }
+    m_members.emplace(position, property.GetName(), property.GetQuantity());
+    return true;
 }
 
 void xtp_PropertyGroup::RemoveProperty(std::string_view name) {
-    if (const auto found = m_members.find(name); found != m_members.end())
+    if (const auto found = LowerBound(m_members, name);
+        found != m_members.end() && found->GetName() == name)
         m_members.erase(found);
 }
 
 bool xtp_PropertyGroup::SetQuantity(std::string_view name, const xtp_Quantity& quantity) {
-    const auto found = m_members.find(name);
-    if (found == m_members.end())
+    xtp_Property* member = Find(name);
+    if (!member)
         return false;
-    found->second.SetQuantity(quantity);
+    member->SetQuantity(quantity);
     return true;
 }
 
 bool xtp_PropertyGroup::GetProperty(std::string_view name, xtp_Property& out) const {
-    const auto found = m_members.find(name);
-    if (found == m_members.end())
+    const xtp_Property* member = Find(name);
+    if (!member)
         return false;
-    out.SetQuantity(found->second.GetQuantity());
-    out.SetName(found->second.GetName());
+    out.SetQuantity(member->GetQuantity());
+    out.SetName(member->GetName());
     return true;
+}
+
+xtp_Property* xtp_PropertyGroup::Find(std::string_view name) {
+    return const_cast<xtp_Property*>(std::as_const(*this).Find(name));
+}
+
+const xtp_Property* xtp_PropertyGroup::Find(std::string_view name) const {
+    const auto found = LowerBound(m_members, name);
+    return found != m_members.end() && found->GetName() == name ? &*found : nullptr;
 }
 
 void xtp_AddPropertyVisitor::SetProperty(typ_String name, xtp_Quantity quantity) {

@@ -2,10 +2,9 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
-#include <map>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "core/typ/string.h"
 #include "core/xtp/quantity.h"
@@ -42,9 +41,11 @@ private:
     xtp_Quantity m_quantity;
 };
 
-// Members by name in byte-wise order (unsigned bytes, a prefix before longer names,
-// case-sensitive). Stored projects keep member values in this order, so it is part of the format.
-using xtp_PropertyMap = std::map<typ_String, xtp_Property, std::less<>>;
+// Members sorted by name in byte-wise order (unsigned bytes, a prefix before longer names,
+// case-sensitive), names unique. Stored projects keep member values in this order, so it is part
+// of the format. One contiguous block per group: each name is held once, by its property, and a
+// group costs one allocation however many members it has.
+using xtp_PropertyMap = std::vector<xtp_Property>;
 
 // A position in a group's members. It stays valid while the group is not changed.
 class xtp_PropertyIterator {
@@ -90,6 +91,10 @@ public:
     xtp_PropertyIterator GetIterator() const { return xtp_PropertyIterator(m_members); }
 
 private:
+    // The member of that name, or null.
+    xtp_Property* Find(std::string_view name);
+    const xtp_Property* Find(std::string_view name) const;
+
     xtp_PropertyMap m_members;
 };
 

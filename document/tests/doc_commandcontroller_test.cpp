@@ -221,13 +221,18 @@ TEST_F(DocCommandControllerFiles, RevertReopensTheFileOrFallsBackToACopy) {
                                             kFltModeWrite, false),
                   c.reverted);
         ASSERT_TRUE(current);
-        EXPECT_NE(current.get(), old);
+        // The reopened document is made after the old one is gone and may take its address;
+        // its tree tells it apart instead.
+        if (!c.reverted) {
+            EXPECT_NE(current.get(), old);
+        }
         EXPECT_EQ(view.GetDocument(), current.get());
         EXPECT_EQ(controller.GetDocument(), current.get());
         EXPECT_EQ(container.held, current.get());
         ASSERT_FALSE(container.log.empty());
         EXPECT_EQ(container.log.front(), "document"); // the closed one is not destroyed again
         if (c.reverted) {
+            ASSERT_NE(fileTree.size(), before);
             EXPECT_EQ(Tree(*current).size(), fileTree.size());
             EXPECT_EQ(container.log[1], "path " + std::string(PathOf(c.target)));
         } else {
