@@ -63,12 +63,12 @@ bool HitMark(gfx_Point from, gfx_Point to, std::int32_t tolerance, gfx_Point at)
 }
 
 ui_FontSpec RulerFont(std::int32_t height, std::int32_t escapement) {
-    ui_FontSpec spec = ui_FontSpec::DefaultGui();
-    spec.face = app_BasicApplication::LoadString(kFaceString);
-    spec.height = height;
-    spec.weight = fnt_kWeightNormal;
-    spec.escapement = escapement;
-    return spec;
+    ui_FontSpec font = ui_FontSpec::DefaultGui();
+    font.face = app_BasicApplication::LoadString(kFaceString);
+    font.height = height;
+    font.weight = fnt_kWeightNormal;
+    font.escapement = escapement;
+    return font;
 }
 
 } // namespace
