@@ -139,15 +139,22 @@ bool FollowChain(const std::vector<std::uint32_t>& next, const std::vector<std::
 
 } // namespace
 
+char16_t storage_FoldWideUnit(char16_t unit) {
+    if (unit >= 0xD800 && unit <= 0xDFFF)
+        return unit;
+    const UChar32 upper = u_toupper(unit);
+    return upper <= 0xFFFF ? static_cast<char16_t>(upper) : unit;
+}
+
+void storage_FoldName(std::u16string_view name, std::u16string& out) {
+    out.resize(name.size());
+    for (std::size_t i = 0; i < name.size(); ++i)
+        out[i] = storage_FoldUnit(name[i]);
+}
+
 std::u16string storage_FoldName(std::u16string_view name) {
-    std::u16string folded(name);
-    for (auto& unit : folded) {
-        if (unit >= 0xD800 && unit <= 0xDFFF)
-            continue;
-        const UChar32 upper = u_toupper(unit);
-        if (upper <= 0xFFFF)
-            unit = static_cast<char16_t>(upper);
-    }
+    std::u16string folded;
+    storage_FoldName(name, folded);
     return folded;
 }
 
@@ -260,6 +267,7 @@ storage_Status storage_CompoundReader::ReadDirectory() {
         CopyBytes(m_directory[index / perSector] + (index % perSector) * kEntrySize, raw);
         const std::size_t units =
             std::min<std::size_t>(Get16(raw, kNameLengthAt) / 2, kStorageMaxNameUnits);
+        entry.name.reserve(units);
         for (std::size_t i = 0; i < units; ++i) {
             const char16_t unit = Get16(raw, 2 * i);
             if (unit == 0)
@@ -512,6 +520,10 @@ private:
     std::uint32_t LinkSiblings(const std::vector<std::uint32_t>& children) {
         if (children.empty())
             return kStorageNoEntry;
+        if (IsInNameOrder(children)) {
+            const int height = std::bit_width(children.size()) - 1;
+            return Link(children, 0, height > 0 ? height : -1);
+        }
         std::vector<std::pair<std::u16string, std::uint32_t>> keyed;
         keyed.reserve(children.size());
         for (const auto child : children)
@@ -527,6 +539,25 @@ private:
             sorted.push_back(child);
         const int height = std::bit_width(sorted.size()) - 1;
         return Link(sorted, 0, height > 0 ? height : -1);
+    }
+
+    // Whether children already come in the order that LinkSiblings sorts them into (a file's own
+    // root lists its streams so), which one pass over the names tells.
+    bool IsInNameOrder(const std::vector<std::uint32_t>& children) const {
+        std::u16string previous;
+        std::u16string current;
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            storage_FoldName(m_entries[children[i]].name, current);
+            if (i > 0) {
+                const bool less =
+                    storage_NameLess()(previous, current) ||
+                    (!storage_NameLess()(current, previous) && children[i - 1] < children[i]);
+                if (!less)
+                    return false;
+            }
+            std::swap(previous, current);
+        }
+        return true;
     }
 
     // Recursion halves the range each time, so its depth is the logarithm of the count.
