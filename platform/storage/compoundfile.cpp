@@ -232,6 +232,18 @@ class StreamTable {
 public:
     static constexpr std::uint32_t kNone = 0xFFFFFFFF;
 
+    // Room for count more entries without growing.
+    void Reserve(std::size_t count) {
+        m_entries.reserve(m_entries.size() + count);
+        std::size_t size = std::max<std::size_t>(16, m_index.size());
+        while (size < 2 * (m_live + count))
+            size *= 2;
+        if (size > m_index.size()) {
+            m_index.resize(size);
+            Rehash();
+        }
+    }
+
     // A new live entry for a name of at most kStorageMaxNameUnits units; answers its slot.
     std::uint32_t Add(std::u16string_view name, std::uint32_t diskIndex) {
         Folded folded(name);
@@ -244,6 +256,7 @@ public:
         entry.nameAt = Keep(name);
         entry.foldedAt = folded.View() == name ? entry.nameAt : Keep(folded.View());
         entry.hash = folded.hash;
+        m_wide = m_wide || std::ranges::any_of(folded.View(), [](char16_t u) { return u >= 0x80; });
         Insert(slot);
         ++m_live;
         return slot;
@@ -259,11 +272,14 @@ public:
         for (std::size_t at = folded.hash & Mask(); m_index[at].slot != kNone;
              at = (at + 1) & Mask()) {
             const Bucket bucket = m_index[at];
-            if (bucket.hash != folded.hash || FoldedOf(m_entries[bucket.slot]) != folded.View())
+            if (bucket.hash != folded.hash)
                 continue;
-            if (NameOf(m_entries[bucket.slot]) == name)
+            // The same spelling folds the same: most lookups end here without the folded name.
+            const Entry& entry = m_entries[bucket.slot];
+            if (NameOf(entry) == name)
                 return bucket.slot;
-            earliest = std::min(earliest, bucket.slot);
+            if (FoldedOf(entry) == folded.View())
+                earliest = std::min(earliest, bucket.slot);
         }
         return earliest;
     }
@@ -307,13 +323,17 @@ public:
     std::size_t Size() const { return m_live; }
 
     // The live slots by the name rule (storage_NameLess over folded names), equal names in the
-    // order of addition. Each entry's sort key leads with its length and first folded units, so
-    // most comparisons never reach the pool.
+    // order of addition. Each sort key packs the length and the first folded units into 128 bits,
+    // 7 bits a unit while every name is ASCII, so most comparisons never reach the pool.
     std::vector<std::uint32_t> Ordered() const {
         struct Key {
-            std::uint64_t lead;
+            std::uint64_t high;
+            std::uint64_t low;
             std::uint32_t slot;
         };
+        const std::size_t bits = m_wide ? 16 : 7;
+        const std::size_t inHigh = m_wide ? 3 : 8;   // after the length's 5 bits
+        const std::size_t covered = m_wide ? 7 : 17; // units in the key
         std::vector<Key> keys;
         keys.reserve(m_live);
         for (std::uint32_t slot = 0; slot < m_entries.size(); ++slot) {
@@ -321,17 +341,25 @@ public:
             if (!entry.live)
                 continue;
             const std::u16string_view folded = FoldedOf(entry);
-            std::uint64_t lead = folded.size();
-            for (std::size_t i = 0; i < kLeadUnits; ++i)
-                lead = lead << 16 | (i < folded.size() ? folded[i] : 0);
-            keys.push_back({lead, slot});
+            const auto unit = [&](std::size_t i) -> std::uint64_t {
+                return i < folded.size() ? folded[i] : 0;
+            };
+            Key key{folded.size(), 0, slot};
+            for (std::size_t i = 0; i < inHigh; ++i)
+                key.high = key.high << bits | unit(i);
+            for (std::size_t i = inHigh; i < covered; ++i)
+                key.low = key.low << bits | unit(i);
+            keys.push_back(key);
         }
-        std::ranges::sort(keys, [this](const Key& a, const Key& b) {
-            if (a.lead != b.lead)
-                return a.lead < b.lead;
-            // Same length and lead: the rest of the units, then the order of addition.
-            const auto rest = [this](const Key& key) {
-                return FoldedOf(m_entries[key.slot]).substr(kLeadUnits);
+        std::ranges::sort(keys, [this, covered](const Key& a, const Key& b) {
+            if (a.high != b.high)
+                return a.high < b.high;
+            if (a.low != b.low)
+                return a.low < b.low;
+            // Same length and first units: the rest of them, then the order of addition.
+            const auto rest = [&](const Key& key) {
+                const std::u16string_view folded = FoldedOf(m_entries[key.slot]);
+                return folded.substr(std::min(covered, folded.size()));
             };
             const int order = rest(a).compare(rest(b));
             return order != 0 ? order < 0 : a.slot < b.slot;
@@ -344,15 +372,17 @@ public:
     }
 
 private:
-    static constexpr std::size_t kLeadUnits = 3; // with the length, 53 bits of the key
-
-    // A name folded into a buffer of its own, with its hash (FNV-1a over the units).
+    // A name folded into a buffer of its own, with its hash (FNV-1a over the units, its bits
+    // mixed since the index takes the low ones).
     struct Folded {
         explicit Folded(std::u16string_view name) : size(name.size()) {
             for (std::size_t i = 0; i < size; ++i) {
                 units[i] = storage_FoldUnit(name[i]);
                 hash = (hash ^ units[i]) * 16777619u;
             }
+            hash ^= hash >> 16;
+            hash *= 0x85EBCA6Bu;
+            hash ^= hash >> 13;
         }
         std::u16string_view View() const { return {units.data(), size}; }
         std::array<char16_t, kStorageMaxNameUnits> units;
@@ -381,9 +411,13 @@ private:
             at = (at + 1) & Mask();
         m_index[at] = {hash, slot};
     }
-    // Doubles the index (at most half full keeps probe runs short) and re-inserts the live entries.
+    // Doubles the index: at most half full keeps probe runs short.
     void Grow() {
-        m_index.assign(std::max<std::size_t>(16, 2 * m_index.size()), Bucket{});
+        m_index.resize(std::max<std::size_t>(16, 2 * m_index.size()));
+        Rehash();
+    }
+    void Rehash() {
+        std::ranges::fill(m_index, Bucket{});
         for (std::uint32_t slot = 0; slot < m_entries.size(); ++slot) {
             if (m_entries[slot].live)
                 Insert(slot);
@@ -394,6 +428,7 @@ private:
     std::u16string m_pool;
     std::vector<Bucket> m_index; // a power of two in size
     std::size_t m_live = 0;
+    bool m_wide = false; // a folded name beyond ASCII was ever added
 };
 
 } // namespace
@@ -549,6 +584,7 @@ storage_Status storage_File::Impl::Load(std::span<const std::uint8_t> file) {
         return read.status;
     disk = std::move(read.object);
     const auto& stored = disk->GetEntries();
+    entries.Reserve(stored[0].children.size());
     for (const auto index : stored[0].children)
         entries.Add(stored[index].name, index);
     return storage_Status::Ok;
