@@ -16,6 +16,7 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <memory_resource>
 #include <new>
 #include <string>
 #include <system_error>
@@ -32,6 +33,8 @@ constexpr int kLockAttempts = 16;
 constexpr std::size_t kCopyChunk = 65536;
 // Room a held stream starts with on its first write.
 constexpr std::size_t kFirstHeldCapacity = 256;
+// Held streams up to this size come from the file's pools, bigger ones from the heap.
+constexpr std::size_t kPooledStreamSize = 64 * 1024;
 
 } // namespace
 
@@ -212,7 +215,9 @@ private:
 
 // One element of the root storage: on disk as opened, or held in memory once changed.
 struct Entry {
-    std::vector<std::uint8_t> data;            // the held stream, when held
+    explicit Entry(std::pmr::memory_resource* bytes) : data(bytes) {}
+
+    std::pmr::vector<std::uint8_t> data;       // the held stream, when held
     std::uint32_t diskIndex = kStorageNoEntry; // entry of the file as opened
     std::uint32_t nameAt = 0;                  // where the name's units lie in the table's pool
     std::uint32_t foldedAt = 0;                // and its folded units; nameAt when folding keeps it
@@ -250,7 +255,7 @@ public:
         if (2 * (m_live + 1) > m_index.size())
             Grow();
         const auto slot = static_cast<std::uint32_t>(m_entries.size());
-        Entry& entry = m_entries.emplace_back();
+        Entry& entry = m_entries.emplace_back(&m_bytes);
         entry.diskIndex = diskIndex;
         entry.nameSize = static_cast<std::uint8_t>(name.size());
         entry.nameAt = Keep(name);
@@ -311,7 +316,8 @@ public:
         m_index[at] = Bucket{};
         entry.live = false;
         entry.held = false;
-        std::vector<std::uint8_t>().swap(entry.data);
+        entry.data.clear();
+        entry.data.shrink_to_fit();
         --m_live;
     }
 
@@ -424,6 +430,9 @@ private:
         }
     }
 
+    // The held streams' bytes, pooled by size: most streams are small, and a file is freed as a
+    // few large blocks instead of one allocation a stream.
+    std::pmr::unsynchronized_pool_resource m_bytes{std::pmr::pool_options{0, kPooledStreamSize}};
     std::vector<Entry> m_entries; // by slot
     std::u16string m_pool;
     std::vector<Bucket> m_index; // a power of two in size
@@ -517,17 +526,22 @@ storage_Status storage_Stream::Write(const void* bytes, std::size_t size) {
     if (size > kMaxStreamSize || m_impl->position > kMaxStreamSize - size)
         return storage_Status::MediumFull;
     auto& data = m_impl->Target().data;
-    const auto end = static_cast<std::size_t>(m_impl->position + size);
+    const auto position = static_cast<std::size_t>(m_impl->position);
+    const std::size_t end = position + size;
     try {
         // Streams are written in many small pieces: start small streams with room for a few.
         if (data.capacity() < end)
             data.reserve(std::max({end, 2 * data.capacity(), kFirstHeldCapacity}));
-        if (data.size() < end)
-            data.resize(end);
+        if (data.size() < position)
+            data.resize(position); // a gap past the end reads as zeros
     } catch (const std::bad_alloc&) {
         return storage_Status::InsufficientMemory;
     }
-    std::memcpy(data.data() + m_impl->position, bytes, size);
+    // Over what the stream holds, then appended within the room reserved.
+    const auto* from = static_cast<const std::uint8_t*>(bytes);
+    const std::size_t over = std::min(size, data.size() - position);
+    std::memcpy(data.data() + position, from, over);
+    data.insert(data.end(), from + over, from + size);
     m_impl->position = end;
     return storage_Status::Ok;
 }
@@ -766,14 +780,12 @@ storage_Result<storage_Stream> storage_File::OpenStream(std::u16string_view name
     }
     if (write && !entry->held) {
         // Copy on first write: the file as opened stays untouched until the commit.
-        std::vector<std::uint8_t> bytes;
         try {
-            bytes.resize(static_cast<std::size_t>(extent.size));
+            entry->data.resize(static_cast<std::size_t>(extent.size));
         } catch (const std::bad_alloc&) {
             return {nullptr, storage_Status::InsufficientMemory};
         }
-        m_impl->disk->Copy(extent, 0, bytes);
-        entry->data = std::move(bytes);
+        m_impl->disk->Copy(extent, 0, entry->data);
         entry->held = true;
         extent = {};
     }
