@@ -184,53 +184,73 @@ public:
         storage_Status result = storage_Status::Ok;
         try {
             struct stat status {};
+            std::size_t expected = 0;
             if (::fstat(fd, &status) == 0 && status.st_size > 0)
-                m_copy.reserve(static_cast<std::size_t>(status.st_size));
-            result = ReadWhole(fd);
+                expected = static_cast<std::size_t>(status.st_size);
+            result = ReadWhole(fd, expected);
         } catch (const std::bad_alloc&) {
             result = storage_Status::InsufficientMemory;
         }
         ::close(fd);
         return result;
     }
-    std::span<const std::uint8_t> Get() const { return m_copy; }
+    std::span<const std::uint8_t> Get() const { return {m_copy.get(), m_size}; }
 
 private:
-    storage_Status ReadWhole(int fd) {
-        std::array<std::uint8_t, kCopyChunk> chunk;
+    // Reads straight into the copy, sized by the file with a byte to spare for seeing its end; a
+    // file that grows meanwhile makes it grow.
+    storage_Status ReadWhole(int fd, std::size_t expected) {
+        std::size_t capacity = expected + 1;
+        m_copy = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
+        m_size = 0;
         for (;;) {
-            const ssize_t n = ::read(fd, chunk.data(), chunk.size());
+            if (m_size == capacity) {
+                capacity = std::max(2 * capacity, kCopyChunk);
+                auto larger = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
+                std::memcpy(larger.get(), m_copy.get(), m_size);
+                m_copy = std::move(larger);
+            }
+            const ssize_t n = ::read(fd, m_copy.get() + m_size, capacity - m_size);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0)
                 return storage_Status::ReadFault;
             if (n == 0)
                 return storage_Status::Ok;
-            m_copy.insert(m_copy.end(), chunk.begin(), chunk.begin() + n);
+            m_size += static_cast<std::size_t>(n);
         }
     }
 
-    std::vector<std::uint8_t> m_copy;
+    std::unique_ptr<std::uint8_t[]> m_copy;
+    std::size_t m_size = 0;
 };
 
 // One element of the root storage: on disk as opened, or held in memory once changed.
-struct Entry {
+// The fields that finding a name reads come first; an entry takes two whole cache lines.
+struct alignas(128) Entry {
     explicit Entry(std::pmr::memory_resource* bytes) : data(bytes) {}
 
-    std::pmr::vector<std::uint8_t> data;       // the held stream, when held
-    std::uint32_t diskIndex = kStorageNoEntry; // entry of the file as opened
-    std::uint32_t nameAt = 0;                  // where the name's units lie in the table's pool
-    std::uint32_t foldedAt = 0;                // and its folded units; nameAt when folding keeps it
-    std::uint32_t hash = 0;                    // of the folded name
+    std::array<char16_t, kStorageMaxNameUnits> name;
     std::uint8_t nameSize = 0;
     bool held = false; // else as on disk
     bool open = false;
-    bool live = true; // false once destroyed
+    bool live = true;        // false once destroyed
+    bool isStream = true;    // as on disk, with the stream's place and size, kept here where
+    std::uint32_t start = 0; // opening a stream looks
+    std::uint64_t size = 0;
+    std::uint32_t diskIndex = kStorageNoEntry; // entry of the file as opened
+    std::uint32_t foldedAt = 0; // where the folded name lies in the table's pool, or kAsSpelt
+    std::uint32_t hash = 0;     // of the folded name
+    std::pmr::vector<std::uint8_t> data; // the held stream, when held
 };
 
+// The folded name of an entry is its name.
+constexpr std::uint32_t kAsSpelt = 0xFFFFFFFF;
+
 // The elements of the root storage, flat: entries in one vector in the order of addition, which
-// orders siblings of equal folded names (a destroyed one leaves a dead slot), their names and
-// folded names in one pool, and an open-addressing index of folded-name hashes over the live ones.
+// orders siblings of equal folded names (a destroyed one leaves a dead slot), each with its name,
+// the folded names that differ from them in one pool, and an open-addressing index of folded-name
+// hashes over the live ones.
 // Files hold up to hundreds of thousands of streams, looked up one by one. Names that differ only
 // in case compare equal, but files of other writers hold such siblings, and every one is kept.
 class StreamTable {
@@ -257,9 +277,8 @@ public:
         const auto slot = static_cast<std::uint32_t>(m_entries.size());
         Entry& entry = m_entries.emplace_back(&m_bytes);
         entry.diskIndex = diskIndex;
-        entry.nameSize = static_cast<std::uint8_t>(name.size());
-        entry.nameAt = Keep(name);
-        entry.foldedAt = folded.View() == name ? entry.nameAt : Keep(folded.View());
+        Spell(entry, name);
+        entry.foldedAt = folded.View() == name ? kAsSpelt : Keep(folded.View());
         entry.hash = folded.hash;
         m_wide = m_wide || std::ranges::any_of(folded.View(), [](char16_t u) { return u >= 0x80; });
         Insert(slot);
@@ -292,8 +311,11 @@ public:
     // Gives the entry of slot the spelling name, which folds as its old one.
     void Rename(std::uint32_t slot, std::u16string_view name) {
         Entry& entry = m_entries[slot];
-        if (NameOf(entry) != name)
-            entry.nameAt = Keep(name);
+        if (NameOf(entry) == name)
+            return;
+        if (entry.foldedAt == kAsSpelt)
+            entry.foldedAt = Keep(NameOf(entry));
+        Spell(entry, name);
     }
 
     void Remove(std::uint32_t slot) {
@@ -323,8 +345,8 @@ public:
 
     Entry& At(std::uint32_t slot) { return m_entries[slot]; }
     const Entry& At(std::uint32_t slot) const { return m_entries[slot]; }
-    std::u16string_view NameOf(const Entry& entry) const {
-        return std::u16string_view(m_pool).substr(entry.nameAt, entry.nameSize);
+    static std::u16string_view NameOf(const Entry& entry) {
+        return {entry.name.data(), entry.nameSize};
     }
     std::size_t Size() const { return m_live; }
 
@@ -402,7 +424,13 @@ private:
     };
 
     std::size_t Mask() const { return m_index.size() - 1; }
+    static void Spell(Entry& entry, std::u16string_view name) {
+        std::ranges::copy(name, entry.name.begin());
+        entry.nameSize = static_cast<std::uint8_t>(name.size());
+    }
     std::u16string_view FoldedOf(const Entry& entry) const {
+        if (entry.foldedAt == kAsSpelt)
+            return NameOf(entry);
         return std::u16string_view(m_pool).substr(entry.foldedAt, entry.nameSize);
     }
     std::uint32_t Keep(std::u16string_view units) {
@@ -481,12 +509,14 @@ struct storage_Stream::Impl {
     const storage_CompoundReader* disk; // owned by the file; reads the stream while unchanged
     storage_StreamExtent extent;        // where the unchanged stream lies on disk
     bool writable = false;
+    bool held = false; // whether the entry holds the bytes; no other stream can change that
     std::uint64_t position = 0;
 
     Impl(StreamTable& entries, std::uint32_t target, const storage_CompoundReader* reader,
          storage_StreamExtent where, bool write)
         : table(&entries), slot(target), disk(reader), extent(std::move(where)), writable(write) {
         Target().open = true;
+        held = Target().held;
     }
     ~Impl() { Target().open = false; }
     // Looked up each time: adding elements moves the file's entries.
@@ -506,8 +536,8 @@ storage_Status storage_Stream::Read(void* buffer, std::size_t size, std::size_t&
         return storage_Status::InvalidPointer;
     const auto count =
         static_cast<std::size_t>(std::min<std::uint64_t>(size, total - m_impl->position));
-    if (const Entry& entry = m_impl->Target(); entry.held)
-        std::memcpy(buffer, entry.data.data() + m_impl->position, count);
+    if (m_impl->held)
+        std::memcpy(buffer, m_impl->Target().data.data() + m_impl->position, count);
     else
         m_impl->disk->Copy(m_impl->extent, m_impl->position,
                            {static_cast<std::uint8_t*>(buffer), count});
@@ -571,8 +601,8 @@ std::uint64_t storage_Stream::Tell() const {
 }
 
 std::uint64_t storage_Stream::GetSize() const {
-    if (const Entry& entry = m_impl->Target(); entry.held)
-        return entry.data.size();
+    if (m_impl->held)
+        return m_impl->Target().data.size();
     return m_impl->extent.size;
 }
 
@@ -599,8 +629,12 @@ storage_Status storage_File::Impl::Load(std::span<const std::uint8_t> file) {
     disk = std::move(read.object);
     const auto& stored = disk->GetEntries();
     entries.Reserve(stored[0].children.size());
-    for (const auto index : stored[0].children)
-        entries.Add(stored[index].name, index);
+    for (const auto index : stored[0].children) {
+        Entry& entry = entries.At(entries.Add(stored[index].name, index));
+        entry.isStream = stored[index].type == storage_EntryType::Stream;
+        entry.start = stored[index].start;
+        entry.size = stored[index].size;
+    }
     return storage_Status::Ok;
 }
 
@@ -769,12 +803,11 @@ storage_Result<storage_Stream> storage_File::OpenStream(std::u16string_view name
         return {nullptr, storage_Status::AccessDenied};
     storage_StreamExtent extent;
     if (!entry->held) {
-        const storage_DirectoryEntry* stored = m_impl->DiskEntry(*entry);
-        if (!stored)
+        if (!m_impl->disk)
             return {nullptr, storage_Status::ReadFault};
-        if (stored->type != storage_EntryType::Stream)
+        if (!entry->isStream)
             return {nullptr, storage_Status::FileNotFound};
-        if (const auto status = m_impl->disk->Locate(entry->diskIndex, extent);
+        if (const auto status = m_impl->disk->Locate(entry->start, entry->size, extent);
             storage_Failed(status))
             return {nullptr, status};
     }

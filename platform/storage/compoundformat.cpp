@@ -346,25 +346,31 @@ storage_Status storage_CompoundReader::ReadMiniStream() {
 
 storage_Status storage_CompoundReader::Locate(std::uint32_t index,
                                               storage_StreamExtent& extent) const {
-    extent = {};
-    if (index >= m_entries.size() || m_entries[index].type != storage_EntryType::Stream)
+    if (index >= m_entries.size() || m_entries[index].type != storage_EntryType::Stream) {
+        extent = {};
         return storage_Status::ReadFault;
-    const storage_DirectoryEntry& entry = m_entries[index];
-    extent.size = entry.size;
-    if (entry.size < kMiniStreamCutoff) {
+    }
+    return Locate(m_entries[index].start, m_entries[index].size, extent);
+}
+
+storage_Status storage_CompoundReader::Locate(std::uint32_t start, std::uint64_t size,
+                                              storage_StreamExtent& extent) const {
+    extent = {};
+    extent.size = size;
+    if (size < kMiniStreamCutoff) {
         const std::uint32_t perSector = m_sectorSize / kMiniSectorSize;
         extent.unitSize = kMiniSectorSize;
         const auto offsetOf = [&](std::uint32_t mini) {
             return m_miniSectors[mini / perSector] + (mini % perSector) * kMiniSectorSize;
         };
-        if (!FollowChain(m_miniFat, m_miniLength, entry.start, Units(entry.size, kMiniSectorSize),
-                         offsetOf, extent.offsets))
+        if (!FollowChain(m_miniFat, m_miniLength, start, Units(size, kMiniSectorSize), offsetOf,
+                         extent.offsets))
             return storage_Status::ReadFault;
         return IsWithinFile(extent) ? storage_Status::Ok : storage_Status::ReadFault;
     }
     extent.unitSize = m_sectorSize;
     if (!FollowChain(
-            m_fat, m_chainLength, entry.start, Units(entry.size, m_sectorSize),
+            m_fat, m_chainLength, start, Units(size, m_sectorSize),
             [this](std::uint32_t sector) { return SectorOffset(sector); }, extent.offsets))
         return storage_Status::ReadFault;
     return IsWithinFile(extent) ? storage_Status::Ok : storage_Status::ReadFault;

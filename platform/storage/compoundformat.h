@@ -75,6 +75,9 @@ public:
     const std::vector<storage_DirectoryEntry>& GetEntries() const { return m_entries; }
     // The sectors of the stream entries[index]; ReadFault when its chain is broken or short.
     storage_Status Locate(std::uint32_t index, storage_StreamExtent& extent) const;
+    // The same for a stream of size bytes from start, as its entry gives them.
+    storage_Status Locate(std::uint32_t start, std::uint64_t size,
+                          storage_StreamExtent& extent) const;
     // Copies out.size() bytes from position, which must lie within the extent (Locate has made
     // sure that the file holds all of it).
     void Copy(const storage_StreamExtent& extent, std::uint64_t position,
