@@ -82,17 +82,19 @@ std::uint64_t Units(std::uint64_t size, std::uint64_t unit) {
     return size / unit + (size % unit != 0 ? 1 : 0);
 }
 
-// For each sector of a table of next sectors, the number of sectors from it to the end of its
-// chain, or 0 where the chain meets a free sector, a number out of range or a cycle. Each sector
-// is walked once, so the whole table takes linear time.
-std::vector<std::uint32_t> ChainLengths(const std::vector<std::uint32_t>& next) {
+// Sets the length of each link of a table whose next sectors are read: the number of sectors from
+// it to the end of its chain, or 0 where the chain meets a free sector, a number out of range or a
+// cycle. Each sector is walked once, so the whole table takes linear time.
+void ChainLengths(std::vector<storage_ChainLink>& links) {
     constexpr std::uint32_t kUnknown = 0xFFFFFFFF;
     constexpr std::uint32_t kOnPath = 0xFFFFFFFE;
-    const std::size_t count = next.size();
-    std::vector<std::uint32_t> length(count, kUnknown);
+    const std::size_t count = links.size();
+    for (auto& link : links)
+        link.length = kUnknown;
+    const auto length = [&](std::uint32_t at) -> std::uint32_t& { return links[at].length; };
     std::vector<std::uint32_t> path;
     for (std::size_t first = 0; first < count; ++first) {
-        if (length[first] != kUnknown)
+        if (links[first].length != kUnknown)
             continue;
         path.clear();
         auto at = static_cast<std::uint32_t>(first);
@@ -101,38 +103,36 @@ std::vector<std::uint32_t> ChainLengths(const std::vector<std::uint32_t>& next) 
         for (;;) {
             if (at == kEndOfChain)
                 break;
-            if (at >= count || length[at] == kOnPath) {
+            if (at >= count || length(at) == kOnPath) {
                 sound = false;
                 break;
             }
-            if (length[at] != kUnknown) {
-                tail = length[at];
+            if (length(at) != kUnknown) {
+                tail = length(at);
                 sound = tail != 0;
                 break;
             }
-            length[at] = kOnPath;
+            length(at) = kOnPath;
             path.push_back(at);
-            at = next[at];
+            at = links[at].next;
         }
         for (auto position = path.rbegin(); position != path.rend(); ++position) {
             tail = sound ? tail + 1 : 0;
-            length[*position] = tail;
+            length(*position) = tail;
         }
     }
-    return length;
 }
 
 // Appends the offsets of count units of the chain from start: offsetOf(unit) gives each one.
 template <class OffsetOf>
-bool FollowChain(const std::vector<std::uint32_t>& next, const std::vector<std::uint32_t>& length,
-                 std::uint32_t start, std::uint64_t count, OffsetOf offsetOf,
-                 std::vector<std::uint64_t>& offsets) {
+bool FollowChain(const std::vector<storage_ChainLink>& links, std::uint32_t start,
+                 std::uint64_t count, OffsetOf offsetOf, std::vector<std::uint64_t>& offsets) {
     if (count == 0)
         return true;
-    if (start >= next.size() || length[start] < count)
+    if (start >= links.size() || links[start].length < count)
         return false;
     offsets.reserve(offsets.size() + count);
-    for (std::uint64_t i = 0; i < count; ++i, start = next[start])
+    for (std::uint64_t i = 0; i < count; ++i, start = links[start].next)
         offsets.push_back(offsetOf(start));
     return true;
 }
@@ -242,8 +242,8 @@ storage_Status storage_CompoundReader::ReadSectorTables() {
                                             static_cast<std::uint64_t>(fatSectorCount) * perSector);
     m_fat.resize(static_cast<std::size_t>(m_sectorCount));
     for (std::size_t i = 0; i < m_fat.size(); ++i)
-        m_fat[i] = Word(SectorOffset(fatSectors[i / perSector]) + 4 * (i % perSector));
-    m_chainLength = ChainLengths(m_fat);
+        m_fat[i].next = Word(SectorOffset(fatSectors[i / perSector]) + 4 * (i % perSector));
+    ChainLengths(m_fat);
     return storage_Status::Ok;
 }
 
@@ -251,9 +251,9 @@ storage_Status storage_CompoundReader::ReadSectorTables() {
 // entry met twice (a cycle, or one shared by two storages) makes the directory damaged.
 storage_Status storage_CompoundReader::ReadDirectory() {
     const std::uint32_t first = Get32(m_bytes, kFirstDirectorySectorAt);
-    if (first >= m_fat.size() || m_chainLength[first] == 0 ||
+    if (first >= m_fat.size() || m_fat[first].length == 0 ||
         !FollowChain(
-            m_fat, m_chainLength, first, m_chainLength[first],
+            m_fat, first, m_fat[first].length,
             [this](std::uint32_t sector) { return SectorOffset(sector); }, m_directory))
         return storage_Status::InvalidHeader;
     const std::size_t perSector = m_sectorSize / kEntrySize;
@@ -324,23 +324,23 @@ storage_Status storage_CompoundReader::ReadMiniStream() {
     if (!Holds(root.size))
         return storage_Status::InvalidHeader;
     const auto sectorOffset = [this](std::uint32_t sector) { return SectorOffset(sector); };
-    if (!FollowChain(m_fat, m_chainLength, root.start, Units(root.size, m_sectorSize), sectorOffset,
+    if (!FollowChain(m_fat, root.start, Units(root.size, m_sectorSize), sectorOffset,
                      m_miniSectors))
         return storage_Status::InvalidHeader;
     const std::uint32_t first = Get32(m_bytes, kFirstMiniFatSectorAt);
     if (first == kEndOfChain || first == kFreeSector)
         return storage_Status::Ok;
     std::vector<std::uint64_t> sectors;
-    if (first >= m_fat.size() || m_chainLength[first] == 0 ||
-        !FollowChain(m_fat, m_chainLength, first, m_chainLength[first], sectorOffset, sectors))
+    if (first >= m_fat.size() || m_fat[first].length == 0 ||
+        !FollowChain(m_fat, first, m_fat[first].length, sectorOffset, sectors))
         return storage_Status::InvalidHeader;
     const std::uint32_t perSector = m_sectorSize / 4;
     const std::uint64_t count =
         std::min<std::uint64_t>(sectors.size() * perSector, Units(root.size, kMiniSectorSize));
     m_miniFat.resize(static_cast<std::size_t>(count));
     for (std::size_t i = 0; i < m_miniFat.size(); ++i)
-        m_miniFat[i] = Word(sectors[i / perSector] + 4 * (i % perSector));
-    m_miniLength = ChainLengths(m_miniFat);
+        m_miniFat[i].next = Word(sectors[i / perSector] + 4 * (i % perSector));
+    ChainLengths(m_miniFat);
     return storage_Status::Ok;
 }
 
@@ -363,14 +363,13 @@ storage_Status storage_CompoundReader::Locate(std::uint32_t start, std::uint64_t
         const auto offsetOf = [&](std::uint32_t mini) {
             return m_miniSectors[mini / perSector] + (mini % perSector) * kMiniSectorSize;
         };
-        if (!FollowChain(m_miniFat, m_miniLength, start, Units(size, kMiniSectorSize), offsetOf,
-                         extent.offsets))
+        if (!FollowChain(m_miniFat, start, Units(size, kMiniSectorSize), offsetOf, extent.offsets))
             return storage_Status::ReadFault;
         return IsWithinFile(extent) ? storage_Status::Ok : storage_Status::ReadFault;
     }
     extent.unitSize = m_sectorSize;
     if (!FollowChain(
-            m_fat, m_chainLength, start, Units(size, m_sectorSize),
+            m_fat, start, Units(size, m_sectorSize),
             [this](std::uint32_t sector) { return SectorOffset(sector); }, extent.offsets))
         return storage_Status::ReadFault;
     return IsWithinFile(extent) ? storage_Status::Ok : storage_Status::ReadFault;

@@ -62,6 +62,13 @@ struct storage_StreamExtent {
     std::uint64_t size = 0;
 };
 
+// A sector's place in its chain: the next sector, and the count of sectors from this one to the
+// chain's end (0 where the chain is broken). Following a chain reads both together.
+struct storage_ChainLink {
+    std::uint32_t next = 0;
+    std::uint32_t length = 0;
+};
+
 // A compound file over bytes that the caller keeps alive and unchanged while the reader lives.
 // Reading checks every structure that reaching the directory needs; the chain of a stream is
 // checked when the stream is located. Time and memory are linear in the size of the file.
@@ -105,10 +112,8 @@ private:
     std::span<const std::uint8_t> m_bytes;
     std::uint32_t m_sectorSize = 512;
     std::uint64_t m_sectorCount = 0;          // sectors that the file and its FAT both hold
-    std::vector<std::uint32_t> m_fat;         // next sector of each sector
-    std::vector<std::uint32_t> m_chainLength; // sectors from each one to the chain's end; 0: broken
-    std::vector<std::uint32_t> m_miniFat;     // next mini sector of each mini sector
-    std::vector<std::uint32_t> m_miniLength;  // as m_chainLength, for mini sectors
+    std::vector<storage_ChainLink> m_fat;     // of each sector
+    std::vector<storage_ChainLink> m_miniFat; // of each mini sector
     std::vector<std::uint64_t> m_miniSectors; // offsets of the mini stream's sectors
     std::vector<std::uint64_t> m_directory;   // offsets of the directory's sectors
     std::vector<storage_DirectoryEntry> m_entries;
