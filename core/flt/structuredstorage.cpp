@@ -171,15 +171,15 @@ std::u16string flt_StructuredStorage::GetStreamName(const typ_GUID& id) {
         nibble[2 * i] = bytes[kTextOrder[i]] >> 4;
         nibble[2 * i + 1] = bytes[kTextOrder[i]] & 0xF;
     }
-    std::u16string name;
+    std::u16string name(24, u'\0');
     for (int k = 0; k < 8; ++k) {
         const int a = nibble[3 * k];
         const int b = nibble[3 * k + 1];
         const int c = nibble[3 * k + 2];
         const int d = nibble[3 * k + 3];
-        name += static_cast<char16_t>(kNameAlphabet[(c & 3) * 16 + d]);
-        name += static_cast<char16_t>(kNameAlphabet[b * 4 + (c >> 2)]);
-        name += static_cast<char16_t>(kNameAlphabet[a]);
+        name[3 * k] = static_cast<char16_t>(kNameAlphabet[(c & 3) * 16 + d]);
+        name[3 * k + 1] = static_cast<char16_t>(kNameAlphabet[b * 4 + (c >> 2)]);
+        name[3 * k + 2] = static_cast<char16_t>(kNameAlphabet[a]);
     }
     return name;
 }
@@ -347,12 +347,13 @@ std::shared_ptr<prs_PersistentObject> flt_StructuredStorage::ReadObject(std::str
     constexpr const char* kOperation = "flt_StructuredStorage::ReadObject";
     if (!m_pStorage && !Reopen(kFltModeRead))
         Fail(kFltReadFailed, storage_Status::AccessDenied, kOperation, false);
-    auto opened = m_pStorage->OpenStream(GetStreamName(guidText), storage_Access::Read);
+    const typ_GUID id(guidText);
+    auto opened = m_pStorage->OpenStream(GetStreamName(id), storage_Access::Read);
     if (!opened.object)
         Fail(kFltReadFailed, opened.status, kOperation, false);
     const StreamScope scope(*this, *opened.object);
     try {
-        return broker.HookMaterializeObject(typ_GUID(guidText));
+        return broker.HookMaterializeObject(id);
     } catch (...) {
         throw flt_FileException(kFltReadFailed, kHookFailure, kOperation);
     }

@@ -3,38 +3,67 @@
 #include "core/prs/persistentobject.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
 
-std::size_t prs_CacheIndexHash::operator()(const prs_CacheIndex& key) const {
-    const typ_GUIDHash hash;
-    return hash(key.objectId) ^ (hash(key.typeId) * 31);
+namespace {
+
+using ObjectWords = std::uint64_t[2];
+
+void GetWords(const typ_GUID& id, ObjectWords& words) {
+    static_assert(sizeof(GUID) == sizeof(ObjectWords));
+    std::memcpy(words, &id.GetGUID(), sizeof(GUID));
 }
+
+} // namespace
 
 prs_PersistentObjectCache::prs_PersistentObjectCache(std::int32_t maximumSize,
                                                      std::int32_t evictionCount, bool recencyOn)
     : m_maximumSize(maximumSize), m_evictionCount(std::min(evictionCount, maximumSize)),
       m_recencyOn(recencyOn) {}
 
-prs_PersistentObjectCache::~prs_PersistentObjectCache() = default;
+prs_PersistentObjectCache::~prs_PersistentObjectCache() {
+    Clear();
+}
 
 std::shared_ptr<prs_PersistentObject>
 prs_PersistentObjectCache::Add(std::shared_ptr<prs_PersistentObject> object, std::uint32_t flags) {
     assert(object && "the cache holds objects only");
     Evict();
     const prs_CacheIndex key{object->GetID(), object->GetTypeID()};
-    auto [position, inserted] = m_entries.try_emplace(key);
-    Slot& slot = position->second;
-    if (!inserted) {
-        Touch(slot);
-        return slot.entry.object;
+    std::uint32_t type = TypeNumber(key.typeId);
+    if (type == kNoSlot) {
+        type = static_cast<std::uint32_t>(m_types.size());
+        m_types.push_back(key.typeId);
     }
+    if (2 * (m_size + 1) > m_places.size())
+        Grow();
+    ObjectWords words;
+    GetWords(key.objectId, words);
+    const std::size_t mask = m_places.size() - 1;
+    std::size_t place = Home(words, type);
+    for (; m_places[place].slot != kNoSlot; place = (place + 1) & mask) {
+        const Place& candidate = m_places[place];
+        if (candidate.type == type && candidate.objectWords[0] == words[0] &&
+            candidate.objectWords[1] == words[1]) {
+            Slot& cached = SlotAt(candidate.slot);
+            Touch(cached);
+            return cached.entry.object;
+        }
+    }
+    const std::uint32_t number = NewSlot();
+    m_places[place] = Place{{words[0], words[1]}, type, number};
+    ++m_size;
+    Slot& slot = SlotAt(number);
+    slot.used = true;
+    slot.key = key;
     slot.entry.object = std::move(object);
     slot.entry.flags = flags;
-    if (std::ranges::find(m_types, key.typeId) == m_types.end())
-        m_types.push_back(key.typeId);
+    slot.entry.editCount = 0;
     if (flags & (kPrsCacheNew | kPrsCacheModified)) {
         slot.pending = true;
         m_pending[key.typeId].push_back(key.objectId);
@@ -45,77 +74,96 @@ prs_PersistentObjectCache::Add(std::shared_ptr<prs_PersistentObject> object, std
 }
 
 prs_CacheEntry* prs_PersistentObjectCache::Find(const typ_GUID& objectId, const typ_GUID& typeId) {
-    const auto position = m_entries.find({objectId, typeId});
-    if (position == m_entries.end())
+    Slot* slot = FindSlot(objectId, typeId);
+    if (!slot)
         return nullptr;
-    Touch(position->second);
-    return &position->second.entry;
+    Touch(*slot);
+    return &slot->entry;
 }
 
 std::shared_ptr<prs_PersistentObject> prs_PersistentObjectCache::Remove(const typ_GUID& objectId,
                                                                         const typ_GUID& typeId) {
-    const auto position = m_entries.find({objectId, typeId});
-    if (position == m_entries.end())
+    const std::size_t place = FindPlace(objectId, typeId);
+    if (place == kNoPlace)
         return nullptr;
-    auto object = std::move(position->second.entry.object);
+    const std::uint32_t number = m_places[place].slot;
+    Slot& slot = SlotAt(number);
+    auto object = std::move(slot.entry.object);
     if (m_recencyOn)
-        m_recency.erase(position->second.recency);
-    m_entries.erase(position);
+        m_recency.erase(slot.recency);
+    slot = Slot{};
+    m_freeSlots.push_back(number);
+    Erase(place);
     return object;
 }
 
 void prs_PersistentObjectCache::Clear() {
-    // The objects (with their property groups) and the map's nodes were allocated about in the
-    // order the objects were made; releasing them in address order rather than in key order
-    // walks the heap forwards instead of at random, which is most of the time a large cache
-    // takes to clear.
-    std::vector<std::shared_ptr<prs_PersistentObject>> objects;
-    objects.reserve(m_entries.size());
-    for (auto& item : m_entries)
-        objects.push_back(std::move(item.second.entry.object));
-    std::ranges::sort(objects, std::less<>{}, [](const auto& object) { return object.get(); });
-    m_entries.clear();
+    // The cache is emptied first, then the objects are released in the order they were cached,
+    // which is about the order they were allocated in: the heap is walked forwards rather than
+    // at random, which is most of the time a large cache takes to clear.
+    auto blocks = std::move(m_blocks);
+    const std::uint32_t count = m_slotCount;
+    m_blocks.clear();
+    m_slotCount = 0;
+    m_freeSlots.clear();
+    m_places = {};
+    m_size = 0;
     m_recency.clear();
     m_pending.clear();
     m_types.clear();
-    objects.clear();
+    for (std::uint32_t k = 0, first = 0; k < blocks.size() && first < count; ++k) {
+        const std::uint32_t length = std::min(kFirstBlock << k, count - first);
+        for (std::uint32_t i = 0; i < length; ++i)
+            blocks[k][i].entry.object.reset();
+        first += kFirstBlock << k;
+    }
 }
 
 const prs_CacheEntry* prs_PersistentObjectCache::Peek(const typ_GUID& objectId,
                                                       const typ_GUID& typeId) const {
-    const auto position = m_entries.find({objectId, typeId});
-    return position == m_entries.end() ? nullptr : &position->second.entry;
+    const Slot* slot = FindSlot(objectId, typeId);
+    return slot ? &slot->entry : nullptr;
 }
 
 bool prs_PersistentObjectCache::HoldsObjectID(const typ_GUID& objectId) const {
-    return std::ranges::any_of(m_types, [&](const typ_GUID& typeId) {
-        return m_entries.contains({objectId, typeId});
-    });
+    ObjectWords words;
+    GetWords(objectId, words);
+    for (std::uint32_t type = 0; type < m_types.size(); ++type) {
+        if (FindPlace(words, type) != kNoPlace)
+            return true;
+    }
+    return false;
 }
 
 bool prs_PersistentObjectCache::HasEntryWithFlag(std::uint32_t flag) const {
-    return std::ranges::any_of(m_entries,
-                               [&](const auto& item) { return item.second.entry.flags & flag; });
+    for (std::uint32_t number = 0; number < m_slotCount; ++number) {
+        const Slot& slot = SlotAt(number);
+        if (slot.used && (slot.entry.flags & flag))
+            return true;
+    }
+    return false;
 }
 
 std::vector<const prs_CacheEntry*> prs_PersistentObjectCache::GetEntries() const {
-    std::vector<const Map::value_type*> items;
-    items.reserve(m_entries.size());
-    for (const auto& item : m_entries)
-        items.push_back(&item);
-    std::ranges::sort(items, std::less<>{}, [](const auto* item) { return item->first; });
+    std::vector<const Slot*> slots;
+    slots.reserve(m_size);
+    for (std::uint32_t number = 0; number < m_slotCount; ++number) {
+        if (const Slot& slot = SlotAt(number); slot.used)
+            slots.push_back(&slot);
+    }
+    std::ranges::sort(slots, std::less<>{}, [](const Slot* slot) { return slot->key; });
     std::vector<const prs_CacheEntry*> entries;
-    entries.reserve(items.size());
-    for (const auto* item : items)
-        entries.push_back(&item->second.entry);
+    entries.reserve(slots.size());
+    for (const Slot* slot : slots)
+        entries.push_back(&slot->entry);
     return entries;
 }
 
 void prs_PersistentObjectCache::MarkPending(const typ_GUID& objectId, const typ_GUID& typeId) {
-    const auto position = m_entries.find({objectId, typeId});
-    if (position == m_entries.end() || position->second.pending)
+    Slot* slot = FindSlot(objectId, typeId);
+    if (!slot || slot->pending)
         return;
-    position->second.pending = true;
+    slot->pending = true;
     m_pending[typeId].push_back(objectId);
 }
 
@@ -130,17 +178,16 @@ prs_PersistentObjectCache::GetPendingEntries(const typ_GUID& typeId) const {
     objectIds.erase(std::unique(objectIds.begin(), objectIds.end()), objectIds.end());
     entries.reserve(objectIds.size());
     for (const typ_GUID& objectId : objectIds) {
-        const auto position = m_entries.find({objectId, typeId});
-        if (position != m_entries.end() && position->second.pending)
-            entries.push_back(&position->second.entry);
+        const Slot* slot = FindSlot(objectId, typeId);
+        if (slot && slot->pending)
+            entries.push_back(&slot->entry);
     }
     return entries;
 }
 
 void prs_PersistentObjectCache::UnmarkPending(const typ_GUID& objectId, const typ_GUID& typeId) {
-    const auto position = m_entries.find({objectId, typeId});
-    if (position != m_entries.end())
-        position->second.pending = false;
+    if (Slot* slot = FindSlot(objectId, typeId))
+        slot->pending = false;
 }
 
 void prs_PersistentObjectCache::Touch(Slot& slot) {
@@ -153,14 +200,117 @@ void prs_PersistentObjectCache::Evict() {
         return;
     for (std::int32_t examined = 0; examined < m_evictionCount && !m_recency.empty(); ++examined) {
         const auto last = std::prev(m_recency.end());
-        const auto position = m_entries.find(*last);
-        assert(position != m_entries.end() && "every listed key is cached");
-        if (position->second.entry.flags == kPrsCacheLoaded) {
+        const std::size_t place = FindPlace(last->objectId, last->typeId);
+        assert(place != kNoPlace && "every listed key is cached");
+        const std::uint32_t number = m_places[place].slot;
+        if (Slot& slot = SlotAt(number); slot.entry.flags == kPrsCacheLoaded) {
             m_recency.erase(last);
-            m_entries.erase(position);
+            slot = Slot{};
+            m_freeSlots.push_back(number);
+            Erase(place);
             continue;
         }
         // New, modified or deleted objects must reach the store first.
         m_recency.splice(m_recency.begin(), m_recency, last);
     }
+}
+
+std::uint32_t prs_PersistentObjectCache::TypeNumber(const typ_GUID& typeId) const {
+    const auto position = std::ranges::find(m_types, typeId);
+    return position == m_types.end() ? kNoSlot
+                                     : static_cast<std::uint32_t>(position - m_types.begin());
+}
+
+std::size_t prs_PersistentObjectCache::Home(const std::uint64_t (&objectWords)[2],
+                                            std::uint32_t type) const {
+    // GUIDs made by tests or tools may differ in a few bits only: mix every word in.
+    std::uint64_t hash = objectWords[0] ^ (objectWords[1] * 0x9E3779B97F4A7C15ULL) ^
+                         (std::uint64_t{type} * 0xC2B2AE3D27D4EB4FULL);
+    hash ^= hash >> 29;
+    hash *= 0xBF58476D1CE4E5B9ULL;
+    hash ^= hash >> 32;
+    return static_cast<std::size_t>(hash) & (m_places.size() - 1);
+}
+
+std::size_t prs_PersistentObjectCache::FindPlace(const typ_GUID& objectId,
+                                                 const typ_GUID& typeId) const {
+    if (m_size == 0)
+        return kNoPlace;
+    const std::uint32_t type = TypeNumber(typeId);
+    if (type == kNoSlot)
+        return kNoPlace;
+    ObjectWords words;
+    GetWords(objectId, words);
+    return FindPlace(words, type);
+}
+
+std::size_t prs_PersistentObjectCache::FindPlace(const std::uint64_t (&objectWords)[2],
+                                                 std::uint32_t type) const {
+    if (m_size == 0)
+        return kNoPlace;
+    const std::size_t mask = m_places.size() - 1;
+    for (std::size_t place = Home(objectWords, type); m_places[place].slot != kNoSlot;
+         place = (place + 1) & mask) {
+        const Place& candidate = m_places[place];
+        if (candidate.type == type && candidate.objectWords[0] == objectWords[0] &&
+            candidate.objectWords[1] == objectWords[1])
+            return place;
+    }
+    return kNoPlace;
+}
+
+prs_PersistentObjectCache::Slot* prs_PersistentObjectCache::FindSlot(const typ_GUID& objectId,
+                                                                     const typ_GUID& typeId) const {
+    const std::size_t place = FindPlace(objectId, typeId);
+    return place == kNoPlace ? nullptr : &SlotAt(m_places[place].slot);
+}
+
+void prs_PersistentObjectCache::Grow() {
+    std::vector<Place> old = std::move(m_places);
+    m_places.assign(std::max<std::size_t>(16, 2 * old.size()), Place{{0, 0}, 0, kNoSlot});
+    const std::size_t mask = m_places.size() - 1;
+    for (const Place& moved : old) {
+        if (moved.slot == kNoSlot)
+            continue;
+        std::size_t place = Home(moved.objectWords, moved.type);
+        while (m_places[place].slot != kNoSlot)
+            place = (place + 1) & mask;
+        m_places[place] = moved;
+    }
+}
+
+void prs_PersistentObjectCache::Erase(std::size_t place) {
+    // Linear probing without tombstones: every later place of the run whose home does not lie
+    // cyclically in (place, next] moves back into the gap, so no lookup stops short.
+    const std::size_t mask = m_places.size() - 1;
+    for (std::size_t next = (place + 1) & mask; m_places[next].slot != kNoSlot;
+         next = (next + 1) & mask) {
+        const std::size_t home = Home(m_places[next].objectWords, m_places[next].type);
+        const bool stays =
+            place < next ? (place < home && home <= next) : (place < home || home <= next);
+        if (stays)
+            continue;
+        m_places[place] = m_places[next];
+        place = next;
+    }
+    m_places[place].slot = kNoSlot;
+    --m_size;
+}
+
+prs_PersistentObjectCache::Slot& prs_PersistentObjectCache::SlotAt(std::uint32_t number) const {
+    // Blocks 0 .. k-1 hold kFirstBlock * (2^k - 1) slots.
+    const auto block = static_cast<std::uint32_t>(std::bit_width(number / kFirstBlock + 1) - 1);
+    return m_blocks[block][number - kFirstBlock * ((1U << block) - 1)];
+}
+
+std::uint32_t prs_PersistentObjectCache::NewSlot() {
+    if (!m_freeSlots.empty()) {
+        const std::uint32_t number = m_freeSlots.back();
+        m_freeSlots.pop_back();
+        return number;
+    }
+    const std::uint32_t number = m_slotCount++;
+    if (number == kFirstBlock * ((1U << m_blocks.size()) - 1))
+        m_blocks.push_back(std::make_unique<Slot[]>(std::size_t{kFirstBlock} << m_blocks.size()));
+    return number;
 }

@@ -6,7 +6,6 @@
 #include <list>
 #include <map>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "core/typ/guid.h"
@@ -31,10 +30,6 @@ struct prs_CacheIndex {
         return a.typeId < b.typeId;
     }
     friend bool operator==(const prs_CacheIndex&, const prs_CacheIndex&) = default;
-};
-
-struct prs_CacheIndexHash {
-    std::size_t operator()(const prs_CacheIndex& key) const;
 };
 
 struct prs_CacheEntry {
@@ -85,7 +80,7 @@ public:
     // are still cached), in key order: what a commit of that type may have to write. Their
     // flags say whether they still must be written.
     std::vector<const prs_CacheEntry*> GetPendingEntries(const typ_GUID& typeId) const;
-    std::size_t GetSize() const { return m_entries.size(); }
+    std::size_t GetSize() const { return m_size; }
     std::int32_t GetMaximumSize() const { return m_maximumSize; }
     std::int32_t GetEvictionCount() const { return m_evictionCount; }
     bool IsRecencyOn() const { return m_recencyOn; }
@@ -93,24 +88,52 @@ public:
 private:
     struct Slot {
         prs_CacheEntry entry;
+        prs_CacheIndex key;
         std::list<prs_CacheIndex>::iterator recency; // valid only with the recency list on
         bool pending = false;                        // listed for GetPendingEntries
+        bool used = false;                           // false while on the free list
     };
-    // Hashed: a lookup costs the same in a cache of millions as in one of ten. Nodes keep
-    // entry pointers valid across rehashing.
-    using Map = std::unordered_map<prs_CacheIndex, Slot, prs_CacheIndexHash>;
+    // One place of the open-addressing index: the object GUID's 16 bytes, the position of the
+    // type GUID in m_types and the slot's number. Two places share a cache line, so a lookup
+    // usually reads one line of the index and then the slot it names.
+    struct alignas(32) Place {
+        std::uint64_t objectWords[2];
+        std::uint32_t type;
+        std::uint32_t slot; // kNoSlot when the place is free
+    };
+    static constexpr std::uint32_t kNoSlot = 0xFFFFFFFF;
+    static constexpr std::size_t kNoPlace = static_cast<std::size_t>(-1);
 
     void Evict();
     void Touch(Slot& slot);
+    // The position of the type GUID in m_types; kNoSlot when it was not cached since the last
+    // Clear.
+    std::uint32_t TypeNumber(const typ_GUID& typeId) const;
+    std::size_t Home(const std::uint64_t (&objectWords)[2], std::uint32_t type) const;
+    // The place holding the key, or kNoPlace.
+    std::size_t FindPlace(const std::uint64_t (&objectWords)[2], std::uint32_t type) const;
+    std::size_t FindPlace(const typ_GUID& objectId, const typ_GUID& typeId) const;
+    Slot* FindSlot(const typ_GUID& objectId, const typ_GUID& typeId) const;
+    void Grow();
+    void Erase(std::size_t place);
+    Slot& SlotAt(std::uint32_t number) const;
+    std::uint32_t NewSlot();
 
-    Map m_entries;
+    std::vector<Place> m_places; // a power of two in size, at most half used; empty when unused
+    // The slots, in blocks that never move, so entry pointers survive growth. Block k holds
+    // kFirstBlock << k slots; numbers of dropped slots wait in m_freeSlots for reuse.
+    static constexpr std::uint32_t kFirstBlock = 64;
+    std::vector<std::unique_ptr<Slot[]>> m_blocks;
+    std::uint32_t m_slotCount = 0; // slot numbers handed out
+    std::vector<std::uint32_t> m_freeSlots;
+    std::size_t m_size = 0;
     std::list<prs_CacheIndex> m_recency; // most recently used first
     // Per type, the object GUIDs of entries as they became pending, so a commit never walks the
     // rest. A vector rather than a set: one allocation per type instead of one per object. It
     // may still name entries since unmarked, dropped or listed twice; the slots' flags decide.
     std::map<typ_GUID, std::vector<typ_GUID>> m_pending;
-    // The type GUIDs cached since the last Clear (a few per server), so that HoldsObjectID asks
-    // the map once per type.
+    // The type GUIDs cached since the last Clear (a few per server); the index keeps their
+    // positions instead of the GUIDs.
     std::vector<typ_GUID> m_types;
     std::int32_t m_maximumSize;
     std::int32_t m_evictionCount; // at most the maximum size

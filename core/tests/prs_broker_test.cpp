@@ -368,3 +368,47 @@ TEST(PrsPersistentObjectCache, ListsEntriesInKeyOrderAndFindsObjectIdsUnderAnyTy
     EXPECT_FALSE(cache.HoldsObjectID(Numbered(2)));
     EXPECT_TRUE(cache.GetEntries().empty());
 }
+
+TEST(PrsPersistentObjectCache, KeepsEntriesFindableAndInPlaceThroughGrowthAndRemovals) {
+    // Enough keys to grow the index several times; GUIDs that differ in one digit only and one
+    // object GUID under two types crowd the same neighbourhoods of the index.
+    constexpr int kCount = 3000;
+    prs_PersistentObjectCache cache(0, 0, false);
+    for (int n = 0; n < kCount; ++n)
+        cache.Add(std::make_shared<prs_PersistentObject>(Numbered(n), kItemType, false),
+                  kPrsCacheLoaded);
+    const prs_CacheEntry* first = cache.Peek(Numbered(0), kItemType);
+    ASSERT_NE(first, nullptr);
+    for (int n = 0; n < kCount; n += 2)
+        cache.Add(std::make_shared<prs_PersistentObject>(Numbered(n), kPageType, false),
+                  kPrsCacheNew);
+    EXPECT_EQ(cache.Peek(Numbered(0), kItemType), first) << "entries stay where they were";
+    EXPECT_EQ(cache.GetSize(), static_cast<std::size_t>(kCount + kCount / 2));
+
+    for (int n = 0; n < kCount; n += 3) {
+        EXPECT_NE(cache.Remove(Numbered(n), kItemType), nullptr) << n;
+    }
+    EXPECT_EQ(cache.Remove(Numbered(0), kItemType), nullptr) << "removed already";
+    for (int n = 0; n < kCount; ++n) {
+        SCOPED_TRACE(n);
+        const auto* item = cache.Peek(Numbered(n), kItemType);
+        ASSERT_EQ(item != nullptr, n % 3 != 0);
+        if (item) {
+            EXPECT_EQ(item->object->GetID(), Numbered(n));
+        }
+        EXPECT_EQ(cache.Peek(Numbered(n), kPageType) != nullptr, n % 2 == 0);
+        EXPECT_EQ(cache.HoldsObjectID(Numbered(n)), n % 3 != 0 || n % 2 == 0);
+    }
+    EXPECT_EQ(cache.Peek(Numbered(kCount), kItemType), nullptr);
+
+    // Removed places are taken again; a key added twice stays one entry.
+    const auto again = std::make_shared<prs_PersistentObject>(Numbered(3), kItemType, false);
+    EXPECT_EQ(cache.Add(again, kPrsCacheLoaded), again);
+    EXPECT_EQ(cache.Add(std::make_shared<prs_PersistentObject>(Numbered(3), kItemType, false),
+                        kPrsCacheNew),
+              again);
+    EXPECT_EQ(cache.GetEntries().size(), cache.GetSize());
+    cache.Clear();
+    EXPECT_EQ(cache.GetSize(), 0u);
+    EXPECT_EQ(cache.Peek(Numbered(1), kItemType), nullptr);
+}

@@ -3,7 +3,6 @@
 #include "platform/os/uuid.h"
 
 #include <array>
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -31,6 +30,17 @@ bool ReadHex(std::string_view text, std::size_t& pos, int maxDigits, std::uint32
     return digits > 0;
 }
 
+constexpr const char* kUpperDigits = "0123456789ABCDEF";
+constexpr const char* kLowerDigits = "0123456789abcdef";
+constexpr std::size_t kPlainLength = 36;
+
+// The digits of value, most significant first, zero-padded to count.
+char* WriteHex(char* out, std::uint32_t value, int count, const char* digits) {
+    for (int i = count - 1; i >= 0; --i)
+        *out++ = digits[(value >> (4 * i)) & 0xF];
+    return out;
+}
+
 bool ReadLiteral(std::string_view text, std::size_t& pos, char c) {
     if (pos >= text.size() || text[pos] != c)
         return false;
@@ -51,12 +61,8 @@ typ_GUID& typ_GUID::operator=(std::string_view text) {
 }
 
 void typ_GUID::GetString(typ_String& out) const {
-    char buf[40];
-    std::snprintf(
-        buf, sizeof buf, "%.8X-%.4hX-%.4hx-%.2hhX%.2hhX-%.2hhX%.2hhX%.2hhX%.2hhX%.2hhX%.2hhX",
-        m_guid.Data1, m_guid.Data2, m_guid.Data3, m_guid.Data4[0], m_guid.Data4[1], m_guid.Data4[2],
-        m_guid.Data4[3], m_guid.Data4[4], m_guid.Data4[5], m_guid.Data4[6], m_guid.Data4[7]);
-    out = buf;
+    out.assign(kPlainLength, '\0');
+    WriteText(out.data(), false);
 }
 
 typ_String typ_GUID::GetString() const {
@@ -66,12 +72,26 @@ typ_String typ_GUID::GetString() const {
 }
 
 typ_String typ_GUID::GetBracedString() const {
-    char buf[40];
-    std::snprintf(
-        buf, sizeof buf, "{%.8X-%.4hX-%.4hX-%.2hhX%.2hhX-%.2hhX%.2hhX%.2hhX%.2hhX%.2hhX%.2hhX}",
-        m_guid.Data1, m_guid.Data2, m_guid.Data3, m_guid.Data4[0], m_guid.Data4[1], m_guid.Data4[2],
-        m_guid.Data4[3], m_guid.Data4[4], m_guid.Data4[5], m_guid.Data4[6], m_guid.Data4[7]);
-    return buf;
+    typ_String text(kPlainLength + 2, '{');
+    WriteText(text.data() + 1, true);
+    text.back() = '}';
+    return text;
+}
+
+void typ_GUID::WriteText(char* out, bool upperThird) const {
+    // Written digit by digit rather than through a formatting call: object names are made for
+    // every object a store reads or writes.
+    out = WriteHex(out, m_guid.Data1, 8, kUpperDigits);
+    *out++ = '-';
+    out = WriteHex(out, m_guid.Data2, 4, kUpperDigits);
+    *out++ = '-';
+    out = WriteHex(out, m_guid.Data3, 4, upperThird ? kUpperDigits : kLowerDigits);
+    *out++ = '-';
+    for (int i = 0; i < 8; ++i) {
+        if (i == 2)
+            *out++ = '-';
+        out = WriteHex(out, m_guid.Data4[i], 2, kUpperDigits);
+    }
 }
 
 int typ_GUID::Generate() {

@@ -69,6 +69,9 @@ private:
         return __builtin_bswap64(word);
     }
 
+    // The 36 characters of the plain form; the third group in upper case when upperThird.
+    void WriteText(char* out, bool upperThird) const;
+
     GUID m_guid;
 };
 

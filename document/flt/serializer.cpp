@@ -187,6 +187,10 @@ void flt_QN6ReadPropertiesVisitor::VisitProperty(xtp_Property& property) {
         m_ok = false;
         return;
     }
+    if (stored.GetType() == property.GetQuantity().GetType()) {
+        property.SetQuantity(stored); // what flt_ConvertQuantity would answer, without a copy
+        return;
+    }
     xtp_Quantity converted;
     if (flt_ConvertQuantity(stored, property.GetQuantity(), converted))
         property.SetQuantity(converted);
