@@ -559,7 +559,7 @@ storage_Status storage_Stream::Write(const void* bytes, std::size_t size) {
     const auto position = static_cast<std::size_t>(m_impl->position);
     const std::size_t end = position + size;
     try {
-        // Streams are written in many small pieces: start small streams with room for a few.
+        // Streams are written in many small writes: start small streams with room for a few.
         if (data.capacity() < end)
             data.reserve(std::max({end, 2 * data.capacity(), kFirstHeldCapacity}));
         if (data.size() < position)
