@@ -24,13 +24,12 @@ struct Active {
     std::int32_t bottom;
     int direction;
 
+    // Without a branch: whether the remainder carries is as good as random from edge to edge.
     void Step() {
-        column += stepColumn;
         remainder += stepRemainder;
-        if (remainder >= denominator) {
-            remainder -= denominator;
-            ++column;
-        }
+        const std::int64_t carry = -std::int64_t(remainder >= denominator);
+        remainder -= denominator & carry;
+        column += stepColumn - carry;
     }
 };
 
