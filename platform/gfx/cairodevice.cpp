@@ -1,6 +1,7 @@
 #include "platform/gfx/cairodevice.h"
 
 #include "platform/gfx/cairosurface.h"
+#include "platform/gfx/scanconvert.h"
 
 #include <cairo-pdf.h>
 #include <cairo-ps.h>
@@ -139,20 +140,14 @@ public:
     // any pixel of the row), and under a clip mask of the same kind when given. The masks are read
     // 64 bytes at a time as bits, so that empty stretches cost a few instructions and covered runs
     // are found with bit scans; each run is then worked on whole. The coverage read is cleared
-    // again (the mask is kept zero between drawings). The pixels of a row further down (when given)
-    // under each run are fetched ahead: the runs of neighbouring rows mostly overlap, and a row's
-    // run starts too far from the last one for the processor to see the pattern itself.
+    // again (the mask is kept zero between drawings). The pixels of a row further down under each
+    // run are fetched ahead (see Run).
     void Row(std::uint32_t* row, unsigned char* coverage, const unsigned char* clip, int width,
              const std::uint32_t* next) const {
         int start = 0, end = 0; // the run being gathered, which may go on in the next block
         const auto flush = [&] {
-            if (end == start)
-                return;
-            if (next) {
-                for (int i = start; i < end; i += 16) // one cache line of pixels
-                    __builtin_prefetch(next + i, 1);
-            }
-            Span(row + start, end - start);
+            if (end != start)
+                Run(row, start, end, next);
         };
         for (int x = 0; x < width; x += 64) {
             const Block64 block(coverage + x);
@@ -191,6 +186,17 @@ public:
             }
         }
         flush();
+    }
+
+    // The pixels from start to end - 1 of a row. The pixels of a row further down (when given)
+    // under them are fetched ahead: the runs of neighbouring rows mostly overlap, and a row's run
+    // starts too far from the last one for the processor to see the pattern itself.
+    void Run(std::uint32_t* row, int start, int end, const std::uint32_t* next) const {
+        if (next) {
+            for (int i = start; i < end; i += 16) // one cache line of pixels
+                __builtin_prefetch(next + i, 1);
+        }
+        Span(row + start, end - start);
     }
 
     // Every pixel of a covered run: opaque ones in one pass without branches (the words are
@@ -377,6 +383,40 @@ struct gfx_CairoDevice::DevicePath {
         cairo_set_line_cap(cr, round ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_BUTT);
         cairo_set_line_join(cr, round ? CAIRO_LINE_JOIN_ROUND : CAIRO_LINE_JOIN_MITER);
         SetColor(cr, color);
+    }
+    // Adds the edges of the figures, each closed, as a fill sees them, to scan. False when the
+    // path has a curve or a point that is not a whole pixel within the converter's range.
+    bool AddEdges(gfx_ScanConverter& scan) const {
+        gfx_Point start, current;
+        bool open = false; // a figure has begun
+        const auto close = [&] {
+            if (open)
+                scan.AddEdge(current, start);
+            current = start;
+        };
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const PointD& p = points[i];
+            constexpr double limit = gfx_ScanConverter::kMaxCoordinate;
+            if (!(std::abs(p.x) <= limit && std::abs(p.y) <= limit) || p.x != std::floor(p.x) ||
+                p.y != std::floor(p.y))
+                return false;
+            const gfx_Point at{static_cast<std::int32_t>(p.x), static_cast<std::int32_t>(p.y)};
+            const std::uint8_t type = types[i] & ~gfx_kPtCloseFigure;
+            if (type == gfx_kPtMoveTo || (type == gfx_kPtLineTo && !open)) {
+                close();
+                start = current = at;
+                open = true;
+            } else if (type == gfx_kPtLineTo) {
+                scan.AddEdge(current, at);
+                current = at;
+            } else {
+                return false;
+            }
+            if (type != gfx_kPtMoveTo && types[i] & gfx_kPtCloseFigure)
+                close();
+        }
+        close();
+        return true;
     }
     void AppendTo(cairo_t* cr) const {
         cairo_new_path(cr);
@@ -1082,10 +1122,80 @@ void gfx_CairoDevice::Composite(const std::function<void()>& draw, int cairoOper
     draw();
 }
 
-// Rasterizes the shape into the device's coverage mask within its box and applies the raster
-// operation to every covered pixel inside the clip.
+// Applies the raster operation to every pixel of the shape inside the clip. A solid fill of
+// straight edges between whole pixels takes its runs from the scan converter, which covers the
+// pixels the mask rasteriser would; anything else is rasterized into the device's coverage mask
+// one band of rows at a time.
 void gfx_CairoDevice::DrawBitwise(const DevicePath& path, Paint pass, gfx_Color source) {
     Backend& backend = *m_backend;
+    const auto clipped = [&](gfx_Rect box) {
+        box = Intersect(box, DeviceBounds());
+        return m_state.clip ? Intersect(box, m_state.clip->GetBox()) : box;
+    };
+    // A rectangular clip is the box's limit already; any other is applied row by row.
+    const gfx_Region* clip =
+        m_state.clip && !m_state.clip->IsRectangle() ? &*m_state.clip : nullptr;
+    const auto clipRow = [&](int y, int left) {
+        return clip ? clip->Row(y) + (left - clip->GetBox().left) : nullptr;
+    };
+    // Made once and kept zero between drawings: making and clearing a mask for every drawing
+    // would cost as much as the drawing itself. Rows follow it for 64 bytes, so that a block read
+    // from any pixel of its last band row stays inside it.
+    const int bandRows = BandRows(backend.width);
+    const auto coverage = [&]() -> cairo_surface_t* {
+        if (!backend.cover) {
+            const int rowBytes = cairo_format_stride_for_width(CAIRO_FORMAT_A8, backend.width);
+            gfx_CairoSurfacePtr cover(
+                cairo_image_surface_create(CAIRO_FORMAT_A8, backend.width,
+                                           std::min(bandRows, backend.height) + 64 / rowBytes + 1));
+            if (cairo_surface_status(cover.get()) != CAIRO_STATUS_SUCCESS)
+                return nullptr;
+            backend.cover = std::move(cover);
+        }
+        return backend.cover.get();
+    };
+    cairo_surface_t* surface = backend.surface.get();
+    const Rop2Word apply(m_state.rop, source);
+
+    gfx_ScanConverter scan(m_state.fillMode);
+    if (pass == Paint::Fill && m_state.brush.style == gfx_BrushStyle::Solid &&
+        path.AddEdges(scan)) {
+        const gfx_Rect bounds = scan.GetBounds();
+        const gfx_Rect box = clipped(bounds);
+        if (box.IsEmpty())
+            return;
+        // The mask rasteriser moves an edge that leaves the clip's columns to the clip's side
+        // by its own rounding; such shapes stay with it.
+        if (bounds.left >= box.left && bounds.right <= box.right) {
+            cairo_surface_t* cover = clip ? coverage() : nullptr;
+            if (clip && !cover)
+                return;
+            cairo_surface_flush(surface);
+            unsigned char* data = cairo_image_surface_get_data(surface);
+            const int stride = cairo_image_surface_get_stride(surface);
+            const auto pixels = [&](int y) {
+                return reinterpret_cast<std::uint32_t*>(data + y * stride);
+            };
+            unsigned char* mask = cover ? cairo_image_surface_get_data(cover) : nullptr;
+            scan.Scan(box, [&](std::int32_t y, std::span<const gfx_ScanConverter::Run> runs) {
+                // Two rows ahead: one row's work is too short to hide the wait for the next.
+                std::uint32_t* row = pixels(y);
+                const std::uint32_t* next = y + 2 < box.bottom ? pixels(y + 2) : nullptr;
+                if (!mask) {
+                    for (const auto& run : runs)
+                        apply.Run(row, run.left, run.right, next);
+                    return;
+                }
+                for (const auto& run : runs)
+                    std::memset(mask + (run.left - box.left), 0xFF, run.right - run.left);
+                apply.Row(row + box.left, mask, clipRow(y, box.left), box.right - box.left,
+                          next ? next + box.left : nullptr);
+            });
+            cairo_surface_mark_dirty(surface);
+            return;
+        }
+    }
+
     cairo_t* cr = backend.cr.get();
     const double penWidth = DevicePenWidth();
     double x1, y1, x2, y2;
@@ -1098,35 +1208,17 @@ void gfx_CairoDevice::DrawBitwise(const DevicePath& path, Paint pass, gfx_Color 
             cairo_stroke_extents(cr, &x1, &y1, &x2, &y2);
         cairo_new_path(cr);
     }
-    gfx_Rect box = Intersect(OuterRect(x1, y1, x2, y2), DeviceBounds());
-    if (m_state.clip)
-        box = Intersect(box, m_state.clip->GetBox());
+    const gfx_Rect box = clipped(OuterRect(x1, y1, x2, y2));
     if (box.IsEmpty())
         return;
-    const int bandRows = BandRows(backend.width);
-    if (!backend.cover) {
-        // Made once and kept zero between drawings: making and clearing a mask for every
-        // drawing would cost as much as the drawing itself. Rows follow it for 64 bytes, so
-        // that a block read from any pixel of its last band row stays inside it.
-        const int rowBytes = cairo_format_stride_for_width(CAIRO_FORMAT_A8, backend.width);
-        gfx_CairoSurfacePtr cover(
-            cairo_image_surface_create(CAIRO_FORMAT_A8, backend.width,
-                                       std::min(bandRows, backend.height) + 64 / rowBytes + 1));
-        if (cairo_surface_status(cover.get()) != CAIRO_STATUS_SUCCESS)
-            return;
-        backend.cover = std::move(cover);
-    }
-    cairo_surface_t* cover = backend.cover.get();
-    unsigned char* coverage = cairo_image_surface_get_data(cover);
+    cairo_surface_t* cover = coverage();
+    if (!cover)
+        return;
+    unsigned char* mask = cairo_image_surface_get_data(cover);
     const int coverStride = cairo_image_surface_get_stride(cover);
-    cairo_surface_t* surface = backend.surface.get();
     cairo_surface_flush(surface);
     unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
-    // A rectangular clip is the box's limit already; any other is applied row by row.
-    const gfx_Region* clip =
-        m_state.clip && !m_state.clip->IsRectangle() ? &*m_state.clip : nullptr;
-    const Rop2Word apply(m_state.rop, source);
     const int width = box.right - box.left;
     const auto pixels = [&](int y) {
         return reinterpret_cast<std::uint32_t*>(data + y * stride) + box.left;
@@ -1147,9 +1239,8 @@ void gfx_CairoDevice::DrawBitwise(const DevicePath& path, Paint pass, gfx_Color 
         cairo_surface_flush(cover);
         for (int y = top; y < top + rows; ++y) {
             // Two rows ahead: one row's work is too short to hide the wait for the next.
-            apply.Row(pixels(y), coverage + (y - top) * coverStride + box.left,
-                      clip ? clip->Row(y) + (box.left - clip->GetBox().left) : nullptr, width,
-                      y + 2 < box.bottom ? pixels(y + 2) : nullptr);
+            apply.Row(pixels(y), mask + (y - top) * coverStride + box.left, clipRow(y, box.left),
+                      width, y + 2 < box.bottom ? pixels(y + 2) : nullptr);
         }
         cairo_surface_mark_dirty_rectangle(cover, box.left, 0, width, rows);
     }

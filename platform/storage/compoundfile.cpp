@@ -16,11 +16,10 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <memory_resource>
 #include <new>
-#include <optional>
 #include <string>
 #include <system_error>
-#include <unordered_map>
 #include <utility>
 
 namespace fs = std::filesystem;
@@ -32,6 +31,10 @@ constexpr std::uint64_t kMaxStreamSize = std::numeric_limits<std::uint32_t>::max
 // A lock file removed by its last holder while we opened it is re-created; give up after this.
 constexpr int kLockAttempts = 16;
 constexpr std::size_t kCopyChunk = 65536;
+// Room a held stream starts with on its first write.
+constexpr std::size_t kFirstHeldCapacity = 256;
+// Held streams up to this size come from the file's pools, bigger ones from the heap.
+constexpr std::size_t kPooledStreamSize = 64 * 1024;
 
 } // namespace
 
@@ -181,42 +184,288 @@ public:
         storage_Status result = storage_Status::Ok;
         try {
             struct stat status {};
+            std::size_t expected = 0;
             if (::fstat(fd, &status) == 0 && status.st_size > 0)
-                m_copy.reserve(static_cast<std::size_t>(status.st_size));
-            result = ReadWhole(fd);
+                expected = static_cast<std::size_t>(status.st_size);
+            result = ReadWhole(fd, expected);
         } catch (const std::bad_alloc&) {
             result = storage_Status::InsufficientMemory;
         }
         ::close(fd);
         return result;
     }
-    std::span<const std::uint8_t> Get() const { return m_copy; }
+    std::span<const std::uint8_t> Get() const { return {m_copy.get(), m_size}; }
 
 private:
-    storage_Status ReadWhole(int fd) {
-        std::array<std::uint8_t, kCopyChunk> chunk;
+    // Reads straight into the copy, sized by the file with a byte to spare for seeing its end; a
+    // file that grows meanwhile makes it grow.
+    storage_Status ReadWhole(int fd, std::size_t expected) {
+        std::size_t capacity = expected + 1;
+        m_copy = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
+        m_size = 0;
         for (;;) {
-            const ssize_t n = ::read(fd, chunk.data(), chunk.size());
+            if (m_size == capacity) {
+                capacity = std::max(2 * capacity, kCopyChunk);
+                auto larger = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
+                std::memcpy(larger.get(), m_copy.get(), m_size);
+                m_copy = std::move(larger);
+            }
+            const ssize_t n = ::read(fd, m_copy.get() + m_size, capacity - m_size);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0)
                 return storage_Status::ReadFault;
             if (n == 0)
                 return storage_Status::Ok;
-            m_copy.insert(m_copy.end(), chunk.begin(), chunk.begin() + n);
+            m_size += static_cast<std::size_t>(n);
         }
     }
 
-    std::vector<std::uint8_t> m_copy;
+    std::unique_ptr<std::uint8_t[]> m_copy;
+    std::size_t m_size = 0;
 };
 
 // One element of the root storage: on disk as opened, or held in memory once changed.
-struct Entry {
-    std::u16string name;
-    std::uint32_t diskIndex = kStorageNoEntry;     // entry of the file as opened
-    std::optional<std::vector<std::uint8_t>> data; // the held stream; empty: as on disk
+// The fields that finding a name reads come first; an entry takes two whole cache lines.
+struct alignas(128) Entry {
+    explicit Entry(std::pmr::memory_resource* bytes) : data(bytes) {}
+
+    std::array<char16_t, kStorageMaxNameUnits> name;
+    std::uint8_t nameSize = 0;
+    bool held = false; // else as on disk
     bool open = false;
-    std::uint64_t sequence = 0; // order of addition, which orders siblings of equal folded names
+    bool live = true;        // false once destroyed
+    bool isStream = true;    // as on disk, with the stream's place and size, kept here where
+    std::uint32_t start = 0; // opening a stream looks
+    std::uint64_t size = 0;
+    std::uint32_t diskIndex = kStorageNoEntry; // entry of the file as opened
+    std::uint32_t foldedAt = 0; // where the folded name lies in the table's pool, or kAsSpelt
+    std::uint32_t hash = 0;     // of the folded name
+    std::pmr::vector<std::uint8_t> data; // the held stream, when held
+};
+
+// The folded name of an entry is its name.
+constexpr std::uint32_t kAsSpelt = 0xFFFFFFFF;
+
+// The elements of the root storage, flat: entries in one vector in the order of addition, which
+// orders siblings of equal folded names (a destroyed one leaves a dead slot), each with its name,
+// the folded names that differ from them in one pool, and an open-addressing index of folded-name
+// hashes over the live ones.
+// Files hold up to hundreds of thousands of streams, looked up one by one. Names that differ only
+// in case compare equal, but files of other writers hold such siblings, and every one is kept.
+class StreamTable {
+public:
+    static constexpr std::uint32_t kNone = 0xFFFFFFFF;
+
+    // Room for count more entries without growing.
+    void Reserve(std::size_t count) {
+        m_entries.reserve(m_entries.size() + count);
+        std::size_t size = std::max<std::size_t>(16, m_index.size());
+        while (size < 2 * (m_live + count))
+            size *= 2;
+        if (size > m_index.size()) {
+            m_index.resize(size);
+            Rehash();
+        }
+    }
+
+    // A new live entry for a name of at most kStorageMaxNameUnits units; answers its slot.
+    std::uint32_t Add(std::u16string_view name, std::uint32_t diskIndex) {
+        Folded folded(name);
+        if (2 * (m_live + 1) > m_index.size())
+            Grow();
+        const auto slot = static_cast<std::uint32_t>(m_entries.size());
+        Entry& entry = m_entries.emplace_back(&m_bytes);
+        entry.diskIndex = diskIndex;
+        Spell(entry, name);
+        entry.foldedAt = folded.View() == name ? kAsSpelt : Keep(folded.View());
+        entry.hash = folded.hash;
+        m_wide = m_wide || std::ranges::any_of(folded.View(), [](char16_t u) { return u >= 0x80; });
+        Insert(slot);
+        ++m_live;
+        return slot;
+    }
+
+    // The live element of that name: the one spelt exactly so, else the earliest that compares
+    // equal; kNone when there is none.
+    std::uint32_t Find(std::u16string_view name) const {
+        if (name.size() > kStorageMaxNameUnits || m_index.empty())
+            return kNone; // no element holds a longer name
+        const Folded folded(name);
+        std::uint32_t earliest = kNone;
+        for (std::size_t at = folded.hash & Mask(); m_index[at].slot != kNone;
+             at = (at + 1) & Mask()) {
+            const Bucket bucket = m_index[at];
+            if (bucket.hash != folded.hash)
+                continue;
+            // The same spelling folds the same: most lookups end here without the folded name.
+            const Entry& entry = m_entries[bucket.slot];
+            if (NameOf(entry) == name)
+                return bucket.slot;
+            if (FoldedOf(entry) == folded.View())
+                earliest = std::min(earliest, bucket.slot);
+        }
+        return earliest;
+    }
+
+    // Gives the entry of slot the spelling name, which folds as its old one.
+    void Rename(std::uint32_t slot, std::u16string_view name) {
+        Entry& entry = m_entries[slot];
+        if (NameOf(entry) == name)
+            return;
+        if (entry.foldedAt == kAsSpelt)
+            entry.foldedAt = Keep(NameOf(entry));
+        Spell(entry, name);
+    }
+
+    void Remove(std::uint32_t slot) {
+        Entry& entry = m_entries[slot];
+        std::size_t at = entry.hash & Mask();
+        while (m_index[at].slot != slot)
+            at = (at + 1) & Mask();
+        // Backward-shift deletion: pull later members of the probe run into the gap, so that
+        // every lookup still meets its entries before an empty bucket.
+        for (std::size_t next = (at + 1) & Mask(); m_index[next].slot != kNone;
+             next = (next + 1) & Mask()) {
+            const std::size_t home = m_index[next].hash & Mask();
+            const bool movable =
+                at <= next ? (home <= at || home > next) : (home <= at && home > next);
+            if (movable) {
+                m_index[at] = m_index[next];
+                at = next;
+            }
+        }
+        m_index[at] = Bucket{};
+        entry.live = false;
+        entry.held = false;
+        entry.data.clear();
+        entry.data.shrink_to_fit();
+        --m_live;
+    }
+
+    Entry& At(std::uint32_t slot) { return m_entries[slot]; }
+    const Entry& At(std::uint32_t slot) const { return m_entries[slot]; }
+    static std::u16string_view NameOf(const Entry& entry) {
+        return {entry.name.data(), entry.nameSize};
+    }
+    std::size_t Size() const { return m_live; }
+
+    // The live slots by the name rule (storage_NameLess over folded names), equal names in the
+    // order of addition. Each sort key packs the length and the first folded units into 128 bits,
+    // 7 bits a unit while every name is ASCII, so most comparisons never reach the pool.
+    std::vector<std::uint32_t> Ordered() const {
+        struct Key {
+            std::uint64_t high;
+            std::uint64_t low;
+            std::uint32_t slot;
+        };
+        const std::size_t bits = m_wide ? 16 : 7;
+        const std::size_t inHigh = m_wide ? 3 : 8;   // after the length's 5 bits
+        const std::size_t covered = m_wide ? 7 : 17; // units in the key
+        std::vector<Key> keys;
+        keys.reserve(m_live);
+        for (std::uint32_t slot = 0; slot < m_entries.size(); ++slot) {
+            const Entry& entry = m_entries[slot];
+            if (!entry.live)
+                continue;
+            const std::u16string_view folded = FoldedOf(entry);
+            const auto unit = [&](std::size_t i) -> std::uint64_t {
+                return i < folded.size() ? folded[i] : 0;
+            };
+            Key key{folded.size(), 0, slot};
+            for (std::size_t i = 0; i < inHigh; ++i)
+                key.high = key.high << bits | unit(i);
+            for (std::size_t i = inHigh; i < covered; ++i)
+                key.low = key.low << bits | unit(i);
+            keys.push_back(key);
+        }
+        std::ranges::sort(keys, [this, covered](const Key& a, const Key& b) {
+            if (a.high != b.high)
+                return a.high < b.high;
+            if (a.low != b.low)
+                return a.low < b.low;
+            // Same length and first units: the rest of them, then the order of addition.
+            const auto rest = [&](const Key& key) {
+                const std::u16string_view folded = FoldedOf(m_entries[key.slot]);
+                return folded.substr(std::min(covered, folded.size()));
+            };
+            const int order = rest(a).compare(rest(b));
+            return order != 0 ? order < 0 : a.slot < b.slot;
+        });
+        std::vector<std::uint32_t> ordered;
+        ordered.reserve(keys.size());
+        for (const Key& key : keys)
+            ordered.push_back(key.slot);
+        return ordered;
+    }
+
+private:
+    // A name folded into a buffer of its own, with its hash (FNV-1a over the units, its bits
+    // mixed since the index takes the low ones).
+    struct Folded {
+        explicit Folded(std::u16string_view name) : size(name.size()) {
+            for (std::size_t i = 0; i < size; ++i) {
+                units[i] = storage_FoldUnit(name[i]);
+                hash = (hash ^ units[i]) * 16777619u;
+            }
+            hash ^= hash >> 16;
+            hash *= 0x85EBCA6Bu;
+            hash ^= hash >> 13;
+        }
+        std::u16string_view View() const { return {units.data(), size}; }
+        std::array<char16_t, kStorageMaxNameUnits> units;
+        std::size_t size;
+        std::uint32_t hash = 2166136261u;
+    };
+
+    struct Bucket {
+        std::uint32_t hash = 0;
+        std::uint32_t slot = kNone;
+    };
+
+    std::size_t Mask() const { return m_index.size() - 1; }
+    static void Spell(Entry& entry, std::u16string_view name) {
+        std::ranges::copy(name, entry.name.begin());
+        entry.nameSize = static_cast<std::uint8_t>(name.size());
+    }
+    std::u16string_view FoldedOf(const Entry& entry) const {
+        if (entry.foldedAt == kAsSpelt)
+            return NameOf(entry);
+        return std::u16string_view(m_pool).substr(entry.foldedAt, entry.nameSize);
+    }
+    std::uint32_t Keep(std::u16string_view units) {
+        const auto at = static_cast<std::uint32_t>(m_pool.size());
+        m_pool.append(units);
+        return at;
+    }
+    void Insert(std::uint32_t slot) {
+        const std::uint32_t hash = m_entries[slot].hash;
+        std::size_t at = hash & Mask();
+        while (m_index[at].slot != kNone)
+            at = (at + 1) & Mask();
+        m_index[at] = {hash, slot};
+    }
+    // Doubles the index: at most half full keeps probe runs short.
+    void Grow() {
+        m_index.resize(std::max<std::size_t>(16, 2 * m_index.size()));
+        Rehash();
+    }
+    void Rehash() {
+        std::ranges::fill(m_index, Bucket{});
+        for (std::uint32_t slot = 0; slot < m_entries.size(); ++slot) {
+            if (m_entries[slot].live)
+                Insert(slot);
+        }
+    }
+
+    // The held streams' bytes, pooled by size: most streams are small, and a file is freed as a
+    // few large blocks instead of one allocation a stream.
+    std::pmr::unsynchronized_pool_resource m_bytes{std::pmr::pool_options{0, kPooledStreamSize}};
+    std::vector<Entry> m_entries; // by slot
+    std::u16string m_pool;
+    std::vector<Bucket> m_index; // a power of two in size
+    std::size_t m_live = 0;
+    bool m_wide = false; // a folded name beyond ASCII was ever added
 };
 
 } // namespace
@@ -255,18 +504,23 @@ storage_Status storage_IsStorageFile(const fs::path& path) {
 // --- stream ---
 
 struct storage_Stream::Impl {
-    Entry* entry;                       // owned by the file, which outlives the stream
+    StreamTable* table;                 // owned by the file, which outlives the stream
+    std::uint32_t slot;                 // of the stream's entry
     const storage_CompoundReader* disk; // owned by the file; reads the stream while unchanged
     storage_StreamExtent extent;        // where the unchanged stream lies on disk
     bool writable = false;
+    bool held = false; // whether the entry holds the bytes; no other stream can change that
     std::uint64_t position = 0;
 
-    Impl(Entry& target, const storage_CompoundReader* reader, storage_StreamExtent where,
-         bool write)
-        : entry(&target), disk(reader), extent(std::move(where)), writable(write) {
-        entry->open = true;
+    Impl(StreamTable& entries, std::uint32_t target, const storage_CompoundReader* reader,
+         storage_StreamExtent where, bool write)
+        : table(&entries), slot(target), disk(reader), extent(std::move(where)), writable(write) {
+        Target().open = true;
+        held = Target().held;
     }
-    ~Impl() { entry->open = false; }
+    ~Impl() { Target().open = false; }
+    // Looked up each time: adding elements moves the file's entries.
+    Entry& Target() const { return table->At(slot); }
 };
 
 storage_Stream::storage_Stream(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
@@ -282,8 +536,8 @@ storage_Status storage_Stream::Read(void* buffer, std::size_t size, std::size_t&
         return storage_Status::InvalidPointer;
     const auto count =
         static_cast<std::size_t>(std::min<std::uint64_t>(size, total - m_impl->position));
-    if (const auto& data = m_impl->entry->data)
-        std::memcpy(buffer, data->data() + m_impl->position, count);
+    if (m_impl->held)
+        std::memcpy(buffer, m_impl->Target().data.data() + m_impl->position, count);
     else
         m_impl->disk->Copy(m_impl->extent, m_impl->position,
                            {static_cast<std::uint8_t*>(buffer), count});
@@ -301,15 +555,23 @@ storage_Status storage_Stream::Write(const void* bytes, std::size_t size) {
         return storage_Status::InvalidPointer;
     if (size > kMaxStreamSize || m_impl->position > kMaxStreamSize - size)
         return storage_Status::MediumFull;
-    auto& data = *m_impl->entry->data;
-    const auto end = static_cast<std::size_t>(m_impl->position + size);
+    auto& data = m_impl->Target().data;
+    const auto position = static_cast<std::size_t>(m_impl->position);
+    const std::size_t end = position + size;
     try {
-        if (data.size() < end)
-            data.resize(end);
+        // Streams are written in many small pieces: start small streams with room for a few.
+        if (data.capacity() < end)
+            data.reserve(std::max({end, 2 * data.capacity(), kFirstHeldCapacity}));
+        if (data.size() < position)
+            data.resize(position); // a gap past the end reads as zeros
     } catch (const std::bad_alloc&) {
         return storage_Status::InsufficientMemory;
     }
-    std::memcpy(data.data() + m_impl->position, bytes, size);
+    // Over what the stream holds, then appended within the room reserved.
+    const auto* from = static_cast<const std::uint8_t*>(bytes);
+    const std::size_t over = std::min(size, data.size() - position);
+    std::memcpy(data.data() + position, from, over);
+    data.insert(data.end(), from + over, from + size);
     m_impl->position = end;
     return storage_Status::Ok;
 }
@@ -327,7 +589,7 @@ storage_Status storage_Stream::SetSize(std::uint64_t size) {
     if (size > kMaxStreamSize)
         return storage_Status::MediumFull;
     try {
-        m_impl->entry->data->resize(static_cast<std::size_t>(size));
+        m_impl->Target().data.resize(static_cast<std::size_t>(size));
     } catch (const std::bad_alloc&) {
         return storage_Status::InsufficientMemory;
     }
@@ -339,8 +601,8 @@ std::uint64_t storage_Stream::Tell() const {
 }
 
 std::uint64_t storage_Stream::GetSize() const {
-    if (const auto& data = m_impl->entry->data)
-        return data->size();
+    if (m_impl->held)
+        return m_impl->Target().data.size();
     return m_impl->extent.size;
 }
 
@@ -353,20 +615,9 @@ struct storage_File::Impl {
     SharingLock lock;
     FileBytes bytes;                              // of the file opened from disk
     std::unique_ptr<storage_CompoundReader> disk; // the file as opened; null for a created file
-    // By folded name, hashed: files hold up to hundreds of thousands of streams, looked up one by
-    // one. Names that differ only in case compare equal, but files of other writers hold such
-    // siblings, and every one of them is kept.
-    using Entries = std::unordered_multimap<std::u16string, Entry>;
-    Entries entries;
-    std::uint64_t added = 0; // entries ever added, for their sequence
+    StreamTable entries;
 
     storage_Status Load(std::span<const std::uint8_t> file);
-    Entries::iterator Add(std::u16string_view name, Entry entry);
-    // The entries by the name rule (storage_NameLess), equal names in the order of addition.
-    std::vector<const Entries::value_type*> Ordered() const;
-    // The element of that name: the one spelt exactly so, else the first that compares equal.
-    Entries::iterator Position(std::u16string_view name);
-    Entry* Find(std::u16string_view name);
     const storage_DirectoryEntry* DiskEntry(const Entry& entry) const;
     std::vector<storage_OutputEntry> Tree() const;
 };
@@ -377,47 +628,14 @@ storage_Status storage_File::Impl::Load(std::span<const std::uint8_t> file) {
         return read.status;
     disk = std::move(read.object);
     const auto& stored = disk->GetEntries();
+    entries.Reserve(stored[0].children.size());
     for (const auto index : stored[0].children) {
-        const std::u16string& name = stored[index].name;
-        Add(name, Entry{name, index, std::nullopt, false});
+        Entry& entry = entries.At(entries.Add(stored[index].name, index));
+        entry.isStream = stored[index].type == storage_EntryType::Stream;
+        entry.start = stored[index].start;
+        entry.size = stored[index].size;
     }
     return storage_Status::Ok;
-}
-
-storage_File::Impl::Entries::iterator storage_File::Impl::Add(std::u16string_view name,
-                                                              Entry entry) {
-    entry.sequence = added++;
-    return entries.emplace(storage_FoldName(name), std::move(entry));
-}
-
-std::vector<const storage_File::Impl::Entries::value_type*> storage_File::Impl::Ordered() const {
-    std::vector<const Entries::value_type*> ordered;
-    ordered.reserve(entries.size());
-    for (const auto& element : entries)
-        ordered.push_back(&element);
-    std::ranges::sort(ordered, [](const auto* a, const auto* b) {
-        if (storage_NameLess()(a->first, b->first))
-            return true;
-        return !storage_NameLess()(b->first, a->first) && a->second.sequence < b->second.sequence;
-    });
-    return ordered;
-}
-
-storage_File::Impl::Entries::iterator storage_File::Impl::Position(std::u16string_view name) {
-    const auto [first, last] = entries.equal_range(storage_FoldName(name));
-    auto earliest = entries.end();
-    for (auto element = first; element != last; ++element) {
-        if (element->second.name == name)
-            return element;
-        if (earliest == entries.end() || element->second.sequence < earliest->second.sequence)
-            earliest = element;
-    }
-    return earliest;
-}
-
-Entry* storage_File::Impl::Find(std::u16string_view name) {
-    const auto position = Position(name);
-    return position == entries.end() ? nullptr : &position->second;
 }
 
 const storage_DirectoryEntry* storage_File::Impl::DiskEntry(const Entry& entry) const {
@@ -458,14 +676,22 @@ std::vector<storage_OutputEntry> storage_File::Impl::Tree() const {
         if (isStorage)
             storages.emplace_back(source, index);
     };
-    for (const auto* element : Ordered()) {
-        const Entry& entry = element->second;
-        if (!entry.data) {
+    const std::vector<std::uint32_t> ordered = entries.Ordered();
+    tree.reserve(ordered.size() + 1);
+    for (const auto slot : ordered) {
+        const Entry& entry = entries.At(slot);
+        if (!entry.held) {
             addStored(0, entry.diskIndex);
             continue;
         }
-        storage_OutputEntry held{entry.name,  storage_EntryType::Stream, {}, 0,
-                                 *entry.data, kStorageNoEntry,           {}, {}};
+        storage_OutputEntry held{entries.NameOf(entry),
+                                 storage_EntryType::Stream,
+                                 {},
+                                 0,
+                                 entry.data,
+                                 kStorageNoEntry,
+                                 {},
+                                 {}};
         // A stream changed in place keeps what its directory entry said of it.
         if (const storage_DirectoryEntry* stored = DiskEntry(entry)) {
             held.classId = stored->classId;
@@ -543,62 +769,62 @@ storage_Result<storage_File> storage_File::OpenMemory(std::span<const std::uint8
 
 std::vector<storage_Element> storage_File::Enumerate() const {
     std::vector<storage_Element> elements;
-    elements.reserve(m_impl->entries.size());
-    for (const auto* element : m_impl->Ordered()) {
-        const Entry& entry = element->second;
-        if (entry.data) {
-            elements.push_back({entry.name, entry.data->size(), true});
+    elements.reserve(m_impl->entries.Size());
+    for (const auto slot : m_impl->entries.Ordered()) {
+        const Entry& entry = m_impl->entries.At(slot);
+        const std::u16string name(m_impl->entries.NameOf(entry));
+        if (entry.held) {
+            elements.push_back({name, entry.data.size(), true});
             continue;
         }
         const storage_DirectoryEntry* stored = m_impl->DiskEntry(entry);
         if (!stored)
             continue;
         const bool isStream = stored->type == storage_EntryType::Stream;
-        elements.push_back({entry.name, isStream ? stored->size : 0, isStream});
+        elements.push_back({name, isStream ? stored->size : 0, isStream});
     }
     return elements;
 }
 
 bool storage_File::HasElement(std::u16string_view name) const {
-    return m_impl->Find(name) != nullptr;
+    return m_impl->entries.Find(name) != StreamTable::kNone;
 }
 
 storage_Result<storage_Stream> storage_File::OpenStream(std::u16string_view name,
                                                         storage_Access access) {
-    Entry* entry = m_impl->Find(name);
-    if (!entry)
+    const std::uint32_t slot = m_impl->entries.Find(name);
+    if (slot == StreamTable::kNone)
         return {nullptr, storage_Status::FileNotFound};
+    Entry* entry = &m_impl->entries.At(slot);
     if (entry->open)
         return {nullptr, storage_Status::AccessDenied};
     const bool write = access == storage_Access::ReadWrite;
     if (write && !m_impl->writable)
         return {nullptr, storage_Status::AccessDenied};
     storage_StreamExtent extent;
-    if (!entry->data) {
-        const storage_DirectoryEntry* stored = m_impl->DiskEntry(*entry);
-        if (!stored)
+    if (!entry->held) {
+        if (!m_impl->disk)
             return {nullptr, storage_Status::ReadFault};
-        if (stored->type != storage_EntryType::Stream)
+        if (!entry->isStream)
             return {nullptr, storage_Status::FileNotFound};
-        if (const auto status = m_impl->disk->Locate(entry->diskIndex, extent);
+        if (const auto status = m_impl->disk->Locate(entry->start, entry->size, extent);
             storage_Failed(status))
             return {nullptr, status};
     }
-    if (write && !entry->data) {
+    if (write && !entry->held) {
         // Copy on first write: the file as opened stays untouched until the commit.
-        std::vector<std::uint8_t> bytes;
         try {
-            bytes.resize(static_cast<std::size_t>(extent.size));
+            entry->data.resize(static_cast<std::size_t>(extent.size));
         } catch (const std::bad_alloc&) {
             return {nullptr, storage_Status::InsufficientMemory};
         }
-        m_impl->disk->Copy(extent, 0, bytes);
-        entry->data = std::move(bytes);
+        m_impl->disk->Copy(extent, 0, entry->data);
+        entry->held = true;
         extent = {};
     }
     if (write)
         m_impl->changed = true;
-    auto impl = std::make_unique<storage_Stream::Impl>(*entry, m_impl->disk.get(),
+    auto impl = std::make_unique<storage_Stream::Impl>(m_impl->entries, slot, m_impl->disk.get(),
                                                        std::move(extent), write);
     return {std::make_unique<storage_Stream>(std::move(impl)), storage_Status::Ok};
 }
@@ -608,18 +834,22 @@ storage_Result<storage_Stream> storage_File::CreateStream(std::u16string_view na
         return {nullptr, storage_Status::AccessDenied};
     if (!IsValidName(name))
         return {nullptr, storage_Status::InvalidName};
-    auto position = m_impl->Position(name);
-    if (position != m_impl->entries.end() && position->second.open)
+    StreamTable& entries = m_impl->entries;
+    std::uint32_t slot = entries.Find(name);
+    if (slot != StreamTable::kNone && entries.At(slot).open)
         return {nullptr, storage_Status::AccessDenied};
-    Entry fresh{std::u16string(name), kStorageNoEntry, std::vector<std::uint8_t>{}, false};
-    if (position == m_impl->entries.end()) {
-        position = m_impl->Add(name, std::move(fresh));
+    if (slot == StreamTable::kNone) {
+        slot = entries.Add(name, kStorageNoEntry);
     } else {
-        fresh.sequence = position->second.sequence;
-        position->second = std::move(fresh);
+        // Replaced in its place among siblings of the same folded name, spelt as now.
+        entries.Rename(slot, name);
+        Entry& entry = entries.At(slot);
+        entry.diskIndex = kStorageNoEntry;
+        entry.data.clear();
     }
+    entries.At(slot).held = true;
     m_impl->changed = true;
-    auto impl = std::make_unique<storage_Stream::Impl>(position->second, nullptr,
+    auto impl = std::make_unique<storage_Stream::Impl>(entries, slot, nullptr,
                                                        storage_StreamExtent{}, true);
     return {std::make_unique<storage_Stream>(std::move(impl)), storage_Status::Ok};
 }
@@ -627,12 +857,12 @@ storage_Result<storage_Stream> storage_File::CreateStream(std::u16string_view na
 storage_Status storage_File::DestroyElement(std::u16string_view name) {
     if (!m_impl->writable)
         return storage_Status::AccessDenied;
-    const auto position = m_impl->Position(name);
-    if (position == m_impl->entries.end())
+    const std::uint32_t slot = m_impl->entries.Find(name);
+    if (slot == StreamTable::kNone)
         return storage_Status::FileNotFound;
-    if (position->second.open)
+    if (m_impl->entries.At(slot).open)
         return storage_Status::AccessDenied;
-    m_impl->entries.erase(position);
+    m_impl->entries.Remove(slot);
     m_impl->changed = true;
     return storage_Status::Ok;
 }

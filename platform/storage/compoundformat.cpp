@@ -139,15 +139,22 @@ bool FollowChain(const std::vector<std::uint32_t>& next, const std::vector<std::
 
 } // namespace
 
+char16_t storage_FoldWideUnit(char16_t unit) {
+    if (unit >= 0xD800 && unit <= 0xDFFF)
+        return unit;
+    const UChar32 upper = u_toupper(unit);
+    return upper <= 0xFFFF ? static_cast<char16_t>(upper) : unit;
+}
+
+void storage_FoldName(std::u16string_view name, std::u16string& out) {
+    out.resize(name.size());
+    for (std::size_t i = 0; i < name.size(); ++i)
+        out[i] = storage_FoldUnit(name[i]);
+}
+
 std::u16string storage_FoldName(std::u16string_view name) {
-    std::u16string folded(name);
-    for (auto& unit : folded) {
-        if (unit >= 0xD800 && unit <= 0xDFFF)
-            continue;
-        const UChar32 upper = u_toupper(unit);
-        if (upper <= 0xFFFF)
-            unit = static_cast<char16_t>(upper);
-    }
+    std::u16string folded;
+    storage_FoldName(name, folded);
     return folded;
 }
 
@@ -260,6 +267,7 @@ storage_Status storage_CompoundReader::ReadDirectory() {
         CopyBytes(m_directory[index / perSector] + (index % perSector) * kEntrySize, raw);
         const std::size_t units =
             std::min<std::size_t>(Get16(raw, kNameLengthAt) / 2, kStorageMaxNameUnits);
+        entry.name.reserve(units);
         for (std::size_t i = 0; i < units; ++i) {
             const char16_t unit = Get16(raw, 2 * i);
             if (unit == 0)
@@ -338,25 +346,31 @@ storage_Status storage_CompoundReader::ReadMiniStream() {
 
 storage_Status storage_CompoundReader::Locate(std::uint32_t index,
                                               storage_StreamExtent& extent) const {
-    extent = {};
-    if (index >= m_entries.size() || m_entries[index].type != storage_EntryType::Stream)
+    if (index >= m_entries.size() || m_entries[index].type != storage_EntryType::Stream) {
+        extent = {};
         return storage_Status::ReadFault;
-    const storage_DirectoryEntry& entry = m_entries[index];
-    extent.size = entry.size;
-    if (entry.size < kMiniStreamCutoff) {
+    }
+    return Locate(m_entries[index].start, m_entries[index].size, extent);
+}
+
+storage_Status storage_CompoundReader::Locate(std::uint32_t start, std::uint64_t size,
+                                              storage_StreamExtent& extent) const {
+    extent = {};
+    extent.size = size;
+    if (size < kMiniStreamCutoff) {
         const std::uint32_t perSector = m_sectorSize / kMiniSectorSize;
         extent.unitSize = kMiniSectorSize;
         const auto offsetOf = [&](std::uint32_t mini) {
             return m_miniSectors[mini / perSector] + (mini % perSector) * kMiniSectorSize;
         };
-        if (!FollowChain(m_miniFat, m_miniLength, entry.start, Units(entry.size, kMiniSectorSize),
-                         offsetOf, extent.offsets))
+        if (!FollowChain(m_miniFat, m_miniLength, start, Units(size, kMiniSectorSize), offsetOf,
+                         extent.offsets))
             return storage_Status::ReadFault;
         return IsWithinFile(extent) ? storage_Status::Ok : storage_Status::ReadFault;
     }
     extent.unitSize = m_sectorSize;
     if (!FollowChain(
-            m_fat, m_chainLength, entry.start, Units(entry.size, m_sectorSize),
+            m_fat, m_chainLength, start, Units(size, m_sectorSize),
             [this](std::uint32_t sector) { return SectorOffset(sector); }, extent.offsets))
         return storage_Status::ReadFault;
     return IsWithinFile(extent) ? storage_Status::Ok : storage_Status::ReadFault;
@@ -512,6 +526,10 @@ private:
     std::uint32_t LinkSiblings(const std::vector<std::uint32_t>& children) {
         if (children.empty())
             return kStorageNoEntry;
+        if (IsInNameOrder(children)) {
+            const int height = std::bit_width(children.size()) - 1;
+            return Link(children, 0, height > 0 ? height : -1);
+        }
         std::vector<std::pair<std::u16string, std::uint32_t>> keyed;
         keyed.reserve(children.size());
         for (const auto child : children)
@@ -527,6 +545,25 @@ private:
             sorted.push_back(child);
         const int height = std::bit_width(sorted.size()) - 1;
         return Link(sorted, 0, height > 0 ? height : -1);
+    }
+
+    // Whether children already come in the order that LinkSiblings sorts them into (a file's own
+    // root lists its streams so), which one pass over the names tells.
+    bool IsInNameOrder(const std::vector<std::uint32_t>& children) const {
+        std::u16string previous;
+        std::u16string current;
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            storage_FoldName(m_entries[children[i]].name, current);
+            if (i > 0) {
+                const bool less =
+                    storage_NameLess()(previous, current) ||
+                    (!storage_NameLess()(current, previous) && children[i - 1] < children[i]);
+                if (!less)
+                    return false;
+            }
+            std::swap(previous, current);
+        }
+        return true;
     }
 
     // Recursion halves the range each time, so its depth is the logarithm of the count.

@@ -25,6 +25,17 @@ enum class storage_EntryType : std::uint8_t { Unused = 0, Storage = 1, Stream = 
 // The key of a name under the compound-file name rule: the simple upper case of each unit
 // (surrogates as they are). Keys order by length first, then unit by unit (storage_NameLess).
 std::u16string storage_FoldName(std::u16string_view name);
+// The same into out, which keeps its capacity from name to name.
+void storage_FoldName(std::u16string_view name, std::u16string& out);
+
+// The simple upper case of one unit beyond ASCII (surrogates as they are).
+char16_t storage_FoldWideUnit(char16_t unit);
+// One unit of storage_FoldName; ASCII, which most names are, needs no case table.
+inline char16_t storage_FoldUnit(char16_t unit) {
+    if (unit < 0x80)
+        return unit >= u'a' && unit <= u'z' ? static_cast<char16_t>(unit - (u'a' - u'A')) : unit;
+    return storage_FoldWideUnit(unit);
+}
 
 struct storage_NameLess {
     bool operator()(std::u16string_view a, std::u16string_view b) const {
@@ -64,6 +75,9 @@ public:
     const std::vector<storage_DirectoryEntry>& GetEntries() const { return m_entries; }
     // The sectors of the stream entries[index]; ReadFault when its chain is broken or short.
     storage_Status Locate(std::uint32_t index, storage_StreamExtent& extent) const;
+    // The same for a stream of size bytes from start, as its entry gives them.
+    storage_Status Locate(std::uint32_t start, std::uint64_t size,
+                          storage_StreamExtent& extent) const;
     // Copies out.size() bytes from position, which must lie within the extent (Locate has made
     // sure that the file holds all of it).
     void Copy(const storage_StreamExtent& extent, std::uint64_t position,
@@ -104,7 +118,7 @@ private:
 // One element of a file to write. A storage lists its elements in any order; a stream has held
 // bytes or names the reader's entry whose bytes it copies.
 struct storage_OutputEntry {
-    std::u16string name;
+    std::u16string_view name; // held by the caller until the write ends
     storage_EntryType type = storage_EntryType::Stream;
     std::array<std::uint8_t, 16> classId{};
     std::uint32_t stateBits = 0;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -451,6 +452,160 @@ TEST_F(GfxCairoDevice, BitwiseFillChangesExactlyTheShapeInsideTheClip) {
             }
         }
         EXPECT_EQ(wrong, 0);
+    }
+}
+
+namespace {
+
+using Figure = std::vector<gfx_Point>;
+
+enum class ClipKind { None, Rectangle, Ellipse, TwoRectangles };
+
+std::string Describe(const std::vector<Figure>& figures) {
+    std::string text;
+    for (const auto& figure : figures) {
+        text += "[";
+        for (const auto& p : figure)
+            text += " " + std::to_string(p.x) + "," + std::to_string(p.y);
+        text += " ]";
+    }
+    return text;
+}
+
+// The pixels where an xor fill of the figures in white on a black device differs from a copy
+// fill of them, under a clip of the given kind.
+int WrongXorPixels(gfx_CairoDevice& dc, const std::vector<Figure>& figures, gfx_FillMode mode,
+                   ClipKind clipKind) {
+    const int w = dc.GetWidth(), h = dc.GetHeight();
+    dc.ExtSelectClipRegion(nullptr, gfx_CombineMode::Copy);
+    dc.SetPolyFillMode(gfx_FillMode::Alternate);
+    dc.BeginPath();
+    switch (clipKind) {
+    case ClipKind::None:
+        break;
+    case ClipKind::Rectangle:
+        dc.Rectangle({5, 3, w - 7, h - 6});
+        break;
+    case ClipKind::Ellipse:
+        dc.Ellipse({-6, 2, w - 8, h + 4});
+        break;
+    case ClipKind::TwoRectangles:
+        dc.Rectangle({0, 0, w / 2 - 4, h});
+        dc.Rectangle({w / 2 + 3, 5, w, h - 9});
+        break;
+    }
+    dc.EndPath();
+    if (clipKind != ClipKind::None)
+        dc.SelectClipPath(gfx_CombineMode::Copy);
+    dc.SetPolyFillMode(mode);
+    dc.SelectPen(kNullPen);
+    std::vector<std::uint8_t> images[2];
+    for (const gfx_Rop2 rop : {gfx_Rop2::CopyPen, gfx_Rop2::XorPen}) {
+        const std::optional<gfx_Region> clip = dc.GetClipRegion();
+        dc.ExtSelectClipRegion(nullptr, gfx_CombineMode::Copy);
+        dc.SetROP2(gfx_Rop2::CopyPen);
+        dc.SelectBrush(Solid(kBlack));
+        dc.Rectangle({0, 0, w, h});
+        dc.ExtSelectClipRegion(clip ? &*clip : nullptr, gfx_CombineMode::Copy);
+        dc.SelectBrush(Solid(kWhite));
+        dc.SetROP2(rop);
+        if (figures.size() == 1) {
+            dc.Polygon(figures.front());
+        } else {
+            dc.BeginPath();
+            for (const auto& figure : figures)
+                dc.Polygon(figure);
+            dc.EndPath();
+            dc.FillPath();
+        }
+        images[rop == gfx_Rop2::XorPen] = dc.ReadRgba();
+    }
+    int wrong = 0;
+    for (std::size_t i = 0; i < images[0].size(); i += 4)
+        wrong += images[0][i] != images[1][i];
+    return wrong;
+}
+
+constexpr ClipKind kClipKinds[] = {ClipKind::None, ClipKind::Rectangle, ClipKind::Ellipse,
+                                   ClipKind::TwoRectangles};
+constexpr gfx_FillMode kFillModes[] = {gfx_FillMode::Alternate, gfx_FillMode::Winding};
+
+struct ShapeCase {
+    const char* name;
+    std::vector<Figure> figures;
+};
+
+constexpr int kFar = 1 << 21; // the furthest row straight edges are scanned from exactly
+
+// On a 48 x 40 device.
+const ShapeCase kShapeCases[] = {
+    {"Pentagram", {{{24, 1}, {38, 38}, {2, 14}, {46, 14}, {10, 38}}}},
+    {"CentresOnEdges", {{{24, 1}, {43, 20}, {24, 39}, {5, 20}}}},
+    {"ShallowEdges", {{{3, 2}, {45, 5}, {4, 6}, {44, 37}, {2, 36}}}},
+    {"NotchClosingToOnePixel",
+     {{{10, 5}, {36, 10}, {37, 18}, {45, 7}, {47, 5}, {47, 35}, {10, 35}}}},
+    {"SlitOnePixelWide",
+     {{{2, 3}, {20, 3}, {25, 37}, {26, 37}, {21, 3}, {46, 3}, {46, 38}, {2, 38}}}},
+    {"EmptyRunBesideARun",
+     {{{29, 32}, {27, 31}, {37, 28}, {30, 32}, {31, 35}, {29, 29}, {27, 37}, {28, 30}}}},
+    {"HorizontalAndVertical",
+     {{{4, 4}, {44, 4}, {44, 12}, {30, 12}, {30, 30}, {20, 30}, {20, 12}, {4, 12}}}},
+    {"MixedWithVertical", {{{4, 4}, {40, 4}, {40, 20}, {30, 36}, {10, 36}, {4, 20}}}},
+    {"WoundTwice",
+     {{{10, 10}, {30, 10}, {30, 30}, {10, 30}, {10, 10}, {30, 10}, {30, 30}, {10, 30}}}},
+    {"Collinear", {{{5, 5}, {20, 20}, {35, 35}}}},
+    {"OnePoint", {{{7, 7}, {7, 7}, {7, 7}}}},
+    {"HorizontalLine", {{{3, 9}, {40, 9}}}},
+    {"TouchingBothSides", {{{0, 0}, {48, 10}, {0, 39}}}},
+    {"PastTopAndBottom", {{{24, -30}, {40, 70}, {6, 50}}}},
+    {"PastLeftAndRight", {{{-20, 5}, {70, 12}, {30, 38}}}},
+    {"OffTheDevice", {{{60, 5}, {80, 5}, {70, 30}}, {{5, -30}, {30, -10}, {10, -20}}}},
+    {"FarRows", {{{20, -kFar}, {30, kFar}, {10, 20}}, {{40, kFar}, {47, -kFar}, {33, 7}}}},
+    {"BeyondFarRows", {{{20, -kFar - 1}, {28, kFar + 1}, {10, 20}}}},
+    {"FarColumns", {{{-kFar, 3}, {kFar, 30}, {20, 38}}}},
+    {"OverlappingFigures", {{{4, 4}, {30, 8}, {12, 34}}, {{44, 2}, {8, 20}, {40, 38}}}},
+    {"OppositeFigures",
+     {{{4, 4}, {44, 4}, {44, 36}, {4, 36}}, {{14, 10}, {14, 30}, {34, 30}, {34, 10}}}},
+};
+
+} // namespace
+
+// Xor fills of straight-edged shapes cover exactly the pixels copy fills cover, so that the two
+// drawings of one shape line up.
+TEST_F(GfxCairoDevice, XorFillCoversThePixelsOfTheShape) {
+    dc = gfx_CairoDevice::CreateImage(48, 40);
+    for (const auto& c : kShapeCases) {
+        for (const gfx_FillMode mode : kFillModes) {
+            for (const ClipKind clip : kClipKinds) {
+                SCOPED_TRACE(testing::Message()
+                             << c.name << " mode " << int(mode) << " clip " << int(clip));
+                EXPECT_EQ(WrongXorPixels(*dc, c.figures, mode, clip), 0);
+            }
+        }
+    }
+}
+
+TEST_F(GfxCairoDevice, XorFillCoversThePixelsOfRandomPolygons) {
+    dc = gfx_CairoDevice::CreateImage(48, 40);
+    std::mt19937 random(20261219);
+    const auto uniform = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    int failures = 0;
+    for (int i = 0; i < 2000 && failures < 5; ++i) {
+        Figure figure(uniform(3, 8));
+        const int reach = uniform(0, 1) ? 6 : 26; // small shapes as well as ones across the device
+        const int cx = uniform(0, 48), cy = uniform(-4, 44);
+        for (auto& p : figure)
+            p = {std::clamp(cx + uniform(-reach, reach), 0, 48), cy + uniform(-reach, reach)};
+        const gfx_FillMode mode = kFillModes[uniform(0, 1)];
+        const ClipKind clip = kClipKinds[uniform(0, 3)];
+        const int wrong = WrongXorPixels(*dc, {figure}, mode, clip);
+        if (wrong != 0) {
+            ++failures;
+            ADD_FAILURE() << Describe({figure}) << " mode " << int(mode) << " clip " << int(clip)
+                          << ": " << wrong << " pixels";
+        }
     }
 }
 

@@ -501,6 +501,46 @@ TEST_F(StorageCompoundFile, TwentyThousandStreamsReadBackInOneSearchTree) {
     EXPECT_TRUE(std::ranges::is_sorted(names, storage_NameLess()));
 }
 
+// The directory orders names by length, then by their folded units, which puts each row in an
+// order that the units as spelt would not give. The file's tree and a fresh open agree on it.
+TEST_F(StorageCompoundFile, DirectoryOrdersNamesByLengthThenFoldedUnits) {
+    struct Case {
+        const char* what;
+        std::vector<std::u16string> created; // in this order
+        std::vector<std::u16string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"letters fold to upper case", {u"_", u"b", u"A"}, {u"A", u"b", u"_"}},
+        {"length before units", {u"aaa", u"zz", u"~", u"Z"}, {u"Z", u"~", u"zz", u"aaa"}},
+        {"numbered", {u"s10", u"S9", u"s100", u"S1"}, {u"S1", u"S9", u"s10", u"s100"}},
+        {"beyond ASCII",
+         {u"\u00ff", u"\u0101", u"\u00c9", u"\u00e4"},
+         {u"\u00e4", u"\u00c9", u"\u0101", u"\u00ff"}},
+        {"a dotless i folds to I, the same name", {u"Jx", u"\u0131x", u"IX"}, {u"IX", u"Jx"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            auto created = storage_File::Create(m_path);
+            ASSERT_TRUE(created.object);
+            for (std::size_t i = 0; i < c.created.size(); ++i)
+                Put(*created.object, c.created[i], Pattern(i + 1, 0));
+            ASSERT_EQ(created.object->Commit(), storage_Status::Ok);
+        }
+        auto opened = storage_File::Open(m_path, storage_Access::Read);
+        ASSERT_TRUE(opened.object);
+        std::vector<std::u16string> listed;
+        for (const auto& element : opened.object->Enumerate())
+            listed.push_back(element.name);
+        EXPECT_EQ(listed, c.expected);
+        const Bytes bytes = FileBytes(m_path);
+        std::vector<std::u16string> inTree;
+        const std::uint32_t top = Le32(bytes, EntryOffset(bytes, 0) + 76);
+        EXPECT_GT(CheckSiblings(bytes, DirectorySectors(bytes), top, false, 0, inTree), 0);
+        EXPECT_EQ(inTree, c.expected);
+    }
+}
+
 // Each kind of damage gives a clean status: the whole file for its header, tables and
 // directory, only the stream concerned for a stream's own chain.
 struct DamageCase {
