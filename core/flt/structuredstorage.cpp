@@ -241,6 +241,8 @@ bool flt_StructuredStorage::OpenDocument(const typ_String& path, std::int32_t mo
     m_mode = mode;
     m_replacing = false;
     const bool requested = OpenStorage(path, mode);
+    if (mode == kFltModeRead)
+        return requested; // already open as the second open would leave it
     Close();
     const bool readOnly = OpenStorage(path, kFltModeRead);
     return requested && readOnly;
@@ -588,12 +590,10 @@ bool flt_StructuredStorage::WriteQuantity(const xtp_Quantity& value) {
         PutShort(number, kOperation);
         return true;
     }
-    case xtp_QuantityType::String: {
-        typ_String text;
-        value.GetString(text);
-        PutString(text, kOperation);
+    case xtp_QuantityType::String:
+        value.GetString(m_text); // into the kept buffer: no allocation per string written
+        PutString(m_text, kOperation);
         return true;
-    }
     case xtp_QuantityType::ColorList: {
         std::vector<std::uint32_t> colors;
         value.GetColorList(colors);

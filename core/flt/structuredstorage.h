@@ -117,7 +117,8 @@ public:
     // False, without throwing, when the user may not read (mode 0) or read and write (mode 1)
     // the file; every other failure throws code 5.
     bool OpenStorage(const typ_String& path, std::int32_t mode);
-    // Opens with mode, closes and opens read-only; true when both opens succeeded.
+    // Opens with mode, closes and opens read-only; true when both opens succeeded. A read-only
+    // open is simply kept: the second would see the same file the same way.
     bool OpenDocument(const typ_String& path, std::int32_t mode);
     void Close();
     // Destroys the object's stream. False without an open file, and when the stream of that name
@@ -171,4 +172,5 @@ private:
     std::unique_ptr<storage_File> m_pStorage;
     bool m_replacing = false;            // Create's new file is still to replace the file at m_path
     storage_Stream* m_pStream = nullptr; // owned by the WriteObject or ReadObject that opened it
+    typ_String m_text; // WriteQuantity's copy of a string value, kept for its capacity
 };
