@@ -33,9 +33,11 @@ struct World {
 };
 
 // Reads every object reachable from the root; answers how many there are. The GUIDs seen are
-// hashed so that the bench's own bookkeeping does not grow faster than the objects.
-std::size_t ResolveAll(const prs_ObjectProxy& root) {
+// hashed, in a set made for the expected count, so that the bench's own bookkeeping neither
+// grows faster than the objects nor rehashes while it is timed.
+std::size_t ResolveAll(const prs_ObjectProxy& root, std::size_t expected = 0) {
     std::unordered_set<typ_GUID, typ_GUIDHash> seen;
+    seen.reserve(expected);
     std::vector<prs_ObjectProxy> pending{root};
     while (!pending.empty()) {
         const auto handle = pending.back();
@@ -94,10 +96,11 @@ void OpenProject(benchmark::State& state) {
         auto document = doc_test::MakeProject(world.filter, pages, kSitesPerPage);
         world.filter.Save(path, *document);
     }
-    std::size_t objects = 0;
+    std::size_t objects = ResolveAll(world.filter.Open(path, kFltModeRead, nullptr, false)
+                                         ->GetRootObject()); // untimed: the count to expect
     for (auto _ : state) {
         auto document = world.filter.Open(path, kFltModeRead, nullptr, false);
-        objects = ResolveAll(document->GetRootObject());
+        objects = ResolveAll(document->GetRootObject(), objects);
         state.PauseTiming();
         document.reset();
         state.ResumeTiming();
