@@ -91,8 +91,6 @@ std::shared_ptr<prs_PersistentObject> prs_PersistentObjectCache::Remove(const ty
     auto object = std::move(slot.entry.object);
     if (m_recencyOn)
         m_recency.erase(slot.recency);
-    slot = Slot{};
-    m_freeSlots.push_back(number);
     Erase(place);
     return object;
 }
@@ -205,8 +203,6 @@ void prs_PersistentObjectCache::Evict() {
         const std::uint32_t number = m_places[place].slot;
         if (Slot& slot = SlotAt(number); slot.entry.flags == kPrsCacheLoaded) {
             m_recency.erase(last);
-            slot = Slot{};
-            m_freeSlots.push_back(number);
             Erase(place);
             continue;
         }
@@ -280,6 +276,9 @@ void prs_PersistentObjectCache::Grow() {
 }
 
 void prs_PersistentObjectCache::Erase(std::size_t place) {
+    const std::uint32_t number = m_places[place].slot;
+    SlotAt(number) = Slot{};
+    m_freeSlots.push_back(number);
     // Linear probing without tombstones: every later place of the run whose home does not lie
     // cyclically in (place, next] moves back into the gap, so no lookup stops short.
     const std::size_t mask = m_places.size() - 1;

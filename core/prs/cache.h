@@ -115,6 +115,7 @@ private:
     std::size_t FindPlace(const typ_GUID& objectId, const typ_GUID& typeId) const;
     Slot* FindSlot(const typ_GUID& objectId, const typ_GUID& typeId) const;
     void Grow();
+    // Frees the place and the slot it names, for reuse.
     void Erase(std::size_t place);
     Slot& SlotAt(std::uint32_t number) const;
     std::uint32_t NewSlot();
