@@ -14,7 +14,6 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -32,23 +31,77 @@ struct World {
     flt_QN6Filter filter;
 };
 
-// Reads every object reachable from the root; answers how many there are. The GUIDs seen are
-// hashed, in a set made for the expected count, so that the bench's own bookkeeping neither
-// grows faster than the objects nor rehashes while it is timed.
+// The GUIDs seen while reading, flat: open addressing in a table made for the expected count, so
+// that the bench's own bookkeeping costs one probe an object at every size, with neither a node
+// allocated per GUID nor a rehash while it is timed.
+class SeenSet {
+public:
+    explicit SeenSet(std::size_t expected) {
+        std::size_t size = 64;
+        while (size < 2 * expected)
+            size *= 2;
+        m_slots.resize(size);
+    }
+
+    // False when guid was seen before.
+    bool Insert(const typ_GUID& guid) {
+        if (2 * (m_size + 1) > m_slots.size())
+            Grow();
+        if (!Place(guid))
+            return false;
+        ++m_size;
+        return true;
+    }
+    std::size_t Size() const { return m_size; }
+
+private:
+    struct Slot {
+        GUID guid;
+        bool used = false;
+    };
+
+    bool Place(const typ_GUID& guid) {
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t at = typ_GUIDHash{}(guid) & mask;; at = (at + 1) & mask) {
+            Slot& slot = m_slots[at];
+            if (!slot.used) {
+                slot = {guid.GetGUID(), true};
+                return true;
+            }
+            if (typ_GUID(slot.guid) == guid)
+                return false;
+        }
+    }
+    void Grow() {
+        std::vector<Slot> old(2 * m_slots.size());
+        old.swap(m_slots);
+        for (const Slot& slot : old) {
+            if (slot.used)
+                Place(typ_GUID(slot.guid));
+        }
+    }
+
+    std::vector<Slot> m_slots; // a power of two in size, at most half used
+    std::size_t m_size = 0;
+};
+
+// Reads every object reachable from the root; answers how many there are. The objects waiting
+// to be read are kept in room made for the expected count as well.
 std::size_t ResolveAll(const prs_ObjectProxy& root, std::size_t expected = 0) {
-    std::unordered_set<typ_GUID, typ_GUIDHash> seen;
-    seen.reserve(expected);
-    std::vector<prs_ObjectProxy> pending{root};
+    SeenSet seen(expected);
+    std::vector<prs_ObjectProxy> pending;
+    pending.reserve(expected + 1);
+    pending.push_back(root);
     while (!pending.empty()) {
         const auto handle = pending.back();
         pending.pop_back();
-        const auto object = seen.insert(handle.GetGUID()).second ? prs_Resolve(handle) : nullptr;
+        const auto object = seen.Insert(handle.GetGUID()) ? prs_Resolve(handle) : nullptr;
         if (!object)
             continue;
         for (auto it = object->GetChildren(); !it.IsDone(); it.Next())
             pending.push_back(it.GetCurrent());
     }
-    return seen.size();
+    return seen.Size();
 }
 
 World& TheWorld() {
