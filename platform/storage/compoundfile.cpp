@@ -235,14 +235,15 @@ struct alignas(128) Entry {
     bool held = false; // else as on disk
     bool open = false;
     bool live = true;        // false once destroyed
-    bool isStream = true;    // as on disk, with the stream's place and size, kept here where
-    std::uint32_t start = 0; // opening a stream looks
+    bool isStream = true; // as on disk, with the stream's place and size, kept here where
+    std::uint32_t diskIndex = kStorageNoEntry;  // entry of the file as opened
+    std::uint64_t wholeAt = kStorageScattered; // opening a stream looks: see the reader's WholeAt
     std::uint64_t size = 0;
-    std::uint32_t diskIndex = kStorageNoEntry; // entry of the file as opened
     std::uint32_t foldedAt = 0; // where the folded name lies in the table's pool, or kAsSpelt
     std::uint32_t hash = 0;     // of the folded name
     std::pmr::vector<std::uint8_t> data; // the held stream, when held
 };
+static_assert(sizeof(Entry) == 128);
 
 // The folded name of an entry is its name.
 constexpr std::uint32_t kAsSpelt = 0xFFFFFFFF;
@@ -632,8 +633,11 @@ storage_Status storage_File::Impl::Load(std::span<const std::uint8_t> file) {
     for (const auto index : stored[0].children) {
         Entry& entry = entries.At(entries.Add(stored[index].name, index));
         entry.isStream = stored[index].type == storage_EntryType::Stream;
-        entry.start = stored[index].start;
         entry.size = stored[index].size;
+        // Where each stream lies is found here, in one pass over the file's chains, rather than
+        // one stream at a time as the streams are opened.
+        if (entry.isStream)
+            entry.wholeAt = disk->WholeAt(stored[index].start, entry.size);
     }
     return storage_Status::Ok;
 }
@@ -807,9 +811,13 @@ storage_Result<storage_Stream> storage_File::OpenStream(std::u16string_view name
             return {nullptr, storage_Status::ReadFault};
         if (!entry->isStream)
             return {nullptr, storage_Status::FileNotFound};
-        if (const auto status = m_impl->disk->Locate(entry->start, entry->size, extent);
-            storage_Failed(status))
+        if (entry->wholeAt != kStorageScattered) {
+            extent.whole = entry->wholeAt;
+            extent.size = entry->size;
+        } else if (const auto status = m_impl->disk->Locate(entry->diskIndex, extent);
+                   storage_Failed(status)) {
             return {nullptr, status};
+        }
     }
     if (write && !entry->held) {
         // Copy on first write: the file as opened stays untouched until the commit.

@@ -123,6 +123,17 @@ void ChainLengths(std::vector<storage_ChainLink>& links) {
     }
 }
 
+// Sets the straight count of each link: how many units from it are each the next of the one
+// before and lie right after it in the file, as follows(unit) tells of the unit after unit.
+template <class Follows>
+void StraightRuns(std::vector<storage_ChainLink>& links, Follows follows) {
+    for (std::size_t at = links.size(); at-- > 0;) {
+        const bool onward = at + 1 < links.size() && links[at].next == at + 1 &&
+                            follows(static_cast<std::uint32_t>(at));
+        links[at].straight = onward ? links[at + 1].straight + 1 : 1;
+    }
+}
+
 // Appends the offsets of count units of the chain from start: offsetOf(unit) gives each one.
 template <class OffsetOf>
 bool FollowChain(const std::vector<storage_ChainLink>& links, std::uint32_t start,
@@ -244,6 +255,7 @@ storage_Status storage_CompoundReader::ReadSectorTables() {
     for (std::size_t i = 0; i < m_fat.size(); ++i)
         m_fat[i].next = Word(SectorOffset(fatSectors[i / perSector]) + 4 * (i % perSector));
     ChainLengths(m_fat);
+    StraightRuns(m_fat, [](std::uint32_t) { return true; }); // sector n + 1 lies after sector n
     return storage_Status::Ok;
 }
 
@@ -341,6 +353,14 @@ storage_Status storage_CompoundReader::ReadMiniStream() {
     for (std::size_t i = 0; i < m_miniFat.size(); ++i)
         m_miniFat[i].next = Word(sectors[i / perSector] + 4 * (i % perSector));
     ChainLengths(m_miniFat);
+    // Mini sectors follow each other within a sector of the mini stream, and across two of its
+    // sectors that lie side by side.
+    const std::uint32_t miniPerSector = m_sectorSize / kMiniSectorSize;
+    StraightRuns(m_miniFat, [&](std::uint32_t mini) {
+        const std::uint32_t sector = mini / miniPerSector;
+        return (mini + 1) % miniPerSector != 0 ||
+               m_miniSectors[sector + 1] == m_miniSectors[sector] + m_sectorSize;
+    });
     return storage_Status::Ok;
 }
 
@@ -353,10 +373,28 @@ storage_Status storage_CompoundReader::Locate(std::uint32_t index,
     return Locate(m_entries[index].start, m_entries[index].size, extent);
 }
 
+std::uint64_t storage_CompoundReader::WholeAt(std::uint32_t start, std::uint64_t size) const {
+    if (size == 0)
+        return 0;
+    const bool mini = size < kMiniStreamCutoff;
+    const std::vector<storage_ChainLink>& links = mini ? m_miniFat : m_fat;
+    const std::uint64_t count = Units(size, mini ? kMiniSectorSize : m_sectorSize);
+    if (start >= links.size() || links[start].length < count || links[start].straight < count)
+        return kStorageScattered;
+    const std::uint32_t perSector = m_sectorSize / kMiniSectorSize;
+    const std::uint64_t at =
+        mini ? m_miniSectors[start / perSector] + (start % perSector) * kMiniSectorSize
+             : SectorOffset(start);
+    return at <= m_bytes.size() && size <= m_bytes.size() - at ? at : kStorageScattered;
+}
+
 storage_Status storage_CompoundReader::Locate(std::uint32_t start, std::uint64_t size,
                                               storage_StreamExtent& extent) const {
     extent = {};
     extent.size = size;
+    extent.whole = WholeAt(start, size);
+    if (extent.whole != kStorageScattered)
+        return storage_Status::Ok;
     if (size < kMiniStreamCutoff) {
         const std::uint32_t perSector = m_sectorSize / kMiniSectorSize;
         extent.unitSize = kMiniSectorSize;
@@ -393,6 +431,10 @@ bool storage_CompoundReader::IsWithinFile(const storage_StreamExtent& extent) co
 void storage_CompoundReader::Copy(const storage_StreamExtent& extent, std::uint64_t position,
                                   std::span<std::uint8_t> out) const {
     assert(position + out.size() <= extent.size && "copy within the stream");
+    if (extent.whole != kStorageScattered) {
+        CopyBytes(extent.whole + position, out);
+        return;
+    }
     while (!out.empty()) {
         const std::uint64_t within = position % extent.unitSize;
         const auto count =

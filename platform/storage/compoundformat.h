@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
@@ -55,18 +56,25 @@ struct storage_DirectoryEntry {
     std::vector<std::uint32_t> children;  // of a storage: indexes into the reader's entries
 };
 
-// Where the bytes of one stream lie in the file: the offset of each of its sectors, in order.
+// The offset of a stream that does not lie in one piece of the file.
+constexpr std::uint64_t kStorageScattered = std::numeric_limits<std::uint64_t>::max();
+
+// Where the bytes of one stream lie in the file: in one piece from whole, or else at the offset
+// of each of its sectors, in order.
 struct storage_StreamExtent {
-    std::vector<std::uint64_t> offsets;
+    std::uint64_t whole = kStorageScattered;
+    std::vector<std::uint64_t> offsets; // empty when whole is known
     std::uint32_t unitSize = 0; // bytes per sector: 64 in the mini stream, else the sector size
     std::uint64_t size = 0;
 };
 
-// A sector's place in its chain: the next sector, and the count of sectors from this one to the
-// chain's end (0 where the chain is broken). Following a chain reads both together.
+// A sector's place in its chain: the next sector, the count of sectors from this one to the
+// chain's end (0 where the chain is broken), and the count of sectors from this one that follow
+// each other in both the chain and the file. Following a chain reads them together.
 struct storage_ChainLink {
     std::uint32_t next = 0;
     std::uint32_t length = 0;
+    std::uint32_t straight = 1;
 };
 
 // A compound file over bytes that the caller keeps alive and unchanged while the reader lives.
@@ -85,6 +93,9 @@ public:
     // The same for a stream of size bytes from start, as its entry gives them.
     storage_Status Locate(std::uint32_t start, std::uint64_t size,
                           storage_StreamExtent& extent) const;
+    // Where a stream of size bytes from start lies in one piece of the file (0 when it is empty);
+    // kStorageScattered when it does not, or when its chain is broken (Locate tells which).
+    std::uint64_t WholeAt(std::uint32_t start, std::uint64_t size) const;
     // Copies out.size() bytes from position, which must lie within the extent (Locate has made
     // sure that the file holds all of it).
     void Copy(const storage_StreamExtent& extent, std::uint64_t position,

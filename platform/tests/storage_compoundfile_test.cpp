@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <sstream>
@@ -651,6 +652,104 @@ TEST_P(StorageCompoundFileDamage, FailsCleanly) {
     EXPECT_EQ(Get(*opened.object, u"other"), Pattern(70, 3));
 }
 INSTANTIATE_TEST_SUITE_P(Kinds, StorageCompoundFileDamage, ::testing::ValuesIn(kDamageCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// Where a chain's units lie: the field that names a unit's next, and the unit's bytes.
+struct ChainPlaces {
+    std::function<std::size_t(const Bytes&, std::uint32_t)> link;
+    std::function<std::size_t(const Bytes&, std::uint32_t)> data;
+    std::size_t unitSize;
+};
+
+ChainPlaces Sectors() {
+    return {FatEntryOffset, [](const Bytes&, std::uint32_t s) { return SectorOffset(s); },
+            kSectorSize};
+}
+
+// Mini sectors of a file whose mini FAT fits in one sector.
+ChainPlaces MiniSectors() {
+    return {[](const Bytes& b, std::uint32_t mini) { return SectorOffset(Le32(b, 60)) + 4 * mini; },
+            [](const Bytes& b, std::uint32_t mini) {
+                std::uint32_t sector = Le32(b, EntryOffset(b, 0) + 116);
+                for (std::uint32_t i = 0; i < mini / 8; ++i)
+                    sector = Le32(b, FatEntryOffset(b, sector));
+                return SectorOffset(sector) + (mini % 8) * 64;
+            },
+            64};
+}
+
+// Swaps the bytes of unit x and of the next unit in its chain, and relinks the chain so that it
+// reads as before: what names x (the link before it, or an entry's start at namesX) now names
+// that unit, which leads back to x.
+void SwapWithNext(Bytes& b, const ChainPlaces& places, std::size_t namesX) {
+    const std::uint32_t x = Le32(b, namesX);
+    const std::uint32_t y = Le32(b, places.link(b, x));
+    const std::uint32_t after = Le32(b, places.link(b, y));
+    const auto from = b.begin() + static_cast<std::ptrdiff_t>(places.data(b, x));
+    std::swap_ranges(from, from + static_cast<std::ptrdiff_t>(places.unitSize),
+                     b.begin() + static_cast<std::ptrdiff_t>(places.data(b, y)));
+    SetLe32(b, namesX, y);
+    SetLe32(b, places.link(b, y), x);
+    SetLe32(b, places.link(b, x), after);
+}
+
+std::uint32_t StartOf(const Bytes& b, std::u16string_view name) {
+    return Le32(b, EntryOffset(b, FindEntry(b, name)) + 116);
+}
+
+struct Rearrangement {
+    const char* name;
+    void (*apply)(Bytes&);
+};
+
+// Other writers leave streams in sectors out of order; the streams of this file are laid out
+// as "a" in mini sectors 0 - 6, "other" in 7 - 8 (across the mini stream's first two sectors),
+// "small" in 9 - 13 and "big" in ten sectors.
+const Rearrangement kRearrangements[] = {
+    {"BigStreamsLastSectorsSwapped",
+     [](Bytes& b) { SwapWithNext(b, Sectors(), FatEntryOffset(b, StartOf(b, u"big") + 7)); }},
+    {"BigStreamsFirstSectorsSwapped",
+     [](Bytes& b) { SwapWithNext(b, Sectors(), EntryOffset(b, FindEntry(b, u"big")) + 116); }},
+    {"SmallStreamsMiniSectorsSwapped",
+     [](Bytes& b) {
+         SwapWithNext(b, MiniSectors(), MiniSectors().link(b, StartOf(b, u"small") + 2));
+     }},
+    // The mini stream's chain alone changes: mini sectors 7 and 8 stay neighbours in it but no
+    // longer in the file.
+    {"MiniStreamsSectorsSwapped",
+     [](Bytes& b) { SwapWithNext(b, Sectors(), EntryOffset(b, 0) + 116); }},
+};
+
+void PrintTo(const Rearrangement& rearrangement, std::ostream* out) {
+    *out << rearrangement.name;
+}
+
+class StorageCompoundFileRearranged : public StorageCompoundFile,
+                                      public ::testing::WithParamInterface<Rearrangement> {};
+
+} // namespace
+
+TEST_P(StorageCompoundFileRearranged, StreamsReadAsWritten) {
+    const std::vector<std::pair<std::u16string, Bytes>> streams = {{u"a", Pattern(448, 1)},
+                                                                   {u"big", Pattern(5000, 2)},
+                                                                   {u"other", Pattern(70, 3)},
+                                                                   {u"small", Pattern(300, 4)}};
+    Write(streams);
+    Bytes bytes = FileBytes(m_path);
+    ASSERT_EQ(StartOf(bytes, u"other"), 7u);
+    ASSERT_EQ(StartOf(bytes, u"small"), 9u);
+    GetParam().apply(bytes);
+    auto opened = storage_File::OpenMemory(bytes);
+    ASSERT_TRUE(opened.object);
+    for (const auto& [name, written] : streams) {
+        SCOPED_TRACE(std::string(name.begin(), name.end()));
+        EXPECT_EQ(Get(*opened.object, name), written);
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Kinds, StorageCompoundFileRearranged,
+                         ::testing::ValuesIn(kRearrangements),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Storages that another program put in the file are kept, with everything in them, through a
