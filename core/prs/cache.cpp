@@ -44,23 +44,20 @@ prs_PersistentObjectCache::Add(std::shared_ptr<prs_PersistentObject> object, std
         Grow();
     ObjectWords words;
     GetWords(key.objectId, words);
-    const std::size_t mask = m_places.size() - 1;
-    std::size_t place = Home(words, type);
-    for (; m_places[place].slot != kNoSlot; place = (place + 1) & mask) {
-        const Place& candidate = m_places[place];
-        if (candidate.type == type && candidate.objectWords[0] == words[0] &&
-            candidate.objectWords[1] == words[1]) {
-            Slot& cached = SlotAt(candidate.slot);
-            Touch(cached);
-            return cached.entry.object;
-        }
+    const std::uint32_t hash = Hash(words, type);
+    const std::size_t place = Probe(words, type, hash);
+    if (m_places[place].slot != kNoSlot) {
+        Slot& cached = SlotAt(m_places[place].slot);
+        Touch(cached);
+        return cached.entry.object;
     }
     const std::uint32_t number = NewSlot();
-    m_places[place] = Place{{words[0], words[1]}, type, number};
+    m_places[place] = Place{hash, number};
     ++m_size;
     Slot& slot = SlotAt(number);
     slot.used = true;
     slot.key = key;
+    slot.type = type;
     slot.entry.object = std::move(object);
     slot.entry.flags = flags;
     slot.entry.editCount = 0;
@@ -217,15 +214,30 @@ std::uint32_t prs_PersistentObjectCache::TypeNumber(const typ_GUID& typeId) cons
                                      : static_cast<std::uint32_t>(position - m_types.begin());
 }
 
-std::size_t prs_PersistentObjectCache::Home(const std::uint64_t (&objectWords)[2],
-                                            std::uint32_t type) const {
+std::uint32_t prs_PersistentObjectCache::Hash(const std::uint64_t (&objectWords)[2],
+                                              std::uint32_t type) {
     // GUIDs made by tests or tools may differ in a few bits only: mix every word in.
     std::uint64_t hash = objectWords[0] ^ (objectWords[1] * 0x9E3779B97F4A7C15ULL) ^
                          (std::uint64_t{type} * 0xC2B2AE3D27D4EB4FULL);
     hash ^= hash >> 29;
     hash *= 0xBF58476D1CE4E5B9ULL;
     hash ^= hash >> 32;
-    return static_cast<std::size_t>(hash) & (m_places.size() - 1);
+    return static_cast<std::uint32_t>(hash);
+}
+
+std::size_t prs_PersistentObjectCache::Probe(const std::uint64_t (&objectWords)[2],
+                                             std::uint32_t type, std::uint32_t hash) const {
+    const std::size_t mask = m_places.size() - 1;
+    std::size_t place = hash & mask;
+    for (; m_places[place].slot != kNoSlot; place = (place + 1) & mask) {
+        if (m_places[place].hash != hash)
+            continue;
+        const Slot& candidate = SlotAt(m_places[place].slot);
+        if (candidate.type == type &&
+            std::memcmp(&candidate.key.objectId.GetGUID(), objectWords, sizeof(GUID)) == 0)
+            break;
+    }
+    return place;
 }
 
 std::size_t prs_PersistentObjectCache::FindPlace(const typ_GUID& objectId,
@@ -244,15 +256,8 @@ std::size_t prs_PersistentObjectCache::FindPlace(const std::uint64_t (&objectWor
                                                  std::uint32_t type) const {
     if (m_size == 0)
         return kNoPlace;
-    const std::size_t mask = m_places.size() - 1;
-    for (std::size_t place = Home(objectWords, type); m_places[place].slot != kNoSlot;
-         place = (place + 1) & mask) {
-        const Place& candidate = m_places[place];
-        if (candidate.type == type && candidate.objectWords[0] == objectWords[0] &&
-            candidate.objectWords[1] == objectWords[1])
-            return place;
-    }
-    return kNoPlace;
+    const std::size_t place = Probe(objectWords, type, Hash(objectWords, type));
+    return m_places[place].slot != kNoSlot ? place : kNoPlace;
 }
 
 prs_PersistentObjectCache::Slot* prs_PersistentObjectCache::FindSlot(const typ_GUID& objectId,
@@ -263,12 +268,12 @@ prs_PersistentObjectCache::Slot* prs_PersistentObjectCache::FindSlot(const typ_G
 
 void prs_PersistentObjectCache::Grow() {
     std::vector<Place> old = std::move(m_places);
-    m_places.assign(std::max<std::size_t>(16, 2 * old.size()), Place{{0, 0}, 0, kNoSlot});
+    m_places.assign(std::max<std::size_t>(16, 2 * old.size()), Place{0, kNoSlot});
     const std::size_t mask = m_places.size() - 1;
     for (const Place& moved : old) {
         if (moved.slot == kNoSlot)
             continue;
-        std::size_t place = Home(moved.objectWords, moved.type);
+        std::size_t place = moved.hash & mask;
         while (m_places[place].slot != kNoSlot)
             place = (place + 1) & mask;
         m_places[place] = moved;
@@ -284,7 +289,7 @@ void prs_PersistentObjectCache::Erase(std::size_t place) {
     const std::size_t mask = m_places.size() - 1;
     for (std::size_t next = (place + 1) & mask; m_places[next].slot != kNoSlot;
          next = (next + 1) & mask) {
-        const std::size_t home = Home(m_places[next].objectWords, m_places[next].type);
+        const std::size_t home = m_places[next].hash & mask;
         const bool stays =
             place < next ? (place < home && home <= next) : (place < home || home <= next);
         if (stays)

@@ -90,15 +90,15 @@ private:
         prs_CacheEntry entry;
         prs_CacheIndex key;
         std::list<prs_CacheIndex>::iterator recency; // valid only with the recency list on
+        std::uint32_t type = 0;                      // position of key.typeId in m_types
         bool pending = false;                        // listed for GetPendingEntries
         bool used = false;                           // false while on the free list
     };
-    // One place of the open-addressing index: the object GUID's 16 bytes, the position of the
-    // type GUID in m_types and the slot's number. Two places share a cache line, so a lookup
-    // usually reads one line of the index and then the slot it names.
-    struct alignas(32) Place {
-        std::uint64_t objectWords[2];
-        std::uint32_t type;
+    // One place of the open-addressing index: 32 bits of the key's hash, whose low bits give its
+    // home place, and the slot's number. Eight places share a cache line, so the index of even a
+    // large cache mostly stays in the processor's cache; the slot holds the key itself.
+    struct Place {
+        std::uint32_t hash;
         std::uint32_t slot; // kNoSlot when the place is free
     };
     static constexpr std::uint32_t kNoSlot = 0xFFFFFFFF;
@@ -109,7 +109,10 @@ private:
     // The position of the type GUID in m_types; kNoSlot when it was not cached since the last
     // Clear.
     std::uint32_t TypeNumber(const typ_GUID& typeId) const;
-    std::size_t Home(const std::uint64_t (&objectWords)[2], std::uint32_t type) const;
+    static std::uint32_t Hash(const std::uint64_t (&objectWords)[2], std::uint32_t type);
+    // The place holding the key, or else the free place where its probe run ends.
+    std::size_t Probe(const std::uint64_t (&objectWords)[2], std::uint32_t type,
+                      std::uint32_t hash) const;
     // The place holding the key, or kNoPlace.
     std::size_t FindPlace(const std::uint64_t (&objectWords)[2], std::uint32_t type) const;
     std::size_t FindPlace(const typ_GUID& objectId, const typ_GUID& typeId) const;
