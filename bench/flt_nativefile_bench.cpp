@@ -6,6 +6,7 @@
 #include "document/flt/filters.h"
 
 #include "core/flt/structuredstorage.h"
+#include "platform/os/memory.h"
 #include "resources/resourcedll.h"
 #include "testdata/doc/projects.h"
 #include "testdata/doc/standins.h"
@@ -14,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <memory_resource>
 #include <vector>
 
 namespace {
@@ -33,7 +35,8 @@ struct World {
 
 // The GUIDs seen while reading, flat: open addressing in a table made for the expected count, so
 // that the bench's own bookkeeping costs one probe an object at every size, with neither a node
-// allocated per GUID nor a rehash while it is timed.
+// allocated per GUID nor a rehash while it is timed. The table lies where the system keeps its
+// own big tables.
 class SeenSet {
 public:
     explicit SeenSet(std::size_t expected) {
@@ -73,7 +76,7 @@ private:
         }
     }
     void Grow() {
-        std::vector<Slot> old(2 * m_slots.size());
+        std::pmr::vector<Slot> old(2 * m_slots.size(), os_LargeBufferResource());
         old.swap(m_slots);
         for (const Slot& slot : old) {
             if (slot.used)
@@ -81,7 +84,7 @@ private:
         }
     }
 
-    std::vector<Slot> m_slots; // a power of two in size, at most half used
+    std::pmr::vector<Slot> m_slots{os_LargeBufferResource()}; // a power of two, at most half used
     std::size_t m_size = 0;
 };
 

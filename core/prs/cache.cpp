@@ -2,6 +2,8 @@
 
 #include "core/prs/persistentobject.h"
 
+#include "platform/os/memory.h"
+
 #include <algorithm>
 #include <bit>
 #include <cassert>
@@ -101,7 +103,8 @@ void prs_PersistentObjectCache::Clear() {
     m_blocks.clear();
     m_slotCount = 0;
     m_freeSlots.clear();
-    m_places = {};
+    m_places.clear();
+    m_places.shrink_to_fit();
     m_size = 0;
     m_recency.clear();
     m_pending.clear();
@@ -267,7 +270,7 @@ prs_PersistentObjectCache::Slot* prs_PersistentObjectCache::FindSlot(const typ_G
 }
 
 void prs_PersistentObjectCache::Grow() {
-    std::vector<Place> old = std::move(m_places);
+    std::pmr::vector<Place> old = std::move(m_places);
     m_places.assign(std::max<std::size_t>(16, 2 * old.size()), Place{0, kNoSlot});
     const std::size_t mask = m_places.size() - 1;
     for (const Place& moved : old) {

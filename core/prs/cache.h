@@ -6,9 +6,11 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <vector>
 
 #include "core/typ/guid.h"
+#include "platform/os/memory.h"
 
 class prs_PersistentObject;
 
@@ -123,7 +125,8 @@ private:
     Slot& SlotAt(std::uint32_t number) const;
     std::uint32_t NewSlot();
 
-    std::vector<Place> m_places; // a power of two in size, at most half used; empty when unused
+    // A power of two in size, at most half used; empty when unused. Read at random, and big.
+    std::pmr::vector<Place> m_places{os_LargeBufferResource()};
     // The slots, in blocks that never move, so entry pointers survive growth. Block k holds
     // kFirstBlock << k slots; numbers of dropped slots wait in m_freeSlots for reuse.
     static constexpr std::uint32_t kFirstBlock = 64;

@@ -2,6 +2,7 @@
 
 #include "platform/storage/compoundformat.h"
 
+#include "platform/os/memory.h"
 #include "platform/os/tempfile.h"
 
 #include <fcntl.h>
@@ -177,6 +178,11 @@ private:
 // fault, where the copy keeps the file as it was opened, so it can still be saved elsewhere.
 class FileBytes {
 public:
+    FileBytes() = default;
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
+    ~FileBytes() { Free(); }
+
     storage_Status Load(const fs::path& path) {
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
@@ -194,23 +200,18 @@ public:
         ::close(fd);
         return result;
     }
-    std::span<const std::uint8_t> Get() const { return {m_copy.get(), m_size}; }
+    std::span<const std::uint8_t> Get() const { return {m_copy, m_size}; }
 
 private:
     // Reads straight into the copy, sized by the file with a byte to spare for seeing its end; a
-    // file that grows meanwhile makes it grow.
+    // file that grows meanwhile makes it grow. Streams are read from it at random.
     storage_Status ReadWhole(int fd, std::size_t expected) {
-        std::size_t capacity = expected + 1;
-        m_copy = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
         m_size = 0;
+        Grow(expected + 1);
         for (;;) {
-            if (m_size == capacity) {
-                capacity = std::max(2 * capacity, kCopyChunk);
-                auto larger = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
-                std::memcpy(larger.get(), m_copy.get(), m_size);
-                m_copy = std::move(larger);
-            }
-            const ssize_t n = ::read(fd, m_copy.get() + m_size, capacity - m_size);
+            if (m_size == m_capacity)
+                Grow(std::max(2 * m_capacity, kCopyChunk));
+            const ssize_t n = ::read(fd, m_copy + m_size, m_capacity - m_size);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0)
@@ -220,8 +221,24 @@ private:
             m_size += static_cast<std::size_t>(n);
         }
     }
+    // Room for capacity bytes, keeping those read so far.
+    void Grow(std::size_t capacity) {
+        auto* larger = static_cast<std::uint8_t*>(os_LargeBufferResource()->allocate(capacity, 1));
+        if (m_size > 0)
+            std::memcpy(larger, m_copy, m_size);
+        Free();
+        m_copy = larger;
+        m_capacity = capacity;
+    }
+    void Free() {
+        if (m_copy)
+            os_LargeBufferResource()->deallocate(m_copy, m_capacity, 1);
+        m_copy = nullptr;
+        m_capacity = 0;
+    }
 
-    std::unique_ptr<std::uint8_t[]> m_copy;
+    std::uint8_t* m_copy = nullptr;
+    std::size_t m_capacity = 0;
     std::size_t m_size = 0;
 };
 
@@ -264,10 +281,8 @@ public:
         std::size_t size = std::max<std::size_t>(16, m_index.size());
         while (size < 2 * (m_live + count))
             size *= 2;
-        if (size > m_index.size()) {
-            m_index.resize(size);
-            Rehash();
-        }
+        if (size > m_index.size())
+            Resize(size);
     }
 
     // A new live entry for a name of at most kStorageMaxNameUnits units; answers its slot.
@@ -447,12 +462,9 @@ private:
         m_index[at] = {hash, slot};
     }
     // Doubles the index: at most half full keeps probe runs short.
-    void Grow() {
-        m_index.resize(std::max<std::size_t>(16, 2 * m_index.size()));
-        Rehash();
-    }
-    void Rehash() {
-        std::ranges::fill(m_index, Bucket{});
+    void Grow() { Resize(std::max<std::size_t>(16, 2 * m_index.size())); }
+    void Resize(std::size_t size) {
+        m_index.assign(size, Bucket{});
         for (std::uint32_t slot = 0; slot < m_entries.size(); ++slot) {
             if (m_entries[slot].live)
                 Insert(slot);
@@ -462,9 +474,10 @@ private:
     // The held streams' bytes, pooled by size: most streams are small, and a file is freed as a
     // few large blocks instead of one allocation a stream.
     std::pmr::unsynchronized_pool_resource m_bytes{std::pmr::pool_options{0, kPooledStreamSize}};
-    std::vector<Entry> m_entries; // by slot
+    // The entries and the index are read at random, and big.
+    std::pmr::vector<Entry> m_entries{os_LargeBufferResource()}; // by slot
     std::u16string m_pool;
-    std::vector<Bucket> m_index; // a power of two in size
+    std::pmr::vector<Bucket> m_index{os_LargeBufferResource()}; // a power of two in size
     std::size_t m_live = 0;
     bool m_wide = false; // a folded name beyond ASCII was ever added
 };
