@@ -252,9 +252,11 @@ struct alignas(128) Entry {
     bool held = false; // else as on disk
     bool open = false;
     bool live = true;        // false once destroyed
-    bool isStream = true; // as on disk, with the stream's place and size, kept here where
-    std::uint32_t diskIndex = kStorageNoEntry;  // entry of the file as opened
-    std::uint64_t wholeAt = kStorageScattered; // opening a stream looks: see the reader's WholeAt
+    // As on disk, kept here where opening a stream looks: whether it is a stream, where it lies
+    // in one piece of the file (the reader's WholeAt), and its size.
+    bool isStream = true;
+    std::uint32_t diskIndex = kStorageNoEntry; // entry of the file as opened
+    std::uint64_t wholeAt = kStorageScattered;
     std::uint64_t size = 0;
     std::uint32_t foldedAt = 0; // where the folded name lies in the table's pool, or kAsSpelt
     std::uint32_t hash = 0;     // of the folded name
