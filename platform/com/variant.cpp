@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -313,6 +314,37 @@ HRESULT com_VariantChangeType(VARIANT* dest, const VARIANT* source, VARTYPE type
         *dest = result;
         return S_OK;
     });
+}
+
+com_Variant com_Variant::Adopt(VARIANT& value) {
+    com_Variant owner;
+    owner.m_value = value;
+    com_VariantInit(&value);
+    return owner;
+}
+
+com_Variant::com_Variant(const com_Variant& other) {
+    if (com_Failed(com_VariantCopy(&m_value, &other.m_value)))
+        throw std::bad_alloc();
+}
+
+com_Variant::com_Variant(com_Variant&& other) noexcept : m_value(other.m_value) {
+    com_VariantInit(&other.m_value);
+}
+
+com_Variant& com_Variant::operator=(const com_Variant& other) {
+    if (this != &other && com_Failed(com_VariantCopy(&m_value, &other.m_value)))
+        throw std::bad_alloc();
+    return *this;
+}
+
+com_Variant& com_Variant::operator=(com_Variant&& other) noexcept {
+    if (this != &other) {
+        com_VariantClear(&m_value);
+        m_value = other.m_value;
+        com_VariantInit(&other.m_value);
+    }
+    return *this;
 }
 
 bool com_SystemTimeToVariantTime(const com_SystemTime& time, DATE* date) {

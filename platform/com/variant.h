@@ -56,6 +56,28 @@ HRESULT com_VariantCopy(VARIANT* dest, const VARIANT* source);
 // Dates read and write as "YYYY-MM-DD", with " HH:MM:SS" when the time is not midnight.
 HRESULT com_VariantChangeType(VARIANT* dest, const VARIANT* source, VARTYPE type);
 
+// Owns one VARIANT for a scope or in a container. Copying copies the value (std::bad_alloc when
+// memory runs out); moving hands it over and leaves VT_EMPTY behind.
+class com_Variant {
+public:
+    com_Variant() = default;
+    // Takes over what value holds; value is left VT_EMPTY.
+    static com_Variant Adopt(VARIANT& value);
+    com_Variant(const com_Variant& other);
+    com_Variant(com_Variant&& other) noexcept;
+    com_Variant& operator=(const com_Variant& other);
+    com_Variant& operator=(com_Variant&& other) noexcept;
+    ~com_Variant() { com_VariantClear(&m_value); }
+
+    void Clear() { com_VariantClear(&m_value); }
+    VARIANT& Get() { return m_value; }
+    const VARIANT& Get() const { return m_value; }
+    VARTYPE Type() const { return m_value.vt; }
+
+private:
+    VARIANT m_value;
+};
+
 struct com_SystemTime {
     int year = 0;  // 100 to 9999
     int month = 0; // 1 to 12
