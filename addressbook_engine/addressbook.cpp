@@ -148,9 +148,7 @@ void abe_DBAddressBook::Close() {
 
 bool abe_DBAddressBook::Execute(std::string_view sql, const abe_Parameters& parameters) {
     return Guard("abe_DBAddressBook::Execute", [&] {
-        if (m_db == nullptr)
-            throw com_Error(E_FAIL, std::string("The database is not open"), std::string(kSource));
-        abe_Prepare(*m_db, sql, parameters).Run();
+        abe_Prepare(Connection(), sql, parameters).Run();
         return m_db->GetChanges() > 0;
     });
 }
@@ -159,11 +157,15 @@ bool abe_DBAddressBook::Execute(std::string_view sql, const abe_Parameters& para
                                 std::unique_ptr<abe_Recordset>& recordset) {
     recordset.reset();
     return Guard("abe_DBAddressBook::Execute (_RecordsetPtr)", [&] {
-        if (m_db == nullptr)
-            throw com_Error(E_FAIL, std::string("The database is not open"), std::string(kSource));
-        recordset = std::make_unique<abe_Recordset>(abe_Prepare(*m_db, sql, parameters));
+        recordset = std::make_unique<abe_Recordset>(abe_Prepare(Connection(), sql, parameters));
         return true;
     });
+}
+
+db_Database& abe_DBAddressBook::Connection() {
+    if (m_db == nullptr)
+        throw com_Error(E_FAIL, std::string("The database is not open"), std::string(kSource));
+    return *m_db;
 }
 
 std::int32_t abe_DBAddressBook::GetLastInsertKey() const {
@@ -172,18 +174,14 @@ std::int32_t abe_DBAddressBook::GetLastInsertKey() const {
 
 bool abe_DBAddressBook::BeginTransaction() {
     return Guard("abe_DBAddressBook::Execute", [&] {
-        if (m_db == nullptr)
-            throw com_Error(E_FAIL, std::string("The database is not open"), std::string(kSource));
-        m_db->Begin();
+        Connection().Begin();
         return true;
     });
 }
 
 bool abe_DBAddressBook::CommitTransaction() {
     return Guard("abe_DBAddressBook::Execute", [&] {
-        if (m_db == nullptr)
-            throw com_Error(E_FAIL, std::string("The database is not open"), std::string(kSource));
-        m_db->Commit();
+        Connection().Commit();
         return true;
     });
 }

@@ -114,6 +114,8 @@ public:
     bool Guard(std::string_view method, Body&& body) noexcept;
 
 private:
+    // The open database; throws com_Error when there is none.
+    db_Database& Connection();
     bool LoadTables(int kind, std::map<std::string, abe_LinkedTableSchema>* linked,
                     std::map<std::string, abe_TableSchema>* lookup);
     bool FindExactAddress(std::vector<com_Variant>& results, std::string_view text);

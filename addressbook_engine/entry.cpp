@@ -18,6 +18,13 @@ std::unique_ptr<abe_DBPropertySet> MakeSet(abe_DBAddressBook* owner,
     return set;
 }
 
+VARIANT Number(std::int32_t number) {
+    VARIANT value;
+    value.vt = VT_I4;
+    value.lVal = number;
+    return value;
+}
+
 // Logs an allocation failure as such and anything else as an unknown exception.
 void LogConstructionFailure(abe_DBAddressBook* owner, std::string_view method,
                             const std::exception_ptr& failure) {
@@ -72,10 +79,7 @@ bool abe_DBMultiProperty::IsValid() const {
 bool abe_DBMultiProperty::Load(std::int32_t key, bool* found) {
     if (!IsValid())
         return false;
-    VARIANT value;
-    value.vt = VT_I4;
-    value.lVal = key;
-    m_values->SetValue(m_table.IDName, value);
+    m_values->SetValue(m_table.IDName, Number(key));
     return m_values->Restore(m_table, found);
 }
 
@@ -145,10 +149,7 @@ std::optional<std::int32_t> abe_DBAddressEntry::EntryKey() const {
 bool abe_DBAddressEntry::Load(std::int32_t key) {
     if (!IsValid())
         return false;
-    VARIANT value;
-    value.vt = VT_I4;
-    value.lVal = key;
-    m_values->SetValue(m_schema->entryTable.IDName, value);
+    m_values->SetValue(m_schema->entryTable.IDName, Number(key));
     return Reload();
 }
 
@@ -164,10 +165,7 @@ bool abe_DBAddressEntry::Reload() {
             return false;
         if (keys.size() != 1)
             continue;
-        VARIANT key;
-        key.vt = VT_I4;
-        key.lVal = keys.front();
-        m_values->SetValue(table.IDName, key);
+        m_values->SetValue(table.IDName, Number(keys.front()));
         if (!m_values->Restore(table))
             return false;
     }
@@ -416,9 +414,7 @@ bool abe_DBAddressEntry::GetMultiIDs(std::string_view table, std::vector<com_Var
         for (const auto& [key, multi] : cache->second) {
             if (multi->IsRemoved())
                 continue;
-            VARIANT value;
-            value.vt = VT_I4;
-            value.lVal = key;
+            VARIANT value = Number(key);
             keys.push_back(com_Variant::Adopt(value));
         }
         return true;

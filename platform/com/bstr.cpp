@@ -15,6 +15,14 @@ unsigned char* Block(BSTR text) {
     return reinterpret_cast<unsigned char*>(text) - kHeader;
 }
 
+BSTR Converted(std::u16string (*convert)(std::string_view), std::string_view text) {
+    try {
+        return com_SysAllocString(convert(text));
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
 } // namespace
 
 BSTR com_SysAllocStringLen(const char16_t* text, std::uint32_t length) {
@@ -61,11 +69,7 @@ std::u16string_view com_BstrView(BSTR text) {
 }
 
 BSTR com_BstrFromUtf8(std::string_view text) {
-    try {
-        return com_SysAllocString(os_Utf8ToUtf16(text));
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
+    return Converted(os_Utf8ToUtf16, text);
 }
 
 std::string com_BstrToUtf8(BSTR text) {
@@ -73,11 +77,7 @@ std::string com_BstrToUtf8(BSTR text) {
 }
 
 BSTR com_BstrFromCp1252(std::string_view text) {
-    try {
-        return com_SysAllocString(os_Cp1252ToUtf16(text));
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
+    return Converted(os_Cp1252ToUtf16, text);
 }
 
 std::string com_BstrToCp1252(BSTR text) {
