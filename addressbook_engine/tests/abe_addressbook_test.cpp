@@ -24,9 +24,9 @@ int CountMessages(const std::string& log) {
     return count;
 }
 
-using AbeAddressBook = AbeTestBook;
+using AbeDBAddressBook = AbeTestBook;
 
-TEST_F(AbeAddressBook, LoadsTheSchemaOfTheMetadataOnEveryOpen) {
+TEST_F(AbeDBAddressBook, LoadsTheSchemaOfTheMetadataOnEveryOpen) {
     const auto check = [](const abe_BookSchema& schema) {
         EXPECT_EQ(schema.entryTable.TableName, "Person");
         EXPECT_EQ(schema.entryTable.IDName, "PersonID");
@@ -48,7 +48,7 @@ TEST_F(AbeAddressBook, LoadsTheSchemaOfTheMetadataOnEveryOpen) {
     EXPECT_EQ(Log(), "");
 }
 
-TEST_F(AbeAddressBook, RefusesMetadataWithoutOneUsableEntryTable) {
+TEST_F(AbeDBAddressBook, RefusesMetadataWithoutOneUsableEntryTable) {
     struct Case {
         const char* name;
         const char* change;
@@ -78,7 +78,7 @@ TEST_F(AbeAddressBook, RefusesMetadataWithoutOneUsableEntryTable) {
     }
 }
 
-TEST_F(AbeAddressBook, RefusesFilesThatAreNoUsableBook) {
+TEST_F(AbeDBAddressBook, RefusesFilesThatAreNoUsableBook) {
     std::ofstream(m_folder.File("text.db")) << "no database at all, just some text to read\n";
     const std::string whole = ReadBytes(m_path);
     {
@@ -101,7 +101,7 @@ TEST_F(AbeAddressBook, RefusesFilesThatAreNoUsableBook) {
     }
 }
 
-TEST_F(AbeAddressBook, AnswersLookups) {
+TEST_F(AbeDBAddressBook, AnswersLookups) {
     std::string name = "stale";
     EXPECT_TRUE(m_book->GetUIField("AddressText", name));
     EXPECT_EQ(name, "Address");
@@ -131,7 +131,7 @@ TEST_F(AbeAddressBook, AnswersLookups) {
     EXPECT_EQ(Log(), "");
 }
 
-TEST_F(AbeAddressBook, LookupsOfOtherTablesRunNothing) {
+TEST_F(AbeDBAddressBook, LookupsOfOtherTablesRunNothing) {
     Sql("DROP TABLE Telephone;"); // a query on it would fail and be logged
     VARIANT value = abe_TestInt(5);
     EXPECT_FALSE(m_book->GetStaticField("Telephone", "TelephoneNumber", 1, value));
@@ -143,7 +143,7 @@ TEST_F(AbeAddressBook, LookupsOfOtherTablesRunNothing) {
     EXPECT_EQ(Log(), "");
 }
 
-TEST_F(AbeAddressBook, LogsAnUnknownColumnOnce) {
+TEST_F(AbeDBAddressBook, LogsAnUnknownColumnOnce) {
     std::vector<std::pair<std::int32_t, com_Variant>> map;
     EXPECT_TRUE(m_book->GetStaticMap(map, "TelephoneDescription", "x FROM Person; --"));
     EXPECT_TRUE(map.empty());
@@ -159,7 +159,7 @@ TEST_F(AbeAddressBook, LogsAnUnknownColumnOnce) {
         << log;
 }
 
-TEST_F(AbeAddressBook, SetLogFileReplacesAndStopsTheLog) {
+TEST_F(AbeDBAddressBook, SetLogFileReplacesAndStopsTheLog) {
     m_book->WriteLog("first\nline");
     EXPECT_EQ(Log(), "first\r\nline\r\n");
     m_book->SetLogFile(m_logPath); // truncated on open

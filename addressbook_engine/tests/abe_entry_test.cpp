@@ -7,7 +7,7 @@
 
 namespace {
 
-class AbeEntry : public AbeTestBook {
+class AbeDBAddressEntry : public AbeTestBook {
 protected:
     static void Set(abe_DBPropertySet* set, const char* name, VARIANT value) {
         ASSERT_NE(set, nullptr);
@@ -58,7 +58,7 @@ protected:
     }
 };
 
-TEST_F(AbeEntry, SavesAndReloadsAWholeEntry) {
+TEST_F(AbeDBAddressEntry, SavesAndReloadsAWholeEntry) {
     const std::int32_t key = SaveFullEntry();
     auto entry = m_book->GetEntry(key);
     ASSERT_NE(entry, nullptr);
@@ -99,7 +99,7 @@ TEST_F(AbeEntry, SavesAndReloadsAWholeEntry) {
     EXPECT_EQ(Log(), "");
 }
 
-TEST_F(AbeEntry, NumbersNewMultiPropertiesDownwards) {
+TEST_F(AbeDBAddressEntry, NumbersNewMultiPropertiesDownwards) {
     const std::int32_t key = AddPerson("Adams");
     Sql("INSERT INTO Telephone VALUES (5, '1', 1); INSERT INTO Person_Telephone_XRef VALUES (1, "
         "5);");
@@ -112,7 +112,7 @@ TEST_F(AbeEntry, NumbersNewMultiPropertiesDownwards) {
     EXPECT_EQ(entry->NewMulti("Nothing"), nullptr);
 }
 
-TEST_F(AbeEntry, AFailingSaveWritesNothingAndCanBeRetried) {
+TEST_F(AbeDBAddressEntry, AFailingSaveWritesNothingAndCanBeRetried) {
     auto entry = m_book->NewEntry();
     Set(entry->GetValues(), "Lastname", abe_TestText("Adams"));
     Set(entry->GetValues(), "AddressText", abe_TestText("Street"));
@@ -134,7 +134,7 @@ TEST_F(AbeEntry, AFailingSaveWritesNothingAndCanBeRetried) {
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Person_Telephone_XRef"), 1);
 }
 
-TEST_F(AbeEntry, MissingRowsGiveNullOrFalse) {
+TEST_F(AbeDBAddressEntry, MissingRowsGiveNullOrFalse) {
     EXPECT_EQ(m_book->GetEntry(42), nullptr);
     EXPECT_FALSE(m_book->RemoveEntry(42));
     auto entry = m_book->GetEntry(AddPerson("Adams"));
@@ -149,7 +149,7 @@ TEST_F(AbeEntry, MissingRowsGiveNullOrFalse) {
     EXPECT_EQ(Log(), "");
 }
 
-TEST_F(AbeEntry, ADetachedEntryKeepsItsValuesButReachesNoDatabase) {
+TEST_F(AbeDBAddressEntry, ADetachedEntryKeepsItsValuesButReachesNoDatabase) {
     auto entry = m_book->GetEntry(AddPerson("Adams"));
     ASSERT_NE(entry, nullptr);
     m_book.reset();

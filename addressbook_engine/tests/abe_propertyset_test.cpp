@@ -27,7 +27,7 @@ const LineCase kSetLineCases[] = {
     {"TextWithLines", "a\r\nb", 1, "x\r\ny", "x\r\ny\r\nb"},
 };
 
-TEST(AbePropertySet, SetsLinesOfTextValues) {
+TEST(AbeDBPropertySet, SetsLinesOfTextValues) {
     for (const auto& c : kSetLineCases) {
         SCOPED_TRACE(c.name);
         abe_DBPropertySet set(nullptr);
@@ -51,7 +51,7 @@ TEST(AbePropertySet, SetsLinesOfTextValues) {
     }
 }
 
-TEST(AbePropertySet, GetsLinesAndMatchesNamesExactly) {
+TEST(AbeDBPropertySet, GetsLinesAndMatchesNamesExactly) {
     abe_DBPropertySet set(nullptr);
     set.AddField("AddressText");
     VARIANT value = abe_TestText("one\r\n");
@@ -79,9 +79,9 @@ TEST(AbePropertySet, GetsLinesAndMatchesNamesExactly) {
     EXPECT_TRUE(set.HasValue("AddressText"));
 }
 
-using AbePropertySetRows = AbeTestBook;
+using AbeDBPropertySetRows = AbeTestBook;
 
-TEST_F(AbePropertySetRows, InsertsEscapedTextAndReadsItsOwnKey) {
+TEST_F(AbeDBPropertySetRows, InsertsEscapedTextAndReadsItsOwnKey) {
     const abe_TableSchema& person = m_book->GetSchema().entryTable;
     // A row whose values a pattern of the new row's values would also match.
     AddPerson("O%", "_");
