@@ -28,6 +28,9 @@ private:
 
 enum class db_OpenMode { ReadOnly, ReadWrite, Create };
 
+// How a value of a row is stored, with the engine's numbers.
+enum class db_ColumnType { Integer = 1, Float = 2, Text = 3, Blob = 4, Null = 5 };
+
 // What a statement asks to do, as the authorizer sees it.
 enum class db_Action { Read, Select, Insert, Update, Delete, Function, Transaction, Other };
 
@@ -57,6 +60,9 @@ public:
 
     // Applies to statements prepared from now on; an empty one removes the check.
     void SetAuthorizer(db_Authorizer authorizer);
+    // Makes LIKE on this connection compare by Unicode case folding (db_FoldCase) instead of the
+    // engine's own, which folds ASCII letters only. Defined in unicodelike.cpp.
+    void UseUnicodeLike();
 
     std::int32_t GetUserVersion();
     void SetUserVersion(std::int32_t version);
@@ -122,6 +128,10 @@ public:
     double GetDouble(std::string_view column) const;
     std::string GetText(std::string_view column) const;
     std::vector<std::uint8_t> GetBlob(std::string_view column) const;
+    // The type of the column's value in the current row, and the type its table declares for it
+    // ("" for an expression). Defined in columntype.cpp.
+    db_ColumnType GetType(std::string_view column) const;
+    std::string GetDeclaredType(std::string_view column) const;
 
 private:
     int ParameterIndex(std::string_view name) const;
