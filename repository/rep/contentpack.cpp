@@ -4,6 +4,7 @@
 #include "repository/rep/repository.h"
 
 #include "core/dia/context.h"
+#include "core/dia/logger.h"
 #include "document/flt/nativebrokers.h"
 
 #include <exception>
@@ -40,7 +41,10 @@ bool rep_ContentPack::ExecuteQuery(std::string_view name,
             if (datastore && repository && datastore->IsEnabled())
                 answered = repository->ExecuteDatastoreQuery(*datastore, name, parameters, result);
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        dia_DiagnosticLogger::Instance().Log("Query " + std::string(name) + " of content pack " +
+                                                 m_id.GetString() + " failed: " + error.what(),
+                                             1);
         return false;
     }
     return answered;
