@@ -144,10 +144,9 @@ bool rep_IndexObjectBroker::HookDematerializeObject(prs_PersistentObject& object
             datastore->SaveObject(*entry);
         } catch (const std::exception& error) {
             // The catalogue keeps the entry as it was; the caller learns the write failed.
-            dia_DiagnosticLogger::Instance().Log("Saving catalogue entry " +
-                                                     entry->GetID().GetString() +
-                                                     " failed: " + error.what(),
-                                                 1);
+            dia_DiagnosticLogger::Instance().Log(
+                "Saving catalogue entry " + entry->GetID().GetString() + " failed: " + error.what(),
+                1);
             return false;
         }
     }

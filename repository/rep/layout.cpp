@@ -23,8 +23,8 @@ namespace {
 bool ExtractFailed(const typ_String& resourceFile, const rep_IndexObject& entry,
                    std::string_view why) {
     dia_DiagnosticLogger::Instance().Log("Layout " + entry.GetID().GetString() +
-                                             " could not be extracted from " + resourceFile +
-                                             ": " + std::string(why),
+                                             " could not be extracted from " + resourceFile + ": " +
+                                             std::string(why),
                                          1);
     return false;
 }

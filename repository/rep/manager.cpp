@@ -164,10 +164,8 @@ bool rep_RepositoryManager::LoadContentPacks() {
                     datastore->Open(datastore->Getconnection());
                 } catch (const std::exception& error) {
                     // The datastore answers nothing until its connection is re-established.
-                    dia_DiagnosticLogger::Instance().Log("Datastore " + data.GetName() +
-                                                             " could not be opened: " +
-                                                             error.what(),
-                                                         1);
+                    dia_DiagnosticLogger::Instance().Log(
+                        "Datastore " + data.GetName() + " could not be opened: " + error.what(), 1);
                 }
             }
             pack->RegisterBrokerServer(data.GetId(), std::move(server));
@@ -439,9 +437,8 @@ bool rep_RepositoryManager::ValidateConnection(rep_Datastore* datastore) {
             open = datastore->Close() && datastore->Open(path);
         return open && present;
     } catch (const std::exception& error) {
-        dia_DiagnosticLogger::Instance().Log("Datastore " + datastore->Getname() +
-                                                 " could not be reconnected: " + error.what(),
-                                             1);
+        dia_DiagnosticLogger::Instance().Log(
+            "Datastore " + datastore->Getname() + " could not be reconnected: " + error.what(), 1);
         return false;
     }
 }

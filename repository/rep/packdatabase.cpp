@@ -29,8 +29,8 @@ bool PackSkipped(const typ_String& what, std::string_view why) {
 }
 
 void LogEnabledFileFailure(const typ_String& path) {
-    dia_DiagnosticLogger::Instance().Log("The enabled content packs could not be written to " + path,
-                                         1);
+    dia_DiagnosticLogger::Instance().Log(
+        "The enabled content packs could not be written to " + path, 1);
 }
 
 typ_GUID ParseGuid(const typ_String& text) {
@@ -300,10 +300,9 @@ void rep_ContentPackDatabase::ReadEnabledFile() {
         text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     } catch (const std::exception& error) {
         // Read as absent: every pack keeps its default choice.
-        dia_DiagnosticLogger::Instance().Log(
-            "The enabled content packs cannot be read from " + m_list.m_path + ": " +
-                error.what(),
-            1);
+        dia_DiagnosticLogger::Instance().Log("The enabled content packs cannot be read from " +
+                                                 m_list.m_path + ": " + error.what(),
+                                             1);
         return;
     }
     std::size_t at = 0;

@@ -71,9 +71,8 @@ bool rep_Paths::MapKey(const typ_String& name, typ_String& key) {
     typ_String pathKey;
     while (NextString(data, at, logical) && !logical.empty()) {
         if (!NextString(data, at, pathKey)) {
-            dia_DiagnosticLogger::Instance().Log("The path key mapping ends inside its entry " +
-                                                     logical,
-                                                 1);
+            dia_DiagnosticLogger::Instance().Log(
+                "The path key mapping ends inside its entry " + logical, 1);
             return false;
         }
         if (logical == name) {

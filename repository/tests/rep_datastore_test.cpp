@@ -57,9 +57,7 @@ TEST(RepDatastore, StoreObjectReadGoesToTheBrokersHook) {
 class SaveFailingDatastore : public QuietDatastore {
 public:
     using QuietDatastore::QuietDatastore;
-    std::int16_t SaveObject(rep_IndexObject&) override {
-        throw rep_RepositoryException(4);
-    }
+    std::int16_t SaveObject(rep_IndexObject&) override { throw rep_RepositoryException(4); }
 };
 
 TEST(RepDatastore, AnIndexEntrySaveThatThrowsFailsTheBrokersWrite) {

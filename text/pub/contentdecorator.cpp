@@ -47,7 +47,8 @@ pub_ContentDecorator::Overlapping(std::int32_t start, std::int32_t end) const {
         if (entry.range.GetStart() < end && entry.range.GetEnd() > start)
             found.push_back(&entry);
     }
-    std::ranges::stable_sort(found, {}, [&](const Entry* entry) { return FindOverlay(entry->name); });
+    std::ranges::stable_sort(found, {},
+                             [&](const Entry* entry) { return FindOverlay(entry->name); });
     return found;
 }
 

@@ -705,7 +705,8 @@ void pub_cmdInsert::OnFrameInserted(const prs_ObjectProxy& frame) {
     pub_TextRange whole;
     pub_ContentStatePtr discarded;
     if (!formats.empty() && content->GetRange(whole, pub_RangeWhole) == pub_Ok)
-        LogIfFailed("Formatting the inserted text", content->SetAttributes(whole, formats, discarded));
+        LogIfFailed("Formatting the inserted text",
+                    content->SetAttributes(whole, formats, discarded));
     if (!m_text.empty())
         LogIfFailed("Inserting the text", doc_SetContentText(*content, m_text, false));
     m_document.DirtyObject(story);

@@ -67,9 +67,9 @@ pub_TextTemplateItem::pub_TextTemplateItem(const pub_SiteHandle& site, float asc
     m_values.reserve(records.size());
     for (const pub_CharRecord& record : records) {
         m_offsets.push_back(record.moved.x - origin.x);
-        m_values.push_back({static_cast<std::int32_t>(record.ascent),
-                            static_cast<std::int32_t>(record.descent),
-                            static_cast<std::int32_t>(std::lround(record.slant * kTenthsPerRadian))});
+        m_values.push_back(
+            {static_cast<std::int32_t>(record.ascent), static_cast<std::int32_t>(record.descent),
+             static_cast<std::int32_t>(std::lround(record.slant * kTenthsPerRadian))});
     }
 }
 

@@ -94,11 +94,9 @@ void pub_PubObject::SaveContent(prs_PersistentStore& store) {
     pub_TextRange whole;
     if (m_content.GetRange(whole, pub_RangeWhole) != pub_Ok ||
         m_content.WriteToStream(whole, store) != pub_Ok)
-        throw exc_Exception(-1,
-                            ("The text of story " + m_owner.GetID().GetString() +
-                             " cannot be written")
-                                .c_str(),
-                            "pub_PubObject::SaveContent");
+        throw exc_Exception(
+            -1, ("The text of story " + m_owner.GetID().GetString() + " cannot be written").c_str(),
+            "pub_PubObject::SaveContent");
 }
 
 std::shared_ptr<pub_SessionToken> pub_PubObject::OpenSession(IQNContext& context) {

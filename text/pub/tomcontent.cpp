@@ -328,7 +328,7 @@ pub_Result pub_TOMContent::Insert(pub_TextRange& range, const std::u16string& te
     made.reset();
     if (replaced)
         (void)ApplyState(*replaced); // puts the deleted selection back; the failure is answered
-    (void)Changed(1, 0, 0);     // a reset never fails
+    (void)Changed(1, 0, 0);          // a reset never fails
     Notify({0, m_story->GetLength(), 0});
     if (result == pub_LimitReached)
         os_MessageBeep();

@@ -15,7 +15,6 @@
 #include "core/typ/rgba.h"
 #include "core/xtp/property.h"
 
-
 namespace {
 
 constexpr const char* kRectFrame = "c9ddc621-da27-11d2-b40d-00105a272d2a";
