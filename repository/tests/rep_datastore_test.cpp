@@ -104,6 +104,38 @@ TEST(RepDatastore, AQueryThatThrowsFailsThePacksQueryAndIsLogged) {
     dia_DiagnosticLogger::Instance().Reset();
 }
 
+// Answers false for one datastore.
+class OneFailingRepository : public reptest::Repository {
+public:
+    bool ExecuteDatastoreQuery(rep_Datastore& datastore, std::string_view name,
+                               const typ_TNamedList<typ_Variant>* parameters,
+                               rep_ObjectSet& result) override {
+        const bool answered =
+            reptest::Repository::ExecuteDatastoreQuery(datastore, name, parameters, result);
+        return answered && &datastore != failing;
+    }
+    const rep_Datastore* failing = nullptr;
+};
+
+TEST(RepDatastore, APacksQueryFailsWhenAnyOfItsDatastoresFails) {
+    OneFailingRepository repository;
+    rep_ContentPack pack{typ_GUID(kUniverse), typ_GUID()};
+    pack.SetEnabled(true);
+    // The failing datastore is asked first, the good one last.
+    for (const char* id :
+         {"5c000000-0000-0000-0000-000000000001", "5c000000-0000-0000-0000-000000000002"}) {
+        auto server = std::make_unique<rep_BrokerServer>(20, 5, true);
+        auto store = std::make_unique<QuietDatastore>("", true);
+        if (!repository.failing)
+            repository.failing = store.get();
+        server->SetStore(std::move(store));
+        pack.RegisterBrokerServer(typ_GUID(id), std::move(server));
+    }
+    rep_ObjectSet set;
+    EXPECT_FALSE(pack.ExecuteQuery("GraphicKeyword", nullptr, set));
+    EXPECT_EQ(repository.queries.size(), 2u) << "every datastore is still asked";
+}
+
 TEST(RepDatastore, ValidateConnectionNeedsOpenAndTheFile) {
     testdata::TempFolder folder;
     const std::string file = folder.File("main.db");
