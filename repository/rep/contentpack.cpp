@@ -40,8 +40,9 @@ bool rep_ContentPack::ExecuteQuery(std::string_view name,
             auto* datastore = dynamic_cast<rep_Datastore*>(server->GetStore());
             // Every datastore is asked; one that fails fails the pack's answer.
             if (datastore && repository && datastore->IsEnabled())
-                answered = repository->ExecuteDatastoreQuery(*datastore, name, parameters, result) &&
-                           answered;
+                answered =
+                    repository->ExecuteDatastoreQuery(*datastore, name, parameters, result) &&
+                    answered;
         }
     } catch (const std::exception& error) {
         dia_DiagnosticLogger::Instance().Log("Query " + std::string(name) + " of content pack " +
