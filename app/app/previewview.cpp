@@ -54,7 +54,7 @@ void RegisterTabControl() {
             });
         return true;
     }();
-    (void)registered;
+    (void)registered; // only the one registration matters, not its answer
 }
 
 } // namespace

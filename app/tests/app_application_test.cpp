@@ -142,6 +142,12 @@ TEST(AppRecentFiles, NewestFirstEachFileOnceWithinTheLength) {
     read.Load();
     EXPECT_EQ(read.GetFiles(), list.GetFiles());
 
+    app_RecentFileList three(3); // room for the older entry: it must go, not stay behind
+    for (const char* name : {"a.qn", "b.qn", "a.qn"})
+        three.Add(folder.File(name));
+    EXPECT_EQ(three.GetFiles(),
+              (std::vector<std::string>{folder.File("a.qn"), folder.File("b.qn")}));
+
     app_RecentFileList none(0);
     none.Add(folder.File("a.qn"));
     EXPECT_TRUE(none.GetFiles().empty());

@@ -142,8 +142,12 @@ bool rep_IndexObjectBroker::HookDematerializeObject(prs_PersistentObject& object
     if (entry && datastore) {
         try {
             datastore->SaveObject(*entry);
-        } catch (const std::exception&) {
-            // A failed save leaves the entry as it was in the catalogue.
+        } catch (const std::exception& error) {
+            // The catalogue keeps the entry as it was; the caller learns the write failed.
+            dia_DiagnosticLogger::Instance().Log(
+                "Saving catalogue entry " + entry->GetID().GetString() + " failed: " + error.what(),
+                1);
+            return false;
         }
     }
     return true;

@@ -4,6 +4,7 @@
 #include "repository/rep/repository.h"
 
 #include "core/dia/context.h"
+#include "core/dia/logger.h"
 #include "document/flt/nativebrokers.h"
 
 #include <exception>
@@ -37,10 +38,16 @@ bool rep_ContentPack::ExecuteQuery(std::string_view name,
         rep_Repository* repository = rep_Repository::Instance();
         for (const auto& [id, server] : m_servers) {
             auto* datastore = dynamic_cast<rep_Datastore*>(server->GetStore());
+            // Every datastore is asked; one that fails fails the pack's answer.
             if (datastore && repository && datastore->IsEnabled())
-                answered = repository->ExecuteDatastoreQuery(*datastore, name, parameters, result);
+                answered =
+                    repository->ExecuteDatastoreQuery(*datastore, name, parameters, result) &&
+                    answered;
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        dia_DiagnosticLogger::Instance().Log("Query " + std::string(name) + " of content pack " +
+                                                 m_id.GetString() + " failed: " + error.what(),
+                                             1);
         return false;
     }
     return answered;

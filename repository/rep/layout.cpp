@@ -4,6 +4,7 @@
 #include "repository/rep/paths.h"
 #include "repository/rep/repository.h"
 
+#include "core/dia/logger.h"
 #include "core/flt/storageconverter.h"
 #include "core/lrf/layoutresource.h"
 #include "core/mrf/resourcefile.h"
@@ -14,7 +15,21 @@
 #include <cctype>
 #include <cstring>
 #include <exception>
+#include <string_view>
 #include <vector>
+
+namespace {
+
+bool ExtractFailed(const typ_String& resourceFile, const rep_IndexObject& entry,
+                   std::string_view why) {
+    dia_DiagnosticLogger::Instance().Log("Layout " + entry.GetID().GetString() +
+                                             " could not be extracted from " + resourceFile + ": " +
+                                             std::string(why),
+                                         1);
+    return false;
+}
+
+} // namespace
 
 bool rep_IsLayoutFile(const typ_String& path) {
     const std::size_t dot = path.rfind('.');
@@ -35,18 +50,20 @@ bool rep_ExtractLayoutToFile(const typ_String& resourceFile, const typ_String& t
         auto* resource = dynamic_cast<lrf_LayoutResource*>(
             file.FindResource(lrf_LayoutResourceTypeGuid(), entry.GetID().GetBracedString()));
         if (!resource)
-            return false;
+            return ExtractFailed(resourceFile, entry, "the file holds no such layout");
         const std::int32_t size = resource->GetDataSize();
         if (size <= 0)
-            return false;
+            return ExtractFailed(resourceFile, entry, "the layout is empty");
         const std::uint8_t* data = resource->GetData();
         if (!data)
-            return false;
+            return ExtractFailed(resourceFile, entry, "the layout cannot be read");
         const std::vector<std::uint8_t> buffer(data, data + size);
         resource->FreeData();
-        return flt_StorageConverter().UnpackMemory(buffer.data(), buffer.size(), target);
-    } catch (const std::exception&) {
-        return false;
+        if (!flt_StorageConverter().UnpackMemory(buffer.data(), buffer.size(), target))
+            return ExtractFailed(resourceFile, entry, "the project cannot be written");
+        return true;
+    } catch (const std::exception& error) {
+        return ExtractFailed(resourceFile, entry, error.what());
     }
 }
 

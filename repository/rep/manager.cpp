@@ -110,7 +110,9 @@ rep_RepositoryManager::~rep_RepositoryManager() {
     try {
         m_database->WriteEnabledFile();
         m_database.reset();
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        dia_DiagnosticLogger::Instance().Log(
+            std::string("The content pack choices could not be saved: ") + error.what(), 1);
     }
     m_resolvePath.reset();
     m_readWrite = nullptr;
@@ -160,8 +162,10 @@ bool rep_RepositoryManager::LoadContentPacks() {
             if (!datastore->Getconnection().empty()) {
                 try {
                     datastore->Open(datastore->Getconnection());
-                } catch (...) {
+                } catch (const std::exception& error) {
                     // The datastore answers nothing until its connection is re-established.
+                    dia_DiagnosticLogger::Instance().Log(
+                        "Datastore " + data.GetName() + " could not be opened: " + error.what(), 1);
                 }
             }
             pack->RegisterBrokerServer(data.GetId(), std::move(server));
@@ -228,7 +232,9 @@ bool rep_RepositoryManager::AddBuiltInContentPack() {
             datastore->Open("");
         pack->RegisterBrokerServer(guid_BuiltInBrokerServer, std::move(server));
         return AddContentPack(std::move(pack));
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        dia_DiagnosticLogger::Instance().Log(
+            std::string("The built-in content pack could not be added: ") + error.what(), 1);
         return false;
     }
 }
@@ -430,7 +436,9 @@ bool rep_RepositoryManager::ValidateConnection(rep_Datastore* datastore) {
         if (path != datastore->Getconnection() || !open)
             open = datastore->Close() && datastore->Open(path);
         return open && present;
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        dia_DiagnosticLogger::Instance().Log(
+            "Datastore " + datastore->Getname() + " could not be reconnected: " + error.what(), 1);
         return false;
     }
 }

@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 #include <unistd.h>
 #include <utility>
 
@@ -18,6 +20,18 @@ namespace {
 
 constexpr const char* kContentPacks = "ContentPacks";
 constexpr const char* kNewContent = "Settings\\ContentPack\\NewContent\\ProcessingRequired";
+
+// The old file stays whole: the new one is written beside it and renamed over it.
+bool PackSkipped(const typ_String& what, std::string_view why) {
+    dia_DiagnosticLogger::Instance().Log("Content pack " + what + " skipped: " + std::string(why),
+                                         1);
+    return false;
+}
+
+void LogEnabledFileFailure(const typ_String& path) {
+    dia_DiagnosticLogger::Instance().Log(
+        "The enabled content packs could not be written to " + path, 1);
+}
 
 typ_GUID ParseGuid(const typ_String& text) {
     typ_GUID id;
@@ -193,8 +207,8 @@ bool rep_ContentPackDatabase::AddContentPackKey(const typ_String& key) {
         ReadContentPackKeys(key, kRegAbsolute);
         ReadShortcutIcons(key, kRegAbsolute);
         return true;
-    } catch (const std::exception&) {
-        return false;
+    } catch (const std::exception& error) {
+        return PackSkipped(key, error.what());
     }
 }
 
@@ -210,7 +224,7 @@ bool rep_ContentPackDatabase::LoadPackFile(const typ_String& path, const typ_Str
                                            std::int32_t root) {
     std::ifstream file(path, std::ios::binary);
     if (!file)
-        return false;
+        return PackSkipped(path, "the file cannot be read");
     const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file),
                                           std::istreambuf_iterator<char>()};
     try {
@@ -260,11 +274,11 @@ bool rep_ContentPackDatabase::AddPack(const cph_ContentPack& pack, const typ_Str
         record.m_volumes.m_records.push_back(data);
     }
     if (record.m_volumes.m_records.empty())
-        return false;
+        return PackSkipped(pack.name, "it has no volumes");
     // Load answers true for an empty list too; a pack without datastores serves nothing.
     if (!record.m_datastores.Load(record.m_id, pack.datastores) ||
         record.m_datastores.m_records.empty())
-        return false;
+        return PackSkipped(pack.name, "it has no usable datastores");
     m_list.m_records.push_back(record);
     // Equal names keep their load order, so "the first record" of a GUID is defined.
     std::ranges::stable_sort(m_list.m_records, {}, &rep_ContentPackData::m_name);
@@ -281,7 +295,16 @@ void rep_ContentPackDatabase::ReadEnabledFile() {
     std::ifstream file(m_list.m_path, std::ios::binary);
     if (!file)
         return;
-    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::string text;
+    try {
+        text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    } catch (const std::exception& error) {
+        // Read as absent: every pack keeps its default choice.
+        dia_DiagnosticLogger::Instance().Log("The enabled content packs cannot be read from " +
+                                                 m_list.m_path + ": " + error.what(),
+                                             1);
+        return;
+    }
     std::size_t at = 0;
     while (at <= text.size()) {
         const std::size_t end = std::min(text.find('\n', at), text.size());
@@ -318,11 +341,14 @@ void rep_ContentPackDatabase::WriteEnabledFile() {
         out.flush();
         if (!out) {
             std::remove(temporary.c_str());
+            LogEnabledFileFailure(m_list.m_path);
             return;
         }
     }
-    if (std::rename(temporary.c_str(), m_list.m_path.c_str()) != 0)
+    if (std::rename(temporary.c_str(), m_list.m_path.c_str()) != 0) {
         std::remove(temporary.c_str());
+        LogEnabledFileFailure(m_list.m_path);
+    }
 }
 
 typ_String rep_ContentPackDatabase::GetContentPackIcon(const typ_GUID& pack) const {

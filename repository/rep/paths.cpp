@@ -1,5 +1,6 @@
 #include "repository/rep/paths.h"
 
+#include "core/dia/logger.h"
 #include "core/reg/registry.h"
 #include "platform/media/volume.h"
 #include "platform/os/storedpath.h"
@@ -69,8 +70,11 @@ bool rep_Paths::MapKey(const typ_String& name, typ_String& key) {
     typ_String logical;
     typ_String pathKey;
     while (NextString(data, at, logical) && !logical.empty()) {
-        if (!NextString(data, at, pathKey))
+        if (!NextString(data, at, pathKey)) {
+            dia_DiagnosticLogger::Instance().Log(
+                "The path key mapping ends inside its entry " + logical, 1);
             return false;
+        }
         if (logical == name) {
             key = pathKey;
             return !pathKey.empty();
@@ -90,7 +94,9 @@ bool rep_Paths::ResolvePath(const typ_String& name, typ_String& out, bool ask) {
                 registry->ReadString(KeyPath(key), "RelPath", relative, kRegMachine);
         }
         return ResolveFromKey(name, relative, out, ask);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        dia_DiagnosticLogger::Instance().Log(
+            "The path of " + name + " could not be resolved: " + error.what(), 1);
         return false;
     }
 }
@@ -143,7 +149,9 @@ bool rep_Paths::FindOnCDDrives(const typ_String& relative, typ_String& root) {
                 return true;
             }
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        dia_DiagnosticLogger::Instance().Log(
+            std::string("The removable media could not be searched: ") + error.what(), 1);
     }
     return false;
 }

@@ -1,11 +1,15 @@
+#include "repository/rep/brokers.h"
 #include "repository/rep/brokerserver.h"
 #include "repository/rep/catalogueobject.h"
+#include "repository/rep/contentpack.h"
 #include "repository/rep/datastore.h"
 #include "repository/rep/objectset.h"
 #include "repository/rep/register.h"
 
 #include "rep_testdoubles.h"
 
+#include "core/dia/capturelog.h"
+#include "core/dia/logger.h"
 #include "core/typ/guids.h"
 #include "core/xtp/quantity.h"
 #include "document/mre/documentobject.h"
@@ -14,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 
 namespace {
 
@@ -47,6 +52,88 @@ TEST(RepDatastore, StoreObjectReadGoesToTheBrokersHook) {
     reptest::NullBroker broker{typ_GUID(kBrokerId)};
     EXPECT_EQ(store.ReadObject("8cdb4958-4772-11d2-a9e0-00104b369074", broker), nullptr);
     EXPECT_EQ(broker.asked, 1);
+}
+
+class SaveFailingDatastore : public QuietDatastore {
+public:
+    using QuietDatastore::QuietDatastore;
+    std::int16_t SaveObject(rep_IndexObject&) override { throw rep_RepositoryException(4); }
+};
+
+TEST(RepDatastore, AnIndexEntrySaveThatThrowsFailsTheBrokersWrite) {
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails);
+        dia_DiagnosticLogger::Instance().Reset();
+        auto* log = static_cast<dia_CaptureLog*>(
+            dia_DiagnosticLogger::Instance().AddSink(std::make_unique<dia_CaptureLog>(9)));
+        rep_BrokerServer server(20, 5, true);
+        if (fails)
+            server.SetStore(std::make_unique<SaveFailingDatastore>("", true));
+        else
+            server.SetStore(std::make_unique<QuietDatastore>("", true));
+        server.AddBroker(std::make_unique<rep_IndexObjectBroker>(), guid_IndexType);
+        rep_IndexObject entry(typ_GUID(kBrokerId), guid_IndexType, false);
+        EXPECT_EQ(server.FindBroker(guid_IndexType)->HookDematerializeObject(entry), !fails);
+        EXPECT_EQ(log->GetLines().size(), fails ? 1u : 0u);
+        dia_DiagnosticLogger::Instance().Reset();
+    }
+}
+
+class ThrowingDatastore : public QuietDatastore {
+public:
+    using QuietDatastore::QuietDatastore;
+    void ExecuteQuery(std::string_view, const rep_QueryParameters*, rep_ObjectSet&) override {
+        throw rep_RepositoryException(5);
+    }
+};
+
+TEST(RepDatastore, AQueryThatThrowsFailsThePacksQueryAndIsLogged) {
+    reptest::Repository repository;
+    dia_DiagnosticLogger::Instance().Reset();
+    auto* log = static_cast<dia_CaptureLog*>(
+        dia_DiagnosticLogger::Instance().AddSink(std::make_unique<dia_CaptureLog>(1)));
+    rep_ContentPack pack{typ_GUID(kUniverse), typ_GUID()};
+    pack.SetEnabled(true);
+    auto server = std::make_unique<rep_BrokerServer>(20, 5, true);
+    server->SetStore(std::make_unique<ThrowingDatastore>("", true));
+    pack.RegisterBrokerServer(typ_GUID(kBrokerId), std::move(server));
+    rep_ObjectSet set;
+    EXPECT_FALSE(pack.ExecuteQuery("GraphicKeyword", nullptr, set));
+    EXPECT_EQ(repository.queries.size(), 1u);
+    EXPECT_EQ(log->GetLines().size(), 1u);
+    dia_DiagnosticLogger::Instance().Reset();
+}
+
+// Answers false for one datastore.
+class OneFailingRepository : public reptest::Repository {
+public:
+    bool ExecuteDatastoreQuery(rep_Datastore& datastore, std::string_view name,
+                               const typ_TNamedList<typ_Variant>* parameters,
+                               rep_ObjectSet& result) override {
+        const bool answered =
+            reptest::Repository::ExecuteDatastoreQuery(datastore, name, parameters, result);
+        return answered && &datastore != failing;
+    }
+    const rep_Datastore* failing = nullptr;
+};
+
+TEST(RepDatastore, APacksQueryFailsWhenAnyOfItsDatastoresFails) {
+    OneFailingRepository repository;
+    rep_ContentPack pack{typ_GUID(kUniverse), typ_GUID()};
+    pack.SetEnabled(true);
+    // The failing datastore is asked first, the good one last.
+    for (const char* id :
+         {"5c000000-0000-0000-0000-000000000001", "5c000000-0000-0000-0000-000000000002"}) {
+        auto server = std::make_unique<rep_BrokerServer>(20, 5, true);
+        auto store = std::make_unique<QuietDatastore>("", true);
+        if (!repository.failing)
+            repository.failing = store.get();
+        server->SetStore(std::move(store));
+        pack.RegisterBrokerServer(typ_GUID(id), std::move(server));
+    }
+    rep_ObjectSet set;
+    EXPECT_FALSE(pack.ExecuteQuery("GraphicKeyword", nullptr, set));
+    EXPECT_EQ(repository.queries.size(), 2u) << "every datastore is still asked";
 }
 
 TEST(RepDatastore, ValidateConnectionNeedsOpenAndTheFile) {

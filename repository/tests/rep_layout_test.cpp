@@ -11,6 +11,8 @@
 #include "testdata/mrf/catalogue.h"
 
 #include "core/aim/addin.h"
+#include "core/dia/capturelog.h"
+#include "core/dia/logger.h"
 #include "core/flt/storageconverter.h"
 #include "core/flt/structuredstorage.h"
 #include "core/tests/reg_temp_roots.h"
@@ -21,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 namespace {
 
@@ -118,9 +121,14 @@ TEST_F(RepLayout, ExtractedLayoutOpensWithItsSourcesObjects) {
 }
 
 TEST_F(RepLayout, MissingResourceGivesNoFile) {
+    dia_DiagnosticLogger::Instance().Reset();
+    auto* log = static_cast<dia_CaptureLog*>(
+        dia_DiagnosticLogger::Instance().AddSink(std::make_unique<dia_CaptureLog>(9)));
     EXPECT_FALSE(rep_ExtractLayoutToFile(Path("layouts.mrb"), Path("new.qnp"), *Entry(kOther)));
     EXPECT_FALSE(rep_ExtractLayoutToFile(Path("none.mrb"), Path("new.qnp"), *Entry(kLayout)));
     EXPECT_FALSE(fs::exists(Path("new.qnp")));
+    EXPECT_EQ(log->GetLines().size(), 2u) << "each failure is logged once";
+    dia_DiagnosticLogger::Instance().Reset();
 }
 
 TEST_F(RepLayout, LoadsALayoutThroughItsCatalogueEntry) {

@@ -12,6 +12,8 @@
 #include "rep_testdoubles.h"
 
 #include "core/aim/addin.h"
+#include "core/dia/capturelog.h"
+#include "core/dia/logger.h"
 #include "core/flt/structuredstorage.h"
 #include "core/prs/accessors.h"
 #include "core/tests/reg_temp_roots.h"
@@ -475,6 +477,25 @@ TEST_F(RepRepositoryManager, ShutdownWritesTheUsersChoicesOnly) {
                                  "*Y\n" + typ_GUID(kPackC).GetString() + "*N\n" +
                                  typ_GUID(kPackD).GetString() + "*Y\n");
     EXPECT_EQ(rep_Repository::Instance(), nullptr);
+}
+
+TEST_F(RepRepositoryManager, ShutdownThatCannotWriteTheChoicesLogsIt) {
+    // A folder where the file belongs: it reads as absent and cannot be replaced.
+    std::filesystem::create_directories(m_folder / "Enabled.cp" / "kept");
+    auto* log = static_cast<dia_CaptureLog*>(
+        dia_DiagnosticLogger::Instance().AddSink(std::make_unique<dia_CaptureLog>(9)));
+    const auto mentions = [&] {
+        return std::ranges::count_if(log->GetTexts(), [](const typ_String& text) {
+            return text.find("Enabled.cp") != typ_String::npos;
+        });
+    };
+    Facade();
+    EXPECT_EQ(mentions(), 2) << "the choices are neither read nor written at start";
+    log->Clear();
+    rep_UnregisterRepository();
+    EXPECT_EQ(mentions(), 1) << "the failed write at the end";
+    EXPECT_TRUE(std::filesystem::exists(m_folder / "Enabled.cp" / "kept"));
+    dia_DiagnosticLogger::Instance().Reset();
 }
 
 TEST_F(RepRepositoryManager, LocatesGraphicsThroughTheirIndexEntry) {

@@ -2,12 +2,15 @@
 
 #include "repository/cph/contentpack.h"
 
+#include "core/dia/capturelog.h"
+#include "core/dia/logger.h"
 #include "core/tests/reg_temp_roots.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 namespace {
@@ -124,9 +127,16 @@ TEST_F(RepContentPackDatabase, PacksWithoutVolumesOrDatastoresAreSkipped) {
     std::ofstream((m_folder / "cut").string()) << "\xFF\xFF\x02";
     reg_Registry::Instance()->WriteString("ContentPacks\\A4000000-0000-0000-0000-000000000004",
                                           "CPData", (m_folder / "cut").string(), true, 2);
+    reg_Registry::Instance()->WriteString("ContentPacks\\A5000000-0000-0000-0000-000000000005",
+                                          "CPData", (m_folder / "gone").string(), true, 2);
+    dia_DiagnosticLogger::Instance().Reset();
+    auto* log = static_cast<dia_CaptureLog*>(
+        dia_DiagnosticLogger::Instance().AddSink(std::make_unique<dia_CaptureLog>(1)));
     rep_ContentPackDatabase database;
     database.LoadPackDatabase();
     EXPECT_EQ(Names(database), (std::vector<std::string>{"banana"}));
+    EXPECT_EQ(log->GetLines().size(), 4u) << "each skipped pack is logged once";
+    dia_DiagnosticLogger::Instance().Reset();
     EXPECT_FALSE(fs::exists(EnabledFile())); // without CPDatabase nothing is written
 }
 

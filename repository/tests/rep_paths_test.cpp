@@ -1,5 +1,7 @@
 #include "repository/rep/paths.h"
 
+#include "core/dia/capturelog.h"
+#include "core/dia/logger.h"
 #include "core/tests/reg_temp_roots.h"
 #include "platform/media/volume.h"
 #include "platform/registry/registry.h"
@@ -9,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 namespace {
 
@@ -123,9 +126,15 @@ TEST_F(RepPaths, MapsNamesWithinTheValue) {
     EXPECT_TRUE(paths.MapKey("UserDatastore", key));
     EXPECT_EQ(key, "User");
     EXPECT_FALSE(paths.MapKey("Empty", key)); // its path key is empty
+    dia_DiagnosticLogger::Instance().Reset();
+    auto* log = static_cast<dia_CaptureLog*>(
+        dia_DiagnosticLogger::Instance().AddSink(std::make_unique<dia_CaptureLog>(9)));
     EXPECT_FALSE(paths.MapKey("userdatastore", key));
+    EXPECT_TRUE(log->GetLines().empty()) << "a name not mapped is no fault";
     Mapping({"UserDatastore", "User"}, false); // the last string lacks its zero
     EXPECT_FALSE(paths.MapKey("UserDatastore", key));
+    EXPECT_EQ(log->GetLines().size(), 1u);
+    dia_DiagnosticLogger::Instance().Reset();
 }
 
 TEST_F(RepPaths, HardDiskContentIsNotSearched) {

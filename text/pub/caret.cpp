@@ -81,6 +81,7 @@ vcw_CaretBitmap pub_CaretBits::ToMask() const {
 pub_Win32Caret::pub_Win32Caret(vcw_ViewContext& view, const prs_ObjectProxy& item, float height,
                                float width, float slant) {
     mat_Matrix2d frameToView;
+    // The answer is only whether the item is in view; a caret is made for it either way.
     (void)pub_ComputeFrameTransform(view, item, frameToView);
     Build(frameToView, height, width, slant);
 }

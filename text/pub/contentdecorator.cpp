@@ -26,11 +26,11 @@ pub_TextRange Over(const pub_TextRange& like, std::int32_t start, std::int32_t e
 
 pub_ContentDecorator::pub_ContentDecorator(IPubContent& inner)
     : IPubContent(typ_GUID(kInterfaceId)), m_inner(inner) {
-    (void)m_inner.AddObserver(this);
+    (void)m_inner.AddObserver(this); // refused only for an observer already added
 }
 
 pub_ContentDecorator::~pub_ContentDecorator() {
-    (void)m_inner.RemoveObserver(this);
+    (void)m_inner.RemoveObserver(this); // refused only for one that was never added
 }
 
 std::int32_t pub_ContentDecorator::FindOverlay(const std::u16string& name) const {
@@ -40,13 +40,15 @@ std::int32_t pub_ContentDecorator::FindOverlay(const std::u16string& name) const
 
 std::vector<const pub_ContentDecorator::Entry*>
 pub_ContentDecorator::Overlapping(std::int32_t start, std::int32_t end) const {
+    // The entries are sorted by overlay name, so every overlay's entries are walked; callers
+    // let a later-registered overlay win, so the found entries go in registration order.
     std::vector<const Entry*> found;
     for (const Entry& entry : m_entries) {
-        if (entry.range.GetStart() >= end)
-            break;
-        if (entry.range.GetEnd() > start)
+        if (entry.range.GetStart() < end && entry.range.GetEnd() > start)
             found.push_back(&entry);
     }
+    std::ranges::stable_sort(found, {},
+                             [&](const Entry* entry) { return FindOverlay(entry->name); });
     return found;
 }
 

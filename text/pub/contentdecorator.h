@@ -76,7 +76,7 @@ private:
 
     // Registration order, or -1.
     std::int32_t FindOverlay(const std::u16string& name) const;
-    // The entries, in list order, that overlap [start, end).
+    // The entries that overlap [start, end), in their overlays' registration order.
     std::vector<const Entry*> Overlapping(std::int32_t start, std::int32_t end) const;
     // The last notification result that was not 0.
     std::int32_t Notify(const pub_ContentChange& change);

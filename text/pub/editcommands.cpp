@@ -14,6 +14,7 @@
 #include "document/tpl/templates.h"
 #include "view/vcw/viewcontext.h"
 
+#include "core/dia/logger.h"
 #include "core/exc/exception.h"
 #include "core/prs/accessors.h"
 #include "core/typ/guids.h"
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -35,6 +37,13 @@ public:
 private:
     vcw_ViewContext& m_view;
 };
+
+// An undo or redo step that failed leaves the text as the failure left it; the log says which.
+void LogIfFailed(const char* step, pub_Result result) {
+    if (result >= pub_Failed)
+        dia_DiagnosticLogger::Instance().Log(
+            std::string(step) + " failed (result " + std::to_string(result) + ")", 1);
+}
 
 // The frame's place in its story's chain; -1 when it cannot be read.
 std::int16_t OrderOfItem(const prs_ObjectProxy& item) {
@@ -182,7 +191,8 @@ void pub_cmdEditorBase::Do() {
             m_firstRun = false;
     } else {
         ShowTarget();
-        (void)editor->RestoreState(m_saved.get()); // a lost state types at the current selection
+        // A lost state types at the current selection.
+        LogIfFailed("Restoring the selection for a redo", editor->RestoreState(m_saved.get()));
     }
 }
 
@@ -198,7 +208,7 @@ void pub_cmdEditorBase::Undo() {
 
 void pub_cmdEditorBase::TakeBack(pub_Editor& editor) {
     if (m_record)
-        (void)editor.ApplyUndoRecord(m_record.get()); // kept: the next Do drops it
+        (void)editor.ApplyUndoRecord(m_record.get()); // logs its failure; the next Do drops it
 }
 
 void pub_cmdEditorBase::RunEdit(bool undo) {
@@ -277,7 +287,7 @@ void pub_cmdSetMode::PlaceCaret(pub_Editor& editor) {
     if (content->GetRange(shown, pub_RangeWhole) == pub_Ok &&
         presentation->GetSiteRange(item, shown) == pub_Ok) {
         shown.SetEnd(shown.GetStart());
-        (void)editor.SetSelection(shown, hint);
+        (void)editor.SetSelection(shown, hint); // a failed move keeps the caret where it was
         return;
     }
     // The frame shows no text: fill up to it when the story ends before it, else start in the
@@ -303,7 +313,7 @@ void pub_cmdSetMode::PlaceCaret(pub_Editor& editor) {
         if (content->GetRange(later, pub_RangeWhole) == pub_Ok &&
             presentation->GetSiteRange(doc_GetFirstParent(frames.GetCurrent()), later) == pub_Ok) {
             later.SetEnd(later.GetStart());
-            (void)editor.SetSelection(later, hint);
+            (void)editor.SetSelection(later, hint); // as above: the caret stays
             return;
         }
     }
@@ -349,9 +359,9 @@ pub_Result pub_cmdBackfillToSite::Change(pub_Editor& editor) {
 }
 
 void pub_cmdBackfillToSite::TakeBack(pub_Editor& editor) {
-    (void)SelectEnd(editor);
+    (void)SelectEnd(editor); // the records put the selection back themselves
     for (auto record = m_records.rbegin(); record != m_records.rend(); ++record)
-        (void)editor.ApplyUndoRecord(record->get());
+        (void)editor.ApplyUndoRecord(record->get()); // logs its own failure
 }
 
 // --- pub_cmdInvalidateRegion ---
@@ -438,9 +448,9 @@ void pub_SetAttributesImpl::Redo() {
     if (editor && (m_editorRecord || editing)) {
         m_editorRecord.reset();
         if (!m_saved)
-            (void)editor->SaveState(m_saved);
+            (void)editor->SaveState(m_saved); // without it a redo formats the current selection
         else
-            (void)editor->RestoreState(m_saved.get());
+            LogIfFailed("Restoring the selection for a redo", editor->RestoreState(m_saved.get()));
         result = editor->SetAttributes(m_attributes, m_editorRecord);
     } else {
         m_contentState.reset();
@@ -467,17 +477,18 @@ void pub_SetAttributesImpl::Undo() {
     pub_QNContextImpl context(m_view);
     const auto session = story->GetPubObject()->OpenSession(context);
     if (m_contentState) {
-        (void)presentation->BeginUpdate();
-        (void)content->ApplyState(*m_contentState);
+        (void)presentation->BeginUpdate(); // only brackets the layout; it cannot lose text
+        LogIfFailed("Undoing the formatting", content->ApplyState(*m_contentState));
         (void)presentation->EndUpdate();
     } else if (m_editorRecord && m_view) {
         if (pub_Editor* editor = pub_ViewEditors::Shared().Get(*m_view, target)) {
-            (void)editor->RestoreState(m_saved.get());
-            (void)editor->ApplyUndoRecord(m_editorRecord.get());
+            (void)editor->RestoreState(m_saved.get()); // the record sets the selection again
+            (void)editor->ApplyUndoRecord(m_editorRecord.get()); // logs its own failure
         }
     }
     if (!m_before.empty())
-        (void)doc_SetContentText(*content, m_before, true);
+        LogIfFailed("Restoring the text before the formatting",
+                    doc_SetContentText(*content, m_before, true));
 }
 
 // --- pub_cmdChainBase ---
@@ -573,7 +584,7 @@ void pub_cmdLinkObjects::UndoWork() {
         if (at == 0 && m_appended) {
             if (IPubContent* first = ContentOf(m_firstStory)) {
                 m_document.BeginEditObject(m_firstStory);
-                (void)first->ApplyState(*m_appended);
+                LogIfFailed("Taking back the joined text", first->ApplyState(*m_appended));
                 m_document.UnDirtyObject(m_firstStory);
             }
             m_appended.reset();
@@ -673,10 +684,10 @@ void pub_cmdInsert::OnFrameInserted(const prs_ObjectProxy& frame) {
         return;
     typ_String fontName = m_fontName;
     if (fontName.empty())
-        (void)m_document.GetDefaultFontName(fontName);
+        (void)m_document.GetDefaultFontName(fontName); // none: the story's own font stays
     std::int16_t pointSize = m_pointSize;
     if (pointSize < 1)
-        (void)m_document.GetDefaultPointSize(pointSize);
+        (void)m_document.GetDefaultPointSize(pointSize); // none: the story's own size stays
     pub_AttributeList formats;
     if (!fontName.empty()) {
         std::u16string wide;
@@ -694,9 +705,10 @@ void pub_cmdInsert::OnFrameInserted(const prs_ObjectProxy& frame) {
     pub_TextRange whole;
     pub_ContentStatePtr discarded;
     if (!formats.empty() && content->GetRange(whole, pub_RangeWhole) == pub_Ok)
-        (void)content->SetAttributes(whole, formats, discarded);
+        LogIfFailed("Formatting the inserted text",
+                    content->SetAttributes(whole, formats, discarded));
     if (!m_text.empty())
-        (void)doc_SetContentText(*content, m_text, false);
+        LogIfFailed("Inserting the text", doc_SetContentText(*content, m_text, false));
     m_document.DirtyObject(story);
 }
 

@@ -4,8 +4,11 @@
 #include "text/pub/pubobject.h"
 #include "text/pub/pubpresentation.h"
 
+#include "core/dia/logger.h"
+
 #include <algorithm>
 #include <new>
+#include <string>
 
 namespace {
 
@@ -54,6 +57,12 @@ std::int32_t PresentationUnit(std::int32_t unit) {
     }
 }
 
+// A content state that could not be taken back leaves the text as the failure left it.
+void LogUndoFailure(pub_Result result) {
+    dia_DiagnosticLogger::Instance().Log(
+        "An edit of the text could not be taken back (result " + std::to_string(result) + ")", 1);
+}
+
 } // namespace
 
 // Raises PubSelectionSet at the end of the outermost change.
@@ -68,7 +77,8 @@ private:
     pub_Editor& m_editor;
 };
 
-// The presentation lays out once, at the end.
+// The presentation lays out once, at the end. The bracket only defers layout, so its answers
+// are not checked: an unbalanced one still lays out at the next change.
 class pub_Editor::UpdateBracket {
 public:
     explicit UpdateBracket(IPubPresentation& presentation) : m_presentation(presentation) {
@@ -187,9 +197,12 @@ void pub_Editor::Record(pub_EditorMementoState& record, IPubContent& content) {
 }
 
 void pub_Editor::Undo(IPubContent& content, pub_EditorMementoState& record) {
-    for (auto state = record.states.rbegin(); state != record.states.rend(); ++state)
-        if (*state)
-            (void)content.ApplyState(**state);
+    for (auto state = record.states.rbegin(); state != record.states.rend(); ++state) {
+        if (!*state)
+            continue;
+        if (const pub_Result result = content.ApplyState(**state); result >= pub_Failed)
+            LogUndoFailure(result);
+    }
 }
 
 pub_Result pub_Editor::SetSelection(pub_TextRange& range, std::int32_t& hint) {
@@ -217,9 +230,9 @@ pub_Result pub_Editor::SetSelection(pub_TextRange& range, std::int32_t& hint) {
         if (caret)
             m_activeEnd = 1;
         if (m_selection.start != m_selection.end)
-            (void)presentation->ClearOverlay(kSelectionOverlay);
+            (void)presentation->ClearOverlay(kSelectionOverlay); // display only; text unchanged
         else
-            (void)presentation->HideCaret();
+            (void)presentation->HideCaret(); // display only
         std::int32_t q = m_activeEnd == 1 ? end : anchor;
         pub_Span source;
         result = TypingSource(*content, q, m_hint, source);
@@ -237,9 +250,9 @@ pub_Result pub_Editor::SetSelection(pub_TextRange& range, std::int32_t& hint) {
         }
         if (result == pub_Ok && !m_inactive) {
             if (!caret)
-                (void)presentation->ApplyOverlay(range, kSelectionOverlay);
+                (void)presentation->ApplyOverlay(range, kSelectionOverlay); // display only
             else
-                (void)presentation->PlaceCaret(q, m_hint != 0, m_typing);
+                (void)presentation->PlaceCaret(q, m_hint != 0, m_typing); // display only
         }
     }
     if (result != pub_Ok) {
@@ -344,7 +357,7 @@ pub_Result pub_Editor::InsertText(const std::u16string& given, pub_EditorRecordP
         if (result == pub_LimitReached) {
             pub_Span back = before;
             std::int32_t hint = record->hint;
-            (void)SetSelectionSpan(back, hint);
+            (void)SetSelectionSpan(back, hint); // the edit's own failure is the answer
         }
         if (result != pub_Ok) {
             Undo(*content, *record);
@@ -475,7 +488,7 @@ pub_Result pub_Editor::ReplaceSelection(const std::u16string& text, std::int32_t
         if (inserted == pub_LimitReached) {
             pub_Span back = record->selection;
             std::int32_t hint = record->hint;
-            (void)SetSelectionSpan(back, hint);
+            (void)SetSelectionSpan(back, hint); // the edit's own failure is the answer
             return inserted;
         }
         if (inserted != pub_Ok)
@@ -666,7 +679,7 @@ pub_Result pub_Editor::SetActiveEnd(std::int32_t activeEnd) {
     m_activeEnd = activeEnd;
     pub_Span span = m_selection;
     std::int32_t hint = m_hint;
-    (void)SetSelectionSpan(span, hint);
+    (void)SetSelectionSpan(span, hint); // redraws the selection; the end is set either way
     return pub_Ok;
 }
 
@@ -705,10 +718,10 @@ void pub_Editor::SetInactive(bool inactive) {
     IPubContent* content = nullptr;
     IPubPresentation* presentation = nullptr;
     if (Reach(content, presentation) == pub_Ok)
-        (void)presentation->SetDrawThroughDecorator(!inactive);
+        (void)presentation->SetDrawThroughDecorator(!inactive); // display only
     pub_Span span = m_selection;
     std::int32_t hint = m_hint;
-    (void)SetSelectionSpan(span, hint);
+    (void)SetSelectionSpan(span, hint); // redraws the selection as active or inactive
 }
 
 void pub_Editor::SetOverwrite(bool overwrite) {
@@ -727,17 +740,26 @@ pub_Result pub_Editor::ApplyUndoRecord(const pub_EditorMementoStateBase* base) {
         return reached;
     UpdateBracket update(*presentation);
     pub_Result result = pub_False;
-    for (auto state = record->states.rbegin(); state != record->states.rend(); ++state)
-        if (*state && content->ApplyState(**state) == pub_Ok)
+    pub_Result failed = pub_Ok; // a state that could not be taken back fails the whole record
+    for (auto state = record->states.rbegin(); state != record->states.rend(); ++state) {
+        if (!*state)
+            continue;
+        const pub_Result applied = content->ApplyState(**state);
+        if (applied == pub_Ok)
             result = pub_Ok;
+        else if (applied >= pub_Failed)
+            failed = applied;
+    }
+    if (failed != pub_Ok)
+        LogUndoFailure(failed);
     if (record->selection.start != -1 && record->selection.end != -1) {
         m_activeEnd = record->activeEnd;
         pub_Span span = record->selection;
         std::int32_t hint = record->hint;
-        (void)SetSelectionSpan(span, hint);
+        (void)SetSelectionSpan(span, hint); // one the text no longer holds falls back to 0
         if (record->typing)
             m_typing = *record->typing;
         result = pub_Ok;
     }
-    return result;
+    return failed != pub_Ok ? failed : result;
 }

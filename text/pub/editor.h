@@ -109,6 +109,8 @@ public:
     virtual pub_Result ExtendSelection(std::int32_t unit, std::int32_t count) = 0;
     virtual pub_Result SetActiveEnd(std::int32_t activeEnd) = 0;
     virtual std::int32_t GetActiveEnd() const = 0;
+    // Takes the record's content states back, last first. A state that cannot be taken back is
+    // logged and its result answered; the others are still applied.
     virtual pub_Result ApplyUndoRecord(const pub_EditorMementoStateBase* record) = 0;
 };
 

@@ -73,13 +73,13 @@ pub_Presentation::pub_Presentation(IQNContext& context, IPubContent& content, pu
                                    pub_SiteList& sites)
     : IPubPresentation(typ_GUID(kInterfaceId)), m_context(context), m_content(content),
       m_layout(layout), m_sites(sites), m_decorator(content) {
-    (void)m_decorator.AddObserver(this);
+    (void)m_decorator.AddObserver(this); // refused only for an observer already added
 }
 
 pub_Presentation::~pub_Presentation() {
-    (void)m_decorator.RemoveObserver(this);
+    (void)m_decorator.RemoveObserver(this); // refused only for one that was never added
     if (m_caret.shown)
-        (void)HideCaret();
+        (void)HideCaret(); // a destructor reports nothing; the caret goes with the view
 }
 
 bool pub_Presentation::SetDrawThroughDecorator(bool through) {
@@ -104,7 +104,7 @@ pub_Result pub_Presentation::ClearOverlay(const std::u16string& name) {
 }
 
 void pub_Presentation::Invalidate(const pub_SiteHandle& site, const doc_RectF& rect) {
-    (void)m_context.InvalidateRegion(site, xtp_PolygonRgn(rect));
+    (void)m_context.InvalidateRegion(site, xtp_PolygonRgn(rect)); // a lost redraw loses no text
 }
 
 void pub_Presentation::Layout(const std::vector<std::size_t>& indices, bool report) {
@@ -276,7 +276,7 @@ pub_Result pub_Presentation::PlaceCaret(std::int32_t position, bool after,
         return pub_Failed;
     const pub_SiteHandle site = run->GetSite();
     if (m_caret.caret) {
-        (void)m_context.HideCaret(m_caret.caret);
+        (void)m_context.HideCaret(m_caret.caret); // the caret is dropped either way
         ClearCaret();
     }
 
@@ -330,7 +330,7 @@ pub_Result pub_Presentation::PlaceCaret(std::int32_t position, bool after,
 pub_Result pub_Presentation::ShowCaret() {
     if (!m_caret.caret)
         return pub_Ok;
-    (void)m_context.HideCaret(m_caret.caret);
+    (void)m_context.HideCaret(m_caret.caret); // the caret is made again below either way
     m_caret.caret = nullptr;
     pub_Caret* caret = nullptr;
     if (const pub_Result made = m_context.CreateCaret(m_caret.site, m_caret.height, m_caret.width,

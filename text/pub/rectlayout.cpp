@@ -302,7 +302,7 @@ float Width(const pub_RegionShape& shape) {
 
 pub_TextRange pub_RectLayoutAlgorithm::Range(std::int32_t start, std::int32_t end) const {
     pub_TextRange range;
-    (void)m_content->GetRange(range, pub_RangeWhole);
+    (void)m_content->GetRange(range, pub_RangeWhole); // only binds the range to the story
     range.SetStart(start);
     range.SetEnd(end);
     return range;
@@ -371,6 +371,7 @@ void pub_RectLayoutAlgorithm::MeasureRange(std::int32_t start, std::int32_t end,
         m_measurer->Reset();
         pub_TextRenderItem item(Range(start, end));
         pub_PointF at = pen;
+        // What failed to render measures nothing: the bounds stay empty and the line ends there.
         (void)item.Render(*m_content, *m_measurer, m_site, at);
         rect = m_measurer->GetBounds();
         m_cache.Store(start, end, rect, m_measurer->GetCharRecords());
@@ -386,7 +387,7 @@ void pub_RectLayoutAlgorithm::MeasureSpacer(std::int32_t start, std::int32_t end
     m_measurer->Reset();
     pub_TextSpacerRenderItem item(Range(start, end), width);
     pub_PointF at = pen;
-    (void)item.Render(*m_content, *m_measurer, m_site, at);
+    (void)item.Render(*m_content, *m_measurer, m_site, at); // as in MeasureRange
     rect = m_measurer->GetBounds();
     m_recordsInCache = false;
     offset = pen.y - rect.top;

@@ -1,6 +1,14 @@
 #include "text/pub/renderitem.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr float kTenthsPerRadian = 1800.0f / std::numbers::pi_v<float>;
+
+} // namespace
 
 pub_Result pub_TextRenderItem::Render(IPubContent& content, pub_Renderer& renderer,
                                       const pub_SiteHandle& site, pub_PointF& pen) {
@@ -59,9 +67,9 @@ pub_TextTemplateItem::pub_TextTemplateItem(const pub_SiteHandle& site, float asc
     m_values.reserve(records.size());
     for (const pub_CharRecord& record : records) {
         m_offsets.push_back(record.moved.x - origin.x);
-        m_values.push_back({static_cast<std::int32_t>(record.ascent),
-                            static_cast<std::int32_t>(record.descent),
-                            static_cast<std::int32_t>(record.slant)});
+        m_values.push_back(
+            {static_cast<std::int32_t>(record.ascent), static_cast<std::int32_t>(record.descent),
+             static_cast<std::int32_t>(std::lround(record.slant * kTenthsPerRadian))});
     }
 }
 

@@ -51,7 +51,8 @@ private:
 // A run shares its render item with the layout that made it.
 using pub_RenderItemPtr = std::shared_ptr<pub_TextRenderItem>;
 
-// Per character: ascent, descent, angle.
+// Per character: ascent, descent (truncated to whole units) and the italic angle in tenths of a
+// degree, positive leaning right as the record's slant does.
 using pub_CharValues = std::array<std::int32_t, 3>;
 
 class pub_TemplateItem {

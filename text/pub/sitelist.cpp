@@ -94,6 +94,7 @@ void pub_SiteList::ReportRegions() {
         for (const pub_LayoutRegion& region : record.regions) {
             const xtp_PolygonRgn outline(region.shape.outline.GetVertices());
             if (const auto bounds = outline.GetBounds())
+                // A lost redraw loses no text.
                 (void)m_context.InvalidateRegion(record.site, xtp_PolygonRgn(*bounds));
         }
     }

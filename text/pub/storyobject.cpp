@@ -4,13 +4,13 @@
 #include "text/pub/renderer.h"
 
 #include "core/dia/logger.h"
+#include "core/exc/exception.h"
 #include "core/prs/accessors.h"
 #include "core/prs/memorystore.h"
 #include "core/rta/rendertarget.h"
 #include "core/xtp/keys.h"
 
 #include <algorithm>
-#include <stdexcept>
 #include <string>
 
 namespace {
@@ -38,6 +38,22 @@ bool IsLayoutProperty(std::string_view name) {
                                               "rightmargin", "line_space",   "verticalalignment",
                                               "tab_repeat",  "tab_list"};
     return std::ranges::find(kNames, name) != std::end(kNames);
+}
+
+// A frame whose layout failed shows no text until the next layout; the log says which story.
+void LogLayoutFailure(const prs_PersistentObject& story, std::int32_t result) {
+    if (result != 0)
+        dia_DiagnosticLogger::Instance().Log("The frames of story " + story.GetID().GetString() +
+                                                 " could not be laid out (result " +
+                                                 std::to_string(result) + ")",
+                                             1);
+}
+
+// Without a presentation the story keeps its text but shows and edits none of it.
+void LogNoPresentation(const prs_PersistentObject& story, bool made) {
+    if (!made)
+        dia_DiagnosticLogger::Instance().Log(
+            "Story " + story.GetID().GetString() + " has no presentation", 1);
 }
 
 } // namespace
@@ -78,8 +94,9 @@ void pub_PubObject::SaveContent(prs_PersistentStore& store) {
     pub_TextRange whole;
     if (m_content.GetRange(whole, pub_RangeWhole) != pub_Ok ||
         m_content.WriteToStream(whole, store) != pub_Ok)
-        throw std::runtime_error("the text of story " + m_owner.GetID().GetString() +
-                                 " cannot be written");
+        throw exc_Exception(
+            -1, ("The text of story " + m_owner.GetID().GetString() + " cannot be written").c_str(),
+            "pub_PubObject::SaveContent");
 }
 
 std::shared_ptr<pub_SessionToken> pub_PubObject::OpenSession(IQNContext& context) {
@@ -138,11 +155,11 @@ pub_AttributeList pub_PubObject::StoryAttributes() {
 }
 
 void pub_PubObject::Relayout() {
-    (void)m_sites.Relayout(StoryAttributes());
+    LogLayoutFailure(m_owner, m_sites.Relayout(StoryAttributes()));
 }
 
 void pub_PubObject::RebuildSites() {
-    (void)m_sites.Clear();
+    (void)m_sites.Clear(); // always 0
     for (const prs_ObjectProxy& link : prs_GetHandles(m_owner.GetLinks())) {
         if (!link.GetBroker())
             continue;
@@ -151,7 +168,7 @@ void pub_PubObject::RebuildSites() {
             continue;
         auto parents = frame->GetParents();
         if (!parents.IsDone())
-            (void)m_sites.AddSite(parents.GetCurrent());
+            LogLayoutFailure(m_owner, m_sites.AddSite(parents.GetCurrent()));
     }
 }
 
@@ -183,7 +200,7 @@ void pub_PubObject::RenderSite(const prs_ObjectProxy& site, rta_RenderTarget& ta
     target.Polygon(outline);
     target.EndPath();
     target.ClipToCurrentPath(rta_ClipMode::Intersect);
-    (void)m_presentation->RenderSite(renderer, {record->regions.front().shape});
+    (void)m_presentation->RenderSite(renderer, {record->regions.front().shape}); // drawing only
 }
 
 pub_Result pub_PubObject::ApplyContentState(pub_ContentStateBase& state) {
@@ -194,12 +211,12 @@ pub_Result pub_PubObject::ApplyContentState(pub_ContentStateBase& state) {
 
 pub_PublishingObjectImpl::pub_PublishingObjectImpl(const typ_GUID& type, bool autoId)
     : pub_PublishingObject(type, autoId), m_story(std::make_unique<pub_PubObject>(*this)) {
-    (void)m_story->CreatePresentation();
+    LogNoPresentation(*this, m_story->CreatePresentation());
 }
 
 pub_PublishingObjectImpl::pub_PublishingObjectImpl(const pub_PublishingObjectImpl& other)
     : pub_PublishingObject(other), m_story(std::make_unique<pub_PubObject>(*this)) {
-    (void)m_story->CreatePresentation();
+    LogNoPresentation(*this, m_story->CreatePresentation());
 }
 
 pub_PublishingObjectImpl::~pub_PublishingObjectImpl() = default;
@@ -208,7 +225,7 @@ std::unique_ptr<prs_PersistentObject> pub_PublishingObjectImpl::Clone() const {
     std::unique_ptr<pub_PublishingObjectImpl> copy(new pub_PublishingObjectImpl(*this));
     prs_MemoryStore store;
     m_story->SaveContent(store);
-    (void)copy->m_story->LoadContent(store);
+    (void)copy->m_story->LoadContent(store); // a text that cannot be read is logged there
     copy->m_story->Relayout();
     return copy;
 }
@@ -253,7 +270,7 @@ std::unique_ptr<prs_PersistentObject> pub_PublishingObjectProxyImpl::Clone() con
 
 void pub_PublishingObjectProxyImpl::Changed(std::string_view name) {
     if (name != "owner_id" && name != "order_no" && !IsInEdit())
-        (void)TestObject(*this, false);
+        (void)TestObject(*this, false); // updates the frame's site; always false
 }
 
 bool pub_PublishingObjectProxyImpl::SetQuantity(std::string_view name,
@@ -274,7 +291,7 @@ bool pub_PublishingObjectProxyImpl::SetProperty(std::string_view name,
 
 void pub_PublishingObjectProxyImpl::EndEdit() {
     pub_PublishingObjectProxy::EndEdit();
-    (void)TestObject(*this, false);
+    (void)TestObject(*this, false); // as in Changed
 }
 
 bool pub_PublishingObjectProxyImpl::TestObject(prs_PersistentObject&, bool movedOnly) {
@@ -290,6 +307,8 @@ bool pub_PublishingObjectProxyImpl::TestObject(prs_PersistentObject&, bool moved
         std::dynamic_pointer_cast<pub_PublishingObject>(prs_Resolve(links.GetCurrent()));
     if (!item || !story || !story->GetPubObject())
         return false;
-    (void)story->GetPubObject()->UpdateSite(site);
+    // 2: the story does not show this frame (yet); nothing to lay out.
+    if (const std::int32_t result = story->GetPubObject()->UpdateSite(site); result != 2)
+        LogLayoutFailure(*story, result);
     return false;
 }

@@ -42,7 +42,7 @@ public:
     // Replaces the whole story by the text read from store. A text that cannot be read leaves an
     // empty story, logged, and answers null.
     std::unique_ptr<pub_PubObjectMemento> LoadContent(prs_PersistentStore& store);
-    // Throws std::runtime_error when the store cannot take the text.
+    // Throws exc_Exception when the store cannot take the text.
     void SaveContent(prs_PersistentStore& store);
     // The story-level layout attributes of the owner's properties.
     pub_AttributeList StoryAttributes();

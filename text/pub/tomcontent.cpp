@@ -96,7 +96,7 @@ pub_Result pub_TOMContent::Init() {
     }
     m_initialised = true;
     m_valueCache.clear();
-    (void)m_runCache.Maintain(1, 0, 0, m_story->GetLength());
+    (void)m_runCache.Maintain(1, 0, 0, m_story->GetLength()); // a reset never fails
     // The story's defaults: normal weight, black text on a transparent white ground. A fresh
     // content counts no change.
     pub_TextRange all;
@@ -112,7 +112,7 @@ pub_Result pub_TOMContent::Init() {
     fore.SetForeColor(typ_RGBA(0, 0, 0, 255));
     for (const pub_AttributeValue* value : {&weight, &back, &fore}) {
         pub_ContentStatePtr discarded;
-        (void)SetAttribute(all, *value, discarded);
+        (void)SetAttribute(all, *value, discarded); // a default not set reads as undetermined
     }
     m_changeCounter = 0;
     return pub_Ok;
@@ -327,8 +327,8 @@ pub_Result pub_TOMContent::Insert(pub_TextRange& range, const std::u16string& te
     }
     made.reset();
     if (replaced)
-        (void)ApplyState(*replaced); // puts the deleted selection back
-    (void)Changed(1, 0, 0);
+        (void)ApplyState(*replaced); // puts the deleted selection back; the failure is answered
+    (void)Changed(1, 0, 0);          // a reset never fails
     Notify({0, m_story->GetLength(), 0});
     if (result == pub_LimitReached)
         os_MessageBeep();
@@ -612,7 +612,7 @@ pub_Result pub_TOMContent::Changed(std::int32_t operation, std::int32_t a, std::
 
 void pub_TOMContent::ResetRunCache() {
     if (m_story)
-        (void)m_runCache.Maintain(1, 0, 0, m_story->GetLength());
+        (void)m_runCache.Maintain(1, 0, 0, m_story->GetLength()); // a reset never fails
 }
 
 bool pub_TOMContent::IsCachedId(pub_AttributeId id) const {
@@ -838,7 +838,7 @@ pub_Result pub_TOMContent::SetList(std::int32_t start, std::int32_t end, bool at
     if (result != pub_Ok) {
         // Take back what was applied, so no change is left that nothing could undo.
         for (auto nested = made->m_nested.rbegin(); nested != made->m_nested.rend(); ++nested)
-            (void)ApplyState(**nested);
+            (void)ApplyState(**nested); // best effort; the first failure is answered
         m_notificationsSuppressed = false;
         return result;
     }
@@ -903,7 +903,7 @@ pub_Result pub_TOMContent::GetAttributeRun(const pub_TextRange& range, pub_TextR
             for (const pub_AttributeValue& id : ids) {
                 out.emplace_back().MakeEmpty(id.GetId());
                 if (ReachesEngine(id.GetId()))
-                    (void)ReadAt(position, position + 1, out.back());
+                    (void)ReadAt(position, position + 1, out.back()); // unread stays empty
             }
         };
         const auto same = [](const pub_AttributeList& a, const pub_AttributeList& b) {

@@ -141,4 +141,48 @@ TEST_F(PubContentDecorator, PassesChangesOnAndRefusesWrites) {
     EXPECT_EQ(decorator->RemoveObserver(&observer), pub_Failed);
 }
 
+// "Zoom" sorts after "Selection" but covers text before it; "Again" covers the selection's
+// characters and, registered later, wins there.
+TEST_F(PubContentDecorator, EveryOverlayIsReachedAndTheLaterRegisteredWins) {
+    pub_AttributeValue bold;
+    bold.SetBold(pub_TriOn);
+    ASSERT_EQ(decorator->AddOverlay(u"Zoom", {bold}), pub_Ok);
+    ASSERT_EQ(decorator->ApplyOverlay(Range(0, 2), u"Zoom"), pub_Ok);
+    pub_AttributeValue again;
+    again.SetSelected(2);
+    ASSERT_EQ(decorator->AddOverlay(u"Again", {again}), pub_Ok);
+    ASSERT_EQ(decorator->ApplyOverlay(Range(2, 5), u"Again"), pub_Ok);
+
+    pub_AttributeList ids;
+    ASSERT_TRUE(pub_MakeAttributeSet(pub_AttributeSetType::Render, ids));
+    std::int32_t boldIndex = 0, selectedIndex = 0;
+    ASSERT_TRUE(bold.IndexInSet(pub_AttributeSetType::Render, boldIndex));
+    ASSERT_TRUE(again.IndexInSet(pub_AttributeSetType::Render, selectedIndex));
+    struct Case {
+        std::int32_t start, end;
+        std::int16_t bold, selected; // -1: no value
+    };
+    constexpr Case kCases[] = {{0, 2, pub_TriOn, -1}, {2, 5, pub_TriOff, 2}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.start);
+        pub_AttributeValue value;
+        value.MakeEmpty(Id::Bold);
+        ASSERT_EQ(decorator->GetAttribute(Range(c.start, c.end), value), pub_Ok);
+        std::int16_t tri = -1;
+        EXPECT_TRUE(value.GetBold(tri));
+        EXPECT_EQ(tri, c.bold);
+        const pub_AttributeValue shown = Selected(c.start, c.end);
+        EXPECT_EQ(shown.Equals(again), c.selected == 2);
+
+        pub_TextRange run;
+        pub_AttributeList values;
+        ASSERT_EQ(decorator->GetAttributeRun(Range(c.start, 8), run, ids, values), pub_Ok);
+        EXPECT_EQ(run.GetEnd(), c.end);
+        tri = -1;
+        EXPECT_TRUE(values[static_cast<std::size_t>(boldIndex)].GetBold(tri));
+        EXPECT_EQ(tri, c.bold);
+        EXPECT_EQ(values[static_cast<std::size_t>(selectedIndex)].Equals(again), c.selected == 2);
+    }
+}
+
 } // namespace

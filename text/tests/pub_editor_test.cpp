@@ -6,10 +6,14 @@
 #include "document/doc/treehelpers.h"
 #include "document/tests/doc_testdoubles.h"
 
+#include "core/dia/capturelog.h"
+#include "core/dia/logger.h"
 #include "core/prs/accessors.h"
 #include "core/typ/guids.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -142,6 +146,27 @@ TEST_F(PubEditorOnStory, TypesAParagraphMarkAtTheEndThroughAPlaceholder) {
     ASSERT_EQ(on.ApplyUndoRecord(record.get()), pub_Ok);
     EXPECT_EQ(Text(), u"abc\r");
     EXPECT_EQ(Selection().start, 3);
+}
+
+class ForeignState : public pub_ContentStateBase {};
+
+TEST_F(PubEditorOnStory, AStateThatCannotBeTakenBackFailsTheUndoAndIsLogged) {
+    Load(u"abcdef");
+    ASSERT_EQ(Select(6, 6), pub_Ok);
+    pub_EditorRecordPtr record;
+    ASSERT_EQ(on.InsertText(u"x", record), pub_Ok);
+    ASSERT_TRUE(record);
+    // A state the content did not make: applied first, it fails; the typing is still undone.
+    static_cast<pub_EditorMementoState&>(*record).states.push_back(
+        std::make_unique<ForeignState>());
+    dia_DiagnosticLogger::Instance().Reset();
+    auto* log = static_cast<dia_CaptureLog*>(
+        dia_DiagnosticLogger::Instance().AddSink(std::make_unique<dia_CaptureLog>(9)));
+    EXPECT_EQ(on.ApplyUndoRecord(record.get()), pub_InvalidArgument);
+    EXPECT_EQ(log->GetLines().size(), 1u);
+    EXPECT_EQ(Text(), u"abcdef\r");
+    EXPECT_EQ(Selection().start, 6);
+    dia_DiagnosticLogger::Instance().Reset();
 }
 
 TEST_F(PubEditorOnStory, DeletesUpToButNotTheFinalMark) {

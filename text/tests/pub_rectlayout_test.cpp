@@ -360,17 +360,32 @@ TEST_F(PubRectLayoutAlgorithm, HandlesFramesTooSmallForTheText) {
 }
 
 TEST_F(PubRectLayoutAlgorithm, ATabIsASpaceWideSpacer) {
+    // The text after the tab in the story's size and three times as large: the pieces of the
+    // line share the larger baseline, and nothing rises above the frame's top.
     Load(u"ab\tcd");
-    Lay(1e6f, 1e6f, false);
-    EXPECT_EQ(Ranges(),
-              (std::vector<std::pair<std::int32_t, std::int32_t>>{{0, 2}, {2, 3}, {3, storyEnd}}));
-    ASSERT_EQ(list.runs.size(), 3u);
-    const auto* spacer =
-        dynamic_cast<const pub_TextSpacerRenderItem*>(list.runs[1]->GetRenderItem().get());
-    ASSERT_NE(spacer, nullptr);
-    EXPECT_FLOAT_EQ(spacer->GetWidth(), 0.0f);
-    EXPECT_FLOAT_EQ(list.runs[1]->GetBounds().left, list.runs[0]->GetBounds().right);
-    EXPECT_NEAR(list.runs[2]->GetBounds().left, list.runs[1]->GetBounds().right, 1.0f);
+    for (const float size : {12.0f, 36.0f}) {
+        SCOPED_TRACE(size);
+        pub_TextRange tail;
+        ASSERT_EQ(content.GetRange(tail, pub_RangeWhole), pub_Ok);
+        tail.SetStart(3);
+        pub_AttributeValue larger;
+        ASSERT_TRUE(larger.SetFontSize(size));
+        pub_ContentStatePtr state;
+        ASSERT_EQ(content.SetAttribute(tail, larger, state), pub_Ok);
+        Lay(1e6f, 1e6f, false);
+        EXPECT_EQ(Ranges(), (std::vector<std::pair<std::int32_t, std::int32_t>>{
+                                {0, 2}, {2, 3}, {3, storyEnd}}));
+        ASSERT_EQ(list.runs.size(), 3u);
+        const auto* spacer =
+            dynamic_cast<const pub_TextSpacerRenderItem*>(list.runs[1]->GetRenderItem().get());
+        ASSERT_NE(spacer, nullptr);
+        EXPECT_FLOAT_EQ(spacer->GetWidth(), 0.0f);
+        EXPECT_FLOAT_EQ(list.runs[1]->GetBounds().left, list.runs[0]->GetBounds().right);
+        EXPECT_NEAR(list.runs[2]->GetBounds().left, list.runs[1]->GetBounds().right, 1.0f);
+        EXPECT_FLOAT_EQ(pub_RunBaseline(*list.runs[0]), pub_RunBaseline(*list.runs[2]));
+        for (const auto& run : list.runs)
+            EXPECT_GE(run->GetBounds().top, -0.01f);
+    }
 }
 
 TEST_F(PubRectLayoutAlgorithm, JustifiesOnlyLinesThatWrap) {

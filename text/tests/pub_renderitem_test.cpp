@@ -135,6 +135,7 @@ protected:
             record.moved = {100 + offset, 1000};
             record.ascent = 8;
             record.descent = 4;
+            record.slant = 0.20943951f; // 12 degrees
             records.push_back(record);
         }
         item = std::make_shared<pub_TextRenderItem>(Range(5, 9));
@@ -168,7 +169,7 @@ TEST_F(PubTextTemplateItem, AnswersPositionsInsideAndAtTheEnd) {
     }
     pub_CharValues values{};
     EXPECT_EQ(run->GetCharValues(8, values), pub_Ok);
-    EXPECT_EQ(values, (pub_CharValues{8, 4, 0}));
+    EXPECT_EQ(values, (pub_CharValues{8, 4, 120})) << "the angle in tenths of a degree";
     EXPECT_EQ(run->GetCharValues(9, values), pub_OutOfOrder);
     EXPECT_EQ(run->GetCharValues(4, values), pub_OutOfOrder);
 }

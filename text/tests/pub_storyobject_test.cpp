@@ -5,6 +5,7 @@
 #include "document/doc/treehelpers.h"
 #include "document/tests/doc_testdoubles.h"
 
+#include "core/exc/exception.h"
 #include "core/prs/accessors.h"
 #include "core/prs/memorystore.h"
 #include "core/typ/guids.h"
@@ -198,6 +199,16 @@ TEST_F(PubStoryObject, ACloneHasItsOwnContentWithTheSameTextAndFormats) {
     ASSERT_EQ(pub.GetContent()->GetRange(start, pub_RangeStart), pub_Ok);
     ASSERT_EQ(pub.GetContent()->InsertPlainText(start, u"x", state), pub_Ok);
     EXPECT_NE(Text(pub), Text(Pub()));
+}
+
+class RefusingStore : public prs_MemoryStore {
+public:
+    bool WriteBinary(const void*, std::size_t) override { return false; }
+};
+
+TEST_F(PubStoryObject, AStoreThatRefusesTheTextFailsTheSave) {
+    RefusingStore store;
+    EXPECT_THROW(Pub().SaveContent(store), exc_Exception);
 }
 
 TEST_F(PubStoryObject, AStoryWhoseStoredTextIsCutOpensEmpty) {

@@ -6,6 +6,7 @@
 #include "view/vcw/viewcontext.h"
 #include "view/vcw/viewwindow.h"
 
+#include "core/dia/logger.h"
 #include "core/prs/accessors.h"
 #include "core/prs/objectset.h"
 #include "core/rta/gdiplustarget.h"
@@ -456,8 +457,11 @@ void app_PageRenderer::GetPrintableRectInUnits(std::int32_t& left, std::int32_t&
 
 bool app_PageRenderer::HasPrintableObjects(const prs_ObjectProxy& object) const {
     const auto resolved = prs_Resolve(object);
-    if (!resolved)
+    if (!resolved) {
+        dia_DiagnosticLogger::Instance().Log(
+            "The printed object " + object.GetGUID().GetString() + " cannot be read", 5);
         return false;
+    }
     prs_PersistentObjectSet found;
     prs_FindObjectVisitor finder;
     finder.SetSearchSet(found);
@@ -504,15 +508,20 @@ int app_PageRenderer::GetLastPrintableItem(int group) {
         }
         int at = std::min(last, count - 1);
         while (at >= first) {
-            if (!prs_Resolve(items[at]))
+            if (!prs_Resolve(items[at])) {
+                dia_DiagnosticLogger::Instance().Log(
+                    "The printed face " + items[at].GetGUID().GetString() + " cannot be read", 5);
                 return -1;
+            }
             if (HasPrintableObjects(items[at]))
                 return at - first;
             --at;
         }
         return -1;
-    } catch (const std::exception&) {
-        return -1; // a face that cannot be loaded
+    } catch (const std::exception& error) {
+        dia_DiagnosticLogger::Instance().Log(
+            std::string("The printed faces cannot be read: ") + error.what(), 5);
+        return -1;
     }
 }
 

@@ -3,6 +3,8 @@
 // repeats, multi-panel slots and crop marks.
 #include "view/print/pagerenderer.h"
 
+#include "core/dia/capturelog.h"
+#include "core/dia/logger.h"
 #include "core/rta/recordingtarget.h"
 #include "document/doc/printsettings.h"
 #include "platform/print/printerdevice.h"
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <string>
 
@@ -181,6 +184,27 @@ TEST(AppPageRenderer, FillsTheSlotsOfAMultiPanelSheet) {
     // No printable item: nothing to render or count, also when filling.
     EXPECT_EQ(letter.renderer.GetSlotsOnSheet(4, 4, 3, 0, true, -1).count, 0);
     EXPECT_EQ(letter.renderer.GetMultiPanelPageCount(4, 0, 4), 0);
+
+    // Sheets of 3 across and 4 down; the starting slot takes the slots before it.
+    struct Case {
+        int row, column, items, sheets;
+    };
+    constexpr Case kCounts[] = {{1, 2, 11, 1}, {1, 2, 12, 2}, {2, 1, 9, 1}, {2, 1, 10, 2}};
+    for (const Case& c : kCounts) {
+        SCOPED_TRACE(c.row * 1000 + c.column * 100 + c.items);
+        letter.renderer.SetStartingSlot(c.row, c.column);
+        EXPECT_EQ(letter.renderer.GetMultiPanelPageCount(c.items, 3, 4), c.sheets);
+    }
+}
+
+TEST(AppPageRenderer, AnObjectThatCannotBeReadPrintsNothingAndIsLogged) {
+    Letter letter;
+    dia_DiagnosticLogger::Instance().Reset();
+    auto* log = static_cast<dia_CaptureLog*>(
+        dia_DiagnosticLogger::Instance().AddSink(std::make_unique<dia_CaptureLog>(9)));
+    EXPECT_FALSE(letter.renderer.HasPrintableObjects(prs_ObjectProxy()));
+    EXPECT_EQ(log->GetLines().size(), 1u);
+    dia_DiagnosticLogger::Instance().Reset();
 }
 
 TEST(AppPageRenderer, GivesIdentityFitsForEmptySizes) {

@@ -6,6 +6,7 @@
 
 #include "core/dia/capturelog.h"
 #include "core/dia/logger.h"
+#include "core/exc/exception.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ TEST_F(VcwFrameManager, TheFrameClassFollowsThePlacementKind) {
         vcw_FrameManager manager;
         const auto site = world.AddSite(0, 0, c.placementType);
         if (!c.kind) {
-            EXPECT_THROW(manager.Add({site, {}}), std::runtime_error);
+            EXPECT_THROW(manager.Add({site, {}}), exc_Exception);
             EXPECT_EQ(manager.GetFrameCount(), 0u);
             continue;
         }

@@ -80,8 +80,8 @@ TEST(VcwArcPlacement, NormalisesAngleAndSweep) {
     EXPECT_NEAR(arc.GetValue1(), 3 * kPi / 2, 1e-5);
     arc.SetMiddleAngle(5 * kPi);
     EXPECT_NEAR(arc.GetValue1(), kPi, 1e-5);
-    EXPECT_THROW(vcw_ArcPlacement(mat_Matrix2d{}, 3), std::logic_error);
-    EXPECT_THROW(vcw_ArcPlacement(mat_Matrix2d{}, 0), std::logic_error);
+    EXPECT_DEBUG_DEATH(vcw_ArcPlacement(mat_Matrix2d{}, 3), "mode 1 or 2");
+    EXPECT_DEBUG_DEATH(vcw_ArcPlacement(mat_Matrix2d{}, 0), "mode 1 or 2");
 }
 
 TEST(VcwArcPlacement, ModesPutTheTopOfTheContentOnOppositeRadii) {

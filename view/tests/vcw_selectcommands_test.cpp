@@ -56,6 +56,18 @@ TEST_F(VcwSelectByZOrder, StepsAndWrapsOverItemsBeforeGroups) {
     }
 }
 
+// Neither command changes anything to undo, so an undo of one is a caller's fault.
+TEST_F(VcwSelectByZOrder, UndoOfASelectionCommandIsAProgrammingError) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto& selection = world.view->GetSelection();
+    vcw_cmdSelectByZOrder byOrder("Select Before", "", guid_PageType.GetString(),
+                                  *world.view->GetCursorManager(), selection, 0);
+    EXPECT_DEBUG_DEATH(byOrder.Undo(), "nothing to undo");
+    vcw_cmdSelectAllObjectTypes byType("Select", world.Document(), *world.view->GetCursorManager(),
+                                       selection, 0, false);
+    EXPECT_DEBUG_DEATH(byType.Undo(), "nothing to undo");
+}
+
 TEST_F(VcwSelectByZOrder, NoCandidatesLeaveTheSelectionEmpty) {
     const auto site = Visible(world.AddSite(0, 0));
     prs_SetBoolByProxy(world.layer, pk_locked, true);

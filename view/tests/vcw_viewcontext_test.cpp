@@ -291,7 +291,7 @@ TEST(VcwViewSelection, AnObjectWithoutAFrameStaysSelectedUnframed) {
     EXPECT_EQ(capture->GetLines().back().text, "vcw_FrameManager::Add - pFrame == NULL");
 
     // A single Add of it throws, and the frames made before stay.
-    EXPECT_THROW(view.GetFrameManager().Add({unframable, {}}), std::runtime_error);
+    EXPECT_THROW(view.GetFrameManager().Add({unframable, {}}), exc_Exception);
     EXPECT_EQ(view.GetFrameManager().GetFrameCount(), 1u);
     dia_DiagnosticLogger::Instance().Reset();
 }

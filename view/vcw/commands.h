@@ -75,8 +75,6 @@ public:
     virtual vcw_CommandPtr MakeRefresh(const typ_String& name, vcw_ViewContext& view,
                                        bool flag) = 0;
 
-    // A maker whose command is not built answers null.
-
     // The installed factory, or null before the view installs one. Not owned: whoever
     // installs it keeps it alive until they install the previous value again.
     static vcw_CommandFactory* Get();

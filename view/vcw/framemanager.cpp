@@ -8,13 +8,12 @@
 
 #include "core/aim/addin.h"
 #include "core/dia/logger.h"
+#include "core/exc/exception.h"
 #include "core/prs/accessors.h"
 #include "core/rta/rendertarget.h"
 #include "core/typ/guids.h"
 #include "core/typ/rgba.h"
 #include "core/xtp/property.h"
-
-#include <stdexcept>
 
 namespace {
 
@@ -63,9 +62,9 @@ std::unique_ptr<trkr_Frame> CreateFrame(const char* frameClass) {
     return nullptr; // a product that is not a frame is dropped with product
 }
 
-class NoFrameError : public std::runtime_error {
+class NoFrameError : public exc_Exception {
 public:
-    NoFrameError() : std::runtime_error(kNoFrame) {}
+    NoFrameError() : exc_Exception(-1, kNoFrame, "vcw_FrameManager::Add") {}
 };
 
 } // namespace

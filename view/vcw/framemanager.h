@@ -45,7 +45,7 @@ public:
     ~vcw_FrameManager() override;
 
     // Frames the entry's object through the frame broker and appends the frame; the first frame
-    // becomes primary. Throws std::runtime_error, logged, when the object's kind has no frame;
+    // becomes primary. Throws exc_Exception, logged, when the object's kind has no frame;
     // the frames added before stay.
     void Add(const vcw_SelectionEntry& entry);
     // Frames every entry in order. An object without a frame is logged and left unframed; a

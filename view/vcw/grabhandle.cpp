@@ -1,5 +1,6 @@
 #include "view/vcw/grabhandle.h"
 
+#include "core/dia/logger.h"
 #include "core/mat/rect.h"
 #include "core/rta/rendertarget.h"
 #include "platform/gfx/devicecontext.h"
@@ -7,6 +8,7 @@
 #include "platform/res/module.h"
 
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -18,11 +20,15 @@ constexpr std::int32_t kCells = 4;
 const imk_Bitmap& HandleBitmap() {
     static const imk_Bitmap bitmap = [] {
         try {
-            const res_Image* image = res_FindBitmap(kHandleBitmap);
-            return image ? imk_Decode(image->png) : imk_Bitmap();
-        } catch (const std::exception&) {
-            return imk_Bitmap();
+            if (const res_Image* image = res_FindBitmap(kHandleBitmap))
+                return imk_Decode(image->png);
+            dia_DiagnosticLogger::Instance().Log("The grab handle bitmap is not in the resources",
+                                                 5);
+        } catch (const std::exception& error) {
+            dia_DiagnosticLogger::Instance().Log(
+                std::string("The grab handle bitmap cannot be decoded: ") + error.what(), 5);
         }
+        return imk_Bitmap();
     }();
     return bitmap;
 }

@@ -7,8 +7,8 @@
 #include "core/xtp/polygon.h"
 
 #include <array>
+#include <cassert>
 #include <cmath>
-#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -118,7 +118,7 @@ vcw_ArcPlacement::vcw_ArcPlacement(const mat_Matrix2d& base, int mode)
         const char* message =
             "vcw_ArcPlacement::vcw_ArcPlacement - initialized with incorrect type!";
         dia_DiagnosticLogger::Instance().Log(message, 5);
-        throw std::logic_error(message);
+        assert(false && "an arc placement is made in mode 1 or 2 only");
     }
     m_composite.Add(&m_base);
     m_composite.Add(&m_translation);

@@ -38,7 +38,7 @@ private:
 // the content (v = 0) on the second radius, mode 2 on the first.
 class vcw_ArcPlacement : public vcw_Placement {
 public:
-    // A mode other than 1 or 2 is logged and throws std::logic_error.
+    // A mode other than 1 or 2 is a programming error: logged, then asserted.
     vcw_ArcPlacement(const mat_Matrix2d& base, int mode);
     vcw_ArcPlacement(const vcw_ArcPlacement&) = delete;
     vcw_ArcPlacement& operator=(const vcw_ArcPlacement&) = delete;

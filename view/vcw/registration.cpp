@@ -21,8 +21,7 @@
 
 namespace {
 
-// The view's commands for the command controller. The commands not built yet answer null,
-// which the controller reports as a failure and leaves the document as it was.
+// The view's commands for the command controller; every maker builds its command.
 class ViewCommands final : public vcw_CommandFactory {
 public:
     vcw_CommandPtr MakeTrackerUpdate(const typ_String& name, doc_DocDocument& document,

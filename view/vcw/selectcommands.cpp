@@ -19,9 +19,9 @@
 #include "core/xtp/property.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <numbers>
-#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -104,7 +104,7 @@ void vcw_cmdSelectByZOrder::Do() {
 }
 
 void vcw_cmdSelectByZOrder::Undo() {
-    throw std::logic_error("vcw_cmdSelectByZOrder cannot be undone");
+    assert(false && "vcw_cmdSelectByZOrder changes nothing to undo");
 }
 
 void vcw_RectToArcGeometry(const prs_PersistentObject& object, xtp_PropertyGroup& out) {
@@ -266,7 +266,7 @@ void vcw_cmdSelectAllObjectTypes::Do() {
 }
 
 void vcw_cmdSelectAllObjectTypes::Undo() {
-    throw std::logic_error("vcw_cmdSelectAllObjectTypes cannot be undone");
+    assert(false && "vcw_cmdSelectAllObjectTypes changes nothing to undo");
 }
 
 prs_HandleList vcw_cmdSelectAllObjectTypes::CollectByType() const {
