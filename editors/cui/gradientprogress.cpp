@@ -1,0 +1,54 @@
+#include "editors/cui/gradientprogress.h"
+
+#include "editors/cui/memdc.h"
+#include "editors/cui/progresspaint.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/system.h"
+
+#include <wx/dcclient.h>
+
+
+CGradientProgressCtrl::CGradientProgressCtrl(wxWindow* parent, wxWindowID id,
+                                             const wxPoint& position, const wxSize& size) {
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    Create(parent, id, position, size, wxBORDER_NONE);
+    Bind(wxEVT_PAINT, &CGradientProgressCtrl::OnPaint, this);
+}
+
+void CGradientProgressCtrl::SetRange(std::int32_t lower, std::int32_t upper) {
+    m_lower = lower;
+    m_upper = upper;
+    m_position = lower;
+    Refresh();
+}
+
+void CGradientProgressCtrl::SetPos(std::int32_t position) {
+    m_position = position;
+    Refresh();
+}
+
+void CGradientProgressCtrl::SetStep(std::int32_t step) {
+    m_step = step;
+}
+
+void CGradientProgressCtrl::Draw(ui_Canvas& canvas) const {
+    gfx_CairoDevice& image = canvas.GetImage();
+    const wxColour face = ui_GetSystemColour(ui_SysColour::BtnFace);
+    {
+        CMemDC off(image);
+        cui_PaintGradientProgress(off.GetDC(), image.GetWidth(), image.GetHeight(), m_lower,
+                                  m_upper, m_position,
+                                  gfx_Color{face.Red(), face.Green(), face.Blue()});
+    }
+    canvas.ResetOverlay();
+}
+
+void CGradientProgressCtrl::OnPaint(wxPaintEvent&) {
+    wxPaintDC dc(this);
+    const wxSize size = GetClientSize();
+    if (size.x <= 0 || size.y <= 0)
+        return;
+    ui_Canvas canvas(size.x, size.y);
+    Draw(canvas);
+    canvas.Paint(dc);
+}
