@@ -1,11 +1,10 @@
 #include "editors/cui/gradientprogress.h"
 
 #include "editors/cui/memdc.h"
+#include "editors/cui/paint.h"
 #include "editors/cui/progresspaint.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/system.h"
-
-#include <wx/dcclient.h>
 
 
 CGradientProgressCtrl::CGradientProgressCtrl(wxWindow* parent, wxWindowID id,
@@ -44,11 +43,5 @@ void CGradientProgressCtrl::Draw(ui_Canvas& canvas) const {
 }
 
 void CGradientProgressCtrl::OnPaint(wxPaintEvent&) {
-    wxPaintDC dc(this);
-    const wxSize size = GetClientSize();
-    if (size.x <= 0 || size.y <= 0)
-        return;
-    ui_Canvas canvas(size.x, size.y);
-    Draw(canvas);
-    canvas.Paint(dc);
+    cui_PaintWindow(*this, [this](ui_Canvas& canvas) { Draw(canvas); });
 }

@@ -1,11 +1,10 @@
 #include "editors/cui/label.h"
 
+#include "editors/cui/paint.h"
 #include "platform/os/codepage.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/system.h"
 #include "platform/ui/textlayout.h"
-
-#include <wx/dcclient.h>
 
 #include <cmath>
 
@@ -88,14 +87,9 @@ void cui_Label::SetFont(const ui_FontSpec& font, bool redraw) {
 }
 
 void cui_Label::Draw(ui_Canvas& canvas) const {
-    gfx_CairoDevice& image = canvas.GetImage();
-    if (!m_transparent) {
-        const wxColour fill = m_background.value_or(ui_GetSystemColour(ui_SysColour::BtnFace));
-        image.SelectPen(gfx_Pen{gfx_PenStyle::Null, 0, {}});
-        image.SelectBrush(
-            gfx_Brush{gfx_BrushStyle::Solid, {fill.Red(), fill.Green(), fill.Blue()}, {}});
-        image.Rectangle(gfx_Rect{0, 0, image.GetWidth(), image.GetHeight()});
-    }
+    if (!m_transparent)
+        cui_FillCanvas(canvas, m_background.value_or(ui_GetSystemColour(ui_SysColour::BtnFace)));
+    const gfx_CairoDevice& image = canvas.GetImage();
     unsigned flags = ui_kTextNoPrefix;
     if (HasFlag(wxALIGN_RIGHT))
         flags |= ui_kTextRight;
@@ -111,23 +105,13 @@ void cui_Label::Draw(ui_Canvas& canvas) const {
 }
 
 void cui_Label::OnPaint(wxPaintEvent&) {
-    wxPaintDC dc(this);
-    const wxSize size = GetClientSize();
-    if (size.x <= 0 || size.y <= 0)
-        return;
-    auto canvas = std::make_unique<ui_Canvas>(size.x, size.y);
-    if (m_transparent) {
-        // What shows through is the parent's background.
-        const wxColour under = GetParent()->GetBackgroundColour();
-        gfx_CairoDevice& image = canvas->GetImage();
-        image.SelectPen(gfx_Pen{gfx_PenStyle::Null, 0, {}});
-        image.SelectBrush(
-            gfx_Brush{gfx_BrushStyle::Solid, {under.Red(), under.Green(), under.Blue()}, {}});
-        image.Rectangle(gfx_Rect{0, 0, size.x, size.y});
-    }
-    Draw(*canvas);
-    canvas->Paint(dc);
-    m_painted = std::move(canvas);
+    auto painted = cui_PaintWindow(*this, [this](ui_Canvas& canvas) {
+        if (m_transparent) // what shows through is the parent's background
+            cui_FillCanvas(canvas, GetParent()->GetBackgroundColour());
+        Draw(canvas);
+    });
+    if (painted)
+        m_painted = std::move(painted);
 }
 
 void cui_Label::OnSysColourChanged(wxSysColourChangedEvent& event) {

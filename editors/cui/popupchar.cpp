@@ -1,12 +1,11 @@
 #include "editors/cui/popupchar.h"
 
+#include "editors/cui/paint.h"
 #include "platform/res/module.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/font.h"
 #include "platform/ui/system.h"
 #include "platform/ui/textlayout.h"
-
-#include <wx/dcclient.h>
 
 #include <cstdio>
 
@@ -70,11 +69,5 @@ void CPopupChar::Draw(ui_Canvas& canvas) const {
 }
 
 void CPopupChar::OnPaint(wxPaintEvent&) {
-    wxPaintDC dc(this);
-    const wxSize size = GetClientSize();
-    if (size.x <= 0 || size.y <= 0)
-        return;
-    ui_Canvas canvas(size.x, size.y);
-    Draw(canvas);
-    canvas.Paint(dc);
+    cui_PaintWindow(*this, [this](ui_Canvas& canvas) { Draw(canvas); });
 }

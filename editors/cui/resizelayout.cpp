@@ -1,12 +1,12 @@
 #include "editors/cui/resizelayout.h"
 
+#include "editors/cui/paint.h"
 #include "platform/res/module.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/command.h"
 #include "platform/ui/picture.h"
 #include "platform/ui/system.h"
 
-#include <wx/dcclient.h>
 #include <wx/statbmp.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -65,13 +65,10 @@ cui_ResizeGrip::cui_ResizeGrip(wxWindow* owner, const wxImage& icon) : m_icon(ic
 }
 
 void cui_ResizeGrip::Draw(ui_Canvas& canvas, const wxColour& background) const {
+    cui_FillCanvas(canvas, background);
     gfx_CairoDevice& image = canvas.GetImage();
     const int width = image.GetWidth();
     const int height = image.GetHeight();
-    image.SelectPen(gfx_Pen{gfx_PenStyle::Null, 0, {}});
-    image.SelectBrush(gfx_Brush{gfx_BrushStyle::Solid,
-                                {background.Red(), background.Green(), background.Blue()}, {}});
-    image.Rectangle(gfx_Rect{0, 0, width, height});
     if (m_icon.IsOk()) {
         canvas.DrawImage(m_icon, gfx_Point{0, 0});
         canvas.ResetOverlay();
@@ -91,13 +88,8 @@ void cui_ResizeGrip::Draw(ui_Canvas& canvas, const wxColour& background) const {
 }
 
 void cui_ResizeGrip::OnPaint(wxPaintEvent&) {
-    wxPaintDC dc(this);
-    const wxSize size = GetClientSize();
-    if (size.x <= 0 || size.y <= 0)
-        return;
-    ui_Canvas canvas(size.x, size.y);
-    Draw(canvas, GetParent()->GetBackgroundColour());
-    canvas.Paint(dc);
+    cui_PaintWindow(*this,
+                    [this](ui_Canvas& canvas) { Draw(canvas, GetParent()->GetBackgroundColour()); });
 }
 
 void cui_ResizeGrip::OnLeftDown(wxMouseEvent& event) {

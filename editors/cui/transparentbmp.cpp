@@ -1,11 +1,10 @@
 #include "editors/cui/transparentbmp.h"
 
+#include "editors/cui/paint.h"
 #include "platform/gfx/pixelcopy.h"
 #include "platform/res/module.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/picture.h"
-
-#include <wx/dcclient.h>
 
 #include <algorithm>
 
@@ -61,18 +60,8 @@ void cui_CTransparentBmp::Draw(ui_Canvas& canvas) const {
 }
 
 void cui_CTransparentBmp::OnPaint(wxPaintEvent&) {
-    wxPaintDC dc(this);
-    const wxSize size = GetClientSize();
-    if (size.x <= 0 || size.y <= 0)
-        return;
-    ui_Canvas canvas(size.x, size.y);
-    const wxColour under = GetParent()->GetBackgroundColour();
-    gfx_CairoDevice& image = canvas.GetImage();
-    image.SelectPen(gfx_Pen{gfx_PenStyle::Null, 0, {}});
-    image.SelectBrush(
-        gfx_Brush{gfx_BrushStyle::Solid, {under.Red(), under.Green(), under.Blue()}, {}});
-    image.Rectangle(gfx_Rect{0, 0, size.x, size.y});
-    canvas.ResetOverlay();
-    Draw(canvas);
-    canvas.Paint(dc);
+    cui_PaintWindow(*this, [this](ui_Canvas& canvas) {
+        cui_FillCanvas(canvas, GetParent()->GetBackgroundColour());
+        Draw(canvas);
+    });
 }
