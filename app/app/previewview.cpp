@@ -204,7 +204,7 @@ bool app_PrintPreviewView::Create(wxWindow* parent) {
     for (const std::uint32_t id : {kNextPage, kPrevPage, kPrint, kClose, kHelp})
         m_toolbar->GetControl(id)->Bind(wxEVT_BUTTON,
                                         [this, id](wxCommandEvent&) { OnCommand(id); });
-    m_toolbar->GetControl(kHelp)->Enable(shell_IsHelpAvailable());
+    m_toolbar->GetControl(kHelp)->Enable(IsCommandEnabled(kHelp));
     for (const std::uint32_t id : {kRestore, kSave})
         m_sideBar->GetControl(id)->Bind(wxEVT_BUTTON,
                                         [this, id](wxCommandEvent&) { OnCommand(id); });
@@ -327,6 +327,8 @@ bool app_PrintPreviewView::IsCommandEnabled(std::uint32_t id) const {
     case kRestore:
     case kSave:
         return m_settings.pending;
+    case kHelp:
+        return shell_IsHelpAvailable();
     default:
         return true;
     }
