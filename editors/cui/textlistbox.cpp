@@ -16,7 +16,7 @@ wxString ToWx(std::string_view cp1252) {
     return wxString::FromUTF8(os_Cp1252ToUtf8(cp1252));
 }
 
-// Tabs stand at every eight average character widths.
+// Tabs stop at every eighth character.
 std::string ExpandTabs(std::string_view text) {
     std::string expanded;
     for (const char c : text) {

@@ -22,7 +22,8 @@ using ui_ControlFactory = std::function<wxWindow*(
 
 // A dialog made from a template: caption, size and controls in dialog units converted with the
 // base units of the template's font, the controls' style words applied (hidden, disabled, read
-// only, sorted, several selected, left out of the Tab order), combo boxes filled from its
+// only, sorted, several selected, left out of the Tab order; wx list boxes report clicks without
+// being asked), combo boxes filled from its
 // initialisation items. Help buttons (ids 9 and 57670) are enabled only while help is available;
 // a click that the dialog does not handle on the button itself asks for help with the context
 // 0x20000 + the template id. Modal, or modeless: closing a modeless dialog hides it and keeps
