@@ -22,15 +22,16 @@ quote of a line starts a comment too). Texts are quoted and escaped as in the st
     BEGIN
         "<item>"                         CONTROLS <dialog id>
     END                                  BEGIN
-                                             <id> <class> <x> <y> <width> <height> ["<text>"]
+                                             <id> <class> <x> <y> <width> <height> ["<text>"] [styles]
                                          END
 
 Keys are modifiers Ctrl, Shift and Alt joined to one key by "+": A-Z, 0-9, Numpad0-Numpad9,
 NumpadAdd, NumpadSubtract, F1-F12, Insert, Delete, Home, End, PageUp, PageDown, Enter,
 Backspace. A control's class is one word with "_" for each blank ("default_button" is the
-class "default button"); its id may be 0 for controls nothing looks up. Dialog kinds are MODAL, RESIZABLE, PAGE, CHILD and POPUP; flags are EXTENDED,
-VISIBLE, CONTEXTHELP, NEUTRAL and the extended styles EXCONTEXTHELP, ACCEPTFILES and
-CLIENTEDGE, which need EXTENDED. Ids are 1 to 65535 and unique per kind. The output defines
+class "default button"); its id may be 0 for controls nothing looks up. A control's style words
+follow its text: HIDDEN, DISABLED, READONLY, SORTED, NOTIFY, NOTAB and MULTISEL. Dialog kinds
+are MODAL, RESIZABLE, PAGE, CHILD and POPUP; flags are EXTENDED, VISIBLE, CONTEXTHELP, NEUTRAL
+and the extended styles EXCONTEXTHELP, ACCEPTFILES and CLIENTEDGE, which need EXTENDED. Ids are 1 to 65535 and unique per kind. The output defines
 `void FUNCTION(res_Module&)`, which adds every resource to the module. Errors name the line and
 stop the build.
 """
@@ -53,6 +54,10 @@ MODIFIERS = {"Ctrl": "res_kCtrl", "Shift": "res_kShift", "Alt": "res_kAlt"}
 KINDS = {"MODAL": "Modal", "RESIZABLE": "Resizable", "PAGE": "Page", "CHILD": "Child",
          "POPUP": "FramelessPopup"}
 STYLES = {"VISIBLE": "res_kDialogVisible", "CONTEXTHELP": "res_kDialogContextHelp"}
+CONTROL_STYLES = {"HIDDEN": "res_kControlHidden", "DISABLED": "res_kControlDisabled",
+                  "READONLY": "res_kControlReadOnly", "SORTED": "res_kControlSorted",
+                  "NOTIFY": "res_kControlNotify", "NOTAB": "res_kControlNoTab",
+                  "MULTISEL": "res_kControlMultiSel"}
 EX_STYLES = {"EXCONTEXTHELP": "res_kDialogExContextHelp",
              "ACCEPTFILES": "res_kDialogExAcceptFiles", "CLIENTEDGE": "res_kDialogExClientEdge"}
 
@@ -259,8 +264,14 @@ class Compiler:
         ids = set()
         for line in self.block_lines():
             words, text, after = split_text(line)
-            if len(words) != 6 or after:
+            if text is None:
+                words, after = words[:6], words[6:]
+            if len(words) != 6:
                 raise ScriptError("expected <id> <class> <x> <y> <width> <height> [\"<text>\"]")
+            for word in after:
+                if word not in CONTROL_STYLES:
+                    raise ScriptError(f"unknown control style {word}")
+            style = " | ".join(CONTROL_STYLES[w] for w in CONTROL_STYLES if w in after) or "0"
             value = number(words[0])
             if value > 65535:
                 raise ScriptError(f"id {value} out of range")
@@ -271,7 +282,7 @@ class Compiler:
             x, y, width, height = (number(w) for w in words[2:])
             label = literal(text, dialog) if text is not None else '""'
             rows.append(f"        {{{value}, {cpp_literal(class_name.encode())}, {label}, {x}, {y}, "
-                        f"{width}, {height}, 0}},\n")
+                        f"{width}, {height}, {style}}},\n")
         self.out.append(f"    AddControls(module, {dialog}, {{\n{''.join(rows)}    }});")
 
 

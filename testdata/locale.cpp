@@ -21,6 +21,7 @@ os_LocaleInfo MakeEnglishLocale() {
     info.measurement = os_Measurement::US;
     info.amDesignator = "AM";
     info.pmDesignator = "PM";
+    info.decimalSeparator = '.';
     return info;
 }
 

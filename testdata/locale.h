@@ -6,7 +6,7 @@
 
 namespace testdata {
 
-// name "test_en"; "M/d/yyyy" and "dddd, MMMM d, yyyy"; "AM" and "PM".
+// name "test_en"; "M/d/yyyy" and "dddd, MMMM d, yyyy"; "AM" and "PM"; the decimal point ".".
 const os_LocaleInfo& EnglishLocale();
 
 // Makes os_GetLocaleInfo answer locale (kept alive by the caller) while it lives, then the

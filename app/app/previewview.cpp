@@ -10,6 +10,7 @@
 #include "document/doc/runtimedoccontainer.h"
 #include "platform/os/codepage.h"
 #include "platform/res/module.h"
+#include "platform/shell/help.h"
 #include "platform/ui/canvas.h"
 #include "view/print/pagerenderer.h"
 
@@ -203,6 +204,7 @@ bool app_PrintPreviewView::Create(wxWindow* parent) {
     for (const std::uint32_t id : {kNextPage, kPrevPage, kPrint, kClose, kHelp})
         m_toolbar->GetControl(id)->Bind(wxEVT_BUTTON,
                                         [this, id](wxCommandEvent&) { OnCommand(id); });
+    m_toolbar->GetControl(kHelp)->Enable(IsCommandEnabled(kHelp));
     for (const std::uint32_t id : {kRestore, kSave})
         m_sideBar->GetControl(id)->Bind(wxEVT_BUTTON,
                                         [this, id](wxCommandEvent&) { OnCommand(id); });
@@ -325,6 +327,8 @@ bool app_PrintPreviewView::IsCommandEnabled(std::uint32_t id) const {
     case kRestore:
     case kSave:
         return m_settings.pending;
+    case kHelp:
+        return shell_IsHelpAvailable();
     default:
         return true;
     }
@@ -391,7 +395,9 @@ void app_PrintPreviewView::OnCommand(std::uint32_t id) {
             app->GetRouter().Post(kPrintCommand);
         break;
     case kHelp:
-        break; // there is no help system
+        shell_ShowHelp(shell_HelpFile::Reference, shell_kHelpContext,
+                       shell_kHelpDialogBase + m_toolbar->GetTemplateId());
+        break;
     default:
         break;
     }

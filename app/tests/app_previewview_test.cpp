@@ -9,6 +9,7 @@
 #include "core/aim/seam.h"
 #include "document/doc/printsettings.h"
 #include "platform/gfx/cairodevice.h"
+#include "platform/shell/help.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/screenshot.h"
@@ -103,6 +104,27 @@ TEST_F(AppPreviewView, SideBarButtonsAreEnabledOnlyWhileTheSettingsAreDirty) {
     EXPECT_FALSE(save->IsEnabled());
     Settings().Load();
     EXPECT_TRUE(Settings().landscape);
+}
+
+TEST_F(AppPreviewView, HelpButtonAsksForTheBarsContextWhileHelpIsAvailable) {
+    wxWindow* help = Open().GetToolbar()->GetControl(149);
+    EXPECT_FALSE(help->IsEnabled());
+    m_preview->Destroy();
+    m_preview = nullptr;
+    Pump(2);
+
+    std::vector<shell_HelpRequest> asked;
+    const aim_SeamGuard helpHook{shell_SetHelpHook, [&](const shell_HelpRequest& request) {
+                                     asked.push_back(request);
+                                     return true;
+                                 }};
+    help = Open().GetToolbar()->GetControl(149);
+    EXPECT_TRUE(help->IsEnabled());
+    wxCommandEvent click(wxEVT_BUTTON, help->GetId());
+    click.SetEventObject(help);
+    help->GetEventHandler()->ProcessEvent(click);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].context, 0x20000u + 30723);
 }
 
 TEST_F(AppPreviewView, PagesStepAndScrollWithinTheProject) {

@@ -4,6 +4,7 @@
 
 #include <unicode/calendar.h>
 #include <unicode/datefmt.h>
+#include <unicode/dcfmtsym.h>
 #include <unicode/dtfmtsym.h>
 #include <unicode/locid.h>
 #include <unicode/smpdtfmt.h>
@@ -238,6 +239,16 @@ os_LocaleInfo os_LoadLocaleInfo(std::string_view localeName) {
     const UMeasurementSystem system = ulocdata_getMeasurementSystem(locale.getName(), &status);
     if (U_SUCCESS(status))
         info.measurement = system == UMS_US ? os_Measurement::US : os_Measurement::Metric;
+
+    status = U_ZERO_ERROR;
+    const icu::DecimalFormatSymbols numbers(locale, status);
+    if (U_SUCCESS(status)) {
+        // Only a one-byte separator can stand in the 8-bit texts that edits hold.
+        const std::string separator =
+            ToCp1252(numbers.getSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol));
+        if (separator.size() == 1 && separator[0] != '?')
+            info.decimalSeparator = separator[0];
+    }
     return info;
 }
 

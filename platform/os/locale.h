@@ -1,5 +1,5 @@
 // The locale facts that dates, calendars and units of measure need: first day of the week, date
-// orders and pictures, month and day names, measurement system and clock.
+// orders and pictures, month and day names, measurement system, clock and decimal separator.
 #pragma once
 
 #include <array>
@@ -31,6 +31,7 @@ struct os_LocaleInfo {
     bool clock24Hour = false;
     std::string amDesignator;
     std::string pmDesignator;
+    char decimalSeparator = '.'; // the first character of the locale's decimal separator
 };
 
 // The process locale (LC_ALL, else LC_TIME, else LANG; "C", "POSIX" and none read as "en_US"),

@@ -159,13 +159,24 @@ struct res_DialogInit {
     friend bool operator==(const res_DialogInit&, const res_DialogInit&) = default;
 };
 
+// Style words of a template's control beyond what its class implies.
+enum res_ControlStyle : std::uint32_t {
+    res_kControlHidden = 0x01,
+    res_kControlDisabled = 0x02,
+    res_kControlReadOnly = 0x04, // edits
+    res_kControlSorted = 0x08,   // list and combo boxes keep their items sorted
+    res_kControlNotify = 0x10,   // list boxes report clicks and double-clicks
+    res_kControlNoTab = 0x20,    // not reached by the Tab key
+    res_kControlMultiSel = 0x40, // list boxes select several items
+};
+
 // A dialog control; the dialogs that need their controls from the template add them.
 struct res_DialogControl {
     std::uint32_t id = 0;
     std::string className;
     std::string text;
     int x = 0, y = 0, width = 0, height = 0; // dialog units
-    std::uint32_t style = 0;
+    std::uint32_t style = 0;                 // res_ControlStyle flags
 
     friend bool operator==(const res_DialogControl&, const res_DialogControl&) = default;
 };

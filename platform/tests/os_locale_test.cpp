@@ -103,6 +103,8 @@ TEST(OsLocale, ReadsUsAndGermanFactsFromIcu) {
     EXPECT_EQ(de.dayNames[6], "Sonntag");
     EXPECT_EQ(de.measurement, os_Measurement::Metric);
     EXPECT_TRUE(de.clock24Hour);
+    EXPECT_EQ(us.decimalSeparator, '.');
+    EXPECT_EQ(de.decimalSeparator, ',');
 
     EXPECT_EQ(os_LoadLocaleInfo("C").name, "en_US");
 }

@@ -259,6 +259,7 @@ TEST(UiFileDialog, HookAnswersAndSavedNamesGetTheDefaultExtension) {
               "Quillan Projects (*.qn)|*.qn|All Files (*.*)|*.*");
     std::vector<ui_FileDialogRequest> seen;
     std::string answer = "/tmp/card";
+    const std::size_t windowsBefore = wxTopLevelWindows.size();
     const auto previous = ui_SetFileDialogHook([&](const ui_FileDialogRequest& request) {
         seen.push_back(request);
         return ui_FileDialogResult{true, answer, !request.save};
@@ -275,10 +276,19 @@ TEST(UiFileDialog, HookAnswersAndSavedNamesGetTheDefaultExtension) {
     const ui_FileDialogResult opened = ui_FileDialog(open);
     EXPECT_EQ(opened.path, "/tmp/card.old");
     EXPECT_TRUE(opened.openCopy);
+    // A folder keeps its name as chosen, whatever extension a save would add.
+    ui_FileDialogRequest folder;
+    folder.chooseFolder = true;
+    folder.save = true;
+    folder.defaultExtension = "qn";
+    answer = "/tmp/pictures";
+    EXPECT_EQ(ui_FileDialog(folder).path, "/tmp/pictures");
+    EXPECT_EQ(wxTopLevelWindows.size(), windowsBefore);
     ui_SetFileDialogHook(previous);
-    ASSERT_EQ(seen.size(), 3u);
+    ASSERT_EQ(seen.size(), 4u);
     EXPECT_TRUE(seen[0].overwritePrompt);
     EXPECT_TRUE(seen[2].openCopyBox);
+    EXPECT_TRUE(seen[3].chooseFolder);
 }
 
 } // namespace

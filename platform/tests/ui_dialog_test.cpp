@@ -1,15 +1,20 @@
 // Dialogs built from templates: dialog units, controls by id, initialisation items, modeless
 // dialogs that keep their state while hidden.
 #include "platform/res/module.h"
+#include "platform/shell/help.h"
+#include "platform/ui/command.h"
 #include "platform/ui/dialog.h"
 
 #include <gtest/gtest.h>
 
+#include <wx/button.h>
 #include <wx/combobox.h>
+#include <wx/listbox.h>
 #include <wx/panel.h>
 #include <wx/textctrl.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -96,6 +101,90 @@ TEST_F(DialogTemplates, HiddenModelessDialogKeepsItsState) {
     EXPECT_TRUE(dialog->IsShown());
     EXPECT_EQ(edit->GetValue(), "kept");
     dialog->Destroy();
+}
+
+// A template with the two Help buttons and controls with style words.
+class DialogStylesAndHelp : public ::testing::Test {
+protected:
+    DialogStylesAndHelp() {
+        res_DialogTemplate dialog;
+        dialog.width = 200;
+        dialog.height = 100;
+        dialog.controls = {
+            {9, "button", "Help", 5, 5, 40, 14, 0},
+            {57670, "button", "&Help", 50, 5, 40, 14, 0},
+            {120, "list box", "", 5, 25, 60, 40, res_kControlHidden | res_kControlSorted},
+            {121, "edit", "fixed", 70, 25, 60, 14, res_kControlReadOnly | res_kControlDisabled},
+            {122, "list box", "", 135, 25, 60, 40, res_kControlMultiSel},
+        };
+        m_module.AddDialog(9003, dialog);
+    }
+    ~DialogStylesAndHelp() override { shell_SetHelpHook({}); }
+
+    static void Click(wxWindow* button) {
+        wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+        click.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(click);
+    }
+
+    res_Module m_module{"style tests", res_ModuleKind::Program};
+};
+
+TEST_F(DialogStylesAndHelp, StyleWordsShapeTheControls) {
+    ui_Dialog dialog;
+    ASSERT_TRUE(dialog.Create(nullptr, 9003));
+    auto* sorted = dynamic_cast<wxListBox*>(dialog.GetControl(120));
+    ASSERT_NE(sorted, nullptr);
+    EXPECT_FALSE(sorted->IsShown());
+    sorted->Append("pear");
+    sorted->Append("apple");
+    EXPECT_EQ(sorted->GetString(0), "apple");
+    auto* edit = dynamic_cast<wxTextCtrl*>(dialog.GetControl(121));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_FALSE(edit->IsEditable());
+    EXPECT_FALSE(edit->IsEnabled());
+    EXPECT_TRUE(dialog.GetControl(122)->HasFlag(wxLB_EXTENDED));
+    EXPECT_TRUE(dialog.GetControl(122)->IsShown());
+}
+
+TEST_F(DialogStylesAndHelp, HelpButtonsAskForTheTemplatesContextWhileHelpIsAvailable) {
+    {
+        ui_Dialog without;
+        ASSERT_TRUE(without.Create(nullptr, 9003));
+        EXPECT_FALSE(shell_IsHelpAvailable());
+        EXPECT_FALSE(without.GetControl(9)->IsEnabled());
+        EXPECT_FALSE(without.GetControl(57670)->IsEnabled());
+    }
+    std::vector<shell_HelpRequest> asked;
+    shell_SetHelpHook([&](const shell_HelpRequest& request) {
+        asked.push_back(request);
+        return true;
+    });
+    ui_Dialog dialog;
+    ASSERT_TRUE(dialog.Create(nullptr, 9003));
+    EXPECT_TRUE(dialog.GetControl(57670)->IsEnabled());
+    Click(dialog.GetControl(57670));
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].file, shell_HelpFile::Reference);
+    EXPECT_EQ(asked[0].command, shell_kHelpContext);
+    EXPECT_EQ(asked[0].context, 0x20000u + 9003);
+
+    // A dialog that handles its Help button itself asks for nothing on its behalf.
+    bool handled = false;
+    dialog.GetControl(9)->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { handled = true; });
+    Click(dialog.GetControl(9));
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(asked.size(), 1u);
+
+    auto* panel = new ui_Panel;
+    ASSERT_TRUE(panel->Create(&dialog, 9003));
+    Click(panel->GetControl(9));
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1].context, 0x20000u + 9003);
+    EXPECT_TRUE(shell_ShowHelp(shell_HelpFile::Tutorial, shell_kHelpContents, 0));
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[2].file, shell_HelpFile::Tutorial);
+    EXPECT_EQ(asked[2].command, shell_kHelpContents);
 }
 
 } // namespace

@@ -58,3 +58,17 @@ TEST(UiSystem, ScreenSizesAreTheDisplaysEvenWhenPinned) {
     EXPECT_GT(ui_GetSystemMetric(ui_Metric::CxFullScreen), 0);
     EXPECT_LE(ui_GetSystemMetric(ui_Metric::CyFullScreen), screen.height);
 }
+
+TEST(UiSystem, ScreenSizeSetForTestsIsAnsweredUntilReset) {
+    const Pinned pinned;
+    const wxRect screen = wxDisplay().GetGeometry();
+    ui_SetScreenSizeForTests(wxSize(1024, 768));
+    EXPECT_EQ(ui_GetSystemMetric(ui_Metric::CxScreen), 1024);
+    EXPECT_EQ(ui_GetSystemMetric(ui_Metric::CyScreen), 768);
+    EXPECT_EQ(ui_GetSystemMetric(ui_Metric::CxFullScreen), 1024);
+    EXPECT_EQ(ui_GetSystemMetric(ui_Metric::CyFullScreen), 768);
+    EXPECT_EQ(ui_GetSystemMetric(ui_Metric::CxBorder), 1); // other metrics are untouched
+    ui_SetScreenSizeForTests(wxDefaultSize);
+    EXPECT_EQ(ui_GetSystemMetric(ui_Metric::CxScreen), screen.width);
+    EXPECT_EQ(ui_GetSystemMetric(ui_Metric::CyScreen), screen.height);
+}

@@ -2,6 +2,7 @@
 
 #include "platform/os/codepage.h"
 #include "platform/res/module.h"
+#include "platform/shell/help.h"
 #include "platform/ui/command.h"
 
 #include <wx/button.h>
@@ -57,6 +58,9 @@ int Round(int value, int numerator, int denominator) {
     return (value * numerator + denominator / 2) / denominator;
 }
 
+// The Help buttons of templates: the class library's help command and the message box's.
+constexpr std::uint32_t kHelpButtons[] = {9, 57670};
+
 wxWindow* MakeControl(wxWindow* parent, const res_DialogControl& control, const wxRect& pixels,
                       bool& newRadioGroup) {
     const wxString text = Text(control.text);
@@ -67,6 +71,7 @@ wxWindow* MakeControl(wxWindow* parent, const res_DialogControl& control, const 
     const wxSize size = pixels.GetSize();
     if (kind != "radio button" && kind != "radio group")
         newRadioGroup = true;
+    const long sorted = control.style & res_kControlSorted ? wxLB_SORT : 0;
     if (kind == "button" || kind == "default button") {
         auto* button = new wxButton(parent, id, text, at, size);
         if (kind == "default button")
@@ -85,15 +90,17 @@ wxWindow* MakeControl(wxWindow* parent, const res_DialogControl& control, const 
     if (kind == "static")
         return new wxStaticText(parent, id, text, at, size);
     if (kind == "edit")
-        return new wxTextCtrl(parent, id, text, at, size);
+        return new wxTextCtrl(parent, id, text, at, size,
+                              control.style & res_kControlReadOnly ? wxTE_READONLY : 0);
     if (kind == "multiline edit")
         return new wxTextCtrl(parent, id, text, at, size, wxTE_MULTILINE);
     if (kind == "list box")
-        return new wxListBox(parent, id, at, size);
+        return new wxListBox(parent, id, at, size, 0, nullptr,
+                             sorted | (control.style & res_kControlMultiSel ? wxLB_EXTENDED : 0));
     if (kind == "combo box")
-        return new wxComboBox(parent, id, text, at, size);
+        return new wxComboBox(parent, id, text, at, size, 0, nullptr, sorted ? wxCB_SORT : 0);
     if (kind == "drop-down list")
-        return new wxChoice(parent, id, at, size);
+        return new wxChoice(parent, id, at, size, 0, nullptr, sorted ? wxCB_SORT : 0);
     if (kind == "list view")
         return new wxListCtrl(parent, id, at, size, wxLC_REPORT);
     if (kind == "tree view")
@@ -125,6 +132,34 @@ wxRect ToPixels(const wxRect& units, wxSize base) {
                   Round(units.width, base.x, 4), Round(units.height, base.y, 8));
 }
 
+void ApplyStyle(wxWindow& control, std::uint32_t style) {
+    if (style & res_kControlHidden)
+        control.Hide();
+    if (style & res_kControlDisabled)
+        control.Disable();
+    if (style & res_kControlNoTab)
+        control.DisableFocusFromKeyboard();
+}
+
+// Help buttons are enabled only while help is available. A click the dialog does not handle
+// itself (on the button) reaches the window and asks for the template's help context.
+void ApplyHelpRule(wxWindow& window, std::uint32_t templateId,
+                   const std::map<std::uint32_t, wxWindow*>& controls) {
+    for (const std::uint32_t id : kHelpButtons) {
+        const auto it = controls.find(id);
+        if (it == controls.end())
+            continue;
+        it->second->Enable(shell_IsHelpAvailable());
+        window.Bind(
+            wxEVT_BUTTON,
+            [templateId](wxCommandEvent&) {
+                shell_ShowHelp(shell_HelpFile::Reference, shell_kHelpContext,
+                               shell_kHelpDialogBase + templateId);
+            },
+            it->second->GetId());
+    }
+}
+
 // Makes the template's controls on window in dialog units of base, and fills combo boxes.
 bool MakeControls(wxWindow& window, std::uint32_t templateId, const res_DialogTemplate& dialog,
                   wxSize base, std::map<std::uint32_t, wxWindow*>& controls) {
@@ -140,6 +175,7 @@ bool MakeControls(wxWindow& window, std::uint32_t templateId, const res_DialogTe
             controls.clear();
             return false;
         }
+        ApplyStyle(*made, control.style);
         controls[control.id] = made;
     }
     for (const auto& init : dialog.init) {
@@ -152,6 +188,7 @@ bool MakeControls(wxWindow& window, std::uint32_t templateId, const res_DialogTe
         for (const auto& item : init.items)
             items->Append(Text(item));
     }
+    ApplyHelpRule(window, templateId, controls);
     return true;
 }
 

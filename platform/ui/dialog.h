@@ -21,8 +21,13 @@ using ui_ControlFactory = std::function<wxWindow*(
     wxWindow* parent, const res_DialogControl& control, const wxRect& pixels)>;
 
 // A dialog made from a template: caption, size and controls in dialog units converted with the
-// base units of the template's font, combo boxes filled from its initialisation items. Modal, or
-// modeless: closing a modeless dialog hides it and keeps its state.
+// base units of the template's font, the controls' style words applied (hidden, disabled, read
+// only, sorted, several selected, left out of the Tab order; wx list boxes report clicks without
+// being asked), combo boxes filled from its
+// initialisation items. Help buttons (ids 9 and 57670) are enabled only while help is available;
+// a click that the dialog does not handle on the button itself asks for help with the context
+// 0x20000 + the template id. Modal, or modeless: closing a modeless dialog hides it and keeps
+// its state.
 class ui_Dialog : public wxDialog {
 public:
     ui_Dialog() = default;
@@ -54,7 +59,7 @@ private:
 };
 
 // A child template's controls on a panel inside another window (a side bar, a tab's page),
-// laid out as ui_Dialog lays them out.
+// laid out as ui_Dialog lays them out, with the same rule for Help buttons.
 class ui_Panel : public wxPanel {
 public:
     ui_Panel() = default;

@@ -1,6 +1,7 @@
 #include "platform/ui/filedialog.h"
 
 #include <wx/app.h>
+#include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/filedlgcustomize.h>
 
@@ -27,12 +28,25 @@ private:
     bool m_checked = false;
 };
 
+ui_FileDialogResult ShowFolder(const ui_FileDialogRequest& request, wxWindow* parent) {
+    wxDirDialog dialog(parent, wxString::FromUTF8(request.title), wxString::FromUTF8(request.folder),
+                       wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+    ui_FileDialogResult result;
+    if (dialog.ShowModal() != wxID_OK)
+        return result;
+    result.accepted = true;
+    result.path = dialog.GetPath().utf8_string();
+    return result;
+}
+
 ui_FileDialogResult Show(const ui_FileDialogRequest& request, wxWindow* parent) {
+    if (!parent && wxTheApp)
+        parent = wxTheApp->GetTopWindow();
+    if (request.chooseFolder)
+        return ShowFolder(request, parent);
     long style = request.save ? wxFD_SAVE : wxFD_OPEN | wxFD_FILE_MUST_EXIST;
     if (request.save && request.overwritePrompt)
         style |= wxFD_OVERWRITE_PROMPT;
-    if (!parent && wxTheApp)
-        parent = wxTheApp->GetTopWindow();
     wxFileDialog dialog(parent, wxString::FromUTF8(request.title),
                         wxString::FromUTF8(request.folder), wxString::FromUTF8(request.fileName),
                         wxString::FromUTF8(ui_ConvertFileFilter(request.filter)), style);
@@ -65,7 +79,7 @@ ui_FileDialogHook ui_SetFileDialogHook(ui_FileDialogHook hook) {
 
 ui_FileDialogResult ui_FileDialog(const ui_FileDialogRequest& request, wxWindow* parent) {
     ui_FileDialogResult result = Hook() ? Hook()(request) : Show(request, parent);
-    if (result.accepted && request.save && !request.defaultExtension.empty() &&
+    if (result.accepted && request.save && !request.chooseFolder && !request.defaultExtension.empty() &&
         std::filesystem::path(result.path).extension().empty())
         result.path += "." + request.defaultExtension;
     return result;

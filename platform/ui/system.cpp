@@ -9,6 +9,7 @@
 namespace {
 
 bool g_pinned = false;
+wxSize g_testScreen = wxDefaultSize; // the screen size tests set; wxDefaultSize when none
 
 struct MetricRow {
     ui_Metric metric;
@@ -57,6 +58,12 @@ constexpr ColourRow kColours[] = {
 } // namespace
 
 int ui_GetSystemMetric(ui_Metric metric) {
+    if (g_testScreen != wxDefaultSize) {
+        if (metric == ui_Metric::CxScreen || metric == ui_Metric::CxFullScreen)
+            return g_testScreen.x;
+        if (metric == ui_Metric::CyScreen || metric == ui_Metric::CyFullScreen)
+            return g_testScreen.y;
+    }
     switch (metric) {
     case ui_Metric::CxScreen:
         return wxDisplay().GetGeometry().width;
@@ -95,4 +102,8 @@ wxColour ui_GetSystemColour(ui_SysColour colour) {
 
 void ui_PinSystemSettings(bool pinned) {
     g_pinned = pinned;
+}
+
+void ui_SetScreenSizeForTests(wxSize size) {
+    g_testScreen = size;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <wx/colour.h>
+#include <wx/gdicmn.h>
 
 enum class ui_Metric {
     CxBorder,
@@ -40,9 +41,13 @@ enum class ui_SysColour {
     WindowText,
 };
 
-// Pixels. The screen sizes are always those of the display.
+// Pixels. The screen sizes are those of the display, or the size tests have set.
 int ui_GetSystemMetric(ui_Metric metric);
 wxColour ui_GetSystemColour(ui_SysColour colour);
 
 // Answers from the fixed table while pinned; unpinned by default.
 void ui_PinSystemSettings(bool pinned);
+
+// Makes the four screen metrics answer this size (the full-screen ones too) until reset with
+// wxDefaultSize.
+void ui_SetScreenSizeForTests(wxSize size);

@@ -74,7 +74,11 @@ ui_TextLayout ui_LayOutText(const ui_Font& font, std::string_view text, const wx
     else if (single && (flags & ui_kTextBottom))
         top = box.y + box.height - layout.lineHeight;
     for (ui_TextLine& line : layout.lines) {
-        const int left = (flags & ui_kTextCenter) ? box.x + (box.width - line.width) / 2 : box.x;
+        int left = box.x;
+        if (flags & ui_kTextCenter)
+            left = box.x + (box.width - line.width) / 2;
+        else if (flags & ui_kTextRight)
+            left = box.x + box.width - line.width;
         line.origin = wxPoint(left, top);
         top += layout.lineHeight;
     }

@@ -13,6 +13,7 @@ class ui_Font;
 
 // Flags of ui_LayOutText, in the values of the draw-text flags they stand for.
 inline constexpr unsigned ui_kTextCenter = 0x0001;
+inline constexpr unsigned ui_kTextRight = 0x0002;
 inline constexpr unsigned ui_kTextVCenter = 0x0004;   // single lines only
 inline constexpr unsigned ui_kTextBottom = 0x0008;    // single lines only
 inline constexpr unsigned ui_kTextWordBreak = 0x0010; // breaks at blanks to fit the width

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -487,6 +488,9 @@ TEST(QnresScripts, ErrorsNameTheLine) {
          "line 5: control 1 given twice"},
         {"DIALOG 11 CHILD 10 10 \"\"\nCONTROLS 11\nBEGIN\n    1 edit 0 0 5 \"\"\nEND\n",
          "line 4: expected <id> <class>"},
+        {"DIALOG 12 CHILD 10 10 \"\"\nCONTROLS 12\nBEGIN\n    1 list_box 0 0 5 5 \"\" SORTED\n"
+         "    2 edit 0 0 5 5 \"\" HIDDEN SHINY\nEND\n",
+         "line 5: unknown control style SHINY"},
     };
     // A folder of its own: other runs of the suite may compile bad scripts at the same time.
     const testdata::TempFolder folder;
@@ -502,6 +506,27 @@ TEST(QnresScripts, ErrorsNameTheLine) {
         EXPECT_NE(status, 0);
         EXPECT_NE(output.find(c.message), std::string::npos) << output;
     }
+}
+
+// Style words after a control's text (or after its size, without one) become its style flags.
+TEST(QnresScripts, ControlStyleWordsBecomeFlags) {
+    const testdata::TempFolder folder;
+    const std::string dir = folder.Path().string();
+    std::ofstream(dir + "/good.rc")
+        << "DIALOG 12 CHILD 10 10 \"\"\nCONTROLS 12\nBEGIN\n"
+           "    1 list_box 0 0 5 5 \"\" HIDDEN SORTED\n    2 edit 0 0 5 5 READONLY\n"
+           "    3 static 0 0 5 5 \"a\"\nEND\n";
+    int status = 0;
+    RunCommand(std::string(QN_PYTHON) + " " + QN_RCUI + " " + dir + "/good.rc " + dir +
+                   "/good.cpp F 2>&1",
+               status);
+    ASSERT_EQ(status, 0);
+    std::ifstream in(dir + "/good.cpp");
+    const std::string source{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_NE(source.find("5, 5, res_kControlHidden | res_kControlSorted}"), std::string::npos)
+        << source;
+    EXPECT_NE(source.find("5, 5, res_kControlReadOnly}"), std::string::npos);
+    EXPECT_NE(source.find("\"a\", 0, 0, 5, 5, 0}"), std::string::npos);
 }
 
 } // namespace

@@ -1,0 +1,36 @@
+#include "editors/cui/controls.h"
+
+#include "editors/cui/gradientprogress.h"
+#include "editors/cui/label.h"
+#include "editors/cui/textlistbox.h"
+#include "editors/cui/transparentbmp.h"
+#include "platform/res/resource.h"
+#include "platform/ui/command.h"
+#include "platform/ui/dialog.h"
+
+namespace {
+
+int WindowId(const res_DialogControl& control) {
+    return control.id == 0 || control.id == 0xFFFF ? wxID_ANY : ui_ToWindowId(control.id);
+}
+
+template <typename Control>
+ui_ControlFactory Plain() {
+    return [](wxWindow* parent, const res_DialogControl& control, const wxRect& at) {
+        return new Control(parent, WindowId(control), at.GetPosition(), at.GetSize());
+    };
+}
+
+} // namespace
+
+void cui_RegisterControlClasses() {
+    ui_Dialog::RegisterControlClass(
+        "label", [](wxWindow* parent, const res_DialogControl& control, const wxRect& at) {
+            return new cui_Label(parent, WindowId(control), control.text, at.GetPosition(),
+                                 at.GetSize());
+        });
+    ui_Dialog::RegisterControlClass("text list box", Plain<cui_TextListBox>());
+    ui_Dialog::RegisterControlClass("quote list box", Plain<cui_QuoteTextListBox>());
+    ui_Dialog::RegisterControlClass("gradient progress bar", Plain<CGradientProgressCtrl>());
+    ui_Dialog::RegisterControlClass("transparent bitmap", Plain<cui_CTransparentBmp>());
+}

@@ -1,0 +1,8 @@
+// The editors' self-drawn controls as control classes of dialog templates.
+#pragma once
+
+// Registers "label" (cui_Label), "text list box" (cui_TextListBox), "quote list box"
+// (cui_QuoteTextListBox), "gradient progress bar" (CGradientProgressCtrl) and "transparent
+// bitmap" (cui_CTransparentBmp) with ui_Dialog; a template control of such a class is made as
+// that window, with its text where it has one. Calling it again changes nothing.
+void cui_RegisterControlClasses();
