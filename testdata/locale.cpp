@@ -25,7 +25,31 @@ os_LocaleInfo MakeEnglishLocale() {
     return info;
 }
 
+os_LocaleInfo MakeGermanLocale() {
+    os_LocaleInfo info;
+    info.name = "test_de";
+    info.firstDayOfWeek = 0;
+    info.shortDateOrder = os_DateOrder::DayMonthYear;
+    info.longDateOrder = os_DateOrder::DayMonthYear;
+    info.shortDatePicture = "dd.MM.yyyy";
+    info.longDatePicture = "dddd, d. MMMM yyyy";
+    info.monthNames = {"Januar", "Februar", "M\xE4rz",   "April",   "Mai",      "Juni",
+                       "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
+    info.abbreviatedMonthNames = {"Jan", "Feb", "M\xE4r", "Apr", "Mai", "Jun",
+                                  "Jul", "Aug", "Sep",    "Okt", "Nov", "Dez"};
+    info.dayNames = {"Montag",  "Dienstag", "Mittwoch", "Donnerstag",
+                     "Freitag", "Samstag",  "Sonntag"};
+    info.abbreviatedDayNames = {"Mo", "Di", "Mi", "Do", "Fr", "Sa", "So"};
+    info.measurement = os_Measurement::Metric;
+    return info;
+}
+
 } // namespace
+
+const os_LocaleInfo& GermanLocale() {
+    static const os_LocaleInfo locale = MakeGermanLocale();
+    return locale;
+}
 
 const os_LocaleInfo& EnglishLocale() {
     static const os_LocaleInfo locale = MakeEnglishLocale();

@@ -36,4 +36,11 @@ int RunWindowTests(int argc, char** argv, const std::function<wxApp*()>& makeApp
     return result;
 }
 
+int RunWindowTestProgram(int argc, char** argv, const std::function<wxApp*()>& makeApp) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (::testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
+    return RunWindowTests(argc, argv, makeApp);
+}
+
 } // namespace testdata

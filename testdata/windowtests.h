@@ -12,5 +12,8 @@ namespace testdata {
 // initialises it, runs every test and ends it. Errors go to the test's output, never to a
 // message box that waits for a click. 1 when the application cannot start.
 int RunWindowTests(int argc, char** argv, const std::function<wxApp*()>& makeApp);
+// The whole of such a program's main: starts Google Test, lists the tests without a display when
+// asked to, and runs them through RunWindowTests otherwise.
+int RunWindowTestProgram(int argc, char** argv, const std::function<wxApp*()>& makeApp);
 
 } // namespace testdata

@@ -11,9 +11,8 @@
 #include <wx/window.h>
 
 #include "app/app/layerframe.h"
+#include "app/app/viewwindow.h"
 #include "app/cui/rulercontrol.h"
-
-#include "view/vcw/viewwindow.h"
 
 #include "platform/ui/command.h"
 
@@ -25,58 +24,7 @@ class app_BasicView;
 class app_PrintPreviewView;
 class vcw_ViewContext;
 class doc_CommandController;
-class gfx_CairoDevice;
 class wxMenu;
-
-// The virtual-key code of a wx key code (letters and digits as themselves, the keys the
-// controllers and accelerators know); 0 for a key without one.
-std::int32_t app_VirtualKey(int wxKeyCode);
-
-// The view's window on the screen, as the view context sees it. A paint shows the front image;
-// it draws the view first when something was invalidated or the size changed, so presenting
-// immediate drawing shows it without re-rendering.
-class app_ViewWindow : public wxWindow, public vcw_ViewWindow {
-public:
-    app_ViewWindow(wxWindow* parent, app_BasicView& view, int id = wxID_ANY);
-    ~app_ViewWindow() override;
-
-    vcw_Size GetClientSize() const override;
-    vcw_Size GetDpi() const override { return {96, 96}; }
-    gfx_Color GetWorkspaceColor() const override { return {171, 171, 171}; }
-    void Invalidate(const gfx_Rect& rect) override;
-    void InvalidateAll() override;
-    void RepaintNow() override { Update(); }
-    void Present(const gfx_Rect& rect) override;
-    gfx_DeviceContext& GetMeasuringDC() override;
-    vcw_InputState GetInputState() const override;
-    void SetIdleCallback(std::function<void()> callback) override;
-    bool CreateCaret(const vcw_CaretBitmap&) override { return false; }
-    void MoveCaret(gfx_Point) override {}
-    void ShowCaret() override {}
-    void HideCaret() override {}
-    void DestroyCaret() override {}
-
-protected:
-    void ShowCursor(const doc_MouseCursor& cursor) override;
-
-private:
-    void OnPaint(wxPaintEvent& event);
-    void OnIdle(wxIdleEvent& event);
-    void OnMouse(wxMouseEvent& event);
-    void OnKey(wxKeyEvent& event);
-    bool IsEditingText() const;
-    // The width of the ruler bands along the top and left: the client area starts after it.
-    int GetBand() const;
-
-    app_BasicView& m_view;
-    std::unique_ptr<gfx_CairoDevice> m_measuring;
-    std::function<void()> m_idle;
-    vcw_InputState m_state;  // from the last mouse or key event
-    bool m_redraw = true;    // the view is drawn again at the next paint
-    bool m_dropKeys = false; // key events are dropped until idle (typed behind an Escape)
-    bool m_painting = false; // inside OnPaint, which shows the front image itself
-    bool m_corruptShown = false;
-};
 
 class app_BasicView : public CLayerView, public ui_CommandTarget, public typ_Observer {
 public:

@@ -5,8 +5,6 @@
 #include "testdata/tempfolder.h"
 #include "testdata/windowtests.h"
 
-#include <gtest/gtest.h>
-
 namespace {
 
 QN_ResourceDLL s_resources;
@@ -14,10 +12,7 @@ QN_ResourceDLL s_resources;
 } // namespace
 
 int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (::testing::GTEST_FLAG(list_tests))
-        return RUN_ALL_TESTS();
     testdata::TempFolder home;
     home.UseAsHome();
-    return testdata::RunWindowTests(argc, argv, [] { return new QN_Application; });
+    return testdata::RunWindowTestProgram(argc, argv, [] { return new QN_Application; });
 }

@@ -1,4 +1,5 @@
 #include "core/flt/storageconverter.h"
+#include "testdata/filecontents.h"
 #include "testdata/tempfolder.h"
 
 #include <gtest/gtest.h>
@@ -20,10 +21,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using Streams = std::vector<std::pair<std::u16string, Bytes>>;
 
-Bytes FileBytes(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(file), {});
-}
+using testdata::FileBytes;
 
 void WriteBytes(const fs::path& path, const Bytes& bytes) {
     std::ofstream(path, std::ios::binary)

@@ -1,4 +1,5 @@
 #include "core/flt/structuredstorage.h"
+#include "testdata/filecontents.h"
 #include "testdata/tempfolder.h"
 
 #include "testdata/olefile.h"
@@ -28,10 +29,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes FileBytes(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(file), {});
-}
+using testdata::FileBytes;
 
 Bytes GuidBytes(const typ_GUID& id) {
     const GUID& g = id.GetGUID();

@@ -11,25 +11,7 @@ using namespace std::chrono;
 namespace {
 
 using testdata::EnglishLocale;
-
-os_LocaleInfo GermanLocale() {
-    os_LocaleInfo info;
-    info.name = "test_de";
-    info.firstDayOfWeek = 0;
-    info.shortDateOrder = os_DateOrder::DayMonthYear;
-    info.longDateOrder = os_DateOrder::DayMonthYear;
-    info.shortDatePicture = "dd.MM.yyyy";
-    info.longDatePicture = "dddd, d. MMMM yyyy";
-    info.monthNames = {"Januar", "Februar", "M\xE4rz",   "April",   "Mai",      "Juni",
-                       "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
-    info.abbreviatedMonthNames = {"Jan", "Feb", "M\xE4r", "Apr", "Mai", "Jun",
-                                  "Jul", "Aug", "Sep",    "Okt", "Nov", "Dez"};
-    info.dayNames = {"Montag",  "Dienstag", "Mittwoch", "Donnerstag",
-                     "Freitag", "Samstag",  "Sonntag"};
-    info.abbreviatedDayNames = {"Mo", "Di", "Mi", "Do", "Fr", "Sa", "So"};
-    info.measurement = os_Measurement::Metric;
-    return info;
-}
+using testdata::GermanLocale;
 
 // Year first, as East Asian locales write dates.
 os_LocaleInfo YearFirstLocale() {

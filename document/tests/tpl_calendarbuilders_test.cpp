@@ -3,6 +3,7 @@
 #include "document/tpl/calendarbuilders.h"
 
 #include "platform/os/locale.h"
+#include "testdata/locale.h"
 
 #include <gtest/gtest.h>
 
@@ -18,44 +19,12 @@ using namespace std::chrono;
 
 constexpr std::int32_t kUnits = 10000; // 1/10000 inch
 
-os_LocaleInfo EnglishLocale() {
-    os_LocaleInfo info;
-    info.name = "test_en";
-    info.firstDayOfWeek = 6;
-    info.shortDateOrder = os_DateOrder::MonthDayYear;
-    info.longDateOrder = os_DateOrder::MonthDayYear;
-    info.shortDatePicture = "M/d/yyyy";
-    info.longDatePicture = "dddd, MMMM d, yyyy";
-    info.monthNames = {"January", "February", "March",     "April",   "May",      "June",
-                       "July",    "August",   "September", "October", "November", "December"};
-    info.abbreviatedMonthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    info.dayNames = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
-    info.abbreviatedDayNames = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
-    info.clock24Hour = false;
-    info.amDesignator = "AM";
-    info.pmDesignator = "PM";
-    return info;
-}
+using testdata::EnglishLocale;
 
+// The builders' hour planners are drawn on a 24-hour clock here.
 os_LocaleInfo GermanLocale() {
-    os_LocaleInfo info;
-    info.name = "test_de";
-    info.firstDayOfWeek = 0;
-    info.shortDateOrder = os_DateOrder::DayMonthYear;
-    info.longDateOrder = os_DateOrder::DayMonthYear;
-    info.shortDatePicture = "dd.MM.yyyy";
-    info.longDatePicture = "dddd, d. MMMM yyyy";
-    info.monthNames = {"Januar", "Februar", "M\xE4rz",   "April",   "Mai",      "Juni",
-                       "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
-    info.abbreviatedMonthNames = {"Jan", "Feb", "M\xE4r", "Apr", "Mai", "Jun",
-                                  "Jul", "Aug", "Sep",    "Okt", "Nov", "Dez"};
-    info.dayNames = {"Montag",  "Dienstag", "Mittwoch", "Donnerstag",
-                     "Freitag", "Samstag",  "Sonntag"};
-    info.abbreviatedDayNames = {"Mo", "Di", "Mi", "Do", "Fr", "Sa", "So"};
+    os_LocaleInfo info = testdata::GermanLocale();
     info.clock24Hour = true;
-    info.amDesignator = "";
-    info.pmDesignator = "";
     return info;
 }
 

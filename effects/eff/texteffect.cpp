@@ -372,6 +372,24 @@ std::optional<std::int16_t> eff_DecodeShadeCount(std::optional<std::int16_t> val
     return kCounts[*value - first];
 }
 
+bool eff_SetUpExtrusion(prs_PersistentObject& site, std::int16_t first, double& direction,
+                        float& depth, std::int16_t& count) {
+    const auto decodedDirection = eff_DecodeDirection(eff_GetVariation(site, 1));
+    if (!decodedDirection)
+        return false;
+    direction = *decodedDirection;
+    const auto decodedDepth = eff_DecodeDepth(eff_GetVariation(site, 2));
+    if (!decodedDepth)
+        return false;
+    depth = *decodedDepth;
+    const auto decodedCount = eff_DecodeShadeCount(eff_GetVariation(site, 3), first);
+    if (!decodedCount)
+        return false;
+    count = *decodedCount;
+    eff_RecomposeTextChildren(site);
+    return true;
+}
+
 eff_ShadowParameters eff_DecodeShadow(const prs_PersistentObject& site, double fallbackAngle) {
     const auto angle = eff_DecodeShadowDirection(eff_GetVariation(site, 1));
     const auto length = eff_DecodeShadowLength(eff_GetVariation(site, 2));

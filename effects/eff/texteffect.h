@@ -174,6 +174,12 @@ std::optional<float> eff_DecodeShadowLength(std::optional<std::int16_t> value);
 // first is 4 for Block and the shadows, 8 for Layer.
 std::optional<std::int16_t> eff_DecodeShadeCount(std::optional<std::int16_t> value,
                                                  std::int16_t first);
+// The SetUp of the extruding effects: variation one the direction, two the depth, three the
+// count (first as for eff_DecodeShadeCount), each decoded into its parameter in that order;
+// false at the first that is missing or bad, leaving it and those after it as they were. Valid:
+// the site's text is recomposed.
+bool eff_SetUpExtrusion(prs_PersistentObject& site, std::int16_t first, double& direction,
+                        float& depth, std::int16_t& count);
 
 // The shadow of the floating and anchored shadow effects as variations one to three give it:
 // shear = cos(pi/2 - angle) x length and scale = sin(pi/2 - angle) x length, a missing or bad

@@ -113,20 +113,7 @@ void eff_tfxBlock::BuildPresets() {
 }
 
 bool eff_tfxBlock::SetUp(prs_PersistentObject& site) {
-    const auto direction = eff_DecodeDirection(eff_GetVariation(site, 1));
-    if (!direction)
-        return false;
-    m_direction = *direction;
-    const auto depth = eff_DecodeDepth(eff_GetVariation(site, 2));
-    if (!depth)
-        return false;
-    m_depth = *depth;
-    const auto shades = eff_DecodeShadeCount(eff_GetVariation(site, 3), 4);
-    if (!shades)
-        return false;
-    m_shades = *shades;
-    eff_RecomposeTextChildren(site);
-    return true;
+    return eff_SetUpExtrusion(site, 4, m_direction, m_depth, m_shades);
 }
 
 float eff_tfxBlock::GlyphHeight(rep_GraphicObject* text) {

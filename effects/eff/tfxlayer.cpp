@@ -34,20 +34,7 @@ void eff_tfxLayer::BuildPresets() {
 }
 
 bool eff_tfxLayer::SetUp(prs_PersistentObject& site) {
-    const auto direction = eff_DecodeDirection(eff_GetVariation(site, 1));
-    if (!direction)
-        return false;
-    m_direction = *direction;
-    const auto depth = eff_DecodeDepth(eff_GetVariation(site, 2));
-    if (!depth)
-        return false;
-    m_depth = *depth;
-    const auto layers = eff_DecodeShadeCount(eff_GetVariation(site, 3), 8);
-    if (!layers)
-        return false;
-    m_layers = *layers;
-    eff_RecomposeTextChildren(site);
-    return true;
+    return eff_SetUpExtrusion(site, 8, m_direction, m_depth, m_layers);
 }
 
 int eff_tfxLayer::GetRegionCount() const {

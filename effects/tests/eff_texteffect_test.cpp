@@ -6,6 +6,7 @@
 
 #include "effects/tests/eff_testworld.h"
 #include "effects/tests/eff_textdoubles.h"
+#include "testdata/drawvalues.h"
 
 #include "view/vcw/renderstate.h"
 
@@ -20,6 +21,7 @@ using eff_test::CallsOf;
 using eff_test::RectTarget;
 using eff_test::ShapeGraphic;
 using eff_test::Square;
+using testdata::Colours;
 
 constexpr typ_RGBA kRed{255, 0, 0, 255};
 constexpr typ_RGBA kBlue{0, 0, 255, 255};
@@ -59,13 +61,6 @@ TEST(EffTextEffect, DrawPolygonsUsesOnlyTheColoursThatAreNotTransparent) {
     rta_RecordingTarget nothing;
     eff_tfxBase::DrawPolygons(nothing, OneTriangle(), kNone, kNone);
     EXPECT_TRUE(nothing.GetCalls().empty());
-}
-
-std::vector<typ_RGBA> Colours(std::size_t count) {
-    std::vector<typ_RGBA> colours;
-    for (std::size_t i = 0; i < count; ++i)
-        colours.push_back({static_cast<std::uint8_t>(i), 0, 0, 255});
-    return colours;
 }
 
 TEST(EffTextEffect, BandFillLackingColoursDrawsNoBandButStillStrokesTheOutline) {

@@ -7,6 +7,7 @@
 
 #include "effects/tests/eff_testworld.h"
 #include "effects/tests/eff_textdoubles.h"
+#include "testdata/drawvalues.h"
 
 #include "view/vcw/renderstate.h"
 
@@ -18,27 +19,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
 
 namespace {
 
 using eff_test::CallsOf;
 using eff_test::ComposedText;
 using eff_test::RectTarget;
-
-std::vector<typ_RGBA> Colours(std::size_t count) {
-    std::vector<typ_RGBA> colours;
-    for (std::size_t i = 0; i < count; ++i)
-        colours.push_back({static_cast<std::uint8_t>(i), 0, 0, 255});
-    return colours;
-}
-
-Point2<float> ParsePoint(const std::string& text) {
-    Point2<float> p;
-    char comma = 0;
-    std::istringstream(text) >> p.x >> comma >> p.y;
-    return p;
-}
+using testdata::Colours;
+using testdata::ParsePoint;
 
 class EffBands : public eff_test::World {
 protected:

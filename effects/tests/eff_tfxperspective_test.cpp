@@ -3,6 +3,7 @@
 
 #include "effects/tests/eff_testworld.h"
 #include "effects/tests/eff_textdoubles.h"
+#include "testdata/drawvalues.h"
 
 #include "view/vcw/renderstate.h"
 
@@ -11,20 +12,13 @@
 
 #include <cmath>
 #include <numbers>
-#include <sstream>
 
 namespace {
 
 using eff_test::CallsOf;
+using testdata::ParsePoint;
 
 constexpr double kPi = std::numbers::pi;
-
-Point2<float> ParsePoint(const std::string& text) {
-    Point2<float> p;
-    char comma = 0;
-    std::istringstream(text) >> p.x >> comma >> p.y;
-    return p;
-}
 
 class EffPerspective : public eff_test::World {
 protected:

@@ -1,5 +1,6 @@
 #include "platform/db/database.h"
 
+#include "testdata/filecontents.h"
 #include "testdata/tempfolder.h"
 
 #include <gtest/gtest.h>
@@ -10,10 +11,7 @@
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testdata::ReadAll;
 
 class DbDatabaseTest : public ::testing::Test {
 protected:

@@ -4,6 +4,7 @@
 #include "platform/print/printers.h"
 
 #include "platform/gfx/devicecontext.h"
+#include "testdata/filecontents.h"
 #include "testdata/printscheduler.h"
 #include "testdata/tempfolder.h"
 
@@ -29,10 +30,7 @@ constexpr const char* kDisable = testdata::PrintScheduler::kDisable;
 using testdata::FreePort;
 using testdata::SchedulerAddress;
 
-std::string Contents(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testdata::ReadAll;
 
 // A two-sheet PDF with a bar on each sheet.
 void WriteTwoSheets(const std::string& path) {
@@ -85,7 +83,7 @@ TEST_F(PrnScheduler, SendsTheFileAsTheJobsData) {
     std::snprintf(data, sizeof data, "d%05d-001", job.id);
     const fs::path kept = folder.Path() / "spool" / data;
     ASSERT_TRUE(fs::exists(kept));
-    EXPECT_EQ(Contents(kept), Contents(pdf));
+    EXPECT_EQ(ReadAll(kept), ReadAll(pdf));
     EXPECT_TRUE(fs::exists(pdf)); // the caller's file stays
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace {
 
@@ -36,24 +37,78 @@ int mgr_CompareNames(std::string_view a, std::string_view b) {
     return a.size() < b.size() ? -1 : 1;
 }
 
-bool mgr_Index::ReadHeader(mgr_ZStream& stream) {
+template <typename Record>
+bool mgr_IndexTable<Record>::ReadHeader(mgr_ZStream& stream) {
     if (!stream.IsOpen())
         return false;
-    stream.GetHeader(m_count, m_recordSize, m_form);
+    stream.GetHeader(m_count, m_second, m_form);
     return true;
 }
 
-void mgr_Index::SetHeader(std::int32_t count, std::int16_t size, std::int16_t form) {
+template <typename Record>
+void mgr_IndexTable<Record>::SetHeader(std::int32_t count, std::int16_t second, std::int16_t form) {
     m_count = count;
-    m_recordSize = size;
+    m_second = second;
     m_form = form;
+}
+
+template <typename Record>
+bool mgr_IndexTable<Record>::LoadWindow(mgr_ZStream& stream, std::int32_t count,
+                                        std::int32_t position) {
+    m_records.clear();
+    if (!stream.IsOpen())
+        return false;
+    if (count == 0)
+        count = m_count;
+    if (!SeekWindow(stream, position))
+        return count <= 0;
+    // No room is reserved from the count: a damaged count ends where the data does.
+    for (std::int32_t i = 0; i < count; ++i) {
+        Record record;
+        if (!ReadRecord(stream, record))
+            return false;
+        m_records.push_back(std::move(record));
+    }
+    return true;
+}
+
+template <typename Record>
+bool mgr_IndexTable<Record>::ReadAt(mgr_ZStream& stream, std::int32_t position,
+                                    Record& record) const {
+    if (!stream.IsOpen())
+        return false;
+    return stream.Seek(position) && ReadRecord(stream, record);
+}
+
+template <typename Record>
+const Record& mgr_IndexTable<Record>::ReadCurrentAt(mgr_ZStream& stream, std::int32_t position) {
+    ReadAt(stream, position, m_current);
+    return m_current;
+}
+
+template <typename Record>
+bool mgr_IndexTable<Record>::ReadIntoSlot(mgr_ZStream& stream, std::int32_t index,
+                                          std::int32_t position) {
+    if (index < 0 || index >= Count())
+        return false;
+    return ReadAt(stream, position, Get(index));
+}
+
+template class mgr_IndexTable<mgr_IndexEntry>;
+template class mgr_IndexTable<mgr_StringIndexEntry>;
+
+bool mgr_Index::SeekWindow(mgr_ZStream& stream, std::int32_t position) const {
+    std::int64_t at = position == 0 ? kFirstRecord : position;
+    if (position != 0 && m_second == kLongRecord)
+        at = kFirstRecord + (std::int64_t{position} - kFirstRecord) / kShortRecord * kLongRecord;
+    return stream.Seek(at);
 }
 
 bool mgr_Index::ReadRecord(mgr_ZStream& stream, mgr_IndexEntry& record) const {
     const bool form2 = m_form == 2;
-    if (m_recordSize == kShortRecord)
+    if (m_second == kShortRecord)
         return record.ReadShort(stream, form2);
-    if (m_recordSize != kLongRecord)
+    if (m_second != kLongRecord)
         return record.Read(stream, form2);
     const std::int64_t before = stream.Tell();
     const bool read = record.ReadLong(stream, form2);
@@ -61,48 +116,10 @@ bool mgr_Index::ReadRecord(mgr_ZStream& stream, mgr_IndexEntry& record) const {
     return form2 ? read : stream.Tell() - before == kLongRecordUnformed;
 }
 
-bool mgr_Index::LoadWindow(mgr_ZStream& stream, std::int32_t count, std::int32_t position) {
-    m_records.clear();
-    if (!stream.IsOpen())
-        return false;
-    if (count == 0)
-        count = m_count;
-    std::int64_t at = position == 0 ? kFirstRecord : position;
-    if (position != 0 && m_recordSize == kLongRecord)
-        at = kFirstRecord + (std::int64_t{position} - kFirstRecord) / kShortRecord * kLongRecord;
-    if (!stream.Seek(at))
-        return count <= 0;
-    // No room is reserved from the count: a damaged count ends where the data does.
-    for (std::int32_t i = 0; i < count; ++i) {
-        mgr_IndexEntry record;
-        if (!ReadRecord(stream, record))
-            return false;
-        m_records.push_back(record);
-    }
-    return true;
-}
-
-bool mgr_Index::ReadAt(mgr_ZStream& stream, std::int32_t position, mgr_IndexEntry& record) const {
-    if (!stream.IsOpen())
-        return false;
-    return stream.Seek(position) && ReadRecord(stream, record);
-}
-
 bool mgr_Index::ReadNext(mgr_ZStream& stream, mgr_IndexEntry& record) const {
     if (!stream.IsOpen())
         return false;
     return ReadRecord(stream, record);
-}
-
-const mgr_IndexEntry& mgr_Index::ReadCurrentAt(mgr_ZStream& stream, std::int32_t position) {
-    ReadAt(stream, position, m_current);
-    return m_current;
-}
-
-bool mgr_Index::ReadIntoSlot(mgr_ZStream& stream, std::int32_t index, std::int32_t position) {
-    if (index < 0 || index >= Count())
-        return false;
-    return ReadAt(stream, position, Get(index));
 }
 
 bool mgr_Index::Find(const mgr_RawGuid& id, std::int32_t& position, std::int32_t& count,
@@ -126,53 +143,12 @@ void mgr_Index::SortByNamePosition() {
     std::ranges::stable_sort(m_records, {}, &mgr_IndexEntry::field1);
 }
 
-bool mgr_StringIndex::ReadHeader(mgr_ZStream& stream) {
-    if (!stream.IsOpen())
-        return false;
-    stream.GetHeader(m_count, m_second, m_form);
-    return true;
+bool mgr_StringIndex::SeekWindow(mgr_ZStream& stream, std::int32_t position) const {
+    return position == 0 || stream.Seek(position);
 }
 
-void mgr_StringIndex::SetHeader(std::int32_t count, std::int16_t second, std::int16_t form) {
-    m_count = count;
-    m_second = second;
-    m_form = form;
-}
-
-bool mgr_StringIndex::LoadWindow(mgr_ZStream& stream, std::int32_t count, std::int32_t position) {
-    m_records.clear();
-    if (!stream.IsOpen())
-        return false;
-    if (count == 0)
-        count = m_count;
-    if (position != 0 && !stream.Seek(position))
-        return count <= 0;
-    for (std::int32_t i = 0; i < count; ++i) {
-        mgr_StringIndexEntry record;
-        if (!record.Read(stream, m_form == 3))
-            return false;
-        m_records.push_back(std::move(record));
-    }
-    return true;
-}
-
-bool mgr_StringIndex::ReadAt(mgr_ZStream& stream, std::int32_t position,
-                             mgr_StringIndexEntry& record) const {
-    if (!stream.IsOpen())
-        return false;
-    return stream.Seek(position) && record.Read(stream, m_form == 3);
-}
-
-const mgr_StringIndexEntry& mgr_StringIndex::ReadCurrentAt(mgr_ZStream& stream,
-                                                           std::int32_t position) {
-    ReadAt(stream, position, m_current);
-    return m_current;
-}
-
-bool mgr_StringIndex::ReadIntoSlot(mgr_ZStream& stream, std::int32_t index, std::int32_t position) {
-    if (index < 0 || index >= Count())
-        return false;
-    return ReadAt(stream, position, Get(index));
+bool mgr_StringIndex::ReadRecord(mgr_ZStream& stream, mgr_StringIndexEntry& record) const {
+    return record.Read(stream, m_form == 3);
 }
 
 bool mgr_StringIndex::FindByName(std::string_view name, std::int32_t& position) {

@@ -15,22 +15,53 @@ class mgr_ZStream;
 // 0 or >0.
 int mgr_CompareNames(std::string_view a, std::string_view b);
 
-// A window of an identifier index (or all of it).
-class mgr_Index {
+// A window of an index over one record type (or all of it): the stream's header, the records
+// read and the current record. The tables derived from it say where a window starts and how a
+// record is read.
+template <typename Record>
+class mgr_IndexTable {
 public:
+    virtual ~mgr_IndexTable() = default;
+
     // Copies the stream's logical header; false when the stream is not open.
     bool ReadHeader(mgr_ZStream& stream);
-    // Reads count records (0: the header's count) from position (0: 8). Records of 34 bytes take
-    // positions of an index of 20-byte records. Keeps only the records that were read and
-    // answers whether all were.
+    // Reads count records (0: the header's count) from position. Keeps only the records that
+    // were read and answers whether all were.
     bool LoadWindow(mgr_ZStream& stream, std::int32_t count, std::int32_t position);
-    bool LoadAll(mgr_ZStream& stream) { return LoadWindow(stream, m_count, 0); }
     // The record reads answer whether the record was read (false too when the stream is not
     // open).
-    bool ReadAt(mgr_ZStream& stream, std::int32_t position, mgr_IndexEntry& record) const;
-    bool ReadNext(mgr_ZStream& stream, mgr_IndexEntry& record) const;
-    const mgr_IndexEntry& ReadCurrentAt(mgr_ZStream& stream, std::int32_t position);
+    bool ReadAt(mgr_ZStream& stream, std::int32_t position, Record& record) const;
+    const Record& ReadCurrentAt(mgr_ZStream& stream, std::int32_t position);
     bool ReadIntoSlot(mgr_ZStream& stream, std::int32_t index, std::int32_t position);
+
+    void Resize(std::int32_t n) { m_records.resize(static_cast<std::size_t>(n)); }
+    std::int32_t Count() const { return static_cast<std::int32_t>(m_records.size()); }
+    const Record& Get(std::int32_t i) const { return m_records[static_cast<std::size_t>(i)]; }
+    Record& Get(std::int32_t i) { return m_records[static_cast<std::size_t>(i)]; }
+    void Clear() { m_records.clear(); }
+    const Record& Current() const { return m_current; }
+    std::int32_t HeaderCount() const { return m_count; }
+    // Copies another table's header (the full list shares the window's).
+    void SetHeader(std::int32_t count, std::int16_t second, std::int16_t form);
+
+protected:
+    // Seeks to the first record of the window at position; false when the stream cannot.
+    virtual bool SeekWindow(mgr_ZStream& stream, std::int32_t position) const = 0;
+    virtual bool ReadRecord(mgr_ZStream& stream, Record& record) const = 0;
+
+    Record m_current;
+    std::int32_t m_count = 0;
+    std::int16_t m_second = 0; // the header's second field: an identifier index's record size
+    std::int16_t m_form = 0;
+    std::vector<Record> m_records;
+};
+
+// A window of an identifier index (or all of it). A window starts at 8 for position 0; records
+// of 34 bytes take positions of an index of 20-byte records.
+class mgr_Index : public mgr_IndexTable<mgr_IndexEntry> {
+public:
+    bool LoadAll(mgr_ZStream& stream) { return LoadWindow(stream, m_count, 0); }
+    bool ReadNext(mgr_ZStream& stream, mgr_IndexEntry& record) const;
     // Binary search; the found record goes to record (or the current record). position is its
     // field 1 and count its field 3.
     bool Find(const mgr_RawGuid& id, std::int32_t& position, std::int32_t& count,
@@ -38,58 +69,26 @@ public:
     bool Find(const mgr_RawGuid& id, std::int32_t& position, std::int32_t& count);
     void SortByNamePosition();
 
-    void Resize(std::int32_t n) { m_records.resize(static_cast<std::size_t>(n)); }
-    std::int32_t Count() const { return static_cast<std::int32_t>(m_records.size()); }
-    const mgr_IndexEntry& Get(std::int32_t i) const {
-        return m_records[static_cast<std::size_t>(i)];
-    }
-    mgr_IndexEntry& Get(std::int32_t i) { return m_records[static_cast<std::size_t>(i)]; }
-    void Clear() { m_records.clear(); }
-    const mgr_IndexEntry& Current() const { return m_current; }
-    std::int32_t HeaderCount() const { return m_count; }
-    // Copies another table's header (the full list shares the window's).
-    void SetHeader(std::int32_t count, std::int16_t size, std::int16_t form);
-
 private:
-    bool ReadRecord(mgr_ZStream& stream, mgr_IndexEntry& record) const;
-
-    mgr_IndexEntry m_current;
-    std::int32_t m_count = 0;
-    std::int16_t m_recordSize = 0;
-    std::int16_t m_form = 0;
-    std::vector<mgr_IndexEntry> m_records;
+    bool SeekWindow(mgr_ZStream& stream, std::int32_t position) const override;
+    bool ReadRecord(mgr_ZStream& stream, mgr_IndexEntry& record) const override;
 };
 
-// A window of a name index (or all of it).
-class mgr_StringIndex {
+// A window of a name index (or all of it); a window at position 0 starts where the stream
+// stands.
+class mgr_StringIndex : public mgr_IndexTable<mgr_StringIndexEntry> {
 public:
-    bool ReadHeader(mgr_ZStream& stream);
-    // Stops at the first record that fails and keeps the ones read; answers whether all were.
-    bool LoadWindow(mgr_ZStream& stream, std::int32_t count, std::int32_t position);
-    bool ReadAt(mgr_ZStream& stream, std::int32_t position, mgr_StringIndexEntry& record) const;
-    const mgr_StringIndexEntry& ReadCurrentAt(mgr_ZStream& stream, std::int32_t position);
-    bool ReadIntoSlot(mgr_ZStream& stream, std::int32_t index, std::int32_t position);
     // Binary search by the name order; the found record becomes the current one and position is
     // its record position.
     bool FindByName(std::string_view name, std::int32_t& position);
 
-    void Resize(std::int32_t n) { m_records.resize(static_cast<std::size_t>(n)); }
-    std::int32_t Count() const { return static_cast<std::int32_t>(m_records.size()); }
-    const mgr_StringIndexEntry& Get(std::int32_t i) const {
-        return m_records[static_cast<std::size_t>(i)];
-    }
-    mgr_StringIndexEntry& Get(std::int32_t i) { return m_records[static_cast<std::size_t>(i)]; }
-    void Clear() { m_records.clear(); }
-    const mgr_StringIndexEntry& Current() const { return m_current; }
-    void SetHeader(std::int32_t count, std::int16_t second, std::int16_t form);
-
 private:
-    mgr_StringIndexEntry m_current;
-    std::int32_t m_count = 0;
-    std::int16_t m_second = 0;
-    std::int16_t m_form = 0;
-    std::vector<mgr_StringIndexEntry> m_records;
+    bool SeekWindow(mgr_ZStream& stream, std::int32_t position) const override;
+    bool ReadRecord(mgr_ZStream& stream, mgr_StringIndexEntry& record) const override;
 };
+
+extern template class mgr_IndexTable<mgr_IndexEntry>;
+extern template class mgr_IndexTable<mgr_StringIndexEntry>;
 
 class mgr_SuperIndex {
 public:

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <new>
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -128,6 +129,51 @@ void VerifyFiles(rep_Datastore& store, const mgr_FileSet* files) {
         throw rep_RepositoryException(kFilesMissing);
 }
 
+// A layout catalogue's group file lists layouts, and its Open keeps the readers it has, so that a
+// second Open reopens only the streams that are closed; the other catalogues make new readers.
+enum class CatalogueKind { Items, Layouts };
+
+template <typename... Reader>
+void DiscardCatalogue(std::unique_ptr<mgr_FileSet>& files, std::unique_ptr<Reader>&... readers) {
+    (readers.reset(), ...);
+    files.reset();
+}
+
+// Parses the group file that connection names into files, then resets and opens each reader on
+// them, in order. False when the group file cannot be read (the file set goes) or an index file
+// cannot (the file set and the readers go); an internal error discards them, logs where and
+// throws code 6.
+template <typename... Reader>
+bool OpenCatalogue(const typ_String& connection, CatalogueKind kind, const char* where,
+                   std::unique_ptr<mgr_FileSet>& files, std::unique_ptr<Reader>&... readers) {
+    try {
+        const os_SplitResult split = os_SplitPath(connection);
+        if (!files)
+            files = std::make_unique<mgr_FileSet>();
+        files->SetFolder(split.folder);
+        files->SetName(split.name);
+        if (!files->Parse(false, kind == CatalogueKind::Layouts)) {
+            files.reset();
+            return false;
+        }
+        const auto make = [kind](auto& reader) {
+            using Made = typename std::remove_reference_t<decltype(reader)>::element_type;
+            if (kind != CatalogueKind::Layouts || !reader)
+                reader = std::make_unique<Made>();
+        };
+        (make(readers), ...);
+        (readers->Reset(), ...);
+        if ((readers->Open(*files) && ...))
+            return true;
+        DiscardCatalogue(files, readers...);
+        return false;
+    } catch (const std::exception&) {
+        DiscardCatalogue(files, readers...);
+        dia_DiagnosticLogger::Instance().Log(where, 1);
+        throw rep_RepositoryException(kOpenFailed);
+    }
+}
+
 } // namespace
 
 rep_ReadOnlyGraphicDatastore::rep_ReadOnlyGraphicDatastore(typ_String name, typ_String connection)
@@ -138,45 +184,15 @@ rep_ReadOnlyGraphicDatastore::~rep_ReadOnlyGraphicDatastore() {
 }
 
 void rep_ReadOnlyGraphicDatastore::Discard() {
-    m_files.reset();
-    m_categories.reset();
-    m_graphics.reset();
-    m_references.reset();
-    m_keywords.reset();
+    DiscardCatalogue(m_files, m_categories, m_graphics, m_references, m_keywords);
 }
 
 bool rep_ReadOnlyGraphicDatastore::Open(const typ_String& connection) {
     const dia_DiagnosticContext context("rep_ReadOnlyGraphicDatastore::Open", 5);
     rep_Datastore::Open(connection);
-    try {
-        const os_SplitResult split = os_SplitPath(connection);
-        if (!m_files)
-            m_files = std::make_unique<mgr_FileSet>();
-        m_files->SetFolder(split.folder);
-        m_files->SetName(split.name);
-        if (!m_files->Parse(false, false)) {
-            m_files.reset();
-            return false;
-        }
-        m_categories = std::make_unique<mgr_CategoryInfo>();
-        m_graphics = std::make_unique<mgr_GraphicInfo>();
-        m_references = std::make_unique<mgr_GraphicXRef>();
-        m_keywords = std::make_unique<mgr_KeywordInfo>();
-        m_categories->Reset();
-        m_graphics->Reset();
-        m_references->Reset();
-        m_keywords->Reset();
-        if (m_categories->Open(*m_files) && m_graphics->Open(*m_files) &&
-            m_references->Open(*m_files) && m_keywords->Open(*m_files))
-            return true;
-        Discard();
-        return false;
-    } catch (const std::exception&) {
-        Discard();
-        dia_DiagnosticLogger::Instance().Log(
-            "bool rep_ReadOnlyGraphicDatastore::Open(const typ_String &strConnection)", 1);
-        throw rep_RepositoryException(kOpenFailed);
-    }
+    return OpenCatalogue(connection, CatalogueKind::Items,
+                         "bool rep_ReadOnlyGraphicDatastore::Open(const typ_String &strConnection)",
+                         m_files, m_categories, m_graphics, m_references, m_keywords);
 }
 
 bool rep_ReadOnlyGraphicDatastore::Close() {
@@ -355,36 +371,9 @@ rep_ReadOnlyLayoutDatastore::~rep_ReadOnlyLayoutDatastore() = default;
 bool rep_ReadOnlyLayoutDatastore::Open(const typ_String& connection) {
     const dia_DiagnosticContext context("rep_ReadOnlyLayoutDatastore::Open", 5);
     rep_Datastore::Open(connection);
-    try {
-        const os_SplitResult split = os_SplitPath(connection);
-        if (!m_files)
-            m_files = std::make_unique<mgr_FileSet>();
-        m_files->SetFolder(split.folder);
-        m_files->SetName(split.name);
-        if (!m_files->Parse(false, true)) {
-            m_files.reset();
-            return false;
-        }
-        if (!m_categories)
-            m_categories = std::make_unique<mgr_CategoryInfo>();
-        if (!m_layouts)
-            m_layouts = std::make_unique<mgr_LayoutInfo>();
-        m_categories->Reset();
-        m_layouts->Reset();
-        if (m_categories->Open(*m_files) && m_layouts->Open(*m_files))
-            return true;
-    } catch (const std::exception&) {
-        m_categories.reset();
-        m_layouts.reset();
-        m_files.reset();
-        dia_DiagnosticLogger::Instance().Log(
-            "bool rep_ReadOnlyLayoutDatastore::Open(const typ_String &strConnection)", 1);
-        throw rep_RepositoryException(kOpenFailed);
-    }
-    m_categories.reset();
-    m_layouts.reset();
-    m_files.reset();
-    return false;
+    return OpenCatalogue(connection, CatalogueKind::Layouts,
+                         "bool rep_ReadOnlyLayoutDatastore::Open(const typ_String &strConnection)",
+                         m_files, m_categories, m_layouts);
 }
 
 bool rep_ReadOnlyLayoutDatastore::IsDatastoreOpen() {
@@ -465,48 +454,15 @@ rep_ReadOnlyQuotesDatastore::~rep_ReadOnlyQuotesDatastore() {
 }
 
 void rep_ReadOnlyQuotesDatastore::Discard() {
-    m_files.reset();
-    m_categories.reset();
-    m_keywords.reset();
-    m_authors.reset();
-    m_references.reset();
-    m_quotes.reset();
+    DiscardCatalogue(m_files, m_categories, m_keywords, m_authors, m_references, m_quotes);
 }
 
 bool rep_ReadOnlyQuotesDatastore::Open(const typ_String& connection) {
     const dia_DiagnosticContext context("rep_ReadOnlyQuotesDatastore::Open", 5);
     rep_Datastore::Open(connection);
-    try {
-        const os_SplitResult split = os_SplitPath(connection);
-        if (!m_files)
-            m_files = std::make_unique<mgr_FileSet>();
-        m_files->SetFolder(split.folder);
-        m_files->SetName(split.name);
-        if (!m_files->Parse(false, false)) {
-            m_files.reset();
-            return false;
-        }
-        m_categories = std::make_unique<mgr_CategoryInfo>();
-        m_keywords = std::make_unique<mgr_KeywordInfo>();
-        m_authors = std::make_unique<mgr_AuthorInfo>();
-        m_references = std::make_unique<mgr_QuoteXRef>();
-        m_quotes = std::make_unique<mgr_QuoteInfo>();
-        m_categories->Reset();
-        m_keywords->Reset();
-        m_authors->Reset();
-        m_references->Reset();
-        m_quotes->Reset();
-        if (m_categories->Open(*m_files) && m_keywords->Open(*m_files) &&
-            m_authors->Open(*m_files) && m_references->Open(*m_files) && m_quotes->Open(*m_files))
-            return true;
-        Discard();
-        return false;
-    } catch (const std::exception&) {
-        Discard();
-        dia_DiagnosticLogger::Instance().Log(
-            "bool rep_ReadOnlyQuoteDatastore::Open(const typ_String &strConnection)", 1);
-        throw rep_RepositoryException(kOpenFailed);
-    }
+    return OpenCatalogue(connection, CatalogueKind::Items,
+                         "bool rep_ReadOnlyQuoteDatastore::Open(const typ_String &strConnection)",
+                         m_files, m_categories, m_keywords, m_authors, m_references, m_quotes);
 }
 
 bool rep_ReadOnlyQuotesDatastore::Close() {

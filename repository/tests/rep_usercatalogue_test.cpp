@@ -1,6 +1,7 @@
 #include "repository/rep/usercatalogue.h"
 
 #include "rep_testdoubles.h"
+#include "testdata/filecontents.h"
 #include "testdata/tempfolder.h"
 
 #include <gtest/gtest.h>
@@ -145,10 +146,7 @@ TEST(UserCatalogueCreateTest, ReplacesAnOldFileAndLeavesItWhenTheFolderIsMissing
     EXPECT_THROW(rep_CreateUserCatalogue(folder.File("missing/User.db")), std::system_error);
 }
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testdata::ReadAll;
 
 int FailingRename(const char*, const char*) {
     errno = EACCES;

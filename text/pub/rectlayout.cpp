@@ -557,39 +557,9 @@ std::int32_t pub_RectLayoutAlgorithm::AlignVertically(pub_RunList& runs,
     return pub_AlignRuns(m_attributes.GetVerticalAlignment(), frame, runs, invalid, site);
 }
 
-std::int32_t pub_RectLayoutAlgorithm::LayoutRegion(IQNContext& context, IPubContent& content,
-                                                   std::int32_t& position, std::int32_t end,
-                                                   const pub_RegionEntry& region, pub_RunList& list,
-                                                   std::vector<pub_InvalidRect>& invalid,
-                                                   bool last) {
-    m_content = &content;
-    m_site = region.site->site;
-    m_runs = &list;
-    m_invalid = &invalid;
-    auto& runs = list.runs;
-
-    pub_TextRange whole;
-    const std::int32_t storyEnd =
-        content.GetRange(whole, pub_RangeWhole) == pub_Ok ? whole.GetEnd() : 0;
-    if (position >= storyEnd) {
-        runs.clear();
-        return 0;
-    }
-    m_cache.Reset();
-    Clean(position, end, storyEnd);
-
-    ApplyFrameAttributes(*region.site);
-    float left = m_attributes.GetLeftMargin(), right = m_attributes.GetRightMargin();
-    float top = m_attributes.GetTopMargin(), bottom = m_attributes.GetBottomMargin();
-    const pub_RegionShape frame = pub_InsetRegion(region.region->shape, left, right, top, bottom);
-    if (frame.outline.GetVertices().size() < 4)
-        return 0;
-    const pub_PointF penStart{frame.outline.GetVertices()[0].x, frame.outline.GetVertices()[0].y};
-    m_frameWidth = Width(frame);
-    m_unitsPerInch = static_cast<float>(context.GetUnitsPerInch());
-    float penY = penStart.y;
-
-    // Resume after the runs that still follow on from position, shifted to the new pen start.
+std::int32_t pub_RectLayoutAlgorithm::ResumeCachedRuns(std::int32_t position,
+                                                       const pub_PointF& penStart, float& penY) {
+    auto& runs = m_runs->runs;
     std::int32_t start = position;
     m_cached = 0;
     if (!runs.empty() && runs.front()->GetRange().GetStart() == start) {
@@ -618,8 +588,13 @@ std::int32_t pub_RectLayoutAlgorithm::LayoutRegion(IQNContext& context, IPubCont
             penY = runs[k]->GetBounds().top + (moved[k] ? 0.0f : dy);
         m_cached = k;
     }
+    return start;
+}
 
-    m_measurer = std::make_unique<pub_QNRenderMetrics>(context, m_site);
+std::int32_t pub_RectLayoutAlgorithm::LayoutLines(
+    IPubContent& content, std::int32_t start, std::int32_t storyEnd, const pub_RegionEntry& region,
+    const pub_RegionShape& frame, const pub_PointF& penStart, float penY, bool last) {
+    auto& runs = m_runs->runs;
     std::int32_t previousParagraphEnd = -1;
     bool continuing = false;
     pub_PointF tabPen;
@@ -753,6 +728,45 @@ std::int32_t pub_RectLayoutAlgorithm::LayoutRegion(IQNContext& context, IPubCont
         }
         start = p;
     }
+    return start;
+}
+
+std::int32_t pub_RectLayoutAlgorithm::LayoutRegion(IQNContext& context, IPubContent& content,
+                                                   std::int32_t& position, std::int32_t end,
+                                                   const pub_RegionEntry& region, pub_RunList& list,
+                                                   std::vector<pub_InvalidRect>& invalid,
+                                                   bool last) {
+    m_content = &content;
+    m_site = region.site->site;
+    m_runs = &list;
+    m_invalid = &invalid;
+    auto& runs = list.runs;
+
+    pub_TextRange whole;
+    const std::int32_t storyEnd =
+        content.GetRange(whole, pub_RangeWhole) == pub_Ok ? whole.GetEnd() : 0;
+    if (position >= storyEnd) {
+        runs.clear();
+        return 0;
+    }
+    m_cache.Reset();
+    Clean(position, end, storyEnd);
+
+    ApplyFrameAttributes(*region.site);
+    float left = m_attributes.GetLeftMargin(), right = m_attributes.GetRightMargin();
+    float top = m_attributes.GetTopMargin(), bottom = m_attributes.GetBottomMargin();
+    const pub_RegionShape frame = pub_InsetRegion(region.region->shape, left, right, top, bottom);
+    if (frame.outline.GetVertices().size() < 4)
+        return 0;
+    const pub_PointF penStart{frame.outline.GetVertices()[0].x, frame.outline.GetVertices()[0].y};
+    m_frameWidth = Width(frame);
+    m_unitsPerInch = static_cast<float>(context.GetUnitsPerInch());
+    float penY = penStart.y;
+
+    std::int32_t start = ResumeCachedRuns(position, penStart, penY);
+
+    m_measurer = std::make_unique<pub_QNRenderMetrics>(context, m_site);
+    start = LayoutLines(content, start, storyEnd, region, frame, penStart, penY, last);
 
     runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(std::min(m_cached, runs.size())),
                runs.end());

@@ -103,6 +103,14 @@ private:
     void ApplyFrameAttributes(const pub_SiteRecord& record);
     std::int32_t ApplyParagraphAttributes(std::int32_t paragraphEnd);
     void Clean(std::int32_t start, std::int32_t end, std::int32_t storyEnd);
+    // Resumes after the runs that still follow on from position, shifted to the new pen start:
+    // the position the lines are laid from, with penY and m_cached where that line starts.
+    std::int32_t ResumeCachedRuns(std::int32_t position, const pub_PointF& penStart, float& penY);
+    // Lays lines from start until the story ends or the frame is full, reusing the cached lines
+    // that are unchanged at the same place; answers where the region's text ends.
+    std::int32_t LayoutLines(IPubContent& content, std::int32_t start, std::int32_t storyEnd,
+                             const pub_RegionEntry& region, const pub_RegionShape& frame,
+                             const pub_PointF& penStart, float penY, bool last);
     void MeasureRange(std::int32_t start, std::int32_t end, const pub_PointF& pen, doc_RectF& rect,
                       float& offset);
     void MeasureSpacer(std::int32_t start, std::int32_t end, const pub_PointF& pen, float width,

@@ -128,6 +128,24 @@ pub_Result pub_TOMContent::Ends(const pub_TextRange& range, std::int32_t& start,
     return start < 0 || end < 0 ? pub_Failed : pub_Ok;
 }
 
+pub_Result pub_TOMContent::RangeEnds(const pub_TextRange& range, std::int32_t& start,
+                                     std::int32_t& end) const {
+    return m_initialised ? Ends(range, start, end) : pub_InvalidArgument;
+}
+
+template <typename Operation>
+pub_Result pub_TOMContent::OnRange(const pub_TextRange& range, Operation&& operation) {
+    std::int32_t start = 0;
+    std::int32_t end = 0;
+    if (const pub_Result result = RangeEnds(range, start, end); result != pub_Ok)
+        return result;
+    try {
+        return operation(start, end);
+    } catch (const std::bad_alloc&) {
+        return pub_OutOfMemory;
+    }
+}
+
 pub_Result pub_TOMContent::GetRange(pub_TextRange& range, std::int32_t kind) {
     if (!m_initialised)
         return pub_InvalidArgument;
@@ -173,13 +191,7 @@ pub_Result pub_TOMContent::ValidateRange(const pub_TextRange& range) {
 }
 
 pub_Result pub_TOMContent::WriteToStream(const pub_TextRange& range, prs_PersistentStore& store) {
-    if (!m_initialised)
-        return pub_InvalidArgument;
-    std::int32_t start = 0;
-    std::int32_t end = 0;
-    if (const pub_Result result = Ends(range, start, end); result != pub_Ok)
-        return result;
-    try {
+    return OnRange(range, [&](std::int32_t, std::int32_t) -> pub_Result {
         std::u16string rtf;
         if (m_story->GetLength() > 1) {
             if (const pub_Result result = GetRtf(range, rtf); result != pub_Ok)
@@ -201,19 +213,15 @@ pub_Result pub_TOMContent::WriteToStream(const pub_TextRange& range, prs_Persist
             text.push_back(static_cast<std::uint8_t>(unit >> 8));
         }
         return store.WriteBinary(text.data(), text.size()) ? pub_Ok : pub_StreamError;
-    } catch (const std::bad_alloc&) {
-        return pub_OutOfMemory;
-    }
+    });
 }
 
 pub_Result pub_TOMContent::InsertFromStream(pub_TextRange& range, prs_PersistentStore& store,
                                             pub_ContentStatePtr& state) {
     state.reset();
-    if (!m_initialised)
-        return pub_InvalidArgument;
     std::int32_t start = 0;
     std::int32_t end = 0;
-    if (const pub_Result result = Ends(range, start, end); result != pub_Ok)
+    if (const pub_Result result = RangeEnds(range, start, end); result != pub_Ok)
         return result;
     std::array<std::uint8_t, kHeaderBytes> header{};
     if (!store.ReadBinary(header.data(), header.size()))
@@ -337,23 +345,17 @@ pub_Result pub_TOMContent::Insert(pub_TextRange& range, const std::u16string& te
 
 pub_Result pub_TOMContent::DeleteText(pub_TextRange& range, pub_ContentStatePtr& state) {
     state.reset();
-    if (!m_initialised)
-        return pub_InvalidArgument;
-    std::int32_t start = 0;
-    std::int32_t end = 0;
-    if (const pub_Result result = Ends(range, start, end); result != pub_Ok)
-        return result;
-    if (start == end)
-        return pub_InvalidArgument;
-    const std::int32_t length = m_story->GetLength();
-    rtx_Range& engine = *range.GetEngineRange();
-    if (end - start == 1 && end == length) {
-        engine.SetRange(start, start); // only the final mark: nothing to delete
-        return pub_Ok;
-    }
-    if (end == length)
-        --end; // the final mark stays
-    try {
+    return OnRange(range, [&](std::int32_t start, std::int32_t end) -> pub_Result {
+        if (start == end)
+            return pub_InvalidArgument;
+        const std::int32_t length = m_story->GetLength();
+        rtx_Range& engine = *range.GetEngineRange();
+        if (end - start == 1 && end == length) {
+            engine.SetRange(start, start); // only the final mark: nothing to delete
+            return pub_Ok;
+        }
+        if (end == length)
+            --end; // the final mark stays
         auto made = std::make_unique<pub_TOMContentState>(pub_StateDeleted, 0);
         made->m_text = rtx_WriteRtf(m_story->GetFormatted(start, end));
         made->m_startBefore = start;
@@ -370,9 +372,7 @@ pub_Result pub_TOMContent::DeleteText(pub_TextRange& range, pub_ContentStatePtr&
             return result;
         state = std::move(made);
         return pub_Ok;
-    } catch (const std::bad_alloc&) {
-        return pub_OutOfMemory;
-    }
+    });
 }
 
 pub_Result pub_TOMContent::GetText(const pub_TextRange& range, std::u16string& text) {
@@ -392,29 +392,17 @@ pub_Result pub_TOMContent::GetText(const pub_TextRange& range, std::u16string& t
 }
 
 pub_Result pub_TOMContent::GetRtf(const pub_TextRange& range, std::u16string& text) {
-    if (!m_initialised)
-        return pub_InvalidArgument;
-    std::int32_t start = 0;
-    std::int32_t end = 0;
-    if (const pub_Result result = Ends(range, start, end); result != pub_Ok)
-        return result;
-    try {
+    return OnRange(range, [&](std::int32_t start, std::int32_t end) -> pub_Result {
         text = rtx_WriteRtf(m_story->GetFormatted(start, end));
-    } catch (const std::bad_alloc&) {
-        return pub_OutOfMemory;
-    }
-    return pub_Ok;
+        return pub_Ok;
+    });
 }
 
 pub_Result pub_TOMContent::Find(const pub_TextRange& range, const std::u16string& text,
                                 std::int32_t count, std::int32_t flags, pub_TextRange& found) {
-    if (!m_initialised || text.empty() || count < 0)
+    if (text.empty() || count < 0)
         return pub_InvalidArgument;
-    std::int32_t start = 0;
-    std::int32_t end = 0;
-    if (const pub_Result result = Ends(range, start, end); result != pub_Ok)
-        return result;
-    try {
+    return OnRange(range, [&](std::int32_t start, std::int32_t end) -> pub_Result {
         std::unique_ptr<rtx_Range> search = m_story->Range(start, end);
         rtx_Result result;
         if (flags & pub_FindBackFromStart)
@@ -432,9 +420,7 @@ pub_Result pub_TOMContent::Find(const pub_TextRange& range, const std::u16string
         found.SetEngineRange(std::move(search));
         found.SetStamp(m_stamp);
         return pub_Ok;
-    } catch (const std::bad_alloc&) {
-        return pub_OutOfMemory;
-    }
+    });
 }
 
 pub_Result pub_TOMContent::MoveBy(pub_TextRange& range, std::int32_t unit, std::int32_t count,
@@ -580,6 +566,21 @@ namespace {
 
 bool ReachesEngine(pub_AttributeId id) {
     return pub_IsCharacterAttribute(id) || pub_IsParagraphAttribute(id);
+}
+
+// Reads each value of the list with read, clearing those the engine does not hold; the first
+// failure ends the reading and is the answer.
+template <typename Read>
+pub_Result ReadEach(pub_AttributeList& list, Read read) {
+    for (pub_AttributeValue& value : list) {
+        if (!ReachesEngine(value.GetId())) {
+            value.ClearValue();
+            continue;
+        }
+        if (const pub_Result result = read(value); result != pub_Ok)
+            return result;
+    }
+    return pub_Ok;
 }
 
 } // namespace
@@ -729,11 +730,9 @@ pub_Result pub_TOMContent::SetAttribute(const pub_TextRange& range,
                                         const pub_AttributeValue& attribute,
                                         pub_ContentStatePtr& state) {
     state.reset();
-    if (!m_initialised)
-        return pub_InvalidArgument;
     std::int32_t start = 0;
     std::int32_t end = 0;
-    if (const pub_Result result = Ends(range, start, end); result != pub_Ok)
+    if (const pub_Result result = RangeEnds(range, start, end); result != pub_Ok)
         return result;
     if (start == end || !attribute.HasValue() || !ReachesEngine(attribute.GetId()))
         return pub_InvalidArgument;
@@ -789,15 +788,7 @@ pub_Result pub_TOMContent::GetAttributes(const pub_TextRange& range, pub_Attribu
     std::int32_t end = 0;
     if (Ends(range, start, end) != pub_Ok || start == end || list.empty())
         return pub_InvalidArgument;
-    for (pub_AttributeValue& value : list) {
-        if (!ReachesEngine(value.GetId())) {
-            value.ClearValue();
-            continue;
-        }
-        if (const pub_Result result = GetAttribute(range, value); result != pub_Ok)
-            return result;
-    }
-    return pub_Ok;
+    return ReadEach(list, [&](pub_AttributeValue& value) { return GetAttribute(range, value); });
 }
 
 pub_Result pub_TOMContent::GetAttributesOfText(std::int32_t position, pub_AttributeList& list) {
@@ -805,15 +796,8 @@ pub_Result pub_TOMContent::GetAttributesOfText(std::int32_t position, pub_Attrib
         return result;
     if (list.empty())
         return pub_InvalidArgument;
-    for (pub_AttributeValue& value : list) {
-        if (!ReachesEngine(value.GetId())) {
-            value.ClearValue();
-            continue;
-        }
-        if (const pub_Result result = GetAttributeOfText(position, value); result != pub_Ok)
-            return result;
-    }
-    return pub_Ok;
+    return ReadEach(list,
+                    [&](pub_AttributeValue& value) { return GetAttributeOfText(position, value); });
 }
 
 pub_Result pub_TOMContent::SetList(std::int32_t start, std::int32_t end, bool atCaret,
@@ -852,11 +836,9 @@ pub_Result pub_TOMContent::SetList(std::int32_t start, std::int32_t end, bool at
 pub_Result pub_TOMContent::SetAttributes(const pub_TextRange& range, const pub_AttributeList& list,
                                          pub_ContentStatePtr& state) {
     state.reset();
-    if (!m_initialised)
-        return pub_InvalidArgument;
     std::int32_t start = 0;
     std::int32_t end = 0;
-    if (const pub_Result result = Ends(range, start, end); result != pub_Ok)
+    if (const pub_Result result = RangeEnds(range, start, end); result != pub_Ok)
         return result;
     if (start == end)
         return pub_InvalidArgument;
@@ -884,17 +866,11 @@ pub_Result pub_TOMContent::SetAttributesOfText(std::int32_t position, const pub_
 pub_Result pub_TOMContent::GetAttributeRun(const pub_TextRange& range, pub_TextRange& run,
                                            const pub_AttributeList& ids,
                                            pub_AttributeList& values) {
-    if (!m_initialised)
-        return pub_InvalidArgument;
-    std::int32_t start = 0;
-    std::int32_t end = 0;
-    if (const pub_Result result = Ends(range, start, end); result != pub_Ok)
-        return result;
-    if (start >= m_story->GetLength())
-        return pub_False; // checked first: a range at the story length is always empty
-    if (start == end || ids.empty())
-        return pub_InvalidArgument;
-    try {
+    return OnRange(range, [&](std::int32_t start, std::int32_t end) -> pub_Result {
+        if (start >= m_story->GetLength())
+            return pub_False; // checked first: a range at the story length is always empty
+        if (start == end || ids.empty())
+            return pub_InvalidArgument;
         const auto ids_ = pub_AttributeSetIds(pub_AttributeSetType::Render);
         const bool renderSet = std::ranges::equal(
             ids, ids_, [](const auto& value, auto id) { return value.GetId() == id; });
@@ -943,7 +919,5 @@ pub_Result pub_TOMContent::GetAttributeRun(const pub_TextRange& range, pub_TextR
             m_runCache.Store(runStart, done - 1, *accumulated);
         values = std::move(*accumulated);
         return pub_Ok;
-    } catch (const std::bad_alloc&) {
-        return pub_OutOfMemory;
-    }
+    });
 }

@@ -75,6 +75,12 @@ private:
     // The ends of a range of this content's story: pub_NoRange without one, pub_Failed when
     // they cannot be read.
     pub_Result Ends(const pub_TextRange& range, std::int32_t& start, std::int32_t& end) const;
+    // The ends of an operation's range: pub_InvalidArgument before Init, else what Ends answers.
+    pub_Result RangeEnds(const pub_TextRange& range, std::int32_t& start, std::int32_t& end) const;
+    // Runs operation(start, end) on the ends of range once RangeEnds answers pub_Ok (its answer
+    // otherwise); exhausted memory answers pub_OutOfMemory.
+    template <typename Operation>
+    pub_Result OnRange(const pub_TextRange& range, Operation&& operation);
     pub_Result Insert(pub_TextRange& range, const std::u16string& text, Insertion insertion,
                       std::int32_t kind, pub_ContentStatePtr& state);
     pub_Result InsertIntoStory(std::int32_t start, const std::u16string& text, Insertion insertion);
