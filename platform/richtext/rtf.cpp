@@ -617,6 +617,8 @@ private:
     bool m_ignorableNext = false;
     bool m_formatChanged = true; // the character format may differ from the last run's
     bool m_paragraphChanged = false;
+    std::int32_t m_paragraphFormat = -1; // the index of the paragraph format; -1 when it may differ
+    std::int32_t m_recentFormats[2] = {-1, -1}; // text often alternates between two formats
 
     std::map<std::int32_t, Font> m_fonts;
     std::int32_t m_fontNumber = 0;
@@ -683,6 +685,7 @@ void Reader::CloseGroup() {
     }
     m_formatChanged = true;
     m_paragraphChanged = true;
+    m_paragraphFormat = -1;
 }
 
 std::int32_t Reader::ColorAt(std::int32_t index, std::int32_t fallback) const {
@@ -734,7 +737,19 @@ void Reader::StartRun() {
     const Font* font = FontAt(m_state.font);
     if (!m_state.character.name || *m_state.character.name != (font ? font->name : u""))
         m_state.character.name = font ? font->name : std::u16string();
-    const std::int32_t format = m_charTable.Intern(m_state.character);
+    std::int32_t format = -1;
+    for (const std::int32_t recent : m_recentFormats) {
+        if (recent >= 0 && m_charTable.At(recent) == m_state.character) {
+            format = recent;
+            break;
+        }
+    }
+    if (format < 0)
+        format = m_charTable.Intern(m_state.character);
+    if (format >= 0 && format != m_recentFormats[0]) {
+        m_recentFormats[1] = m_recentFormats[0];
+        m_recentFormats[0] = format;
+    }
     if (!m_out.charRuns.empty() && (format < 0 || format == m_out.charRuns.back().format))
         return; // the same format, or no room for another: the run goes on
     m_out.charRuns.push_back({0, std::max(format, 0)});
@@ -779,8 +794,14 @@ void Reader::AddParagraph(const rtx_ParaFormat& format) {
 }
 
 void Reader::EndParagraph() {
-    if (m_state.destination == Destination::Text && Text(13))
+    if (m_state.destination != Destination::Text || !Text(13))
+        return;
+    if (m_paragraphFormat < 0) {
         AddParagraph(m_state.paragraph);
+        m_paragraphFormat = m_out.paragraphs.back();
+    } else {
+        m_out.paragraphs.push_back(m_paragraphFormat);
+    }
 }
 
 void Reader::CharacterWord(std::string_view word, bool hasValue, std::int32_t value) {
@@ -1009,6 +1030,7 @@ void Reader::ControlWord(std::string_view word, bool hasValue, std::int32_t valu
         SkipUnicodeFallback();
     } else if (ParagraphWord(word, hasValue, value)) {
         m_trailing = m_state.paragraph;
+        m_paragraphFormat = -1;
     } else {
         CharacterWord(word, hasValue, value);
     }
