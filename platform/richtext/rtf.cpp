@@ -86,17 +86,20 @@ private:
     const rtx_FormattedText& m_text;
     std::vector<std::u16string> m_fonts;
     std::vector<std::int32_t> m_colors;
+    std::map<std::u16string, std::size_t> m_fontIndex; // into m_fonts
+    std::map<std::int32_t, std::size_t> m_colorIndex;  // colour table numbers, from 1
     std::u16string m_out;
     bool m_needSpace = false;
 };
 
 std::size_t Writer::FontIndex(const rtx_CharFormat& format) const {
-    const std::u16string name = format.name.value_or(std::u16string());
-    return static_cast<std::size_t>(std::ranges::find(m_fonts, name) - m_fonts.begin());
+    const auto found = m_fontIndex.find(format.name.value_or(std::u16string()));
+    return found != m_fontIndex.end() ? found->second : 0;
 }
 
 std::size_t Writer::ColorIndex(std::int32_t color) const {
-    return static_cast<std::size_t>(std::ranges::find(m_colors, color) - m_colors.begin()) + 1;
+    const auto found = m_colorIndex.find(color);
+    return found != m_colorIndex.end() ? found->second : 0;
 }
 
 rtx_ParaFormat Writer::ParagraphFormat(std::size_t paragraph) const {
@@ -115,20 +118,27 @@ bool IsEastAsian(char16_t c) {
            (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF);
 }
 
+// Whether the run from start holds East Asian text before its end or the paragraph's, where the
+// run's format is written again.
 bool Writer::RunHasEastAsian(std::size_t start, std::int32_t length) const {
-    const std::size_t end = std::min(m_text.text.size(), start + static_cast<std::size_t>(length));
-    return std::any_of(m_text.text.begin() + static_cast<std::ptrdiff_t>(start),
-                       m_text.text.begin() + static_cast<std::ptrdiff_t>(end), IsEastAsian);
+    const std::size_t end =
+        std::min(m_text.text.size(), start + static_cast<std::size_t>(std::max(length, 1)));
+    for (std::size_t at = start; at < end && m_text.text[at] != 13; ++at) {
+        if (IsEastAsian(m_text.text[at]))
+            return true;
+    }
+    return false;
 }
 
 void Writer::WriteTables() {
     m_fonts.push_back(std::u16string());
+    m_fontIndex.emplace(std::u16string(), 0);
     for (const rtx_CharFormat& format : m_text.charFormats) {
         const std::u16string name = format.name.value_or(std::u16string());
-        if (std::ranges::find(m_fonts, name) == m_fonts.end())
+        if (m_fontIndex.emplace(name, m_fonts.size()).second)
             m_fonts.push_back(name);
         for (const std::int32_t color : {format.foreColor, format.backColor}) {
-            if (std::ranges::find(m_colors, color) == m_colors.end())
+            if (m_colorIndex.emplace(color, m_colors.size() + 1).second)
                 m_colors.push_back(color);
         }
     }
@@ -351,12 +361,19 @@ std::u16string Writer::Write() {
     bool paragraphOpen = false;
     bool runOpen = false;
     const rtx_CharFormat fallback = PlainCharFormat();
+    // Paragraph properties last past \par: a paragraph of the format before writes none.
+    const auto sameAsBefore = [this](std::size_t paragraph) {
+        return paragraph > 0 && paragraph < m_text.paragraphs.size() &&
+               m_text.paragraphs[paragraph] == m_text.paragraphs[paragraph - 1];
+    };
     for (std::size_t at = 0; at < m_text.text.size(); ++at) {
         const char16_t c = m_text.text[at];
         if (!paragraphOpen) {
-            WriteParaFormat(ParagraphFormat(paragraph));
+            if (!sameAsBefore(paragraph)) {
+                WriteParaFormat(ParagraphFormat(paragraph));
+                runOpen = false;
+            }
             paragraphOpen = true;
-            runOpen = false;
         }
         while (runLeft == 0 && run + 1 < m_text.charRuns.size()) {
             runLeft = m_text.charRuns[++run].length;
@@ -381,7 +398,7 @@ std::u16string Writer::Write() {
         }
         WriteText(c);
     }
-    if (!paragraphOpen && paragraph < m_text.paragraphs.size())
+    if (!paragraphOpen && paragraph < m_text.paragraphs.size() && !sameAsBefore(paragraph))
         WriteParaFormat(ParagraphFormat(paragraph));
     Append(u'}');
     return std::move(m_out);

@@ -266,6 +266,8 @@ TEST(RtxRtfReader, KeepsEqualFormatsOnce) {
         EXPECT_LE(text.charFormats.size(), 3u);
         EXPECT_LE(text.paraFormats.size(), 2u);
         EXPECT_LT(Footprint(text), rtf.size() * sizeof(char16_t) * 4);
+        // Written again, equal paragraphs share their properties too.
+        EXPECT_LT(rtx_WriteRtf(text).size(), rtf.size() * 8);
     }
 }
 
