@@ -141,13 +141,23 @@ void rtx_Apply(rtx_ParaFormat& target, const rtx_ParaFormat& change);
 // A stretch of formatted text as it moves between stories and RTF: the text, its character
 // formats as runs covering it, and one paragraph format per paragraph. Paragraph i ends at the
 // i-th paragraph mark (13) of the text; the last entry belongs to the text after the last mark,
-// so there is always one more entry than there are marks.
+// so there is always one more entry than there are marks. Runs and paragraphs name their formats
+// by index into tables of distinct formats, so equal formats are kept once.
 struct rtx_FormattedText {
     struct CharRun {
         std::int32_t length = 0;
-        rtx_CharFormat format;
+        std::int32_t format = 0; // index into charFormats
     };
     std::u16string text;
+    std::vector<rtx_CharFormat> charFormats;
     std::vector<CharRun> charRuns;
-    std::vector<rtx_ParaFormat> paragraphs;
+    std::vector<rtx_ParaFormat> paraFormats;
+    std::vector<std::int32_t> paragraphs; // indices into paraFormats
+
+    const rtx_CharFormat& RunFormat(std::size_t run) const {
+        return charFormats[static_cast<std::size_t>(charRuns[run].format)];
+    }
+    const rtx_ParaFormat& ParagraphFormat(std::size_t paragraph) const {
+        return paraFormats[static_cast<std::size_t>(paragraphs[paragraph])];
+    }
 };

@@ -240,22 +240,38 @@ rtx_Result rtx_Story::InsertRaw(std::int32_t position, const rtx_FormattedText& 
         return rtx_Result::MediumFull;
     try {
         m_text.insert(static_cast<std::size_t>(position), text.text);
+        // Each of the text's formats is interned once; its runs then map by index.
+        std::vector<std::int32_t> charMap(text.charFormats.size(), -1);
+        const auto charFormat = [&](std::int32_t index) {
+            if (index < 0 || static_cast<std::size_t>(index) >= charMap.size())
+                return fillFormat;
+            std::int32_t& mapped = charMap[static_cast<std::size_t>(index)];
+            if (mapped < 0)
+                mapped = Intern(text.charFormats[static_cast<std::size_t>(index)]);
+            return mapped;
+        };
         std::int32_t at = position;
         for (const auto& run : text.charRuns) {
             const std::int32_t length = std::min(run.length, position + count - at);
             if (length <= 0)
                 continue;
-            m_charRuns.Insert(at, length, Intern(run.format));
+            m_charRuns.Insert(at, length, charFormat(run.format));
             at += length;
         }
         m_charRuns.Insert(at, position + count - at, fillFormat);
 
         m_paraRuns.Insert(position, count, m_paraRuns.FormatAt(position));
+        std::vector<std::int32_t> paraMap(text.paraFormats.size(), -1);
         std::size_t paragraph = 0;
         for (std::int32_t i = 0; i < count && paragraph < text.paragraphs.size(); ++i) {
             if (text.text[static_cast<std::size_t>(i)] != rtx_ParagraphMark)
                 continue;
-            const std::int32_t format = Intern(text.paragraphs[paragraph++]);
+            const std::int32_t index = text.paragraphs[paragraph++];
+            if (index < 0 || static_cast<std::size_t>(index) >= paraMap.size())
+                continue;
+            std::int32_t& format = paraMap[static_cast<std::size_t>(index)];
+            if (format < 0)
+                format = Intern(text.paraFormats[static_cast<std::size_t>(index)]);
             m_paraRuns.Transform(position + i, position + i + 1,
                                  [format](std::int32_t) { return format; });
         }
@@ -282,7 +298,7 @@ rtx_Result rtx_Story::Insert(std::int32_t position, const rtx_FormattedText& tex
 
 rtx_Result rtx_Story::ReplaceAll(const rtx_FormattedText& text) {
     std::u16string body = text.text;
-    std::vector<rtx_ParaFormat> paragraphs = text.paragraphs;
+    std::vector<std::int32_t> paragraphs = text.paragraphs;
     if (!body.empty() && body.back() == rtx_ParagraphMark) {
         body.pop_back(); // that mark becomes the final one, with its paragraph's format
         if (!paragraphs.empty())
@@ -295,17 +311,24 @@ rtx_Result rtx_Story::ReplaceAll(const rtx_FormattedText& text) {
         const rtx_CharFormat finalFormat =
             text.charRuns.empty()
                 ? m_charFormats[static_cast<std::size_t>(m_charRuns.FormatAt(oldLength - 1))]
-                : text.charRuns.back().format;
+                : text.RunFormat(text.charRuns.size() - 1);
+        const bool knownFinal =
+            !paragraphs.empty() && paragraphs.back() >= 0 &&
+            static_cast<std::size_t>(paragraphs.back()) < text.paraFormats.size();
+        const rtx_ParaFormat finalParagraph =
+            knownFinal ? text.paraFormats[static_cast<std::size_t>(paragraphs.back())]
+                       : rtx_ParaFormat();
         m_text.assign(1, rtx_ParagraphMark);
         m_charRuns.Clear();
         m_paraRuns.Clear();
         m_charFormats.assign(1, finalFormat);
-        m_paraFormats.assign(1, paragraphs.empty() ? rtx_ParaFormat() : paragraphs.back());
+        m_paraFormats.assign(1, finalParagraph);
         m_charRuns.Insert(0, 1, 0);
         m_paraRuns.Insert(0, 1, 0);
         m_insertion = {};
         MoveRangesForDelete(0, oldLength - 1);
-        rtx_FormattedText rest{body, text.charRuns, paragraphs};
+        rtx_FormattedText rest{body, text.charFormats, text.charRuns, text.paraFormats,
+                               paragraphs};
         return InsertRaw(0, rest, 0);
     } catch (const std::bad_alloc&) {
         return rtx_Result::OutOfMemory;
@@ -390,17 +413,31 @@ rtx_FormattedText rtx_Story::GetFormatted(std::int32_t start, std::int32_t end) 
     rtx_FormattedText out;
     out.text =
         m_text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+    // The story's formats that the stretch uses, renumbered in the order they first appear.
+    std::vector<std::int32_t> charMap(m_charFormats.size(), -1);
     m_charRuns.Visit(start, end, [&](std::int32_t length, std::int32_t format) {
-        out.charRuns.push_back({length, m_charFormats[static_cast<std::size_t>(format)]});
+        std::int32_t& mapped = charMap[static_cast<std::size_t>(format)];
+        if (mapped < 0) {
+            mapped = static_cast<std::int32_t>(out.charFormats.size());
+            out.charFormats.push_back(m_charFormats[static_cast<std::size_t>(format)]);
+        }
+        out.charRuns.push_back({length, mapped});
     });
+    std::vector<std::int32_t> paraMap(m_paraFormats.size(), -1);
+    const auto paragraphAt = [&](std::int32_t position) {
+        const std::int32_t format = m_paraRuns.FormatAt(position);
+        std::int32_t& mapped = paraMap[static_cast<std::size_t>(format)];
+        if (mapped < 0) {
+            mapped = static_cast<std::int32_t>(out.paraFormats.size());
+            out.paraFormats.push_back(m_paraFormats[static_cast<std::size_t>(format)]);
+        }
+        out.paragraphs.push_back(mapped);
+    };
     for (std::int32_t i = start; i < end; ++i) {
         if (m_text[static_cast<std::size_t>(i)] == rtx_ParagraphMark)
-            out.paragraphs.push_back(
-                m_paraFormats[static_cast<std::size_t>(m_paraRuns.FormatAt(i))]);
+            paragraphAt(i);
     }
-    const std::int32_t trailing = std::min(end, GetLength() - 1);
-    out.paragraphs.push_back(
-        m_paraFormats[static_cast<std::size_t>(m_paraRuns.FormatAt(trailing))]);
+    paragraphAt(std::min(end, GetLength() - 1));
     return out;
 }
 

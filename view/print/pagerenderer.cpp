@@ -213,8 +213,18 @@ void app_PageRenderer::FitToSheet(mat_Matrix2d& out, const app_Tiling& tiling,
         dx = (tiling.width - std::fabs(r.right - r.left)) / 2.0f;
         dy = (tiling.height - std::fabs(r.bottom - r.top)) / 2.0f;
     }
-    const double tx = r.left < r.right ? -r.left + dx : tiling.width - r.left - dx;
-    const double ty = r.top < r.bottom ? -r.top + dy : tiling.height - r.top - dy;
+    // An axis the page transform reversed is anchored at the covered area's far edge when the
+    // page lies on one sheet along it. Over several sheets the page starts at the first sheet,
+    // as an upright one does: the covered area reaches past the printable part of the last
+    // sheet, so a page anchored at its far edge would leave the first sheets blank and lose
+    // its own far strip.
+    const auto anchor = [](float low, float high, int sheets, float covered, float d) {
+        if (low < high)
+            return -low + d;
+        return sheets > 1 ? -high + d : covered - low - d;
+    };
+    const double tx = anchor(r.left, r.right, tiling.columns, tiling.width, dx);
+    const double ty = anchor(r.top, r.bottom, tiling.rows, tiling.height, dy);
     out = Translation(tx, ty) * fit;
 }
 

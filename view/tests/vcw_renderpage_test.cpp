@@ -149,9 +149,9 @@ protected:
     }
 
     // A project of pages of the size in inches, with one-inch squares at the points (inches)
-    // on its first page.
+    // on its first page, or on every page.
     auto SizedProject(double width, double height, std::initializer_list<Point2<double>> squares,
-                      int pages = 1) {
+                      int pages = 1, bool everyPage = false) {
         auto document = doc_test::MakeProject(filter, pages, 0);
         auto& doc = *document;
         prs_ObjectProxy settings;
@@ -174,11 +174,13 @@ protected:
                 prs_SetLongByProxy(page, pk_width, static_cast<std::int32_t>(width * kInch));
                 prs_SetLongByProxy(page, pk_height, static_cast<std::int32_t>(height * kInch));
             }
+            if (i > 0 && !everyPage)
+                continue;
+            std::int16_t index = 0;
+            const auto layer = cursors.GetCurrentWithIndex(guid_LayerType, index);
+            for (const auto& at : squares)
+                AddSite(doc, layer, Square(doc), at.x, at.y);
         }
-        std::int16_t index = 0;
-        const auto layer = cursors.GetCurrentWithIndex(guid_LayerType, index);
-        for (const auto& at : squares)
-            AddSite(doc, layer, Square(doc), at.x, at.y);
         cursors.Reset(doc_CursorReason::Destroying, false);
         return document;
     }
@@ -594,6 +596,60 @@ TEST_F(RenderPage, ReadsDoubleSidedAndTheUnitsFromTheProject) {
     renderer.GetPrintableRectInUnits(left, top, right, bottom);
     EXPECT_EQ(left, 2500);
     EXPECT_EQ(bottom, 107500);
+}
+
+TEST_F(RenderPage, PrintsLandscapeOnEverySheetOfThePaper) {
+    // Turned a quarter, a letter page lies across letter paper and takes two sheets; a
+    // landscape page fits one. Every page has a square near its top and one in its middle.
+    struct Case {
+        const char* name;
+        double width;
+        double height;
+        Point2<double> near;
+        Point2<double> far;
+        int sheets;
+    };
+    const Case cases[] = {
+        {"portrait project", 8.5, 11, {1, 1}, {6.5, 5}, 6},
+        {"landscape project", 11, 8.5, {1, 1}, {9, 4}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto document = SizedProject(c.width, c.height, {c.near, c.far}, 3, true);
+        const std::string name = std::string("landscape_") + (c.sheets == 6 ? "tall" : "wide");
+        const fs::path project = folder.Path() / (name + ".qn");
+        ASSERT_TRUE(filter.Save(project.string(), *document));
+        const fs::path pdf = folder.Path() / ("print_" + name + ".pdf");
+        ASSERT_EQ(RunPrint(project.string() + " --landscape --paper letter --out " + pdf.string()),
+                  0);
+        const std::string info = Output("pdfinfo -f 1 -l 99 " + pdf.string());
+        EXPECT_NE(info.find("Pages:           " + std::to_string(c.sheets)), std::string::npos)
+            << info;
+        // The paper as the printer takes it: every sheet letter, portrait.
+        std::size_t sizes = 0;
+        for (std::size_t at = info.find(" pts"); at != std::string::npos;
+             at = info.find(" pts", at + 1)) {
+            const std::size_t line = info.rfind('\n', at) + 1;
+            EXPECT_EQ(info.substr(at - 9, 13), "612 x 792 pts") << info.substr(line, at - line);
+            ++sizes;
+        }
+        EXPECT_EQ(sizes, static_cast<std::size_t>(c.sheets));
+        const fs::path stem = folder.Path() / ("print_" + name);
+        ASSERT_FALSE(Output("pdftoppm -r 20 -png " + pdf.string() + " " + stem.string() +
+                            " && echo done")
+                         .empty());
+        ShowToPeople(folder.Path(), {pdf.filename().c_str()});
+        for (int sheet = 1; sheet <= c.sheets; ++sheet) {
+            SCOPED_TRACE(sheet);
+            const imk_Bitmap bitmap =
+                imk_DecodeFile(stem.string() + "-" + std::to_string(sheet) + ".png");
+            int dark = 0;
+            for (int y = 0; y < bitmap.Height(); ++y)
+                for (int x = 0; x < bitmap.Width(); ++x)
+                    dark += IsDark(bitmap.GetPixel(x, y)) ? 1 : 0;
+            EXPECT_GT(dark, 0) << "a blank sheet";
+        }
+    }
 }
 
 TEST_F(RenderPage, PrintsTurnedAndFittedPagesWhereTheGeometrySays) {
