@@ -4,6 +4,7 @@
 #include "addressbook_engine/server/collection.h"
 #include "addressbook_engine/server/entry.h"
 
+#include <functional>
 #include <new>
 
 HRESULT AddressBook::Open(BSTR bstrName, std::int32_t* pbRet) {
@@ -23,7 +24,12 @@ HRESULT AddressBook::Find(BSTR bstrFindStr, FIND_TYPE eType, FIND_FIELD eField,
         });
 }
 
-HRESULT AddressBook::ReturnEntry(std::unique_ptr<abe_DBAddressEntry> entry, IAddressEntry** out) {
+HRESULT AddressBook::ReturnEntry(IAddressEntry** out,
+                                 const std::function<std::unique_ptr<abe_DBAddressEntry>()>& make) {
+    if (out == nullptr)
+        return E_POINTER;
+    *out = nullptr;
+    std::unique_ptr<abe_DBAddressEntry> entry = make();
     if (entry == nullptr)
         return S_OK;
     AddressEntry* made = nullptr;
@@ -42,17 +48,11 @@ HRESULT AddressBook::ReturnEntry(std::unique_ptr<abe_DBAddressEntry> entry, IAdd
 }
 
 HRESULT AddressBook::GetEntry(std::int32_t nEntryID, IAddressEntry** pEntry) {
-    if (pEntry == nullptr)
-        return E_POINTER;
-    *pEntry = nullptr;
-    return ReturnEntry(m_book.GetEntry(nEntryID), pEntry);
+    return ReturnEntry(pEntry, [&] { return m_book.GetEntry(nEntryID); });
 }
 
 HRESULT AddressBook::NewEntry(IAddressEntry** pEntry) {
-    if (pEntry == nullptr)
-        return E_POINTER;
-    *pEntry = nullptr;
-    return ReturnEntry(m_book.NewEntry(), pEntry);
+    return ReturnEntry(pEntry, [&] { return m_book.NewEntry(); });
 }
 
 HRESULT AddressBook::RemoveEntry(std::int32_t nEntryID, std::int32_t* pbRet) {

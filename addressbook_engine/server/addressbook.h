@@ -4,6 +4,7 @@
 #include "addressbook_engine/addressbook.h"
 #include "addressbook_engine/server/object.h"
 
+#include <functional>
 #include <memory>
 
 // The engine book is built and torn down with the object; entries handed out do not keep it
@@ -26,8 +27,10 @@ public:
     HRESULT SetLogFile(BSTR bstrLogFile) override;
 
 private:
-    // Wraps what the engine answered in a new entry object handed out through out.
-    static HRESULT ReturnEntry(std::unique_ptr<abe_DBAddressEntry> entry, IAddressEntry** out);
+    // Tests and clears out, and wraps the engine entry that make answers (none: null and S_OK)
+    // in a new entry object handed out through out.
+    static HRESULT ReturnEntry(IAddressEntry** out,
+                               const std::function<std::unique_ptr<abe_DBAddressEntry>()>& make);
 
     abe_DBAddressBook m_book;
 };

@@ -5,9 +5,24 @@
 #include "addressbook_engine/server/collection.h"
 
 #include <algorithm>
+#include <functional>
 #include <new>
 #include <optional>
 #include <utility>
+
+namespace {
+
+// Hands out the set of an entry or multi-property object; S_FALSE when it has no engine object.
+HRESULT ReturnProperties(PropertySet* properties, bool attached, IPropertySet** out) {
+    if (out == nullptr)
+        return E_POINTER;
+    *out = nullptr;
+    if (!attached)
+        return S_FALSE;
+    return properties->QueryInterface(IID_IPropertySet, reinterpret_cast<void**>(out));
+}
+
+} // namespace
 
 // PropertySet
 
@@ -102,12 +117,7 @@ void MultiProperty::Disconnect() {
 }
 
 HRESULT MultiProperty::GetProperties(IPropertySet** ppSet) {
-    if (ppSet == nullptr)
-        return E_POINTER;
-    *ppSet = nullptr;
-    if (m_multi == nullptr)
-        return S_FALSE;
-    return m_properties->QueryInterface(IID_IPropertySet, reinterpret_cast<void**>(ppSet));
+    return ReturnProperties(m_properties, m_multi != nullptr, ppSet);
 }
 
 HRESULT MultiProperty::Remove(std::int32_t* pbRet) {
@@ -171,7 +181,19 @@ void AddressEntry::ReleaseMultiProperties(EngineObjects engine) {
         multi->Release();
 }
 
-HRESULT AddressEntry::ReturnMultiProperty(abe_DBMultiProperty* multi, IMultiProperty** out) {
+HRESULT AddressEntry::ReturnMultiProperty(IMultiProperty** out,
+                                          const std::function<abe_DBMultiProperty*()>& find) {
+    if (out == nullptr)
+        return E_POINTER;
+    *out = nullptr;
+    if (m_entry == nullptr)
+        return S_FALSE;
+    abe_DBMultiProperty* multi = nullptr;
+    try {
+        multi = find();
+    } catch (...) {
+        return S_OK; // a failure before the engine answered gives no object, as the engine's do
+    }
     if (multi == nullptr)
         return S_OK;
     if (const auto cached = m_cache.find(multi); cached != m_cache.end())
@@ -196,12 +218,7 @@ HRESULT AddressEntry::ReturnMultiProperty(abe_DBMultiProperty* multi, IMultiProp
 }
 
 HRESULT AddressEntry::GetProperties(IPropertySet** pSet) {
-    if (pSet == nullptr)
-        return E_POINTER;
-    *pSet = nullptr;
-    if (m_entry == nullptr)
-        return S_FALSE;
-    return m_properties->QueryInterface(IID_IPropertySet, reinterpret_cast<void**>(pSet));
+    return ReturnProperties(m_properties, m_entry != nullptr, pSet);
 }
 
 HRESULT AddressEntry::Save(std::int32_t* pbRet) {
@@ -229,26 +246,13 @@ HRESULT AddressEntry::Reset(std::int32_t* pbRet) {
 
 HRESULT AddressEntry::GetMultiProperty(BSTR bstrTable, std::int32_t nMultiID,
                                        IMultiProperty** ppMultiProperty) {
-    if (ppMultiProperty == nullptr)
-        return E_POINTER;
-    *ppMultiProperty = nullptr;
-    if (m_entry == nullptr)
-        return S_FALSE;
-    return abe_Run([&] {
-        return ReturnMultiProperty(m_entry->GetMulti(abe_Text(bstrTable), nMultiID),
-                                   ppMultiProperty);
-    });
+    return ReturnMultiProperty(ppMultiProperty,
+                               [&] { return m_entry->GetMulti(abe_Text(bstrTable), nMultiID); });
 }
 
 HRESULT AddressEntry::NewMultiProperty(BSTR bstrTable, IMultiProperty** ppMultiProperty) {
-    if (ppMultiProperty == nullptr)
-        return E_POINTER;
-    *ppMultiProperty = nullptr;
-    if (m_entry == nullptr)
-        return S_FALSE;
-    return abe_Run([&] {
-        return ReturnMultiProperty(m_entry->NewMulti(abe_Text(bstrTable)), ppMultiProperty);
-    });
+    return ReturnMultiProperty(ppMultiProperty,
+                               [&] { return m_entry->NewMulti(abe_Text(bstrTable)); });
 }
 
 HRESULT AddressEntry::RemoveMultiProperty(BSTR bstrTable, std::int32_t nMultiID,

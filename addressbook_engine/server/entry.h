@@ -5,6 +5,7 @@
 
 #include "addressbook_engine/server/object.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -85,8 +86,10 @@ protected:
 private:
     enum class EngineObjects { Kept, Gone };
 
-    // Answers a multi-property request with the object for what engine answered.
-    HRESULT ReturnMultiProperty(abe_DBMultiProperty* multi, IMultiProperty** out);
+    // Answers a multi-property request: tests and clears out, and hands out the object for the
+    // engine multi-property that find answers (the cached one, or a new one entered in the cache).
+    HRESULT ReturnMultiProperty(IMultiProperty** out,
+                                const std::function<abe_DBMultiProperty*()>& find);
     // Releases the cache's references; when the engine objects are gone, every connected
     // multi-property object is disconnected first.
     void ReleaseMultiProperties(EngineObjects engine);
