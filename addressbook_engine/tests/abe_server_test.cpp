@@ -159,6 +159,11 @@ protected:
     }
     void TearDown() override {
         m_book.Reset();
+        // Every object a test made is gone with its references.
+        if (void* library = dlopen(kServer.c_str(), RTLD_NOW | RTLD_NOLOAD)) {
+            EXPECT_EQ(ServerExport<HRESULT()>(library, "DllCanUnloadNow")(), S_OK);
+            dlclose(library);
+        }
         com_CoUninitialize();
     }
 
