@@ -58,6 +58,7 @@ private:
 class AddressEntry final : public abe_ServerObject<IAddressEntry, IID_IAddressEntry> {
 public:
     AddressEntry(); // defined where the engine entry is complete
+
     HRESULT GetProperties(IPropertySet** pSet) override;
     HRESULT Save(std::int32_t* pbRet) override;
     HRESULT Reset(std::int32_t* pbRet) override;
@@ -72,9 +73,9 @@ public:
     // and makes the property set over it. E_OUTOFMEMORY when memory runs out or the entry has no
     // property set.
     HRESULT Attach(std::unique_ptr<abe_DBAddressEntry> entry);
-    // A connected object over one of this entry's engine multi-properties, or over its property
-    // set, enters the list of those to disconnect when the engine object goes; Forget removes it
-    // when it goes first. Track throws std::bad_alloc.
+    // A connected object over one of this entry's engine multi-properties, or over the property
+    // set of one, enters the list of those to disconnect when the engine object goes; Forget
+    // removes it when it goes first. Track throws std::bad_alloc.
     void Track(MultiProperty* multi);
     void Track(PropertySet* set);
     void Forget(MultiProperty* multi);
@@ -90,8 +91,8 @@ private:
     // engine multi-property that find answers (the cached one, or a new one entered in the cache).
     HRESULT ReturnMultiProperty(IMultiProperty** out,
                                 const std::function<abe_DBMultiProperty*()>& find);
-    // Releases the cache's references; when the engine objects are gone, every connected
-    // multi-property object is disconnected first.
+    // Releases the cache's references; when the engine objects are gone, every connected object
+    // over one of them is disconnected first.
     void ReleaseMultiProperties(EngineObjects engine);
 
     std::unique_ptr<abe_DBAddressEntry> m_entry;            // null until attached
