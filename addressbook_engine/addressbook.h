@@ -2,6 +2,7 @@
 // and searches over it, the live entries made over it, and its error log.
 #pragma once
 
+#include "addressbook_engine/interfaces.h"
 #include "addressbook_engine/recordset.h"
 #include "addressbook_engine/schema.h"
 #include "platform/com/error.h"
@@ -22,22 +23,6 @@ class abe_DBAddressEntry;
 class abe_DBObject;
 class db_Database;
 class db_Error;
-
-enum FIND_TYPE : std::int32_t {
-    ftEXACT = -4,
-    ftCONTAINS = -3,
-    ftBEGINSWITH = -2,
-    ftENDSWITH = -1,
-    ftALL = 0,
-};
-
-enum FIND_FIELD : std::int32_t {
-    ffEMAILADDRESS = -4,
-    ffADDRESS = -3,
-    ffFIRSTNAME = -2,
-    ffMIDDLENAMES = -1,
-    ffLASTNAME = 0,
-};
 
 // The error that database failures become: SQLite's text as the description, "platform/db" as
 // the source, and the result code its kind of failure maps to.
