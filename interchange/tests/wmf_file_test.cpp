@@ -25,7 +25,9 @@ constexpr std::int16_t kSetWindowOrg = 0x020B, kSetWindowExt = 0x020C, kCreatePe
                        kCreateBrush = 0x02FC, kSelectObject = 0x012D, kDeleteObject = 0x01F0,
                        kRectangle = 0x041B, kPolygon = 0x0324, kPolyPolygon = 0x0538,
                        kTextOut = 0x0521, kCreateRegion = 0x06FF, kCreateFont = 0x02FB,
-                       kLineTo = 0x0213;
+                       kLineTo = 0x0213, kStretchDib = 0x0F43, kDibBitBlt = 0x0940,
+                       kDibStretchBlt = 0x0B41, kDibPatternBrush = 0x0142, kCreatePalette = 0x00F7,
+                       kSelectPalette = 0x0234, kRealizePalette = 0x0035, kOffsetWindowOrg = 0x020F;
 
 // Collects the types it is handed and which reached UnknownRecord; stops after stopAfter.
 class RecordingTarget : public wmf_ParseTarget {
@@ -100,6 +102,25 @@ Bytes EnhancedOf(const Bytes& bytes) {
     if (!file.OpenMemory(bytes.data(), bytes.size()))
         return {};
     return Bytes(file.GetEnhancedBits().begin(), file.GetEnhancedBits().end());
+}
+
+// A 2 × 2 bitmap of 24 bits per pixel: its 40-byte header, then two rows of 8 bytes.
+Bytes Dib(std::uint32_t headerSize = 40, std::uint32_t coloursUsed = 0) {
+    Bytes dib;
+    for (std::uint32_t v : {headerSize, 2u, 2u})
+        testdata::Append32(dib, v);
+    testdata::Append16(dib, 1);
+    testdata::Append16(dib, 24);
+    for (std::uint32_t v : {0u, 16u, 0u, 0u, coloursUsed, 0u})
+        testdata::Append32(dib, v);
+    for (std::uint8_t b = 1; b <= 16; ++b)
+        dib.push_back(b);
+    return dib;
+}
+
+MetaRecord WithDib(MetaRecord record, const Bytes& dib) {
+    record.params.insert(record.params.end(), dib.begin(), dib.end());
+    return record;
 }
 
 Bytes Truncated(Bytes bytes, std::size_t size) {
@@ -258,6 +279,9 @@ TEST(WmfFile, DamagedDataFailsTheOpen) {
         {"WindowsNegativePolygonCount", [] { return testdata::WriteWmf({WmfRecord(kPolygon, {-1, 1, 2})}); }},
         {"WindowsPolyPolygonCountBeyondRecord", [] { return testdata::WriteWmf({WmfRecord(kPolyPolygon, {2, 1, 9, 0, 0, 1, 1})}); }},
         {"WindowsTextLengthBeyondRecord", [] { return testdata::WriteWmf({WmfText("Ab", 0, 0, 30)}); }},
+        {"WindowsBitmapHeaderBeyondRecord", [] { return testdata::WriteWmf({WithDib(WmfRecord(kStretchDib, {0x20, 0xCC, 0, 2, 2, 0, 0, 2, 2, 0, 0}), Dib(400))}); }},
+        {"WindowsBitmapColoursBeyondRecord", [] { return testdata::WriteWmf({WithDib(WmfRecord(kDibBitBlt, {0x20, 0xCC, 0, 0, 2, 2, 0, 0}), Dib(40, 70000))}); }},
+        {"EnhancedBitmapBeyondRecord", [] { return testdata::WriteEmf({EmfRecord(81, {0, 0, 1, 1, 0, 0, 0, 0, 1, 1, 80, 40, 120, 4000, 0, 0xCC0020, 1, 1})}); }},
         {"PlaceableHeaderOnly", [] { return Truncated(testdata::WriteWmf({}, {.placeable = true}), 20); }},
     };
     for (const Case& c : cases) {
@@ -336,4 +360,51 @@ TEST(WmfFile, TranslatesFontsAndTextIntoWideCharacters) {
               (std::array{3, 4, 2}));
     EXPECT_EQ(text.U16(text.U32(48)), 0x20AC); // the euro sign of Windows-1252
     EXPECT_EQ(text.U16(text.U32(48) + 2), u'z');
+}
+
+// Bitmaps, pattern brushes, palettes and moved origins: the records and their fields.
+TEST(WmfFile, TranslatesBitmapsPalettesAndOrigins) {
+    const Bytes dib = Dib();
+    MetaRecord palette = WmfRecord(kCreatePalette, {0x0300, 2});
+    for (std::uint32_t entry : {0x00112233u, 0x00445566u})
+        testdata::Append32(palette.params, entry);
+    const Bytes bytes = testdata::WriteWmf(
+        {WmfRecord(kSetWindowOrg, {10, 20}), WmfRecord(kOffsetWindowOrg, {-4, 5}),
+         WithDib(WmfRecord(kStretchDib, {0x20, 0xCC, 0, 2, 2, 0, 0, 20, 30, 7, 8}), dib),
+         WithDib(WmfRecord(kDibBitBlt, {0x20, 0xCC, 1, 0, 2, 2, 3, 4}), dib),
+         WmfRecord(kDibStretchBlt, {0x21, 0xF0, 2, 2, 0, 0, 0, 9, 9, 0, 0}),
+         WithDib(WmfRecord(kDibPatternBrush, {5, 0}), dib),
+         WithDib(WmfRecord(kDibPatternBrush, {3, 0}), dib),
+         palette, WmfRecord(kSelectPalette, {2}), WmfRecord(kRealizePalette, {}),
+         WmfRecord(kSelectObject, {1})},
+        {.objects = 3});
+    wmf_File file;
+    ASSERT_TRUE(file.OpenMemory(bytes.data(), bytes.size()));
+    EXPECT_EQ(TypesOf(file), (std::vector<std::uint32_t>{1, 10, 10, 81, 81, 94, 49, 48, 52, 14}));
+    const auto& records = file.GetRecords();
+    EXPECT_EQ((std::array{records[2].I32(8), records[2].I32(12)}), (std::array{25, 6}));
+    struct BitmapCase {
+        std::array<std::int32_t, 6> fields; // destination x, y, source x, y, width, height
+        std::array<std::int32_t, 2> destSize;
+    };
+    const BitmapCase bitmaps[] = {{{8, 7, 0, 0, 2, 2}, {30, 20}}, {{4, 3, 0, 1, 2, 2}, {2, 2}}};
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const wmf_Record& bitmap = records[3 + i];
+        std::array<std::int32_t, 6> fields{};
+        for (std::size_t f = 0; f < 6; ++f)
+            fields[f] = bitmap.I32(24 + 4 * f);
+        EXPECT_EQ(fields, bitmaps[i].fields);
+        EXPECT_EQ((std::array{bitmap.I32(72), bitmap.I32(76)}), bitmaps[i].destSize);
+        EXPECT_EQ(bitmap.U32(68), 0x00CC0020u);
+        ASSERT_EQ(bitmap.U32(52), 40u);
+        ASSERT_EQ(bitmap.U32(60), 16u);
+        const auto bits = bitmap.GetBytes().subspan(bitmap.U32(56), 16);
+        EXPECT_EQ(Bytes(bits.begin(), bits.end()), Bytes(dib.end() - 16, dib.end()));
+    }
+    EXPECT_EQ((std::array{records[5].U32(8), records[5].U32(20), records[5].U32(28)}),
+              (std::array{1u, 40u, 16u}));
+    EXPECT_EQ((std::array{records[6].U32(8), std::uint32_t{records[6].U16(14)}, records[6].U32(20)}),
+              (std::array{3u, 2u, 0x00445566u}));
+    EXPECT_EQ(records[7].U32(8), 3u);
 }

@@ -110,6 +110,18 @@ bool IsWellFormed(const wmf_Record& record) {
     case 95:
         return size >= 52 && Fits(record, 52, record.U32(48), 4) && IsBlock(record, 12, 16) &&
                IsBlock(record, 20, 24);
+    case 26: return size >= 16;
+    case 31: case 32: return size >= 24;
+    case 48: return size >= 12;
+    case 49: return size >= 16 && Fits(record, 16, record.U16(14), 4);
+    case 50: return size >= 20 && Fits(record, 20, record.U32(16), 4);
+    case 51: return size >= 16;
+    case 70: return size >= 12 && Fits(record, 12, record.U32(8), 1);
+    case 76: return size >= 100 && IsBlock(record, 84, 88) && IsBlock(record, 92, 96);
+    case 77: return size >= 108 && IsBlock(record, 84, 88) && IsBlock(record, 92, 96);
+    case 80: return size >= 76 && IsBlock(record, 48, 52) && IsBlock(record, 56, 60);
+    case 81: return size >= 80 && IsBlock(record, 48, 52) && IsBlock(record, 56, 60);
+    case 93: case 94: return size >= 32 && IsBlock(record, 16, 20) && IsBlock(record, 24, 28);
     case 83: return size >= 76 && IsTextBlock(record, kWmfTextOffset, 1);
     case 84: return size >= 76 && IsTextBlock(record, kWmfTextOffset, 2);
     case 96: return IsPolyText(record, 1);

@@ -38,13 +38,13 @@ enum class wmf_Emr : std::uint32_t {
     SetViewportExtEx = 11, SetViewportOrgEx = 12, SetBrushOrgEx = 13, Eof = 14, SetPixelV = 15,
     SetMapperFlags = 16, SetMapMode = 17, SetBkMode = 18, SetPolyFillMode = 19, SetRop2 = 20,
     SetStretchBltMode = 21, SetTextAlign = 22, SetTextColor = 24, SetBkColor = 25,
-    MoveToEx = 27, ExcludeClipRect = 29, IntersectClipRect = 30, SaveDC = 33, RestoreDC = 34,
+    OffsetClipRgn = 26, MoveToEx = 27, ExcludeClipRect = 29, IntersectClipRect = 30, ScaleViewportExtEx = 31, ScaleWindowExtEx = 32, SaveDC = 33, RestoreDC = 34,
     SelectObject = 37, CreatePen = 38, CreateBrushIndirect = 39, DeleteObject = 40,
     AngleArc = 41, Ellipse = 42, Rectangle = 43, RoundRect = 44, Arc = 45, Chord = 46, Pie = 47,
-    LineTo = 54, ArcTo = 55, PolyDraw = 56, GdiComment = 70, ExtCreateFontIndirectW = 82,
+    SelectPalette = 48, CreatePalette = 49, RealizePalette = 52, LineTo = 54, ArcTo = 55, PolyDraw = 56, GdiComment = 70, StretchDIBits = 81, ExtCreateFontIndirectW = 82,
     ExtTextOutA = 83, ExtTextOutW = 84, PolyBezier16 = 85, Polygon16 = 86, Polyline16 = 87,
     PolyBezierTo16 = 88, PolylineTo16 = 89, PolyPolyline16 = 90, PolyPolygon16 = 91,
-    PolyDraw16 = 92, ExtCreatePen = 95, PolyTextOutA = 96, PolyTextOutW = 97,
+    PolyDraw16 = 92, CreateDIBPatternBrushPt = 94, ExtCreatePen = 95, PolyTextOutA = 96, PolyTextOutW = 97,
 };
 
 inline constexpr std::uint32_t wmf_ToType(wmf_Emr type) { return static_cast<std::uint32_t>(type); }

@@ -32,8 +32,38 @@ enum Function : std::uint16_t {
     kPolygon = 0x0324, kPolyline = 0x0325, kExcludeClipRect = 0x0415, kIntersectClipRect = 0x0416,
     kEllipse = 0x0418, kRectangle = 0x041B, kSetPixel = 0x041F, kTextOut = 0x0521,
     kPolyPolygon = 0x0538, kRoundRect = 0x061C, kCreateRegion = 0x06FF, kArc = 0x0817,
-    kPie = 0x081A, kChord = 0x0830, kExtTextOut = 0x0A32,
+    kPie = 0x081A, kChord = 0x0830, kExtTextOut = 0x0A32, kRealizePalette = 0x0035,
+    kSetMapperFlags = 0x0231, kSelectPalette = 0x0234, kOffsetWindowOrg = 0x020F,
+    kOffsetViewportOrg = 0x0211, kOffsetClipRgn = 0x0220, kScaleWindowExt = 0x0410,
+    kScaleViewportExt = 0x0412, kDibBitBlt = 0x0940, kDibStretchBlt = 0x0B41, kStretchDib = 0x0F43,
 };
+
+constexpr std::uint16_t kPatternBrushStyle = 3; // a device-dependent bitmap, not a DIB
+constexpr std::uint32_t kBitFields = 3;         // colour masks follow the bitmap header
+
+// A device-independent bitmap: its header with masks and colours, then its pixels.
+struct Dib {
+    std::span<const std::uint8_t> info, bits;
+};
+
+// Splits a packed bitmap into header and pixels; none when the header's sizes leave it.
+std::optional<Dib> SplitDib(std::span<const std::uint8_t> bytes, std::uint16_t usage) {
+    const wmf_Record dib(bytes);
+    const std::uint64_t headerSize = dib.U32(0);
+    if (headerSize < 12 || headerSize > bytes.size())
+        return std::nullopt;
+    const bool core = headerSize == 12;
+    const std::uint16_t bitCount = core ? dib.U16(10) : dib.U16(14);
+    const std::uint64_t used = core ? 0 : dib.U32(32);
+    const std::uint64_t colours = used != 0 ? used : bitCount <= 8 ? std::uint64_t{1} << bitCount : 0;
+    const std::uint64_t entrySize = usage == 1 ? 2 : core ? 3 : 4;
+    const std::uint64_t masks = !core && headerSize == 40 && dib.U32(16) == kBitFields ? 12 : 0;
+    const std::uint64_t left = bytes.size() - headerSize;
+    if (masks > left || colours > (left - masks) / entrySize)
+        return std::nullopt;
+    const std::size_t infoSize = static_cast<std::size_t>(headerSize + masks + colours * entrySize);
+    return Dib{bytes.first(infoSize), bytes.subspan(infoSize)};
+}
 
 // One Windows record: its function and its 16-bit parameters.
 class WinRecord {
@@ -45,6 +75,7 @@ public:
     std::uint16_t UParam(std::size_t i) const { return wmf_Record(m_bytes).U16(6 + 2 * i); }
     std::uint32_t Param32(std::size_t i) const { return wmf_Record(m_bytes).U32(6 + 2 * i); }
     std::uint8_t ParamByte(std::size_t byte) const { return wmf_Record(m_bytes).U8(6 + byte); }
+    std::span<const std::uint8_t> Bytes() const { return m_bytes; }
 
 private:
     std::span<const std::uint8_t> m_bytes;
@@ -80,6 +111,12 @@ private:
     bool CreateFont(const WinRecord& record);
     bool Select(const WinRecord& record, wmf_Emr type);
     bool RestoreDC(const WinRecord& record);
+    bool OffsetOrigin(const WinRecord& record, wmf_Emr type);
+    bool Scale(const WinRecord& record, wmf_Emr type);
+    bool Bitmap(const WinRecord& record);
+    bool PatternBrush(const WinRecord& record);
+    bool CreatePalette(const WinRecord& record);
+    void PutDib(const Dib& dib, std::size_t fixedSize);
 
     void WriteText(Point reference, std::string_view text, std::span<const std::int16_t> dx);
     std::uint32_t TakeSlot(Slot kind);
@@ -98,7 +135,7 @@ private:
     std::vector<Slot> m_slots;
     std::size_t m_maxSlots = 0;   // slots a file of this size can hold
     bool m_hasWindowOrg = false, m_hasWindowExt = false, m_hasDrawn = false;
-    Point m_windowOrg, m_windowExt, m_min, m_max;
+    Point m_windowOrg, m_windowExt, m_viewportOrg, m_min, m_max;
 };
 
 // Corners of a box given as bottom, right, top, left from parameter first.
@@ -177,9 +214,22 @@ bool Translator::Translate(const WinRecord& record) {
     case kCreatePenIndirect: return CreatePen(record);
     case kCreateBrushIndirect: return CreateBrush(record);
     case kCreateFontIndirect: return CreateFont(record);
-    case kCreatePalette: case kCreatePatternBrush: case kDibCreatePatternBrush: case kCreateRegion:
-        return TakeSlot(Slot::Dropped) != 0;
+    case kCreatePatternBrush: case kCreateRegion: return TakeSlot(Slot::Dropped) != 0;
+    case kDibCreatePatternBrush: return PatternBrush(record);
+    case kCreatePalette: return CreatePalette(record);
     case kSelectObject: return Select(record, wmf_Emr::SelectObject);
+    case kSelectPalette: return Select(record, wmf_Emr::SelectPalette);
+    case kRealizePalette:
+        Begin(wmf_Emr::RealizePalette);
+        End();
+        return true;
+    case kSetMapperFlags: return Colour(record, wmf_Emr::SetMapperFlags);
+    case kOffsetWindowOrg: return OffsetOrigin(record, wmf_Emr::SetWindowOrgEx);
+    case kOffsetViewportOrg: return OffsetOrigin(record, wmf_Emr::SetViewportOrgEx);
+    case kOffsetClipRgn: return PointPair(record, wmf_Emr::OffsetClipRgn, false);
+    case kScaleWindowExt: return Scale(record, wmf_Emr::ScaleWindowExtEx);
+    case kScaleViewportExt: return Scale(record, wmf_Emr::ScaleViewportExtEx);
+    case kDibBitBlt: case kDibStretchBlt: case kStretchDib: return Bitmap(record);
     case kDeleteObject: return Select(record, wmf_Emr::DeleteObject);
     case kSaveDC:
         Begin(wmf_Emr::SaveDC);
@@ -219,6 +269,8 @@ bool Translator::PointPair(const WinRecord& record, wmf_Emr type, bool drawn) {
     } else if (type == wmf_Emr::SetWindowExtEx) {
         m_windowExt = point;
         m_hasWindowExt = true;
+    } else if (type == wmf_Emr::SetViewportOrgEx) {
+        m_viewportOrg = point;
     }
     if (drawn)
         Draw(point);
@@ -519,6 +571,134 @@ bool Translator::RestoreDC(const WinRecord& record) {
         return false;
     Begin(wmf_Emr::RestoreDC);
     Put(record.Param(0));
+    End();
+    return true;
+}
+
+// Parameters y, x: the origin moves by them; the enhanced form sets the moved origin.
+bool Translator::OffsetOrigin(const WinRecord& record, wmf_Emr type) {
+    if (record.ParamCount() < 2)
+        return false;
+    Point& origin = type == wmf_Emr::SetWindowOrgEx ? m_windowOrg : m_viewportOrg;
+    origin = {origin.x + record.Param(1), origin.y + record.Param(0)};
+    if (type == wmf_Emr::SetWindowOrgEx)
+        m_hasWindowOrg = true;
+    Begin(type);
+    Put(origin.x);
+    Put(origin.y);
+    End();
+    return true;
+}
+
+// Parameters y denominator, y numerator, x denominator, x numerator.
+bool Translator::Scale(const WinRecord& record, wmf_Emr type) {
+    if (record.ParamCount() < 4)
+        return false;
+    const std::int32_t xNum = record.Param(3), xDenom = record.Param(2);
+    const std::int32_t yNum = record.Param(1), yDenom = record.Param(0);
+    if (type == wmf_Emr::ScaleWindowExtEx && xDenom != 0 && yDenom != 0)
+        m_windowExt = {m_windowExt.x * xNum / xDenom, m_windowExt.y * yNum / yDenom};
+    Begin(type);
+    Put(xNum);
+    Put(xDenom);
+    Put(yNum);
+    Put(yDenom);
+    End();
+    return true;
+}
+
+// The bitmap header at fixedSize, the pixels after it, each at a multiple of 4.
+void Translator::PutDib(const Dib& dib, std::size_t fixedSize) {
+    const auto infoSize = static_cast<std::uint32_t>(dib.info.size());
+    const auto bitsAt = static_cast<std::uint32_t>(fixedSize + (dib.info.size() + 3) / 4 * 4);
+    PutU(static_cast<std::uint32_t>(fixedSize));
+    PutU(infoSize);
+    PutU(bitsAt);
+    PutU(static_cast<std::uint32_t>(dib.bits.size()));
+}
+
+// The three bitmap records with a bitmap become a stretched bitmap; without one (a pattern
+// fill) they have no enhanced counterpart.
+bool Translator::Bitmap(const WinRecord& record) {
+    const std::uint16_t function = record.Function();
+    const bool stretchDib = function == kStretchDib;
+    if (!stretchDib && record.ParamCount() == (function >> 8) + 0u)
+        return true; // no bitmap
+    const bool stretch = function != kDibBitBlt;
+    const std::size_t first = stretchDib ? 3 : 2; // the source and destination fields
+    const std::size_t fields = stretch ? 8 : 6;
+    if (record.ParamCount() < first + fields)
+        return false;
+    const std::uint16_t usage = stretchDib ? record.UParam(2) : 0;
+    const std::size_t dibByte = 2 * (first + fields);
+    const auto dib = SplitDib(record.Bytes().subspan(6 + dibByte), usage);
+    if (!dib)
+        return false;
+    // Fields from first: [source height, source width,] source y, source x, destination
+    // height, width, y, x; a plain blit copies a source as large as its destination.
+    const std::size_t d = first + (stretch ? 2 : 0);
+    const Point dest{record.Param(d + 5), record.Param(d + 4)};
+    const Point size{record.Param(d + 3), record.Param(d + 2)};
+    const Point source{record.Param(d + 1), record.Param(d)};
+    const Point sourceSize = stretch ? Point{record.Param(first + 1), record.Param(first)} : size;
+    const Point corners[] = {dest, {dest.x + size.x, dest.y + size.y}};
+    std::ranges::for_each(corners, [this](Point p) { Draw(p); });
+    Begin(wmf_Emr::StretchDIBits);
+    PutBounds(corners);
+    Put(dest.x);
+    Put(dest.y);
+    Put(source.x);
+    Put(source.y);
+    Put(sourceSize.x);
+    Put(sourceSize.y);
+    PutDib(*dib, 80);
+    PutU(usage);
+    PutU(record.Param32(0));
+    Put(size.x);
+    Put(size.y);
+    m_out.insert(m_out.end(), dib->info.begin(), dib->info.end());
+    m_out.resize((m_out.size() + 3) / 4 * 4, 0);
+    m_out.insert(m_out.end(), dib->bits.begin(), dib->bits.end());
+    End();
+    return true;
+}
+
+// Parameters style, colour usage, then a packed bitmap; the device-dependent form has no
+// enhanced counterpart but takes its slot.
+bool Translator::PatternBrush(const WinRecord& record) {
+    if (record.ParamCount() < 2)
+        return false;
+    if (record.UParam(0) == kPatternBrushStyle)
+        return TakeSlot(Slot::Dropped) != 0;
+    const auto dib = SplitDib(record.Bytes().subspan(10), record.UParam(1));
+    if (!dib)
+        return false;
+    const std::uint32_t index = TakeSlot(Slot::Translated);
+    if (index == 0)
+        return false;
+    Begin(wmf_Emr::CreateDIBPatternBrushPt);
+    PutU(index);
+    PutU(record.UParam(1));
+    PutDib(*dib, 32);
+    m_out.insert(m_out.end(), dib->info.begin(), dib->info.end());
+    m_out.resize((m_out.size() + 3) / 4 * 4, 0);
+    m_out.insert(m_out.end(), dib->bits.begin(), dib->bits.end());
+    End();
+    return true;
+}
+
+// Parameters version, entry count, then four bytes per entry.
+bool Translator::CreatePalette(const WinRecord& record) {
+    if (record.ParamCount() < 2 || record.ParamCount() < 2 + 2 * std::size_t{record.UParam(1)})
+        return false;
+    const std::uint32_t index = TakeSlot(Slot::Translated);
+    if (index == 0)
+        return false;
+    Begin(wmf_Emr::CreatePalette);
+    PutU(index);
+    PutU(0x0300u | std::uint32_t{record.UParam(1)} << 16);
+    for (std::size_t i = 0; i < record.UParam(1); ++i)
+        PutU(record.Param32(2 + 2 * i));
     End();
     return true;
 }

@@ -30,7 +30,21 @@ std::vector<MetaRecord> WindowsDrawing() {
     Pad(extText.params, true);
     for (std::uint16_t dx : {7, 7, 7})
         Append16(extText.params, dx);
-    return {WmfRecord(0x0103, {8}), WmfRecord(0x020B, {0, 0}), WmfRecord(0x020C, {100, 100}),
+    // A 1 × 1 bitmap of 8 bits per pixel with two colours.
+    Bytes dib;
+    for (std::uint32_t v : {40u, 1u, 1u})
+        Append32(dib, v);
+    Append16(dib, 1);
+    Append16(dib, 8);
+    for (std::uint32_t v : {0u, 4u, 0u, 0u, 2u, 0u, 0x00FF0000u, 0x0000FF00u, 1u})
+        Append32(dib, v);
+    MetaRecord stretch = WmfRecord(0x0F43, {0x20, 0xCC, 0, 1, 1, 0, 0, 10, 10, 5, 5});
+    stretch.params.insert(stretch.params.end(), dib.begin(), dib.end());
+    MetaRecord pattern = WmfRecord(0x0142, {5, 0});
+    pattern.params.insert(pattern.params.end(), dib.begin(), dib.end());
+    MetaRecord palette = WmfRecord(0x00F7, {0x0300, 1, 0x3322, 0x0011});
+    return {stretch, pattern, palette, WmfRecord(0x0234, {1}), WmfRecord(0x0035, {}),
+            WmfRecord(0x020F, {3, 4}), WmfRecord(0x0410, {1, 2, 1, 2}), WmfRecord(0x0103, {8}), WmfRecord(0x020B, {0, 0}), WmfRecord(0x020C, {100, 100}),
             WmfRecord(0x02FA, {0, 1, 0, 0x00FF, 0}), WmfRecord(0x012D, {0}),
             WmfRecord(0x02FC, {0, 0x7F00, 0x0000, 0}), WmfRecord(0x012D, {1}),
             WmfRecord(0x041B, {90, 90, 10, 10}), WmfRecord(0x0418, {80, 80, 20, 20}),
@@ -39,8 +53,7 @@ std::vector<MetaRecord> WindowsDrawing() {
             WmfRecord(0x0538, {2, 3, 2, 0, 0, 5, 0, 5, 5, 8, 8, 9, 9}), WmfRecord(0x0214, {1, 1}),
             WmfRecord(0x0213, {99, 99}), WmfRecord(0x0201, {0x00FF, 0}), WmfRecord(0x0209, {0, 0x00FF}),
             font, WmfRecord(0x012D, {2}), text, extText, WmfRecord(0x06FF, {0, 0, 0, 0, 0}),
-            WmfRecord(0x01F0, {0}), WmfRecord(0x001E, {}), WmfRecord(0x0127, {-1}),
-            WmfRecord(0x0F43, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})};
+            WmfRecord(0x01F0, {0}), WmfRecord(0x001E, {}), WmfRecord(0x0127, {-1})};
 }
 
 std::vector<MetaRecord> EnhancedDrawing() {
@@ -65,8 +78,8 @@ int main(int argc, char** argv) {
     }
     const std::string folder = argv[1];
     Save(folder + "/enhanced.emf", WriteEmf(EnhancedDrawing(), {.handles = 4}));
-    Save(folder + "/windows.wmf", WriteWmf(WindowsDrawing(), {.objects = 3}));
-    Save(folder + "/placeable.wmf", WriteWmf(WindowsDrawing(), {.placeable = true, .objects = 3}));
+    Save(folder + "/windows.wmf", WriteWmf(WindowsDrawing(), {.objects = 6}));
+    Save(folder + "/placeable.wmf", WriteWmf(WindowsDrawing(), {.placeable = true, .objects = 6}));
     Save(folder + "/empty.wmf", WriteWmf({}));
     return 0;
 }
