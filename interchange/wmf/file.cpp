@@ -4,6 +4,7 @@
 #include "interchange/wmf/parsetarget.h"
 #include "interchange/wmf/winmetafile.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -130,7 +131,12 @@ bool IsWellFormed(const wmf_Record& record) {
     }
 }
 
+// Refuses files whose size the 32-bit size fields of a metafile cannot describe before reading.
 bool ReadWhole(const typ_String& path, std::vector<std::uint8_t>& bytes) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (error || size > std::numeric_limits<std::uint32_t>::max())
+        return false;
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;
@@ -185,8 +191,7 @@ bool wmf_File::OpenFile(const typ_String& path) {
     if (IsOpen() || path.empty())
         return false;
     std::vector<std::uint8_t> bytes;
-    if (!ReadWhole(path, bytes) || bytes.empty() || bytes.size() > std::numeric_limits<std::uint32_t>::max() ||
-        !MakeHandle(bytes)) {
+    if (!ReadWhole(path, bytes) || bytes.empty() || !MakeHandle(bytes)) {
         Close();
         return false;
     }

@@ -6,6 +6,7 @@
 #include "platform/os/codepage.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <string_view>
 
