@@ -977,21 +977,108 @@ bool gfx_CairoDevice::SetWorldTransform(const gfx_Transform& transform) {
     if (det == 0 || !std::isfinite(det) || !std::isfinite(transform.dx) ||
         !std::isfinite(transform.dy))
         return false;
-    m_state.transform = transform;
+    m_state.world = transform;
+    UpdateTransform();
     return true;
 }
 
 bool gfx_CairoDevice::ModifyWorldTransform(const gfx_Transform& transform, gfx_ModifyMode mode) {
     switch (mode) {
     case gfx_ModifyMode::Identity:
-        m_state.transform = {};
+        m_state.world = {};
+        UpdateTransform();
         return true;
     case gfx_ModifyMode::LeftMultiply:
-        return SetWorldTransform(transform.Then(m_state.transform));
+        return SetWorldTransform(transform.Then(m_state.world));
     case gfx_ModifyMode::RightMultiply:
-        return SetWorldTransform(m_state.transform.Then(transform));
+        return SetWorldTransform(m_state.world.Then(transform));
     }
     return false;
+}
+
+// ---- mapping mode ----
+
+void gfx_CairoDevice::UpdateTransform() {
+    const double sx = static_cast<double>(m_state.viewportExt.x) / m_state.windowExt.x;
+    const double sy = static_cast<double>(m_state.viewportExt.y) / m_state.windowExt.y;
+    const gfx_Transform page{sx, 0, 0, sy, m_state.viewportOrg.x - m_state.windowOrg.x * sx,
+                             m_state.viewportOrg.y - m_state.windowOrg.y * sy};
+    m_state.transform = m_state.world.Then(page);
+}
+
+// Shrinks the viewport extent of the axis that scales more, keeping its sign.
+void gfx_CairoDevice::MakeIsotropic() {
+    gfx_Point& viewport = m_state.viewportExt;
+    const gfx_Point window = m_state.windowExt;
+    const double sx = std::abs(static_cast<double>(viewport.x) / window.x);
+    const double sy = std::abs(static_cast<double>(viewport.y) / window.y);
+    const auto shrink = [](std::int32_t windowExtent, double scale, std::int32_t sign) {
+        const auto magnitude = std::max<std::int64_t>(1, std::llround(std::abs(double(windowExtent)) * scale));
+        return static_cast<std::int32_t>(sign < 0 ? -magnitude : magnitude);
+    };
+    if (sx < sy)
+        viewport.y = shrink(window.y, sx, viewport.y);
+    else if (sy < sx)
+        viewport.x = shrink(window.x, sy, viewport.x);
+}
+
+gfx_MapMode gfx_CairoDevice::SetMapMode(gfx_MapMode mode) {
+    const int code = static_cast<int>(mode);
+    if (code < 1 || code > 8)
+        return gfx_MapMode{};
+    const gfx_MapMode previous = m_state.mapMode;
+    m_state.mapMode = mode;
+    // Units per inch of the fixed modes, from MM_LOMETRIC to MM_TWIPS.
+    constexpr std::int32_t kUnitsPerInch[] = {254, 2540, 100, 1000, 1440};
+    if (mode == gfx_MapMode::Text) {
+        m_state.windowExt = m_state.viewportExt = {1, 1};
+    } else if (mode != gfx_MapMode::Isotropic && mode != gfx_MapMode::Anisotropic) {
+        const std::int32_t units = kUnitsPerInch[code - 2];
+        m_state.windowExt = {units, units};
+        m_state.viewportExt = {m_dpi, -m_dpi};
+    } else if (mode == gfx_MapMode::Isotropic) {
+        MakeIsotropic();
+    }
+    UpdateTransform();
+    return previous;
+}
+
+gfx_Point gfx_CairoDevice::SetWindowOrg(gfx_Point origin) {
+    const gfx_Point previous = m_state.windowOrg;
+    m_state.windowOrg = origin;
+    UpdateTransform();
+    return previous;
+}
+
+gfx_Point gfx_CairoDevice::SetViewportOrg(gfx_Point origin) {
+    const gfx_Point previous = m_state.viewportOrg;
+    m_state.viewportOrg = origin;
+    UpdateTransform();
+    return previous;
+}
+
+bool gfx_CairoDevice::SetWindowExt(gfx_Point extent) {
+    if (extent.x == 0 || extent.y == 0)
+        return false;
+    if (m_state.mapMode != gfx_MapMode::Isotropic && m_state.mapMode != gfx_MapMode::Anisotropic)
+        return true;
+    m_state.windowExt = extent;
+    if (m_state.mapMode == gfx_MapMode::Isotropic)
+        MakeIsotropic();
+    UpdateTransform();
+    return true;
+}
+
+bool gfx_CairoDevice::SetViewportExt(gfx_Point extent) {
+    if (extent.x == 0 || extent.y == 0)
+        return false;
+    if (m_state.mapMode != gfx_MapMode::Isotropic && m_state.mapMode != gfx_MapMode::Anisotropic)
+        return true;
+    m_state.viewportExt = extent;
+    if (m_state.mapMode == gfx_MapMode::Isotropic)
+        MakeIsotropic();
+    UpdateTransform();
+    return true;
 }
 
 gfx_Point gfx_CairoDevice::LPtoDP(gfx_Point p) const {

@@ -99,9 +99,20 @@ public:
 
     bool SetWorldTransform(const gfx_Transform& transform) override;
     bool ModifyWorldTransform(const gfx_Transform& transform, gfx_ModifyMode mode) override;
-    gfx_Transform GetWorldTransform() const override { return m_state.transform; }
+    gfx_Transform GetWorldTransform() const override { return m_state.world; }
     gfx_Point LPtoDP(gfx_Point p) const override;
     gfx_Point DPtoLP(gfx_Point p) const override;
+
+    gfx_MapMode SetMapMode(gfx_MapMode mode) override;
+    gfx_MapMode GetMapMode() const override { return m_state.mapMode; }
+    gfx_Point SetWindowOrg(gfx_Point origin) override;
+    gfx_Point SetViewportOrg(gfx_Point origin) override;
+    bool SetWindowExt(gfx_Point extent) override;
+    bool SetViewportExt(gfx_Point extent) override;
+    gfx_Point GetWindowOrg() const override { return m_state.windowOrg; }
+    gfx_Point GetWindowExt() const override { return m_state.windowExt; }
+    gfx_Point GetViewportOrg() const override { return m_state.viewportOrg; }
+    gfx_Point GetViewportExt() const override { return m_state.viewportExt; }
 
     bool StretchBitmap(gfx_Point at, std::int32_t width, std::int32_t height,
                        const gfx_PixelView& bitmap, gfx_BlitOp op) override;
@@ -117,7 +128,10 @@ private:
         gfx_Brush brush;
         gfx_Rop2 rop = gfx_Rop2::CopyPen;
         gfx_FillMode fillMode = gfx_FillMode::Alternate;
-        gfx_Transform transform;
+        gfx_Transform world;
+        gfx_MapMode mapMode = gfx_MapMode::Text;
+        gfx_Point windowOrg, windowExt{1, 1}, viewportOrg, viewportExt{1, 1};
+        gfx_Transform transform;        // logical to device: world, then the page mapping
         std::optional<gfx_Region> clip; // none: not clipped
     };
 
@@ -129,6 +143,8 @@ private:
                                                          double widthPoints, double heightPoints,
                                                          int dpi);
 
+    void UpdateTransform();
+    void MakeIsotropic();
     void StartFigure();
     void AddPoint(gfx_Point p, std::uint8_t type);
     void AddPoints(std::span<const gfx_Point> points, std::uint8_t type);

@@ -95,6 +95,25 @@ public:
     virtual gfx_Point LPtoDP(gfx_Point p) const = 0; // rounded to the nearest pixel
     virtual gfx_Point DPtoLP(gfx_Point p) const = 0;
 
+    // Page space (after the world transform) to device pixels: device = (page - window origin)
+    // × viewport extent / window extent + viewport origin. The fixed modes take their extents
+    // from the device's resolution; the isotropic and anisotropic modes keep the extents they
+    // are entered with, and only there do extents change: the isotropic mode then shrinks one
+    // viewport extent so that both axes scale alike. Extents are (cx, cy).
+    // Returns the previous mode; a code outside 1..8 changes nothing and answers gfx_MapMode{}.
+    virtual gfx_MapMode SetMapMode(gfx_MapMode mode) = 0;
+    virtual gfx_MapMode GetMapMode() const = 0;
+    // Return the previous origin.
+    virtual gfx_Point SetWindowOrg(gfx_Point origin) = 0;
+    virtual gfx_Point SetViewportOrg(gfx_Point origin) = 0;
+    // A zero extent is refused; in the fixed modes the call changes nothing and answers true.
+    virtual bool SetWindowExt(gfx_Point extent) = 0;
+    virtual bool SetViewportExt(gfx_Point extent) = 0;
+    virtual gfx_Point GetWindowOrg() const = 0;
+    virtual gfx_Point GetWindowExt() const = 0;
+    virtual gfx_Point GetViewportOrg() const = 0;
+    virtual gfx_Point GetViewportExt() const = 0;
+
     // Paints the whole bitmap into the logical rectangle from (x, y) extending width by height;
     // a negative extent spans the other way from (x, y) and mirrors the bitmap on that axis.
     // Transparent pixels stay unpainted, partly transparent ones are blended.

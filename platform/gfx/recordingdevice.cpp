@@ -95,6 +95,18 @@ const char* Name(gfx_ModifyMode mode) {
     return "?";
 }
 
+constexpr const char* kMapModeNames[] = {"Text",      "LoMetric",  "HiMetric",  "LoEnglish",
+                                          "HiEnglish", "Twips",     "Isotropic", "Anisotropic"};
+
+std::string Name(gfx_MapMode mode) {
+    const int code = static_cast<int>(mode);
+    return code >= 1 && code <= 8 ? kMapModeNames[code - 1] : std::to_string(code);
+}
+
+std::string Pair(const char* call, gfx_Point p) {
+    return std::string(call) + ' ' + std::to_string(p.x) + ' ' + std::to_string(p.y);
+}
+
 std::string Hex(gfx_Color c) {
     char text[8];
     std::snprintf(text, sizeof text, "#%02X%02X%02X", c.r, c.g, c.b);
@@ -290,4 +302,29 @@ bool gfx_RecordingDevice::StretchBitmap(gfx_Point at, std::int32_t width, std::i
          << (op == gfx_BlitOp::SrcInvert ? "SrcInvert" : "SrcCopy");
     m_log.push_back(line.str());
     return m_target.StretchBitmap(at, width, height, bitmap, op);
+}
+
+gfx_MapMode gfx_RecordingDevice::SetMapMode(gfx_MapMode mode) {
+    m_log.push_back("SetMapMode " + Name(mode));
+    return m_target.SetMapMode(mode);
+}
+
+gfx_Point gfx_RecordingDevice::SetWindowOrg(gfx_Point origin) {
+    m_log.push_back(Pair("SetWindowOrg", origin));
+    return m_target.SetWindowOrg(origin);
+}
+
+gfx_Point gfx_RecordingDevice::SetViewportOrg(gfx_Point origin) {
+    m_log.push_back(Pair("SetViewportOrg", origin));
+    return m_target.SetViewportOrg(origin);
+}
+
+bool gfx_RecordingDevice::SetWindowExt(gfx_Point extent) {
+    m_log.push_back(Pair("SetWindowExt", extent));
+    return m_target.SetWindowExt(extent);
+}
+
+bool gfx_RecordingDevice::SetViewportExt(gfx_Point extent) {
+    m_log.push_back(Pair("SetViewportExt", extent));
+    return m_target.SetViewportExt(extent);
 }

@@ -19,6 +19,8 @@ class gfx_CairoDevice;
 //   SelectPen Dash 0 #FF0000 | SelectBrush Hatched #00FF00 Cross | SetROP2 XorPen (bad code: 0)
 //   SelectClipPath And | ExtSelectClipRegion Or 0 0 10 10 (the region's box, or "none")
 //   SaveDC | RestoreDC -1 | SetWorldTransform 1 0 0 1 0 0 | ModifyWorldTransform RightMultiply ...
+//   SetMapMode Anisotropic (bad code: 0) | SetWindowOrg 1 2 | SetWindowExt 1000 1000 |
+//   SetViewportOrg 1 2 | SetViewportExt 100 100
 //   StretchBitmap 0 0 -8 8 4x4 SrcCopy
 class gfx_RecordingDevice final : public gfx_DeviceContext {
 public:
@@ -90,6 +92,17 @@ public:
     gfx_Transform GetWorldTransform() const override { return m_target.GetWorldTransform(); }
     gfx_Point LPtoDP(gfx_Point p) const override { return m_target.LPtoDP(p); }
     gfx_Point DPtoLP(gfx_Point p) const override { return m_target.DPtoLP(p); }
+
+    gfx_MapMode SetMapMode(gfx_MapMode mode) override;
+    gfx_MapMode GetMapMode() const override { return m_target.GetMapMode(); }
+    gfx_Point SetWindowOrg(gfx_Point origin) override;
+    gfx_Point SetViewportOrg(gfx_Point origin) override;
+    bool SetWindowExt(gfx_Point extent) override;
+    bool SetViewportExt(gfx_Point extent) override;
+    gfx_Point GetWindowOrg() const override { return m_target.GetWindowOrg(); }
+    gfx_Point GetWindowExt() const override { return m_target.GetWindowExt(); }
+    gfx_Point GetViewportOrg() const override { return m_target.GetViewportOrg(); }
+    gfx_Point GetViewportExt() const override { return m_target.GetViewportExt(); }
 
     bool StretchBitmap(gfx_Point at, std::int32_t width, std::int32_t height,
                        const gfx_PixelView& bitmap, gfx_BlitOp op) override;

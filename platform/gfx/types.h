@@ -117,6 +117,14 @@ enum class gfx_Technology : int { RasterDisplay = 1, RasterPrinter = 2, Metafile
 
 enum class gfx_ModifyMode : int { Identity = 1, LeftMultiply = 2, RightMultiply = 3 };
 
+// Mapping modes by their documented codes: one pixel per unit; tenths and hundredths of a
+// millimetre, hundredths and thousandths of an inch, twentieths of a point (all with y up);
+// and the two modes whose scale the window and viewport extents give.
+enum class gfx_MapMode : int {
+    Text = 1, LoMetric = 2, HiMetric = 3, LoEnglish = 4, HiEnglish = 5, Twips = 6,
+    Isotropic = 7, Anisotropic = 8,
+};
+
 // Raster operations of bitmap transfers.
 enum class gfx_BlitOp : std::uint32_t {
     SrcCopy = 0x00CC0020,   // the bitmap over the destination; transparent pixels stay unpainted

@@ -36,6 +36,11 @@ struct Bitmap {
     gfx_PixelView View() const { return {width, height, width * 4, rgba.data()}; }
 };
 
+gfx_Color ColorAtOf(const gfx_CairoDevice& dc, int x, int y) {
+    const gfx_Pixel p = dc.GetPixel(x, y);
+    return {p.r, p.g, p.b};
+}
+
 class GfxCairoDevice : public ::testing::Test {
 protected:
     gfx_Color ColorAt(int x, int y) const {
@@ -735,6 +740,67 @@ TEST_F(GfxCairoDevice, AppliesWorldTransforms) {
     EXPECT_TRUE(dc->RectVisible({16, 17, 20, 20}));
     EXPECT_FALSE(dc->RectVisible({17, 18, 20, 20}));
     dc->ModifyWorldTransform({}, gfx_ModifyMode::Identity);
+    EXPECT_EQ(dc->LPtoDP({3, 4}), (gfx_Point{3, 4}));
+}
+
+// The mapping modes as a table: each row sets up the page mapping on a fresh device and maps
+// a point; the world transform applies before the page mapping.
+TEST(GfxCairoDeviceMapping, MapsPagePointsThroughWindowAndViewport) {
+    struct Case {
+        const char* name;
+        gfx_MapMode mode;
+        gfx_Point windowOrg, windowExt, viewportOrg, viewportExt;
+        gfx_Transform world;
+        gfx_Point logical, device;
+        gfx_Point viewportExtAfter;
+    };
+    const Case cases[] = {
+        {"Text", gfx_MapMode::Text, {10, 10}, {1000, 1000}, {5, 5}, {100, 100}, {}, {12, 13}, {7, 8}, {1, 1}},
+        {"Anisotropic", gfx_MapMode::Anisotropic, {}, {1000, 1000}, {}, {100, 100}, {}, {500, 500}, {50, 50}, {100, 100}},
+        {"AnisotropicStretches", gfx_MapMode::Anisotropic, {}, {1000, 500}, {}, {100, 100}, {}, {1000, 500}, {100, 100}, {100, 100}},
+        {"AnisotropicFlips", gfx_MapMode::Anisotropic, {0, 0}, {10, -10}, {0, 40}, {40, 40}, {}, {5, 5}, {20, 20}, {40, 40}},
+        {"IsotropicKeepsTheAspect", gfx_MapMode::Isotropic, {}, {1000, 500}, {}, {100, 100}, {}, {1000, 500}, {100, 50}, {100, 50}},
+        {"IsotropicKeepsTheSign", gfx_MapMode::Isotropic, {}, {100, 400}, {}, {100, -100}, {}, {100, 400}, {25, -100}, {25, -100}},
+        {"Origins", gfx_MapMode::Anisotropic, {100, 200}, {10, 10}, {5, 6}, {20, 20}, {}, {101, 202}, {7, 10}, {20, 20}},
+        {"WorldFirst", gfx_MapMode::Anisotropic, {}, {10, 10}, {}, {20, 20}, {1, 0, 0, 1, 3, 0}, {1, 1}, {8, 2}, {20, 20}},
+        {"LoMetric", gfx_MapMode::LoMetric, {}, {1, 1}, {}, {9, 9}, {}, {254, 254}, {96, -96}, {96, -96}},
+        {"HiEnglish", gfx_MapMode::HiEnglish, {}, {1, 1}, {}, {9, 9}, {}, {1000, -500}, {96, 48}, {96, -96}},
+        {"Twips", gfx_MapMode::Twips, {}, {1, 1}, {}, {9, 9}, {}, {1440, 720}, {96, -48}, {96, -96}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto dc = gfx_CairoDevice::CreateImage(40, 40);
+        ASSERT_EQ(dc->SetMapMode(c.mode), gfx_MapMode::Text);
+        ASSERT_TRUE(dc->SetWorldTransform(c.world));
+        dc->SetWindowOrg(c.windowOrg);
+        ASSERT_TRUE(dc->SetWindowExt(c.windowExt));
+        dc->SetViewportOrg(c.viewportOrg);
+        ASSERT_TRUE(dc->SetViewportExt(c.viewportExt));
+        EXPECT_EQ(dc->LPtoDP(c.logical), c.device);
+        EXPECT_EQ(dc->DPtoLP(c.device), c.logical);
+        EXPECT_EQ(dc->GetViewportExt(), c.viewportExtAfter);
+    }
+}
+
+TEST(GfxCairoDeviceMapping, RefusesBadModesAndZeroExtentsAndRestoresWithTheState) {
+    const auto dc = gfx_CairoDevice::CreateImage(40, 40);
+    EXPECT_EQ(dc->SetMapMode(gfx_MapMode{9}), gfx_MapMode{});
+    EXPECT_EQ(dc->GetMapMode(), gfx_MapMode::Text);
+    dc->SetMapMode(gfx_MapMode::Anisotropic);
+    EXPECT_FALSE(dc->SetWindowExt({0, 5}));
+    EXPECT_FALSE(dc->SetViewportExt({5, 0}));
+    EXPECT_EQ(dc->GetWindowExt(), (gfx_Point{1, 1}));
+    dc->SaveDC();
+    dc->SetWindowExt({10, 10});
+    dc->SetViewportExt({20, 20});
+    EXPECT_EQ(dc->SetWindowOrg({1, 1}), (gfx_Point{}));
+    dc->SelectPen(kNullPen);
+    dc->SelectBrush(Solid(kBlue));
+    dc->Rectangle({1, 1, 6, 6}); // device 0..10
+    EXPECT_EQ(ColorAtOf(*dc, 9, 9), kBlue);
+    EXPECT_EQ(ColorAtOf(*dc, 10, 10), kWhite);
+    ASSERT_TRUE(dc->RestoreDC(-1));
+    EXPECT_EQ(dc->GetWindowExt(), (gfx_Point{1, 1}));
     EXPECT_EQ(dc->LPtoDP({3, 4}), (gfx_Point{3, 4}));
 }
 

@@ -52,3 +52,20 @@ TEST(GfxRecordingDevice, LogsCallsAndAnswersLikeItsTarget) {
     dc.ClearLog();
     EXPECT_TRUE(dc.GetLog().empty());
 }
+
+TEST(GfxRecordingDevice, LogsTheMappingCalls) {
+    gfx_RecordingDevice dc;
+    dc.SetMapMode(gfx_MapMode::Anisotropic);
+    dc.SetMapMode(gfx_MapMode{0});
+    dc.SetWindowOrg({1, 2});
+    dc.SetWindowExt({1000, 1000});
+    dc.SetViewportOrg({3, 4});
+    dc.SetViewportExt({100, 100});
+    EXPECT_EQ(dc.GetText(), "SetMapMode Anisotropic\n"
+                            "SetMapMode 0\n"
+                            "SetWindowOrg 1 2\n"
+                            "SetWindowExt 1000 1000\n"
+                            "SetViewportOrg 3 4\n"
+                            "SetViewportExt 100 100\n");
+    EXPECT_EQ(dc.LPtoDP({501, 502}), (gfx_Point{53, 54}));
+}
