@@ -66,6 +66,11 @@ public:
     bool Polygon(std::span<const gfx_Point> points) override;
     bool Rectangle(const gfx_Rect& rect) override;
     bool Ellipse(const gfx_Rect& bounds) override;
+    bool Arc(const gfx_Rect& box, gfx_Point start, gfx_Point end) override;
+    bool Chord(const gfx_Rect& box, gfx_Point start, gfx_Point end) override;
+    bool Pie(const gfx_Rect& box, gfx_Point start, gfx_Point end) override;
+    bool AngleArc(gfx_Point centre, std::uint32_t radius, float startAngle, float sweepAngle) override;
+    bool RoundRect(const gfx_Rect& box, std::int32_t cornerWidth, std::int32_t cornerHeight) override;
     gfx_FillMode SetPolyFillMode(gfx_FillMode mode) override;
     gfx_FillMode GetPolyFillMode() const override { return m_state.fillMode; }
 
@@ -144,6 +149,9 @@ private:
                                                          int dpi);
 
     void UpdateTransform();
+    struct FigureD; // a figure in logical coordinates with fractional points
+    bool DrawFigure(const FigureD& figure, bool filled);
+    bool ArcFigure(const gfx_Rect& box, gfx_Point start, gfx_Point end, int kind);
     void MakeIsotropic();
     void StartFigure();
     void AddPoint(gfx_Point p, std::uint8_t type);

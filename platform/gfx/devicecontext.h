@@ -41,6 +41,20 @@ public:
     virtual bool Polygon(std::span<const gfx_Point> points) = 0;
     virtual bool Rectangle(const gfx_Rect& rect) = 0;
     virtual bool Ellipse(const gfx_Rect& bounds) = 0;
+    // Arcs of the ellipse in box, counterclockwise on the screen from where the radial line
+    // through start meets the ellipse to where the one through end does (the whole ellipse when
+    // both lie on one line). Arc is outlined only and leaves the position alone; Chord closes
+    // the arc with a line, Pie through the centre, and both are filled.
+    virtual bool Arc(const gfx_Rect& box, gfx_Point start, gfx_Point end) = 0;
+    virtual bool Chord(const gfx_Rect& box, gfx_Point start, gfx_Point end) = 0;
+    virtual bool Pie(const gfx_Rect& box, gfx_Point start, gfx_Point end) = 0;
+    // A line from the position to the start of the circular arc, then the arc; the position
+    // ends on its end. Angles in degrees, counterclockwise on the screen from the x axis.
+    virtual bool AngleArc(gfx_Point centre, std::uint32_t radius, float startAngle,
+                          float sweepAngle) = 0;
+    // A rectangle whose corners are quarters of a corner-width by corner-height ellipse.
+    virtual bool RoundRect(const gfx_Rect& box, std::int32_t cornerWidth,
+                           std::int32_t cornerHeight) = 0;
     virtual gfx_FillMode SetPolyFillMode(gfx_FillMode mode) = 0; // returns the previous mode
     virtual gfx_FillMode GetPolyFillMode() const = 0;
 

@@ -189,6 +189,46 @@ bool gfx_RecordingDevice::Rectangle(const gfx_Rect& rect) {
     return m_target.Rectangle(rect);
 }
 
+namespace {
+
+std::string ArcLine(const char* call, const gfx_Rect& box, gfx_Point start, gfx_Point end) {
+    return Rect(call, box) + ' ' + std::to_string(start.x) + ' ' + std::to_string(start.y) + ' ' +
+           std::to_string(end.x) + ' ' + std::to_string(end.y);
+}
+
+} // namespace
+
+bool gfx_RecordingDevice::Arc(const gfx_Rect& box, gfx_Point start, gfx_Point end) {
+    m_log.push_back(ArcLine("Arc", box, start, end));
+    return m_target.Arc(box, start, end);
+}
+
+bool gfx_RecordingDevice::Chord(const gfx_Rect& box, gfx_Point start, gfx_Point end) {
+    m_log.push_back(ArcLine("Chord", box, start, end));
+    return m_target.Chord(box, start, end);
+}
+
+bool gfx_RecordingDevice::Pie(const gfx_Rect& box, gfx_Point start, gfx_Point end) {
+    m_log.push_back(ArcLine("Pie", box, start, end));
+    return m_target.Pie(box, start, end);
+}
+
+bool gfx_RecordingDevice::AngleArc(gfx_Point centre, std::uint32_t radius, float startAngle,
+                                   float sweepAngle) {
+    std::ostringstream line;
+    line << "AngleArc " << centre.x << ' ' << centre.y << ' ' << radius << ' ' << startAngle << ' '
+         << sweepAngle;
+    m_log.push_back(line.str());
+    return m_target.AngleArc(centre, radius, startAngle, sweepAngle);
+}
+
+bool gfx_RecordingDevice::RoundRect(const gfx_Rect& box, std::int32_t cornerWidth,
+                                    std::int32_t cornerHeight) {
+    m_log.push_back(Rect("RoundRect", box) + ' ' + std::to_string(cornerWidth) + ' ' +
+                    std::to_string(cornerHeight));
+    return m_target.RoundRect(box, cornerWidth, cornerHeight);
+}
+
 bool gfx_RecordingDevice::Ellipse(const gfx_Rect& bounds) {
     m_log.push_back(Rect("Ellipse", bounds));
     return m_target.Ellipse(bounds);

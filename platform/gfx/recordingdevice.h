@@ -14,6 +14,8 @@ class gfx_CairoDevice;
 // device. Line forms, integers in decimal and colours as #RRGGBB:
 //   MoveTo 1 2 | LineTo 1 2 | Polyline (0,0) (5,5) | PolylineTo, PolyBezier, PolyBezierTo, Polygon
 //   Rectangle 0 0 10 10 | Ellipse 0 0 10 10 | SetPolyFillMode Winding
+//   Arc 0 0 10 10 10 5 5 0 (box, start, end; Chord, Pie alike) | AngleArc 5 5 3 0 90 |
+//   RoundRect 0 0 10 10 4 4
 //   BeginPath | EndPath | AbortPath | CloseFigure | FlattenPath | WidenPath | StrokePath |
 //   FillPath | StrokeAndFillPath
 //   SelectPen Dash 0 #FF0000 | SelectBrush Hatched #00FF00 Cross | SetROP2 XorPen (bad code: 0)
@@ -56,6 +58,11 @@ public:
     bool Polygon(std::span<const gfx_Point> points) override;
     bool Rectangle(const gfx_Rect& rect) override;
     bool Ellipse(const gfx_Rect& bounds) override;
+    bool Arc(const gfx_Rect& box, gfx_Point start, gfx_Point end) override;
+    bool Chord(const gfx_Rect& box, gfx_Point start, gfx_Point end) override;
+    bool Pie(const gfx_Rect& box, gfx_Point start, gfx_Point end) override;
+    bool AngleArc(gfx_Point centre, std::uint32_t radius, float startAngle, float sweepAngle) override;
+    bool RoundRect(const gfx_Rect& box, std::int32_t cornerWidth, std::int32_t cornerHeight) override;
     gfx_FillMode SetPolyFillMode(gfx_FillMode mode) override;
     gfx_FillMode GetPolyFillMode() const override { return m_target.GetPolyFillMode(); }
 

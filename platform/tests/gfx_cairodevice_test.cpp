@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <random>
 #include <stdexcept>
@@ -802,6 +803,67 @@ TEST(GfxCairoDeviceMapping, RefusesBadModesAndZeroExtentsAndRestoresWithTheState
     ASSERT_TRUE(dc->RestoreDC(-1));
     EXPECT_EQ(dc->GetWindowExt(), (gfx_Point{1, 1}));
     EXPECT_EQ(dc->LPtoDP({3, 4}), (gfx_Point{3, 4}));
+}
+
+// Each shape on a 40 × 40 device: pixels it must paint in the pen or brush colour, and pixels
+// it must leave white. The circle's box is 4..36, its centre 20, 20.
+TEST(GfxCairoDeviceShapes, DrawsArcsChordsPiesAngleArcsAndRoundedRectangles) {
+    using Shape = std::function<bool(gfx_CairoDevice&)>;
+    constexpr gfx_Rect kBox{4, 4, 36, 36};
+    struct Case {
+        const char* name;
+        Shape draw;
+        std::vector<std::pair<gfx_Point, gfx_Color>> painted;
+        std::vector<gfx_Point> white;
+    };
+    const Case cases[] = {
+        {"ArcRightToTop", [&](gfx_CairoDevice& dc) { return dc.Arc(kBox, {36, 20}, {20, 4}); },
+         {{{35, 19}, kRed}, {{21, 4}, kRed}}, {{20, 35}, {4, 20}, {26, 14}, {20, 20}}},
+        {"ArcTopToRightGoesTheLongWay", [&](gfx_CairoDevice& dc) { return dc.Arc(kBox, {20, 0}, {40, 20}); },
+         {{{4, 20}, kRed}, {{20, 35}, kRed}}, {{31, 8}}},
+        {"PieFillsItsSector", [&](gfx_CairoDevice& dc) { return dc.Pie(kBox, {36, 20}, {20, 4}); },
+         {{{27, 13}, kBlue}, {{35, 19}, kRed}}, {{13, 27}, {13, 13}, {27, 27}}},
+        {"ChordFillsBetweenArcAndChord", [&](gfx_CairoDevice& dc) { return dc.Chord(kBox, {36, 20}, {20, 4}); },
+         {{{30, 10}, kBlue}}, {{24, 16}, {20, 20}}},
+        {"AngleArcStartsWithALine", [&](gfx_CairoDevice& dc) {
+             dc.MoveTo({20, 20});
+             const bool done = dc.AngleArc({20, 20}, 10, 0, 90);
+             return done && dc.GetCurrentPosition() == gfx_Point{20, 10};
+         },
+         {{{25, 20}, kRed}, {{30, 20}, kRed}}, {{20, 30}, {10, 20}}},
+        {"RoundRectCutsItsCorners", [&](gfx_CairoDevice& dc) { return dc.RoundRect(kBox, 16, 16); },
+         {{{20, 4}, kRed}, {{20, 20}, kBlue}, {{4, 20}, kRed}}, {{5, 5}, {34, 34}, {5, 34}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto dc = gfx_CairoDevice::CreateImage(40, 40);
+        dc->SelectPen({gfx_PenStyle::Solid, 0, kRed});
+        dc->SelectBrush(Solid(kBlue));
+        ASSERT_TRUE(c.draw(*dc));
+        for (const auto& [p, colour] : c.painted)
+            EXPECT_EQ(ColorAtOf(*dc, p.x, p.y), colour) << p.x << "," << p.y;
+        for (const gfx_Point& p : c.white)
+            EXPECT_EQ(ColorAtOf(*dc, p.x, p.y), kWhite) << p.x << "," << p.y;
+    }
+}
+
+TEST(GfxCairoDeviceShapes, ArcsInAPathBracketJoinThePath) {
+    const auto dc = gfx_CairoDevice::CreateImage(40, 40);
+    dc->BeginPath();
+    dc->Pie({4, 4, 36, 36}, {36, 20}, {20, 4});
+    dc->MoveTo({0, 0});
+    dc->AngleArc({20, 20}, 10, 0, 180);
+    dc->EndPath();
+    const auto path = dc->GetPath();
+    ASSERT_TRUE(path.has_value());
+    // Pie: centre, line to the arc's start, one quarter, closed; then the angle arc: a move to
+    // the position, a line to the start and two quarters.
+    const std::vector<std::uint8_t> types = {6, 2, 4, 4, 4 | 1, 6, 2, 4, 4, 4, 4, 4, 4};
+    EXPECT_EQ(path->types, types);
+    EXPECT_EQ(path->points[1], (gfx_Point{36, 20}));
+    EXPECT_EQ(path->points[4], (gfx_Point{20, 4}));
+    EXPECT_EQ(path->points.back(), (gfx_Point{10, 20}));
+    EXPECT_EQ(dc->GetCurrentPosition(), (gfx_Point{10, 20}));
 }
 
 TEST(GfxCairoDevicePrint, WritesPdfAndPostScriptFiles) {
