@@ -408,3 +408,19 @@ TEST(WmfFile, TranslatesBitmapsPalettesAndOrigins) {
               (std::array{3u, 2u, 0x00445566u}));
     EXPECT_EQ(records[7].U32(8), 3u);
 }
+
+// Extents scaled and origins moved without end saturate instead of overflowing.
+TEST(WmfFile, WindowBoundsSaturateAt32Bits) {
+    constexpr std::int16_t kScaleWindowExt = 0x0410;
+    std::vector<MetaRecord> records = {WmfRecord(kSetWindowExt, {30000, 30000})};
+    for (int i = 0; i < 4; ++i)
+        records.push_back(WmfRecord(kScaleWindowExt, {1, 100, 1, 100}));
+    records.push_back(WmfRecord(kOffsetWindowOrg, {-30000, -30000}));
+    const Bytes bytes = testdata::WriteWmf(records);
+    wmf_File file;
+    ASSERT_TRUE(file.OpenMemory(bytes.data(), bytes.size()));
+    const wmf_Record& header = file.GetRecords().front();
+    EXPECT_EQ((std::array{header.I32(8), header.I32(12), header.I32(16), header.I32(20)}),
+              (std::array{-30000, -30000, INT32_MAX - 30000, INT32_MAX - 30000}));
+    EXPECT_EQ(header.I32(32), INT32_MAX); // the frame's right edge
+}

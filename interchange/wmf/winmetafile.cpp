@@ -86,6 +86,11 @@ struct Point {
     std::int32_t x = 0, y = 0;
 };
 
+// Origins and extents that records move or scale without end stay in 32 bits.
+std::int32_t Clamp32(std::int64_t value) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
 // What a table slot holds: objects the enhanced form lacks still take their slot.
 enum class Slot { Free, Translated, Dropped };
 
@@ -581,7 +586,7 @@ bool Translator::OffsetOrigin(const WinRecord& record, wmf_Emr type) {
     if (record.ParamCount() < 2)
         return false;
     Point& origin = type == wmf_Emr::SetWindowOrgEx ? m_windowOrg : m_viewportOrg;
-    origin = {origin.x + record.Param(1), origin.y + record.Param(0)};
+    origin = {Clamp32(std::int64_t{origin.x} + record.Param(1)), Clamp32(std::int64_t{origin.y} + record.Param(0))};
     if (type == wmf_Emr::SetWindowOrgEx)
         m_hasWindowOrg = true;
     Begin(type);
@@ -598,7 +603,8 @@ bool Translator::Scale(const WinRecord& record, wmf_Emr type) {
     const std::int32_t xNum = record.Param(3), xDenom = record.Param(2);
     const std::int32_t yNum = record.Param(1), yDenom = record.Param(0);
     if (type == wmf_Emr::ScaleWindowExtEx && xDenom != 0 && yDenom != 0)
-        m_windowExt = {m_windowExt.x * xNum / xDenom, m_windowExt.y * yNum / yDenom};
+        m_windowExt = {Clamp32(std::int64_t{m_windowExt.x} * xNum / xDenom),
+                       Clamp32(std::int64_t{m_windowExt.y} * yNum / yDenom)};
     Begin(type);
     Put(xNum);
     Put(xDenom);
@@ -757,12 +763,17 @@ void Translator::Header() {
     End();
 }
 
+// Hundredths of a millimetre at 96 dots per inch.
+std::int32_t Frame(std::int32_t pixels) {
+    return Clamp32(std::int64_t{pixels} * 2540 / 96);
+}
+
 // Bounds, frame, totals and the reference device, once all records are known.
 void Translator::FinishHeader() {
     Point low = m_min, high = m_max;
     if (m_hasWindowExt) {
         const Point org = m_hasWindowOrg ? m_windowOrg : Point{};
-        const Point end{org.x + m_windowExt.x, org.y + m_windowExt.y};
+        const Point end{Clamp32(std::int64_t{org.x} + m_windowExt.x), Clamp32(std::int64_t{org.y} + m_windowExt.y)};
         low = {std::min(org.x, end.x), std::min(org.y, end.y)};
         high = {std::max(org.x, end.x), std::max(org.y, end.y)};
     }
@@ -770,7 +781,7 @@ void Translator::FinishHeader() {
         wmf_ToType(wmf_Emr::Header), static_cast<std::int32_t>(kWmfHeaderSize),
         low.x, low.y, high.x, high.y,
         // the frame in hundredths of a millimetre at 96 dots per inch
-        low.x * 2540 / 96, low.y * 2540 / 96, high.x * 2540 / 96, high.y * 2540 / 96,
+        Frame(low.x), Frame(low.y), Frame(high.x), Frame(high.y),
         static_cast<std::int32_t>(kWmfEnhancedSignature), 0x10000,
         static_cast<std::int32_t>(m_out.size()), static_cast<std::int32_t>(m_recordCount),
         static_cast<std::int32_t>(std::min<std::size_t>(m_slots.size() + 1, 0xFFFF)),
