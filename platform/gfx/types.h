@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 // The largest device coordinate a drawing may reach: cairo holds coordinates in 24.8 fixed point,
 // so nothing beyond 2^23 - 1 device units can be drawn, however wide an integer is.
@@ -147,6 +148,18 @@ struct gfx_Brush {
     gfx_HatchStyle hatch = gfx_HatchStyle::Horizontal;
     friend bool operator==(const gfx_Brush&, const gfx_Brush&) = default;
 };
+
+// Stock objects by their documented indexes; the pens and brushes among them are values.
+enum class gfx_StockObject : int {
+    WhiteBrush = 0, LtGrayBrush = 1, GrayBrush = 2, DkGrayBrush = 3, BlackBrush = 4,
+    NullBrush = 5, WhitePen = 6, BlackPen = 7, NullPen = 8, OemFixedFont = 10,
+    AnsiFixedFont = 11, AnsiVarFont = 12, SystemFont = 13, DeviceDefaultFont = 14,
+    DefaultPalette = 15, SystemFixedFont = 16, DefaultGuiFont = 17, DcBrush = 18, DcPen = 19,
+};
+
+// The stock brush or pen of that index; none for the other stock objects and unknown indexes.
+std::optional<gfx_Brush> gfx_GetStockBrush(gfx_StockObject object);
+std::optional<gfx_Pen> gfx_GetStockPen(gfx_StockObject object);
 
 // Borrowed 8-bit RGBA pixels (not premultiplied), rows top first. The bytes stay owned by the
 // caller and must outlive the call they are passed to.

@@ -866,6 +866,42 @@ TEST(GfxCairoDeviceShapes, ArcsInAPathBracketJoinThePath) {
     EXPECT_EQ(dc->GetCurrentPosition(), (gfx_Point{10, 20}));
 }
 
+TEST(GfxCairoDeviceShapes, PaintsWithStockBrushesAndPens) {
+    struct Case {
+        int index;
+        std::optional<gfx_Color> brush, pen; // the colour painted; none: no such object
+    };
+    const Case cases[] = {
+        {0, kWhite, {}}, {1, gfx_Color{0xC0, 0xC0, 0xC0}, {}}, {2, gfx_Color{0x80, 0x80, 0x80}, {}},
+        {3, gfx_Color{0x40, 0x40, 0x40}, {}}, {4, kBlack, {}}, {6, {}, kWhite}, {7, {}, kBlack},
+        {9, {}, {}}, {13, {}, {}}, {15, {}, {}}, {18, kWhite, {}}, {19, {}, kBlack}, {99, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        const auto object = static_cast<gfx_StockObject>(c.index);
+        const auto brush = gfx_GetStockBrush(object);
+        const auto pen = gfx_GetStockPen(object);
+        ASSERT_EQ(brush.has_value(), c.brush.has_value());
+        ASSERT_EQ(pen.has_value(), c.pen.has_value());
+        const auto dc = gfx_CairoDevice::CreateImage(40, 40);
+        dc->SelectBrush(Solid(kRed));
+        dc->SelectPen({gfx_PenStyle::Solid, 1, kBlue});
+        if (brush)
+            dc->SelectBrush(*brush);
+        if (pen)
+            dc->SelectPen(*pen);
+        dc->Rectangle({10, 10, 30, 30});
+        EXPECT_EQ(ColorAtOf(*dc, 20, 20), c.brush.value_or(kRed));
+        EXPECT_EQ(ColorAtOf(*dc, 10, 20), c.pen.value_or(kBlue));
+    }
+    const auto dc = gfx_CairoDevice::CreateImage(40, 40);
+    dc->SelectBrush(*gfx_GetStockBrush(gfx_StockObject::NullBrush));
+    dc->SelectPen(*gfx_GetStockPen(gfx_StockObject::NullPen));
+    dc->Rectangle({10, 10, 30, 30});
+    EXPECT_EQ(ColorAtOf(*dc, 20, 20), kWhite);
+    EXPECT_EQ(ColorAtOf(*dc, 10, 20), kWhite);
+}
+
 TEST(GfxCairoDevicePrint, WritesPdfAndPostScriptFiles) {
     const auto folder =
         std::filesystem::temp_directory_path() / ("qn-gfx-" + std::to_string(::getpid()));
