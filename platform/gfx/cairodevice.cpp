@@ -15,6 +15,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <functional>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
@@ -711,6 +712,167 @@ bool gfx_CairoDevice::Rectangle(const gfx_Rect& rect) {
     return true;
 }
 
+// ---- arcs and rounded rectangles ----
+
+struct gfx_CairoDevice::FigureD {
+    std::vector<PointD> points;
+    std::vector<std::uint8_t> types;
+    bool closed = false;
+    bool continues = false; // starts with a line from the current position
+    // The box the figure is drawn in (left, top, right, bottom); the outline then runs on the
+    // border pixels of the device box, as the ellipse's does.
+    std::optional<std::array<double, 4>> box;
+
+    void Add(PointD p, std::uint8_t type) {
+        points.push_back(p);
+        types.push_back(type);
+    }
+    // The elliptical arc around (cx, cy) from angle a0 (radians, counterclockwise on the
+    // screen) sweeping by sweep, in Bezier segments of at most a quarter turn; the first point
+    // is added with firstType.
+    void AddArc(double cx, double cy, double rx, double ry, double a0, double sweep,
+                std::uint8_t firstType) {
+        const auto at = [&](double a) { return PointD{cx + rx * std::cos(a), cy - ry * std::sin(a)}; };
+        const int segments = std::max(1, static_cast<int>(std::ceil(std::abs(sweep) / (M_PI / 2) - 1e-9)));
+        const double step = sweep / segments;
+        const double k = 4.0 / 3.0 * std::tan(step / 4);
+        Add(at(a0), firstType);
+        for (int i = 0; i < segments; ++i) {
+            const double a = a0 + i * step, b = a + step;
+            const PointD p0 = at(a), p3 = at(b);
+            Add({p0.x - k * rx * std::sin(a), p0.y - k * ry * std::cos(a)}, gfx_kPtBezierTo);
+            Add({p3.x + k * rx * std::sin(b), p3.y + k * ry * std::cos(b)}, gfx_kPtBezierTo);
+            Add(p3, gfx_kPtBezierTo);
+        }
+    }
+};
+
+// Inside a path bracket the figure joins the path (points rounded to logical units);
+// otherwise it is filled when asked and outlined.
+bool gfx_CairoDevice::DrawFigure(const FigureD& figure, bool filled) {
+    if (figure.points.empty())
+        return true;
+    const auto rounded = [](PointD p) {
+        return gfx_Point{static_cast<std::int32_t>(std::lround(p.x)), static_cast<std::int32_t>(std::lround(p.y))};
+    };
+    if (m_pathState == PathState::Open) {
+        for (std::size_t i = 0; i < figure.points.size(); ++i) {
+            if (figure.types[i] == gfx_kPtMoveTo) {
+                m_path.points.push_back(rounded(figure.points[i]));
+                m_path.types.push_back(gfx_kPtMoveTo);
+                m_figureOpen = true;
+            } else {
+                AddPoint(rounded(figure.points[i]), figure.types[i]);
+            }
+        }
+        if (figure.closed)
+            CloseCurrentFigure();
+        return true;
+    }
+    const gfx_Transform& t = m_state.transform;
+    const auto map = [&](PointD p) {
+        return PointD{p.x * t.m11 + p.y * t.m21 + t.dx, p.x * t.m12 + p.y * t.m22 + t.dy};
+    };
+    // Outline: shrunk by half a pixel towards the box's centre, or moved onto pixel centres.
+    std::function<PointD(PointD)> outline = [offset = StrokeOffset()](PointD p) {
+        return PointD{p.x + offset, p.y + offset};
+    };
+    if (figure.box) {
+        const auto [l, top, r, b] = *figure.box;
+        const PointD a = map({l, top}), z = map({r, b});
+        const PointD centre{(a.x + z.x) / 2, (a.y + z.y) / 2};
+        const double hw = std::abs(z.x - a.x) / 2, hh = std::abs(z.y - a.y) / 2;
+        const double fx = hw > 0.5 ? (hw - 0.5) / hw : 0, fy = hh > 0.5 ? (hh - 0.5) / hh : 0;
+        outline = [centre, fx, fy](PointD p) {
+            return PointD{centre.x + (p.x - centre.x) * fx, centre.y + (p.y - centre.y) * fy};
+        };
+    }
+    const auto device = [&](const std::function<PointD(PointD)>& adjust) {
+        DevicePath path;
+        if (figure.continues) {
+            const gfx_Point from = LPtoDP(m_state.position);
+            path.Add(adjust({double(from.x), double(from.y)}), gfx_kPtMoveTo);
+        }
+        for (std::size_t i = 0; i < figure.points.size(); ++i) {
+            const std::uint8_t type = figure.continues && i == 0 ? gfx_kPtLineTo : figure.types[i];
+            path.Add(adjust(map(figure.points[i])), type);
+        }
+        if (figure.closed)
+            path.types.back() |= gfx_kPtCloseFigure;
+        return path;
+    };
+    const DevicePath fill = device([](PointD p) { return p; });
+    const DevicePath stroke = device(outline);
+    Draw(filled ? &fill : nullptr, &stroke);
+    return true;
+}
+
+// kind: 0 arc, 1 chord, 2 pie.
+bool gfx_CairoDevice::ArcFigure(const gfx_Rect& box, gfx_Point start, gfx_Point end, int kind) {
+    const double l = std::min(box.left, box.right), r = std::max(box.left, box.right);
+    const double top = std::min(box.top, box.bottom), b = std::max(box.top, box.bottom);
+    const double cx = (l + r) / 2, cy = (top + b) / 2, rx = (r - l) / 2, ry = (b - top) / 2;
+    if (rx == 0 || ry == 0)
+        return kind == 0 || m_pathState == PathState::Open;
+    // The ellipse's parameter where the radial line through p meets it.
+    const auto angle = [&](gfx_Point p) { return std::atan2(-(p.y - cy) / ry, (p.x - cx) / rx); };
+    const double a0 = angle(start);
+    double sweep = angle(end) - a0;
+    if (sweep <= 1e-12)
+        sweep += 2 * M_PI;
+    FigureD figure;
+    figure.box = {l, top, r, b};
+    if (kind == 2)
+        figure.Add({cx, cy}, gfx_kPtMoveTo);
+    figure.AddArc(cx, cy, rx, ry, a0, sweep, kind == 2 ? gfx_kPtLineTo : gfx_kPtMoveTo);
+    figure.closed = kind != 0;
+    return DrawFigure(figure, kind != 0);
+}
+
+bool gfx_CairoDevice::Arc(const gfx_Rect& box, gfx_Point start, gfx_Point end) {
+    return ArcFigure(box, start, end, 0);
+}
+
+bool gfx_CairoDevice::Chord(const gfx_Rect& box, gfx_Point start, gfx_Point end) {
+    return ArcFigure(box, start, end, 1);
+}
+
+bool gfx_CairoDevice::Pie(const gfx_Rect& box, gfx_Point start, gfx_Point end) {
+    return ArcFigure(box, start, end, 2);
+}
+
+bool gfx_CairoDevice::AngleArc(gfx_Point centre, std::uint32_t radius, float startAngle,
+                               float sweepAngle) {
+    if (!std::isfinite(startAngle) || !std::isfinite(sweepAngle) || radius > 0x7FFFFFFF)
+        return false;
+    const double a0 = startAngle * M_PI / 180, sweep = sweepAngle * M_PI / 180;
+    FigureD figure;
+    figure.continues = m_pathState != PathState::Open;
+    figure.AddArc(centre.x, centre.y, radius, radius, a0, sweep, gfx_kPtLineTo);
+    DrawFigure(figure, false);
+    const PointD last = figure.points.back();
+    m_state.position = {static_cast<std::int32_t>(std::lround(last.x)), static_cast<std::int32_t>(std::lround(last.y))};
+    return true;
+}
+
+// Counterclockwise from the top of the right edge, one quarter ellipse per corner.
+bool gfx_CairoDevice::RoundRect(const gfx_Rect& box, std::int32_t cornerWidth, std::int32_t cornerHeight) {
+    const double l = std::min(box.left, box.right), r = std::max(box.left, box.right);
+    const double t = std::min(box.top, box.bottom), b = std::max(box.top, box.bottom);
+    const double rx = std::min(std::abs(double(cornerWidth)), r - l) / 2;
+    const double ry = std::min(std::abs(double(cornerHeight)), b - t) / 2;
+    if (rx == 0 || ry == 0)
+        return Rectangle(box);
+    FigureD figure;
+    figure.box = {l, t, r, b};
+    figure.AddArc(r - rx, t + ry, rx, ry, 0, M_PI / 2, gfx_kPtMoveTo);
+    figure.AddArc(l + rx, t + ry, rx, ry, M_PI / 2, M_PI / 2, gfx_kPtLineTo);
+    figure.AddArc(l + rx, b - ry, rx, ry, M_PI, M_PI / 2, gfx_kPtLineTo);
+    figure.AddArc(r - rx, b - ry, rx, ry, 3 * M_PI / 2, M_PI / 2, gfx_kPtLineTo);
+    figure.closed = true;
+    return DrawFigure(figure, true);
+}
+
 bool gfx_CairoDevice::Ellipse(const gfx_Rect& bounds) {
     const gfx_Rect r{std::min(bounds.left, bounds.right), std::min(bounds.top, bounds.bottom),
                      std::max(bounds.left, bounds.right), std::max(bounds.top, bounds.bottom)};
@@ -977,21 +1139,108 @@ bool gfx_CairoDevice::SetWorldTransform(const gfx_Transform& transform) {
     if (det == 0 || !std::isfinite(det) || !std::isfinite(transform.dx) ||
         !std::isfinite(transform.dy))
         return false;
-    m_state.transform = transform;
+    m_state.world = transform;
+    UpdateTransform();
     return true;
 }
 
 bool gfx_CairoDevice::ModifyWorldTransform(const gfx_Transform& transform, gfx_ModifyMode mode) {
     switch (mode) {
     case gfx_ModifyMode::Identity:
-        m_state.transform = {};
+        m_state.world = {};
+        UpdateTransform();
         return true;
     case gfx_ModifyMode::LeftMultiply:
-        return SetWorldTransform(transform.Then(m_state.transform));
+        return SetWorldTransform(transform.Then(m_state.world));
     case gfx_ModifyMode::RightMultiply:
-        return SetWorldTransform(m_state.transform.Then(transform));
+        return SetWorldTransform(m_state.world.Then(transform));
     }
     return false;
+}
+
+// ---- mapping mode ----
+
+void gfx_CairoDevice::UpdateTransform() {
+    const double sx = static_cast<double>(m_state.viewportExt.x) / m_state.windowExt.x;
+    const double sy = static_cast<double>(m_state.viewportExt.y) / m_state.windowExt.y;
+    const gfx_Transform page{sx, 0, 0, sy, m_state.viewportOrg.x - m_state.windowOrg.x * sx,
+                             m_state.viewportOrg.y - m_state.windowOrg.y * sy};
+    m_state.transform = m_state.world.Then(page);
+}
+
+// Shrinks the viewport extent of the axis that scales more, keeping its sign.
+void gfx_CairoDevice::MakeIsotropic() {
+    gfx_Point& viewport = m_state.viewportExt;
+    const gfx_Point window = m_state.windowExt;
+    const double sx = std::abs(static_cast<double>(viewport.x) / window.x);
+    const double sy = std::abs(static_cast<double>(viewport.y) / window.y);
+    const auto shrink = [](std::int32_t windowExtent, double scale, std::int32_t sign) {
+        const auto magnitude = std::max<std::int64_t>(1, std::llround(std::abs(double(windowExtent)) * scale));
+        return static_cast<std::int32_t>(sign < 0 ? -magnitude : magnitude);
+    };
+    if (sx < sy)
+        viewport.y = shrink(window.y, sx, viewport.y);
+    else if (sy < sx)
+        viewport.x = shrink(window.x, sy, viewport.x);
+}
+
+gfx_MapMode gfx_CairoDevice::SetMapMode(gfx_MapMode mode) {
+    const int code = static_cast<int>(mode);
+    if (code < 1 || code > 8)
+        return gfx_MapMode{};
+    const gfx_MapMode previous = m_state.mapMode;
+    m_state.mapMode = mode;
+    // Units per inch of the fixed modes, from MM_LOMETRIC to MM_TWIPS.
+    constexpr std::int32_t kUnitsPerInch[] = {254, 2540, 100, 1000, 1440};
+    if (mode == gfx_MapMode::Text) {
+        m_state.windowExt = m_state.viewportExt = {1, 1};
+    } else if (mode != gfx_MapMode::Isotropic && mode != gfx_MapMode::Anisotropic) {
+        const std::int32_t units = kUnitsPerInch[code - 2];
+        m_state.windowExt = {units, units};
+        m_state.viewportExt = {m_dpi, -m_dpi};
+    } else if (mode == gfx_MapMode::Isotropic) {
+        MakeIsotropic();
+    }
+    UpdateTransform();
+    return previous;
+}
+
+gfx_Point gfx_CairoDevice::SetWindowOrg(gfx_Point origin) {
+    const gfx_Point previous = m_state.windowOrg;
+    m_state.windowOrg = origin;
+    UpdateTransform();
+    return previous;
+}
+
+gfx_Point gfx_CairoDevice::SetViewportOrg(gfx_Point origin) {
+    const gfx_Point previous = m_state.viewportOrg;
+    m_state.viewportOrg = origin;
+    UpdateTransform();
+    return previous;
+}
+
+bool gfx_CairoDevice::SetWindowExt(gfx_Point extent) {
+    if (extent.x == 0 || extent.y == 0)
+        return false;
+    if (m_state.mapMode != gfx_MapMode::Isotropic && m_state.mapMode != gfx_MapMode::Anisotropic)
+        return true;
+    m_state.windowExt = extent;
+    if (m_state.mapMode == gfx_MapMode::Isotropic)
+        MakeIsotropic();
+    UpdateTransform();
+    return true;
+}
+
+bool gfx_CairoDevice::SetViewportExt(gfx_Point extent) {
+    if (extent.x == 0 || extent.y == 0)
+        return false;
+    if (m_state.mapMode != gfx_MapMode::Isotropic && m_state.mapMode != gfx_MapMode::Anisotropic)
+        return true;
+    m_state.viewportExt = extent;
+    if (m_state.mapMode == gfx_MapMode::Isotropic)
+        MakeIsotropic();
+    UpdateTransform();
+    return true;
 }
 
 gfx_Point gfx_CairoDevice::LPtoDP(gfx_Point p) const {

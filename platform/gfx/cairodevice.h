@@ -66,6 +66,11 @@ public:
     bool Polygon(std::span<const gfx_Point> points) override;
     bool Rectangle(const gfx_Rect& rect) override;
     bool Ellipse(const gfx_Rect& bounds) override;
+    bool Arc(const gfx_Rect& box, gfx_Point start, gfx_Point end) override;
+    bool Chord(const gfx_Rect& box, gfx_Point start, gfx_Point end) override;
+    bool Pie(const gfx_Rect& box, gfx_Point start, gfx_Point end) override;
+    bool AngleArc(gfx_Point centre, std::uint32_t radius, float startAngle, float sweepAngle) override;
+    bool RoundRect(const gfx_Rect& box, std::int32_t cornerWidth, std::int32_t cornerHeight) override;
     gfx_FillMode SetPolyFillMode(gfx_FillMode mode) override;
     gfx_FillMode GetPolyFillMode() const override { return m_state.fillMode; }
 
@@ -99,9 +104,20 @@ public:
 
     bool SetWorldTransform(const gfx_Transform& transform) override;
     bool ModifyWorldTransform(const gfx_Transform& transform, gfx_ModifyMode mode) override;
-    gfx_Transform GetWorldTransform() const override { return m_state.transform; }
+    gfx_Transform GetWorldTransform() const override { return m_state.world; }
     gfx_Point LPtoDP(gfx_Point p) const override;
     gfx_Point DPtoLP(gfx_Point p) const override;
+
+    gfx_MapMode SetMapMode(gfx_MapMode mode) override;
+    gfx_MapMode GetMapMode() const override { return m_state.mapMode; }
+    gfx_Point SetWindowOrg(gfx_Point origin) override;
+    gfx_Point SetViewportOrg(gfx_Point origin) override;
+    bool SetWindowExt(gfx_Point extent) override;
+    bool SetViewportExt(gfx_Point extent) override;
+    gfx_Point GetWindowOrg() const override { return m_state.windowOrg; }
+    gfx_Point GetWindowExt() const override { return m_state.windowExt; }
+    gfx_Point GetViewportOrg() const override { return m_state.viewportOrg; }
+    gfx_Point GetViewportExt() const override { return m_state.viewportExt; }
 
     bool StretchBitmap(gfx_Point at, std::int32_t width, std::int32_t height,
                        const gfx_PixelView& bitmap, gfx_BlitOp op) override;
@@ -117,7 +133,10 @@ private:
         gfx_Brush brush;
         gfx_Rop2 rop = gfx_Rop2::CopyPen;
         gfx_FillMode fillMode = gfx_FillMode::Alternate;
-        gfx_Transform transform;
+        gfx_Transform world;
+        gfx_MapMode mapMode = gfx_MapMode::Text;
+        gfx_Point windowOrg, windowExt{1, 1}, viewportOrg, viewportExt{1, 1};
+        gfx_Transform transform;        // logical to device: world, then the page mapping
         std::optional<gfx_Region> clip; // none: not clipped
     };
 
@@ -129,6 +148,11 @@ private:
                                                          double widthPoints, double heightPoints,
                                                          int dpi);
 
+    void UpdateTransform();
+    struct FigureD; // a figure in logical coordinates with fractional points
+    bool DrawFigure(const FigureD& figure, bool filled);
+    bool ArcFigure(const gfx_Rect& box, gfx_Point start, gfx_Point end, int kind);
+    void MakeIsotropic();
     void StartFigure();
     void AddPoint(gfx_Point p, std::uint8_t type);
     void AddPoints(std::span<const gfx_Point> points, std::uint8_t type);

@@ -41,6 +41,20 @@ public:
     virtual bool Polygon(std::span<const gfx_Point> points) = 0;
     virtual bool Rectangle(const gfx_Rect& rect) = 0;
     virtual bool Ellipse(const gfx_Rect& bounds) = 0;
+    // Arcs of the ellipse in box, counterclockwise on the screen from where the radial line
+    // through start meets the ellipse to where the one through end does (the whole ellipse when
+    // both lie on one line). Arc is outlined only and leaves the position alone; Chord closes
+    // the arc with a line, Pie through the centre, and both are filled.
+    virtual bool Arc(const gfx_Rect& box, gfx_Point start, gfx_Point end) = 0;
+    virtual bool Chord(const gfx_Rect& box, gfx_Point start, gfx_Point end) = 0;
+    virtual bool Pie(const gfx_Rect& box, gfx_Point start, gfx_Point end) = 0;
+    // A line from the position to the start of the circular arc, then the arc; the position
+    // ends on its end. Angles in degrees, counterclockwise on the screen from the x axis.
+    virtual bool AngleArc(gfx_Point centre, std::uint32_t radius, float startAngle,
+                          float sweepAngle) = 0;
+    // A rectangle whose corners are quarters of a corner-width by corner-height ellipse.
+    virtual bool RoundRect(const gfx_Rect& box, std::int32_t cornerWidth,
+                           std::int32_t cornerHeight) = 0;
     virtual gfx_FillMode SetPolyFillMode(gfx_FillMode mode) = 0; // returns the previous mode
     virtual gfx_FillMode GetPolyFillMode() const = 0;
 
@@ -94,6 +108,25 @@ public:
     virtual gfx_Transform GetWorldTransform() const = 0;
     virtual gfx_Point LPtoDP(gfx_Point p) const = 0; // rounded to the nearest pixel
     virtual gfx_Point DPtoLP(gfx_Point p) const = 0;
+
+    // Page space (after the world transform) to device pixels: device = (page - window origin)
+    // × viewport extent / window extent + viewport origin. The fixed modes take their extents
+    // from the device's resolution; the isotropic and anisotropic modes keep the extents they
+    // are entered with, and only there do extents change: the isotropic mode then shrinks one
+    // viewport extent so that both axes scale alike. Extents are (cx, cy).
+    // Returns the previous mode; a code outside 1..8 changes nothing and answers gfx_MapMode{}.
+    virtual gfx_MapMode SetMapMode(gfx_MapMode mode) = 0;
+    virtual gfx_MapMode GetMapMode() const = 0;
+    // Return the previous origin.
+    virtual gfx_Point SetWindowOrg(gfx_Point origin) = 0;
+    virtual gfx_Point SetViewportOrg(gfx_Point origin) = 0;
+    // A zero extent is refused; in the fixed modes the call changes nothing and answers true.
+    virtual bool SetWindowExt(gfx_Point extent) = 0;
+    virtual bool SetViewportExt(gfx_Point extent) = 0;
+    virtual gfx_Point GetWindowOrg() const = 0;
+    virtual gfx_Point GetWindowExt() const = 0;
+    virtual gfx_Point GetViewportOrg() const = 0;
+    virtual gfx_Point GetViewportExt() const = 0;
 
     // Paints the whole bitmap into the logical rectangle from (x, y) extending width by height;
     // a negative extent spans the other way from (x, y) and mirrors the bitmap on that axis.

@@ -95,6 +95,18 @@ const char* Name(gfx_ModifyMode mode) {
     return "?";
 }
 
+constexpr const char* kMapModeNames[] = {"Text",      "LoMetric",  "HiMetric",  "LoEnglish",
+                                          "HiEnglish", "Twips",     "Isotropic", "Anisotropic"};
+
+std::string Name(gfx_MapMode mode) {
+    const int code = static_cast<int>(mode);
+    return code >= 1 && code <= 8 ? kMapModeNames[code - 1] : std::to_string(code);
+}
+
+std::string Pair(const char* call, gfx_Point p) {
+    return std::string(call) + ' ' + std::to_string(p.x) + ' ' + std::to_string(p.y);
+}
+
 std::string Hex(gfx_Color c) {
     char text[8];
     std::snprintf(text, sizeof text, "#%02X%02X%02X", c.r, c.g, c.b);
@@ -175,6 +187,46 @@ bool gfx_RecordingDevice::Polygon(std::span<const gfx_Point> points) {
 bool gfx_RecordingDevice::Rectangle(const gfx_Rect& rect) {
     m_log.push_back(Rect("Rectangle", rect));
     return m_target.Rectangle(rect);
+}
+
+namespace {
+
+std::string ArcLine(const char* call, const gfx_Rect& box, gfx_Point start, gfx_Point end) {
+    return Rect(call, box) + ' ' + std::to_string(start.x) + ' ' + std::to_string(start.y) + ' ' +
+           std::to_string(end.x) + ' ' + std::to_string(end.y);
+}
+
+} // namespace
+
+bool gfx_RecordingDevice::Arc(const gfx_Rect& box, gfx_Point start, gfx_Point end) {
+    m_log.push_back(ArcLine("Arc", box, start, end));
+    return m_target.Arc(box, start, end);
+}
+
+bool gfx_RecordingDevice::Chord(const gfx_Rect& box, gfx_Point start, gfx_Point end) {
+    m_log.push_back(ArcLine("Chord", box, start, end));
+    return m_target.Chord(box, start, end);
+}
+
+bool gfx_RecordingDevice::Pie(const gfx_Rect& box, gfx_Point start, gfx_Point end) {
+    m_log.push_back(ArcLine("Pie", box, start, end));
+    return m_target.Pie(box, start, end);
+}
+
+bool gfx_RecordingDevice::AngleArc(gfx_Point centre, std::uint32_t radius, float startAngle,
+                                   float sweepAngle) {
+    std::ostringstream line;
+    line << "AngleArc " << centre.x << ' ' << centre.y << ' ' << radius << ' ' << startAngle << ' '
+         << sweepAngle;
+    m_log.push_back(line.str());
+    return m_target.AngleArc(centre, radius, startAngle, sweepAngle);
+}
+
+bool gfx_RecordingDevice::RoundRect(const gfx_Rect& box, std::int32_t cornerWidth,
+                                    std::int32_t cornerHeight) {
+    m_log.push_back(Rect("RoundRect", box) + ' ' + std::to_string(cornerWidth) + ' ' +
+                    std::to_string(cornerHeight));
+    return m_target.RoundRect(box, cornerWidth, cornerHeight);
 }
 
 bool gfx_RecordingDevice::Ellipse(const gfx_Rect& bounds) {
@@ -290,4 +342,29 @@ bool gfx_RecordingDevice::StretchBitmap(gfx_Point at, std::int32_t width, std::i
          << (op == gfx_BlitOp::SrcInvert ? "SrcInvert" : "SrcCopy");
     m_log.push_back(line.str());
     return m_target.StretchBitmap(at, width, height, bitmap, op);
+}
+
+gfx_MapMode gfx_RecordingDevice::SetMapMode(gfx_MapMode mode) {
+    m_log.push_back("SetMapMode " + Name(mode));
+    return m_target.SetMapMode(mode);
+}
+
+gfx_Point gfx_RecordingDevice::SetWindowOrg(gfx_Point origin) {
+    m_log.push_back(Pair("SetWindowOrg", origin));
+    return m_target.SetWindowOrg(origin);
+}
+
+gfx_Point gfx_RecordingDevice::SetViewportOrg(gfx_Point origin) {
+    m_log.push_back(Pair("SetViewportOrg", origin));
+    return m_target.SetViewportOrg(origin);
+}
+
+bool gfx_RecordingDevice::SetWindowExt(gfx_Point extent) {
+    m_log.push_back(Pair("SetWindowExt", extent));
+    return m_target.SetWindowExt(extent);
+}
+
+bool gfx_RecordingDevice::SetViewportExt(gfx_Point extent) {
+    m_log.push_back(Pair("SetViewportExt", extent));
+    return m_target.SetViewportExt(extent);
 }

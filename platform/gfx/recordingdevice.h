@@ -14,11 +14,15 @@ class gfx_CairoDevice;
 // device. Line forms, integers in decimal and colours as #RRGGBB:
 //   MoveTo 1 2 | LineTo 1 2 | Polyline (0,0) (5,5) | PolylineTo, PolyBezier, PolyBezierTo, Polygon
 //   Rectangle 0 0 10 10 | Ellipse 0 0 10 10 | SetPolyFillMode Winding
+//   Arc 0 0 10 10 10 5 5 0 (box, start, end; Chord, Pie alike) | AngleArc 5 5 3 0 90 |
+//   RoundRect 0 0 10 10 4 4
 //   BeginPath | EndPath | AbortPath | CloseFigure | FlattenPath | WidenPath | StrokePath |
 //   FillPath | StrokeAndFillPath
 //   SelectPen Dash 0 #FF0000 | SelectBrush Hatched #00FF00 Cross | SetROP2 XorPen (bad code: 0)
 //   SelectClipPath And | ExtSelectClipRegion Or 0 0 10 10 (the region's box, or "none")
 //   SaveDC | RestoreDC -1 | SetWorldTransform 1 0 0 1 0 0 | ModifyWorldTransform RightMultiply ...
+//   SetMapMode Anisotropic (bad code: 0) | SetWindowOrg 1 2 | SetWindowExt 1000 1000 |
+//   SetViewportOrg 1 2 | SetViewportExt 100 100
 //   StretchBitmap 0 0 -8 8 4x4 SrcCopy
 class gfx_RecordingDevice final : public gfx_DeviceContext {
 public:
@@ -54,6 +58,11 @@ public:
     bool Polygon(std::span<const gfx_Point> points) override;
     bool Rectangle(const gfx_Rect& rect) override;
     bool Ellipse(const gfx_Rect& bounds) override;
+    bool Arc(const gfx_Rect& box, gfx_Point start, gfx_Point end) override;
+    bool Chord(const gfx_Rect& box, gfx_Point start, gfx_Point end) override;
+    bool Pie(const gfx_Rect& box, gfx_Point start, gfx_Point end) override;
+    bool AngleArc(gfx_Point centre, std::uint32_t radius, float startAngle, float sweepAngle) override;
+    bool RoundRect(const gfx_Rect& box, std::int32_t cornerWidth, std::int32_t cornerHeight) override;
     gfx_FillMode SetPolyFillMode(gfx_FillMode mode) override;
     gfx_FillMode GetPolyFillMode() const override { return m_target.GetPolyFillMode(); }
 
@@ -90,6 +99,17 @@ public:
     gfx_Transform GetWorldTransform() const override { return m_target.GetWorldTransform(); }
     gfx_Point LPtoDP(gfx_Point p) const override { return m_target.LPtoDP(p); }
     gfx_Point DPtoLP(gfx_Point p) const override { return m_target.DPtoLP(p); }
+
+    gfx_MapMode SetMapMode(gfx_MapMode mode) override;
+    gfx_MapMode GetMapMode() const override { return m_target.GetMapMode(); }
+    gfx_Point SetWindowOrg(gfx_Point origin) override;
+    gfx_Point SetViewportOrg(gfx_Point origin) override;
+    bool SetWindowExt(gfx_Point extent) override;
+    bool SetViewportExt(gfx_Point extent) override;
+    gfx_Point GetWindowOrg() const override { return m_target.GetWindowOrg(); }
+    gfx_Point GetWindowExt() const override { return m_target.GetWindowExt(); }
+    gfx_Point GetViewportOrg() const override { return m_target.GetViewportOrg(); }
+    gfx_Point GetViewportExt() const override { return m_target.GetViewportExt(); }
 
     bool StretchBitmap(gfx_Point at, std::int32_t width, std::int32_t height,
                        const gfx_PixelView& bitmap, gfx_BlitOp op) override;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 // The largest device coordinate a drawing may reach: cairo holds coordinates in 24.8 fixed point,
 // so nothing beyond 2^23 - 1 device units can be drawn, however wide an integer is.
@@ -117,6 +118,14 @@ enum class gfx_Technology : int { RasterDisplay = 1, RasterPrinter = 2, Metafile
 
 enum class gfx_ModifyMode : int { Identity = 1, LeftMultiply = 2, RightMultiply = 3 };
 
+// Mapping modes by their documented codes: one pixel per unit; tenths and hundredths of a
+// millimetre, hundredths and thousandths of an inch, twentieths of a point (all with y up);
+// and the two modes whose scale the window and viewport extents give.
+enum class gfx_MapMode : int {
+    Text = 1, LoMetric = 2, HiMetric = 3, LoEnglish = 4, HiEnglish = 5, Twips = 6,
+    Isotropic = 7, Anisotropic = 8,
+};
+
 // Raster operations of bitmap transfers.
 enum class gfx_BlitOp : std::uint32_t {
     SrcCopy = 0x00CC0020,   // the bitmap over the destination; transparent pixels stay unpainted
@@ -139,6 +148,18 @@ struct gfx_Brush {
     gfx_HatchStyle hatch = gfx_HatchStyle::Horizontal;
     friend bool operator==(const gfx_Brush&, const gfx_Brush&) = default;
 };
+
+// Stock objects by their documented indexes; the pens and brushes among them are values.
+enum class gfx_StockObject : int {
+    WhiteBrush = 0, LtGrayBrush = 1, GrayBrush = 2, DkGrayBrush = 3, BlackBrush = 4,
+    NullBrush = 5, WhitePen = 6, BlackPen = 7, NullPen = 8, OemFixedFont = 10,
+    AnsiFixedFont = 11, AnsiVarFont = 12, SystemFont = 13, DeviceDefaultFont = 14,
+    DefaultPalette = 15, SystemFixedFont = 16, DefaultGuiFont = 17, DcBrush = 18, DcPen = 19,
+};
+
+// The stock brush or pen of that index; none for the other stock objects and unknown indexes.
+std::optional<gfx_Brush> gfx_GetStockBrush(gfx_StockObject object);
+std::optional<gfx_Pen> gfx_GetStockPen(gfx_StockObject object);
 
 // Borrowed 8-bit RGBA pixels (not premultiplied), rows top first. The bytes stay owned by the
 // caller and must outlive the call they are passed to.

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <random>
 #include <stdexcept>
@@ -35,6 +36,11 @@ struct Bitmap {
     std::vector<std::uint8_t> rgba;
     gfx_PixelView View() const { return {width, height, width * 4, rgba.data()}; }
 };
+
+gfx_Color ColorAtOf(const gfx_CairoDevice& dc, int x, int y) {
+    const gfx_Pixel p = dc.GetPixel(x, y);
+    return {p.r, p.g, p.b};
+}
 
 class GfxCairoDevice : public ::testing::Test {
 protected:
@@ -736,6 +742,164 @@ TEST_F(GfxCairoDevice, AppliesWorldTransforms) {
     EXPECT_FALSE(dc->RectVisible({17, 18, 20, 20}));
     dc->ModifyWorldTransform({}, gfx_ModifyMode::Identity);
     EXPECT_EQ(dc->LPtoDP({3, 4}), (gfx_Point{3, 4}));
+}
+
+// The mapping modes as a table: each row sets up the page mapping on a fresh device and maps
+// a point; the world transform applies before the page mapping.
+TEST(GfxCairoDeviceMapping, MapsPagePointsThroughWindowAndViewport) {
+    struct Case {
+        const char* name;
+        gfx_MapMode mode;
+        gfx_Point windowOrg, windowExt, viewportOrg, viewportExt;
+        gfx_Transform world;
+        gfx_Point logical, device;
+        gfx_Point viewportExtAfter;
+    };
+    const Case cases[] = {
+        {"Text", gfx_MapMode::Text, {10, 10}, {1000, 1000}, {5, 5}, {100, 100}, {}, {12, 13}, {7, 8}, {1, 1}},
+        {"Anisotropic", gfx_MapMode::Anisotropic, {}, {1000, 1000}, {}, {100, 100}, {}, {500, 500}, {50, 50}, {100, 100}},
+        {"AnisotropicStretches", gfx_MapMode::Anisotropic, {}, {1000, 500}, {}, {100, 100}, {}, {1000, 500}, {100, 100}, {100, 100}},
+        {"AnisotropicFlips", gfx_MapMode::Anisotropic, {0, 0}, {10, -10}, {0, 40}, {40, 40}, {}, {5, 5}, {20, 20}, {40, 40}},
+        {"IsotropicKeepsTheAspect", gfx_MapMode::Isotropic, {}, {1000, 500}, {}, {100, 100}, {}, {1000, 500}, {100, 50}, {100, 50}},
+        {"IsotropicKeepsTheSign", gfx_MapMode::Isotropic, {}, {100, 400}, {}, {100, -100}, {}, {100, 400}, {25, -100}, {25, -100}},
+        {"Origins", gfx_MapMode::Anisotropic, {100, 200}, {10, 10}, {5, 6}, {20, 20}, {}, {101, 202}, {7, 10}, {20, 20}},
+        {"WorldFirst", gfx_MapMode::Anisotropic, {}, {10, 10}, {}, {20, 20}, {1, 0, 0, 1, 3, 0}, {1, 1}, {8, 2}, {20, 20}},
+        {"LoMetric", gfx_MapMode::LoMetric, {}, {1, 1}, {}, {9, 9}, {}, {254, 254}, {96, -96}, {96, -96}},
+        {"HiEnglish", gfx_MapMode::HiEnglish, {}, {1, 1}, {}, {9, 9}, {}, {1000, -500}, {96, 48}, {96, -96}},
+        {"Twips", gfx_MapMode::Twips, {}, {1, 1}, {}, {9, 9}, {}, {1440, 720}, {96, -48}, {96, -96}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto dc = gfx_CairoDevice::CreateImage(40, 40);
+        ASSERT_EQ(dc->SetMapMode(c.mode), gfx_MapMode::Text);
+        ASSERT_TRUE(dc->SetWorldTransform(c.world));
+        dc->SetWindowOrg(c.windowOrg);
+        ASSERT_TRUE(dc->SetWindowExt(c.windowExt));
+        dc->SetViewportOrg(c.viewportOrg);
+        ASSERT_TRUE(dc->SetViewportExt(c.viewportExt));
+        EXPECT_EQ(dc->LPtoDP(c.logical), c.device);
+        EXPECT_EQ(dc->DPtoLP(c.device), c.logical);
+        EXPECT_EQ(dc->GetViewportExt(), c.viewportExtAfter);
+    }
+}
+
+TEST(GfxCairoDeviceMapping, RefusesBadModesAndZeroExtentsAndRestoresWithTheState) {
+    const auto dc = gfx_CairoDevice::CreateImage(40, 40);
+    EXPECT_EQ(dc->SetMapMode(gfx_MapMode{9}), gfx_MapMode{});
+    EXPECT_EQ(dc->GetMapMode(), gfx_MapMode::Text);
+    dc->SetMapMode(gfx_MapMode::Anisotropic);
+    EXPECT_FALSE(dc->SetWindowExt({0, 5}));
+    EXPECT_FALSE(dc->SetViewportExt({5, 0}));
+    EXPECT_EQ(dc->GetWindowExt(), (gfx_Point{1, 1}));
+    dc->SaveDC();
+    dc->SetWindowExt({10, 10});
+    dc->SetViewportExt({20, 20});
+    EXPECT_EQ(dc->SetWindowOrg({1, 1}), (gfx_Point{}));
+    dc->SelectPen(kNullPen);
+    dc->SelectBrush(Solid(kBlue));
+    dc->Rectangle({1, 1, 6, 6}); // device 0..10
+    EXPECT_EQ(ColorAtOf(*dc, 9, 9), kBlue);
+    EXPECT_EQ(ColorAtOf(*dc, 10, 10), kWhite);
+    ASSERT_TRUE(dc->RestoreDC(-1));
+    EXPECT_EQ(dc->GetWindowExt(), (gfx_Point{1, 1}));
+    EXPECT_EQ(dc->LPtoDP({3, 4}), (gfx_Point{3, 4}));
+}
+
+// Each shape on a 40 × 40 device: pixels it must paint in the pen or brush colour, and pixels
+// it must leave white. The circle's box is 4..36, its centre 20, 20.
+TEST(GfxCairoDeviceShapes, DrawsArcsChordsPiesAngleArcsAndRoundedRectangles) {
+    using Shape = std::function<bool(gfx_CairoDevice&)>;
+    constexpr gfx_Rect kBox{4, 4, 36, 36};
+    struct Case {
+        const char* name;
+        Shape draw;
+        std::vector<std::pair<gfx_Point, gfx_Color>> painted;
+        std::vector<gfx_Point> white;
+    };
+    const Case cases[] = {
+        {"ArcRightToTop", [&](gfx_CairoDevice& dc) { return dc.Arc(kBox, {36, 20}, {20, 4}); },
+         {{{35, 19}, kRed}, {{21, 4}, kRed}}, {{20, 35}, {4, 20}, {26, 14}, {20, 20}}},
+        {"ArcTopToRightGoesTheLongWay", [&](gfx_CairoDevice& dc) { return dc.Arc(kBox, {20, 0}, {40, 20}); },
+         {{{4, 20}, kRed}, {{20, 35}, kRed}}, {{31, 8}}},
+        {"PieFillsItsSector", [&](gfx_CairoDevice& dc) { return dc.Pie(kBox, {36, 20}, {20, 4}); },
+         {{{27, 13}, kBlue}, {{35, 19}, kRed}}, {{13, 27}, {13, 13}, {27, 27}}},
+        {"ChordFillsBetweenArcAndChord", [&](gfx_CairoDevice& dc) { return dc.Chord(kBox, {36, 20}, {20, 4}); },
+         {{{30, 10}, kBlue}}, {{24, 16}, {20, 20}}},
+        {"AngleArcStartsWithALine", [&](gfx_CairoDevice& dc) {
+             dc.MoveTo({20, 20});
+             const bool done = dc.AngleArc({20, 20}, 10, 0, 90);
+             return done && dc.GetCurrentPosition() == gfx_Point{20, 10};
+         },
+         {{{25, 20}, kRed}, {{30, 20}, kRed}}, {{20, 30}, {10, 20}}},
+        {"RoundRectCutsItsCorners", [&](gfx_CairoDevice& dc) { return dc.RoundRect(kBox, 16, 16); },
+         {{{20, 4}, kRed}, {{20, 20}, kBlue}, {{4, 20}, kRed}}, {{5, 5}, {34, 34}, {5, 34}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto dc = gfx_CairoDevice::CreateImage(40, 40);
+        dc->SelectPen({gfx_PenStyle::Solid, 0, kRed});
+        dc->SelectBrush(Solid(kBlue));
+        ASSERT_TRUE(c.draw(*dc));
+        for (const auto& [p, colour] : c.painted)
+            EXPECT_EQ(ColorAtOf(*dc, p.x, p.y), colour) << p.x << "," << p.y;
+        for (const gfx_Point& p : c.white)
+            EXPECT_EQ(ColorAtOf(*dc, p.x, p.y), kWhite) << p.x << "," << p.y;
+    }
+}
+
+TEST(GfxCairoDeviceShapes, ArcsInAPathBracketJoinThePath) {
+    const auto dc = gfx_CairoDevice::CreateImage(40, 40);
+    dc->BeginPath();
+    dc->Pie({4, 4, 36, 36}, {36, 20}, {20, 4});
+    dc->MoveTo({0, 0});
+    dc->AngleArc({20, 20}, 10, 0, 180);
+    dc->EndPath();
+    const auto path = dc->GetPath();
+    ASSERT_TRUE(path.has_value());
+    // Pie: centre, line to the arc's start, one quarter, closed; then the angle arc: a move to
+    // the position, a line to the start and two quarters.
+    const std::vector<std::uint8_t> types = {6, 2, 4, 4, 4 | 1, 6, 2, 4, 4, 4, 4, 4, 4};
+    EXPECT_EQ(path->types, types);
+    EXPECT_EQ(path->points[1], (gfx_Point{36, 20}));
+    EXPECT_EQ(path->points[4], (gfx_Point{20, 4}));
+    EXPECT_EQ(path->points.back(), (gfx_Point{10, 20}));
+    EXPECT_EQ(dc->GetCurrentPosition(), (gfx_Point{10, 20}));
+}
+
+TEST(GfxCairoDeviceShapes, PaintsWithStockBrushesAndPens) {
+    struct Case {
+        int index;
+        std::optional<gfx_Color> brush, pen; // the colour painted; none: no such object
+    };
+    const Case cases[] = {
+        {0, kWhite, {}}, {1, gfx_Color{0xC0, 0xC0, 0xC0}, {}}, {2, gfx_Color{0x80, 0x80, 0x80}, {}},
+        {3, gfx_Color{0x40, 0x40, 0x40}, {}}, {4, kBlack, {}}, {6, {}, kWhite}, {7, {}, kBlack},
+        {9, {}, {}}, {13, {}, {}}, {15, {}, {}}, {18, kWhite, {}}, {19, {}, kBlack}, {99, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        const auto object = static_cast<gfx_StockObject>(c.index);
+        const auto brush = gfx_GetStockBrush(object);
+        const auto pen = gfx_GetStockPen(object);
+        ASSERT_EQ(brush.has_value(), c.brush.has_value());
+        ASSERT_EQ(pen.has_value(), c.pen.has_value());
+        const auto dc = gfx_CairoDevice::CreateImage(40, 40);
+        dc->SelectBrush(Solid(kRed));
+        dc->SelectPen({gfx_PenStyle::Solid, 1, kBlue});
+        if (brush)
+            dc->SelectBrush(*brush);
+        if (pen)
+            dc->SelectPen(*pen);
+        dc->Rectangle({10, 10, 30, 30});
+        EXPECT_EQ(ColorAtOf(*dc, 20, 20), c.brush.value_or(kRed));
+        EXPECT_EQ(ColorAtOf(*dc, 10, 20), c.pen.value_or(kBlue));
+    }
+    const auto dc = gfx_CairoDevice::CreateImage(40, 40);
+    dc->SelectBrush(*gfx_GetStockBrush(gfx_StockObject::NullBrush));
+    dc->SelectPen(*gfx_GetStockPen(gfx_StockObject::NullPen));
+    dc->Rectangle({10, 10, 30, 30});
+    EXPECT_EQ(ColorAtOf(*dc, 20, 20), kWhite);
+    EXPECT_EQ(ColorAtOf(*dc, 10, 20), kWhite);
 }
 
 TEST(GfxCairoDevicePrint, WritesPdfAndPostScriptFiles) {

@@ -52,3 +52,30 @@ TEST(GfxRecordingDevice, LogsCallsAndAnswersLikeItsTarget) {
     dc.ClearLog();
     EXPECT_TRUE(dc.GetLog().empty());
 }
+
+TEST(GfxRecordingDevice, LogsTheMappingAndShapeCalls) {
+    gfx_RecordingDevice dc;
+    dc.SetMapMode(gfx_MapMode::Anisotropic);
+    dc.SetMapMode(gfx_MapMode{0});
+    dc.SetWindowOrg({1, 2});
+    dc.SetWindowExt({1000, 1000});
+    dc.SetViewportOrg({3, 4});
+    dc.SetViewportExt({100, 100});
+    dc.Arc({0, 0, 10, 10}, {10, 5}, {5, 0});
+    dc.Chord({0, 0, 10, 10}, {10, 5}, {5, 0});
+    dc.Pie({0, 0, 10, 10}, {10, 5}, {5, 0});
+    dc.AngleArc({5, 5}, 3, 0, 90.5f);
+    dc.RoundRect({0, 0, 10, 10}, 4, 4);
+    EXPECT_EQ(dc.GetText(), "SetMapMode Anisotropic\n"
+                            "SetMapMode 0\n"
+                            "SetWindowOrg 1 2\n"
+                            "SetWindowExt 1000 1000\n"
+                            "SetViewportOrg 3 4\n"
+                            "SetViewportExt 100 100\n"
+                            "Arc 0 0 10 10 10 5 5 0\n"
+                            "Chord 0 0 10 10 10 5 5 0\n"
+                            "Pie 0 0 10 10 10 5 5 0\n"
+                            "AngleArc 5 5 3 0 90.5\n"
+                            "RoundRect 0 0 10 10 4 4\n");
+    EXPECT_EQ(dc.LPtoDP({501, 502}), (gfx_Point{53, 54}));
+}

@@ -1,0 +1,202 @@
+// The dispatch of records to the handlers of their types.
+#include "interchange/wmf/parsetarget.h"
+
+void wmf_ParseTarget::HandleRecord(const wmf_Record& record) {
+    if (!record.IsValid())
+        return;
+    switch (record.GetType()) {
+    case 1: return Header(record);
+    case 2: return PolyBezier(record);
+    case 3: return Polygon(record);
+    case 4: return Polyline(record);
+    case 5: return PolyBezierTo(record);
+    case 6: return PolylineTo(record);
+    case 7: return PolyPolyline(record);
+    case 8: return PolyPolygon(record);
+    case 9: return SetWindowExtEx(record);
+    case 10: return SetWindowOrgEx(record);
+    case 11: return SetViewportExtEx(record);
+    case 12: return SetViewportOrgEx(record);
+    case 13: return SetBrushOrgEx(record);
+    case 14: return Eof(record);
+    case 15: return SetPixelV(record);
+    case 16: return SetMapperFlags(record);
+    case 17: return SetMapMode(record);
+    case 18: return SetBkMode(record);
+    case 19: return SetPolyFillMode(record);
+    case 20: return SetRop2(record);
+    case 21: return SetStretchBltMode(record);
+    case 22: return SetTextAlign(record);
+    case 23: return SetColorAdjustment(record);
+    case 24: return SetTextColor(record);
+    case 25: return SetBkColor(record);
+    case 26: return OffsetClipRgn(record);
+    case 27: return MoveToEx(record);
+    case 28: return SetMetaRgn(record);
+    case 29: return ExcludeClipRect(record);
+    case 30: return IntersectClipRect(record);
+    case 31: return ScaleViewportExtEx(record);
+    case 32: return ScaleWindowExtEx(record);
+    case 33: return SaveDC(record);
+    case 34: return RestoreDC(record);
+    case 35: return SetWorldTransform(record);
+    case 36: return ModifyWorldTransform(record);
+    case 37: return SelectObject(record);
+    case 38: return CreatePen(record);
+    case 39: return CreateBrushIndirect(record);
+    case 40: return DeleteObject(record);
+    case 41: return AngleArc(record);
+    case 42: return Ellipse(record);
+    case 43: return Rectangle(record);
+    case 44: return RoundRect(record);
+    case 45: return Arc(record);
+    case 46: return Chord(record);
+    case 47: return Pie(record);
+    case 48: return SelectPalette(record);
+    case 49: return CreatePalette(record);
+    case 50: return SetPaletteEntries(record);
+    case 51: return ResizePalette(record);
+    case 52: return RealizePalette(record);
+    case 53: return ExtFloodFill(record);
+    case 54: return LineTo(record);
+    case 55: return ArcTo(record);
+    case 56: return PolyDraw(record);
+    case 57: return SetArcDirection(record);
+    case 58: return SetMiterLimit(record);
+    case 59: return BeginPath(record);
+    case 60: return EndPath(record);
+    case 61: return CloseFigure(record);
+    case 62: return FillPath(record);
+    case 63: return StrokeAndFillPath(record);
+    case 64: return StrokePath(record);
+    case 65: return FlattenPath(record);
+    case 66: return WidenPath(record);
+    case 67: return SelectClipPath(record);
+    case 68: return AbortPath(record);
+    case 70: return GdiComment(record);
+    case 71: return FillRgn(record);
+    case 72: return FrameRgn(record);
+    case 73: return InvertRgn(record);
+    case 74: return PaintRgn(record);
+    case 75: return ExtSelectClipRgn(record);
+    case 76: return BitBlt(record);
+    case 77: return StretchBlt(record);
+    case 78: return MaskBlt(record);
+    case 79: return PlgBlt(record);
+    case 80: return SetDIBitsToDevice(record);
+    case 81: return StretchDIBits(record);
+    case 82: return ExtCreateFontIndirectW(record);
+    case 83: return ExtTextOutA(record);
+    case 84: return ExtTextOutW(record);
+    case 85: return PolyBezier16(record);
+    case 86: return Polygon16(record);
+    case 87: return Polyline16(record);
+    case 88: return PolyBezierTo16(record);
+    case 89: return PolylineTo16(record);
+    case 90: return PolyPolyline16(record);
+    case 91: return PolyPolygon16(record);
+    case 92: return PolyDraw16(record);
+    case 93: return CreateMonoBrush(record);
+    case 94: return CreateDIBPatternBrushPt(record);
+    case 95: return ExtCreatePen(record);
+    case 96: return PolyTextOutA(record);
+    case 97: return PolyTextOutW(record);    default: return UnknownRecord(record);
+    }
+}
+
+void wmf_ParseTarget::Header(const wmf_Record&) {}
+void wmf_ParseTarget::PolyBezier(const wmf_Record&) {}
+void wmf_ParseTarget::Polygon(const wmf_Record&) {}
+void wmf_ParseTarget::Polyline(const wmf_Record&) {}
+void wmf_ParseTarget::PolyBezierTo(const wmf_Record&) {}
+void wmf_ParseTarget::PolylineTo(const wmf_Record&) {}
+void wmf_ParseTarget::PolyPolyline(const wmf_Record&) {}
+void wmf_ParseTarget::PolyPolygon(const wmf_Record&) {}
+void wmf_ParseTarget::SetWindowExtEx(const wmf_Record&) {}
+void wmf_ParseTarget::SetWindowOrgEx(const wmf_Record&) {}
+void wmf_ParseTarget::SetViewportExtEx(const wmf_Record&) {}
+void wmf_ParseTarget::SetViewportOrgEx(const wmf_Record&) {}
+void wmf_ParseTarget::SetBrushOrgEx(const wmf_Record&) {}
+void wmf_ParseTarget::Eof(const wmf_Record&) {}
+void wmf_ParseTarget::SetPixelV(const wmf_Record&) {}
+void wmf_ParseTarget::SetMapperFlags(const wmf_Record&) {}
+void wmf_ParseTarget::SetMapMode(const wmf_Record&) {}
+void wmf_ParseTarget::SetBkMode(const wmf_Record&) {}
+void wmf_ParseTarget::SetPolyFillMode(const wmf_Record&) {}
+void wmf_ParseTarget::SetRop2(const wmf_Record&) {}
+void wmf_ParseTarget::SetStretchBltMode(const wmf_Record&) {}
+void wmf_ParseTarget::SetTextAlign(const wmf_Record&) {}
+void wmf_ParseTarget::SetColorAdjustment(const wmf_Record&) {}
+void wmf_ParseTarget::SetTextColor(const wmf_Record&) {}
+void wmf_ParseTarget::SetBkColor(const wmf_Record&) {}
+void wmf_ParseTarget::OffsetClipRgn(const wmf_Record&) {}
+void wmf_ParseTarget::MoveToEx(const wmf_Record&) {}
+void wmf_ParseTarget::SetMetaRgn(const wmf_Record&) {}
+void wmf_ParseTarget::ExcludeClipRect(const wmf_Record&) {}
+void wmf_ParseTarget::IntersectClipRect(const wmf_Record&) {}
+void wmf_ParseTarget::ScaleViewportExtEx(const wmf_Record&) {}
+void wmf_ParseTarget::ScaleWindowExtEx(const wmf_Record&) {}
+void wmf_ParseTarget::SaveDC(const wmf_Record&) {}
+void wmf_ParseTarget::RestoreDC(const wmf_Record&) {}
+void wmf_ParseTarget::SetWorldTransform(const wmf_Record&) {}
+void wmf_ParseTarget::ModifyWorldTransform(const wmf_Record&) {}
+void wmf_ParseTarget::SelectObject(const wmf_Record&) {}
+void wmf_ParseTarget::CreatePen(const wmf_Record&) {}
+void wmf_ParseTarget::CreateBrushIndirect(const wmf_Record&) {}
+void wmf_ParseTarget::DeleteObject(const wmf_Record&) {}
+void wmf_ParseTarget::AngleArc(const wmf_Record&) {}
+void wmf_ParseTarget::Ellipse(const wmf_Record&) {}
+void wmf_ParseTarget::Rectangle(const wmf_Record&) {}
+void wmf_ParseTarget::RoundRect(const wmf_Record&) {}
+void wmf_ParseTarget::Arc(const wmf_Record&) {}
+void wmf_ParseTarget::Chord(const wmf_Record&) {}
+void wmf_ParseTarget::Pie(const wmf_Record&) {}
+void wmf_ParseTarget::SelectPalette(const wmf_Record&) {}
+void wmf_ParseTarget::CreatePalette(const wmf_Record&) {}
+void wmf_ParseTarget::SetPaletteEntries(const wmf_Record&) {}
+void wmf_ParseTarget::ResizePalette(const wmf_Record&) {}
+void wmf_ParseTarget::RealizePalette(const wmf_Record&) {}
+void wmf_ParseTarget::ExtFloodFill(const wmf_Record&) {}
+void wmf_ParseTarget::LineTo(const wmf_Record&) {}
+void wmf_ParseTarget::ArcTo(const wmf_Record&) {}
+void wmf_ParseTarget::PolyDraw(const wmf_Record&) {}
+void wmf_ParseTarget::SetArcDirection(const wmf_Record&) {}
+void wmf_ParseTarget::SetMiterLimit(const wmf_Record&) {}
+void wmf_ParseTarget::BeginPath(const wmf_Record&) {}
+void wmf_ParseTarget::EndPath(const wmf_Record&) {}
+void wmf_ParseTarget::CloseFigure(const wmf_Record&) {}
+void wmf_ParseTarget::FillPath(const wmf_Record&) {}
+void wmf_ParseTarget::StrokeAndFillPath(const wmf_Record&) {}
+void wmf_ParseTarget::StrokePath(const wmf_Record&) {}
+void wmf_ParseTarget::FlattenPath(const wmf_Record&) {}
+void wmf_ParseTarget::WidenPath(const wmf_Record&) {}
+void wmf_ParseTarget::SelectClipPath(const wmf_Record&) {}
+void wmf_ParseTarget::AbortPath(const wmf_Record&) {}
+void wmf_ParseTarget::GdiComment(const wmf_Record&) {}
+void wmf_ParseTarget::FillRgn(const wmf_Record&) {}
+void wmf_ParseTarget::FrameRgn(const wmf_Record&) {}
+void wmf_ParseTarget::InvertRgn(const wmf_Record&) {}
+void wmf_ParseTarget::PaintRgn(const wmf_Record&) {}
+void wmf_ParseTarget::ExtSelectClipRgn(const wmf_Record&) {}
+void wmf_ParseTarget::BitBlt(const wmf_Record&) {}
+void wmf_ParseTarget::StretchBlt(const wmf_Record&) {}
+void wmf_ParseTarget::MaskBlt(const wmf_Record&) {}
+void wmf_ParseTarget::PlgBlt(const wmf_Record&) {}
+void wmf_ParseTarget::SetDIBitsToDevice(const wmf_Record&) {}
+void wmf_ParseTarget::StretchDIBits(const wmf_Record&) {}
+void wmf_ParseTarget::ExtCreateFontIndirectW(const wmf_Record&) {}
+void wmf_ParseTarget::ExtTextOutA(const wmf_Record&) {}
+void wmf_ParseTarget::ExtTextOutW(const wmf_Record&) {}
+void wmf_ParseTarget::PolyBezier16(const wmf_Record&) {}
+void wmf_ParseTarget::Polygon16(const wmf_Record&) {}
+void wmf_ParseTarget::Polyline16(const wmf_Record&) {}
+void wmf_ParseTarget::PolyBezierTo16(const wmf_Record&) {}
+void wmf_ParseTarget::PolylineTo16(const wmf_Record&) {}
+void wmf_ParseTarget::PolyPolyline16(const wmf_Record&) {}
+void wmf_ParseTarget::PolyPolygon16(const wmf_Record&) {}
+void wmf_ParseTarget::PolyDraw16(const wmf_Record&) {}
+void wmf_ParseTarget::CreateMonoBrush(const wmf_Record&) {}
+void wmf_ParseTarget::CreateDIBPatternBrushPt(const wmf_Record&) {}
+void wmf_ParseTarget::ExtCreatePen(const wmf_Record&) {}
+void wmf_ParseTarget::PolyTextOutA(const wmf_Record&) {}
+void wmf_ParseTarget::PolyTextOutW(const wmf_Record&) {}void wmf_ParseTarget::UnknownRecord(const wmf_Record&) {}
