@@ -172,8 +172,13 @@ TEST_F(CuiMissingMedia, AFolderHoldingTheContentIsTakenAndJoinedWithOneSeparator
 TEST_F(CuiMissingMedia, AWrongFolderOrOkWithoutOneAsksAgainUntilTheMediaTurnsUp) {
     testdata::TempFolder wrong;
     testdata::TempFolder later; // a medium inserted while the question is shown
-    m_choices.push_back({true, wrong.Path().string(), false});
-    DialogDriver driver({[](ui_Dialog& dialog) { Click(dialog, kBrowse); },
+    m_choices = {{false, "", false}, {true, wrong.Path().string(), false}};
+    bool stayed = false;
+    DialogDriver driver({[&](ui_Dialog& dialog) {
+                             Click(dialog, kBrowse); // the browser is cancelled
+                             stayed = dialog.IsModal();
+                             Click(dialog, kBrowse);
+                         },
                          [](ui_Dialog& dialog) { Click(dialog, kOk); },
                          [&](ui_Dialog& dialog) {
                              Touch(later.Path() / kRelative);
@@ -183,6 +188,7 @@ TEST_F(CuiMissingMedia, AWrongFolderOrOkWithoutOneAsksAgainUntilTheMediaTurnsUp)
                              Click(dialog, kOk);
                          }});
     EXPECT_TRUE(Resolve(true));
+    EXPECT_TRUE(stayed);
     EXPECT_EQ(driver.GetShown(), 3);
     EXPECT_EQ(driver.GetExtra(), 0);
     EXPECT_EQ(m_path, (later.Path() / kRelative).string());
