@@ -3,6 +3,7 @@
 #include "app/app/productdialogs.h"
 #include "core/typ/guids.h"
 #include "platform/os/codepage.h"
+#include "platform/os/storedpath.h"
 #include "platform/ui/command.h"
 #include "platform/ui/picture.h"
 #include "repository/rep/packdatabase.h"
@@ -43,7 +44,7 @@ bool IsPlainFileName(const typ_String& name) {
 } // namespace
 
 uic_AvailableContent::uic_AvailableContent(wxWindow* parent)
-    : m_universe(guid_NullGuid), m_pack(guid_NullGuid), m_parent(parent),
+    : m_universe(guid_NullGuid), m_pack(guid_NullGuid), m_owner(parent),
       m_repository(rep_Repository::Instance()) {
     if (m_repository)
         if (rep_ContentPackDatabase* database = m_repository->GetContentPackDatabase())
@@ -78,7 +79,7 @@ bool uic_AvailableContent::NeedsChoice() {
 
 int uic_AvailableContent::ShowModal() {
     if (!GetHandle()) {
-        if (!Create(m_parent, kTemplate))
+        if (!Create(m_owner, kTemplate))
             return kCancel;
         m_list = dynamic_cast<wxListBox*>(GetControl(kPackList));
         m_picture = dynamic_cast<wxStaticBitmap*>(GetControl(kPicture));
@@ -147,8 +148,9 @@ void uic_AvailableContent::ShowPicture(const typ_GUID& pack) {
         std::ranges::find_if(records, [&](const auto& r) { return r.GetId() == pack; });
     if (record == records.end() || !IsPlainFileName(record->GetPictureFile()))
         return;
-    typ_String path;
-    m_repository->GetContentPackIcon(pack, path);
+    typ_String folder;
+    m_repository->GetContentPackIcon(pack, folder);
+    typ_String path = os_NativePath(folder);
     if (!path.empty())
         path += '/';
     path += record->GetPictureFile();

@@ -42,7 +42,7 @@ private:
 
     typ_GUID m_universe;
     typ_GUID m_pack;
-    wxWindow* m_parent;                     // may be null; the dialog's owner once created
+    wxWindow* m_owner;                      // may be null; the dialog's owner once created
     rep_ContentPackList* m_packs = nullptr; // the repository's; null without one
     rep_Repository* m_repository = nullptr; // the process-wide one; outlives the dialog
     wxListBox* m_list = nullptr;            // children of the dialog once it is created
