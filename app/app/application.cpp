@@ -14,6 +14,7 @@
 #include <wx/docview.h>
 #include <wx/gdicmn.h>
 #include <wx/time.h>
+#include <wx/utils.h>
 
 #include "app/app/document.h"
 #include "app/app/frames.h"
@@ -29,6 +30,7 @@
 #include "effects/eff/registration.h"
 #include "repository/rep/paths.h"
 #include "repository/rep/register.h"
+#include "repository/rep/usercatalogue.h"
 #include "text/pub/textengine.h"
 #include "view/vcw/registration.h"
 
@@ -587,9 +589,14 @@ void app_BasicApplication::InitializeRepository() {
     if (ui_MessageBox(os_Cp1252ToUtf8(LoadString(163)), ui_MessageBoxButtons::YesNo,
                       ui_MessageBoxIcon::Question) != ui_kIdYes)
         return;
-    // Compacting the user catalogue belongs to the repository's datastore, which the shell does
-    // not reach yet; the count stays, so the question comes again.
-    aim_LogEmptySeam("rep_CompactDatastore");
+    bool compacted = false;
+    {
+        const wxBusyCursor busy;
+        compacted = rep_CompactDatastore().Compact();
+    }
+    // A failed compaction leaves the count, so the question comes again at the next start.
+    if (compacted)
+        reg_SetDefragCount(0);
 }
 
 void app_BasicApplication::InstallHooks() {

@@ -6,6 +6,7 @@
 #include "resources/programpictures.h"
 #include "resources/programstrings.h"
 
+#include "repository/rep/repository.h"
 #include "view/vcw/viewcontext.h"
 
 #include "platform/res/module.h"
@@ -16,6 +17,8 @@
 #include <wx/menu.h>
 
 namespace {
+
+constexpr std::uint32_t kOlderContentPackKey = 58;
 
 // The program's own resource module: its small string table and its icons.
 struct ProgramModule {
@@ -39,6 +42,12 @@ bool QN_DocTemplate::FileMatchesTemplate(const wxString&) {
 
 wxDocTemplate* QN_Application::CreateDocTemplate(wxDocManager& manager) {
     return new QN_DocTemplate(manager);
+}
+
+void QN_Application::InitializeRepository() {
+    if (rep_Repository* repository = rep_Repository::Instance())
+        repository->AddContentPackKey(LoadString(kOlderContentPackKey));
+    app_BasicApplication::InitializeRepository();
 }
 
 app_BasicMainFrame* QN_Application::CreateMainFrame(wxDocManager& manager) {

@@ -71,4 +71,6 @@ public:
     std::uint32_t GetTextAcceleratorId() const override { return 360; }
     wxDocTemplate* CreateDocTemplate(wxDocManager& manager) override;
     app_BasicMainFrame* CreateMainFrame(wxDocManager& manager) override;
+    // Gives the repository the older product line's content packs first.
+    void InitializeRepository() override;
 };

@@ -45,12 +45,9 @@ void UseOkButton(wxDialog& dialog) {
 
 } // namespace
 
-wxImage QN_LoadProgramPicture(std::uint32_t nameId, const std::filesystem::path& programFolder) {
-    const typ_String name = app_BasicApplication::LoadString(nameId);
-    if (name.empty() || programFolder.empty())
-        return {};
+wxImage QN_LoadPictureFile(const std::filesystem::path& file) {
     try {
-        const imk_Bitmap bitmap = imk_DecodeFile(programFolder / name);
+        const imk_Bitmap bitmap = imk_DecodeFile(file);
         wxImage image(bitmap.Width(), bitmap.Height(), false);
         const auto pixels = bitmap.Pixels();
         unsigned char* rgb = image.GetData();
@@ -62,8 +59,16 @@ wxImage QN_LoadProgramPicture(std::uint32_t nameId, const std::filesystem::path&
         }
         return image;
     } catch (const imk_Error&) {
-        return {}; // missing or unreadable: the window keeps its template size
+        return {};
     }
+}
+
+wxImage QN_LoadProgramPicture(std::uint32_t nameId, const std::filesystem::path& programFolder) {
+    const typ_String name = app_BasicApplication::LoadString(nameId);
+    if (name.empty() || programFolder.empty())
+        return {};
+    // Missing or unreadable: the window keeps its template size.
+    return QN_LoadPictureFile(programFolder / name);
 }
 
 // --- pictures ---

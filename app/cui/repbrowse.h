@@ -1,6 +1,6 @@
 // The shell's side of the repository's path resolution: the questions for missing content.
-// The missing-media dialogs are not built yet, so every question is answered as if asking were
-// switched off: the content stays missing and nothing is shown.
+// It does not show the missing-media dialogs yet: every question is answered as if asking were
+// switched off, so the content stays missing and nothing is shown.
 #pragma once
 
 #include "repository/rep/paths.h"

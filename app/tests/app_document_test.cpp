@@ -16,7 +16,12 @@
 #include "testdata/doc/olderproject.h"
 #include "testdata/tempfolder.h"
 
+#include "cui_repfixture.h"
+
+#include "repository/rep/packdatabase.h"
 #include "repository/rep/register.h"
+#include "repository/rep/repository.h"
+#include "repository/rep/usercatalogue.h"
 
 #include "platform/mail/mail.h"
 #include "platform/ui/filedialog.h"
@@ -35,6 +40,9 @@
 #include <wx/docview.h>
 #include <wx/textctrl.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <deque>
 #include <fstream>
 #include <iterator>
@@ -77,10 +85,11 @@ protected:
 
     testdata::TempFolder m_folder;
     std::vector<std::string> m_messages;
+    int m_answer = ui_kIdOk; // to every message box
     std::deque<ui_FileDialogResult> m_files;
     const aim_SeamGuard m_messageHook{ui_SetMessageBoxHook, [this](const ui_MessageBoxRequest& r) {
                                           m_messages.push_back(r.text);
-                                          return int(ui_kIdOk);
+                                          return m_answer;
                                       }};
     const aim_SeamGuard m_fileHook{ui_SetFileDialogHook, [this](const ui_FileDialogRequest&) {
                                        ui_FileDialogResult answer;
@@ -292,6 +301,69 @@ TEST_F(AppDocumentTest, CompactionIsAskedOnlyPastTheThreshold) {
         EXPECT_EQ(reg_GetDefragCount(), c.count);
     }
     reg_WriteDWord(kRegMachine, "Settings", "DefragThreshold", 0);
+}
+
+TEST_F(AppDocumentTest, YesCompactsTheUserCatalogueAndOnlyASuccessResetsTheCount) {
+    testdata::InstallStarterContent(QN_CONTENT_DIR);
+    const std::filesystem::path catalogue = App().GetDataFolder() / testdata::kUserCatalogueFile;
+    rep_CreateUserCatalogue(catalogue);
+    const auto Bytes = [&] {
+        std::ifstream file(catalogue, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    };
+    const auto Inode = [&] {
+        struct stat info {};
+        ::stat(catalogue.c_str(), &info);
+        return info.st_ino;
+    };
+    struct Case {
+        const char* name;
+        int answer;
+        rep_CompactDatastore::RenameFunction rename;
+        bool compacted; // the catalogue was replaced by its compacted copy
+    };
+    const Case cases[] = {
+        {"no", ui_kIdNo, nullptr, false},
+        {"failed rename", ui_kIdYes, [](const char*, const char*) { return -1; }, false},
+        {"yes", ui_kIdYes, nullptr, true},
+    };
+    ASSERT_TRUE(reg_WriteDWord(kRegMachine, "Settings", "DefragThreshold", 10));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(reg_WriteDWord(kRegMachine, "Settings", "DefragCount", 11));
+        const std::string before = Bytes();
+        const auto inode = Inode();
+        m_answer = c.answer;
+        const auto previous = rep_CompactDatastore::InstallRename(c.rename);
+        App().InitializeRepository();
+        rep_CompactDatastore::InstallRename(previous);
+        EXPECT_TRUE(Shown("compact the user database"));
+        EXPECT_EQ(reg_GetDefragCount(), c.compacted ? 0u : 11u);
+        EXPECT_EQ(Inode() != inode, c.compacted);
+        if (!c.compacted) {
+            EXPECT_EQ(Bytes(), before);
+        }
+        EXPECT_NO_THROW({ db_Database opened(catalogue, db_OpenMode::ReadOnly); });
+    }
+    reg_WriteDWord(kRegMachine, "Settings", "DefragThreshold", 0);
+}
+
+TEST_F(AppDocumentTest, StartUpFindsThePacksOfTheOlderProductLine) {
+    constexpr const char* kOlderPack = "B1000000-0000-0000-0000-00000000000B";
+    cuitest::PackFolder packs;
+    packs.Write({kOlderPack, "Older", "", "", "D9000000-0000-0000-0000-00000000000D", "/nowhere",
+                 false},
+                "SOFTWARE\\Halvorn Tessary\\Quillan\\ContentPacks", kRegAbsolute);
+    const auto Known = [&] {
+        const auto& records =
+            rep_Repository::Instance()->GetContentPackDatabase()->GetList().Records();
+        return std::ranges::count_if(records, [&](const auto& record) {
+                   return record.GetId() == typ_GUID(kOlderPack);
+               }) == 1;
+    };
+    ASSERT_FALSE(Known());
+    App().InitializeRepository();
+    EXPECT_TRUE(Known());
 }
 
 TEST_F(AppDocumentTest, ViewShowsThePageFittedInTheWindowAndFitsItAgainWhenResized) {
