@@ -80,7 +80,7 @@ std::string MenuText(std::uint32_t id, const typ_String& name) {
 }
 
 // The viewport of that size centred on the centre of around.
-void SetViewportSize(vcw_ViewContext& context, int width, int height, const doc_RectF& around) {
+void SetViewportSize(vcw_ViewContextImpl& context, int width, int height, const doc_RectF& around) {
     const float cx = (around.left + around.right) * 0.5f;
     const float cy = (around.top + around.bottom) * 0.5f;
     context.SetViewport(
@@ -311,7 +311,7 @@ void app_ViewWindow::OnKey(wxKeyEvent& event) {
 }
 
 bool app_ViewWindow::IsEditingText() const {
-    const vcw_ViewContext* context = m_view.GetViewContext();
+    const vcw_ViewContextImpl* context = m_view.GetViewContext();
     const vcw_InputController* input = context ? context->GetInputController() : nullptr;
     return input && input->GetId() == typ_GUID(kVcwPubInputCtrlrId);
 }
@@ -385,7 +385,7 @@ void app_ViewWindow::ShowCursor(const doc_MouseCursor& cursor) {
 
 void app_ViewWindow::OnPaint(wxPaintEvent&) {
     wxPaintDC dc(this);
-    const vcw_ViewContext* context = m_view.GetViewContext();
+    const vcw_ViewContextImpl* context = m_view.GetViewContext();
     const vcw_Size client = GetClientSize();
     if (!context || !context->GetDocument() || client.width <= 0 || client.height <= 0) {
         const gfx_Color workspace = GetWorkspaceColor();
@@ -477,12 +477,12 @@ void app_BasicView::Update(typ_Subject*, typ_AbstractEvent* event) {
     auto* app = app_GetApplication();
     if (!app || !m_context)
         return;
-    if (const auto* click = dynamic_cast<vcw_ViewContext::FrameButtonCommand*>(event)) {
+    if (const auto* click = dynamic_cast<vcw_ViewContextImpl::FrameButtonCommand*>(event)) {
         // Posted: the button is still handling its click.
         app->GetRouter().Post(click->commandId);
         return;
     }
-    if (const auto* tooltip = dynamic_cast<vcw_ViewContext::FrameButtonTooltip*>(event)) {
+    if (const auto* tooltip = dynamic_cast<vcw_ViewContextImpl::FrameButtonTooltip*>(event)) {
         const doc_RectF& r = tooltip->rect;
         const wxPoint topLeft(static_cast<int>(r.left) - 1, static_cast<int>(r.top) - 1);
         const wxPoint bottomRight(static_cast<int>(r.right) + 1, static_cast<int>(r.bottom) + 1);
@@ -492,7 +492,7 @@ void app_BasicView::Update(typ_Subject*, typ_AbstractEvent* event) {
             tooltip->enabled);
         return;
     }
-    if (!dynamic_cast<vcw_ViewContext::InputControllerSet*>(event))
+    if (!dynamic_cast<vcw_ViewContextImpl::InputControllerSet*>(event))
         return;
     const vcw_InputController* input = m_context->GetInputController();
     const bool text = input && input->GetId() == typ_GUID(kVcwPubInputCtrlrId);
@@ -549,7 +549,7 @@ bool app_BasicView::OnCreate(wxDocument* doc, long) {
     SetFrame(frame);
     if (!m_window)
         return false;
-    m_context = std::make_unique<vcw_ViewContext>(nullptr, m_window, 1);
+    m_context = std::make_unique<vcw_ViewContextImpl>(nullptr, m_window, 1);
     m_context->Attach(this);
     frame->Show(true);
     return true;
@@ -1106,20 +1106,20 @@ bool app_BasicView::CanZoomTo(std::int32_t level) const {
 
 namespace {
 
-vcw_InputController* ControllerOf(vcw_ViewContext* context) {
+vcw_InputController* ControllerOf(vcw_ViewContextImpl* context) {
     return context ? context->GetInputController() : nullptr;
 }
 
 // Keeps a controller that is replaced while it handles an event alive until the event returns.
 class ForwardScope {
 public:
-    explicit ForwardScope(vcw_ViewContext* context) {
+    explicit ForwardScope(vcw_ViewContextImpl* context) {
         if (context)
             m_scope.emplace(*context);
     }
 
 private:
-    std::optional<vcw_ViewContext::InputScope> m_scope;
+    std::optional<vcw_ViewContextImpl::InputScope> m_scope;
 };
 
 } // namespace

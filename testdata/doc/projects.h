@@ -53,6 +53,23 @@ inline void FillElement(gel_GraphicElement& element, bool picture, float offset)
     element.SetRecord(std::move(record));
 }
 
+// A new project of the simple document type through the native filter, with its root's three
+// children, "templateid" set, and one page holding one unlocked layer, which layer answers.
+inline std::unique_ptr<doc_DocDocument> MakeEmptyProject(flt_Filters& filter,
+                                                         prs_ObjectProxy& layer) {
+    auto document = filter.Create(guid_EmbeddedGraphicsTemplate);
+    auto& doc = *document;
+    doc.SetTemplate(tpl_TemplateProxy(
+        guid_SimpleDocType, aim_addin::Instance().FindFactory(guid_TemplateBroker.GetString())));
+    tpl_CreateRootChildren(doc);
+    const auto settings = tpl_GetRootChild(doc, tpl_RootChildKind::Settings);
+    prs_SetStringByProxy(settings, pk_templateid, guid_SimpleDocType.GetString());
+    prs_ObjectProxy face;
+    tpl_Templates::AddCanvas(doc, settings, &face, &layer);
+    prs_SetBoolByProxy(layer, pk_locked, false);
+    return document;
+}
+
 // A new project of the simple document type through the native filter: the root's three
 // children, "templateid" set, and pages canvases of one face each with two layers and sites
 // sites on the first layer (graphics, every third one a picture with a colour table, and one

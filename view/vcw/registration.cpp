@@ -9,6 +9,7 @@
 #include "view/vcw/selection.h"
 #include "view/vcw/siteplacement.h"
 #include "view/vcw/trackerupdate.h"
+#include "view/vcw/viewcontext.h"
 #include "view/vcw/viewportcommands.h"
 #include "view/vcw/viewwindow.h"
 
@@ -28,7 +29,8 @@ public:
     vcw_CommandPtr MakeTrackerUpdate(const typ_String& name, doc_DocDocument& document,
                                      doc_CursorManager& cursor, vcw_Selection& selection,
                                      vcw_FrameManager& frames) override {
-        return std::make_unique<vcw_cmdTrackerUpdate>(name, document, cursor, selection, frames);
+        return std::make_unique<vcw_cmdTrackerUpdate>(name, document, cursor, selection,
+                                                      static_cast<vcw_FrameManagerImpl&>(frames));
     }
     vcw_CommandPtr MakeChangePlacementType(const typ_String& name, doc_DocDocument& document,
                                            doc_CursorManager& cursor, vcw_Selection& selection,
@@ -57,36 +59,37 @@ public:
     }
     vcw_CommandPtr MakeSetSelection(vcw_ViewContext& view, const vcw_Selection& selection,
                                     cmd_CommandType type) override {
-        return std::make_unique<vcw_cmdSetSelection>(view, &selection, type);
+        return std::make_unique<vcw_cmdSetSelection>(vcw_ViewContextImpl::Of(view), &selection,
+                                                     type);
     }
     vcw_CommandPtr MakeViewAllLayers(const typ_String& name, vcw_ViewContext& view,
                                      doc_CursorManager& cursor, bool flag) override {
-        return std::make_unique<vcw_cmdViewAllLayers>(name, view, cursor,
+        return std::make_unique<vcw_cmdViewAllLayers>(name, vcw_ViewContextImpl::Of(view), cursor,
                                                       static_cast<std::int32_t>(flag));
     }
     vcw_CommandPtr MakeSizeViewport(const typ_String& name, vcw_ViewContext& view,
                                     Point2<float> size) override {
-        return std::make_unique<vcw_cmdSizeViewport>(name, view, size);
+        return std::make_unique<vcw_cmdSizeViewport>(name, vcw_ViewContextImpl::Of(view), size);
     }
     vcw_CommandPtr MakeScrollViewport(const typ_String& name, vcw_ViewContext& view,
                                       Point2<float> offset) override {
-        return std::make_unique<vcw_cmdScrollViewport>(name, view, offset);
+        return std::make_unique<vcw_cmdScrollViewport>(name, vcw_ViewContextImpl::Of(view), offset);
     }
     vcw_CommandPtr MakeZoom(const typ_String& name, vcw_ViewContext& view,
                             std::int32_t zoom) override {
-        return std::make_unique<vcw_cmdZoom>(name, view, zoom);
+        return std::make_unique<vcw_cmdZoom>(name, vcw_ViewContextImpl::Of(view), zoom);
     }
     vcw_CommandPtr MakeZoomOnSelection(const typ_String& name, vcw_ViewContext& view) override {
-        return std::make_unique<vcw_cmdZoomOnSelection>(name, view);
+        return std::make_unique<vcw_cmdZoomOnSelection>(name, vcw_ViewContextImpl::Of(view));
     }
     vcw_CommandPtr MakeFitInWindow(const typ_String& name, vcw_ViewContext& view) override {
-        return std::make_unique<vcw_cmdFitInWindow>(name, view);
+        return std::make_unique<vcw_cmdFitInWindow>(name, vcw_ViewContextImpl::Of(view));
     }
     vcw_CommandPtr MakeDraw(const typ_String& name, vcw_ViewContext& view) override {
-        return std::make_unique<vcw_cmdDraw>(name, view);
+        return std::make_unique<vcw_cmdDraw>(name, vcw_ViewContextImpl::Of(view));
     }
     vcw_CommandPtr MakeRefresh(const typ_String& name, vcw_ViewContext& view, bool flag) override {
-        return std::make_unique<vcw_cmdRefresh>(name, view, flag);
+        return std::make_unique<vcw_cmdRefresh>(name, vcw_ViewContextImpl::Of(view), flag);
     }
 };
 
