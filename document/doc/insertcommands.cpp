@@ -67,7 +67,7 @@ doc_cmdInsertGraphic::doc_cmdInsertGraphic(typ_String name, bool select, doc_Doc
     : doc_cmdInsertResource(std::move(name), select, document, cursor, selection, view),
       m_universe(CurrentUniverse()), m_frame(frame) {
     auto scratch = MakeScratch(document);
-    auto* repository = rep_Repository::Instance();
+    auto* repository = rep_Repository::Get();
     if (!repository)
         return;
     const auto graphic = repository->LocateObject(guid_GraphicType.GetString(), graphicId);

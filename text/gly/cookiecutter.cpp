@@ -168,7 +168,7 @@ const gly_StyleCookieCutterData* gly_StyleCookieCutterFactory::GetData(std::int3
         return nullptr;
     if (auto found = m_data.find(id); found != m_data.end())
         return found->second.get();
-    if (!rep_Repository::Instance())
+    if (!rep_Repository::Get())
         return nullptr;
     std::unique_ptr<gly_StyleCookieCutterData> data = LoadBalloon();
     return (m_data[id] = std::move(data)).get();
@@ -176,7 +176,7 @@ const gly_StyleCookieCutterData* gly_StyleCookieCutterFactory::GetData(std::int3
 
 std::unique_ptr<gly_StyleCookieCutterData> gly_StyleCookieCutterFactory::LoadBalloon() const {
     const prs_ObjectProxy handle =
-        rep_Repository::Instance()->LocateObject(kGraphicTypeText, kBalloonObjectText);
+        rep_Repository::Get()->LocateObject(kGraphicTypeText, kBalloonObjectText);
     if (!handle.GetBroker())
         return nullptr;
     const std::shared_ptr<prs_PersistentObject> object = handle.GetObject();
