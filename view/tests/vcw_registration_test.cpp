@@ -8,6 +8,7 @@
 #include "effects/eff/registration.h"
 #include "view/vcw/commands.h"
 #include "view/vcw/registration.h"
+#include "view/vcw/selection.h"
 #include "view/vcw/siteplacement.h"
 
 #include "core/aim/addin.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -52,4 +54,35 @@ TEST_F(DocRegistration, AfterRegistrationNoSeamOfABuiltLibraryIsEmpty) {
         SCOPED_TRACE(seam.name);
         EXPECT_FALSE(kBuiltLibraries.contains(seam.filledBy));
     }
+}
+
+TEST_F(DocRegistration, UnregisteringTheViewPutsBackWhatItsRegistrationReplaced) {
+    // Every view seam empty but the selection maker, which holds an earlier maker.
+    bool earlierMade = false;
+    const aim_SeamGuard viewCommands(vcw_CommandFactory::Install, nullptr);
+    const aim_SeamGuard selectionMaker(doc_SetSelectionMaker, [&earlierMade] {
+        earlierMade = true;
+        return std::unique_ptr<vcw_Selection>();
+    });
+    const aim_SeamGuard placementBounds(doc_SetPlacementBoundsAction, {});
+    const aim_SeamGuard mouseCursor(doc_SetMouseCursorAction, {});
+    const aim_SeamGuard sitePlacement(vcw_SetSitePlacementMaker, {});
+    const auto filled = [] {
+        std::set<std::string> names;
+        for (const auto& seam : doc_ListSeams())
+            if (seam.filledBy == "view" && seam.filled)
+                names.insert(seam.name);
+        return names;
+    };
+    ASSERT_EQ(filled(), std::set<std::string>{"doc_SetSelectionMaker"});
+    vcw_RegisterView();
+    vcw_RegisterView(); // registering again keeps what the first one replaced
+    EXPECT_EQ(filled().size(), 5u);
+    EXPECT_NE(doc_GetSelectionMaker()(), nullptr);
+    vcw_UnregisterView();
+    EXPECT_EQ(filled(), std::set<std::string>{"doc_SetSelectionMaker"});
+    EXPECT_EQ(doc_GetSelectionMaker()(), nullptr);
+    EXPECT_TRUE(earlierMade);
+    vcw_UnregisterView(); // nothing left to put back
+    EXPECT_EQ(filled(), std::set<std::string>{"doc_SetSelectionMaker"});
 }

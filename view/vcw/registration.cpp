@@ -93,28 +93,69 @@ public:
     }
 };
 
+// What the registration replaced, which vcw_UnregisterView puts back.
+struct Replaced {
+    bool registered = false;
+    vcw_CommandFactory* commands = nullptr;
+    doc_MouseCursorAction mouseCursor;
+    doc_PlacementBoundsAction placementBounds;
+    doc_SelectionMaker selectionMaker;
+    vcw_SitePlacementMaker sitePlacement;
+};
+
+Replaced& Previous() {
+    static Replaced previous; // lives for the process
+    return previous;
+}
+
+ViewCommands& TheCommands() {
+    static ViewCommands commands; // lives for the process
+    return commands;
+}
+
 } // namespace
 
 void vcw_RegisterView() {
-    static ViewCommands commands; // lives for the process
-    vcw_CommandFactory::Install(&commands);
-    doc_SetMouseCursorAction([](const doc_MouseCursor& cursor) {
+    Replaced replaced;
+    replaced.commands = vcw_CommandFactory::Install(&TheCommands());
+    replaced.mouseCursor = doc_SetMouseCursorAction([](const doc_MouseCursor& cursor) {
         if (auto* window = vcw_ViewWindow::GetPointerWindow())
             window->SetCursor(cursor);
     });
     // The placed outline's bounds; an object without a placement keeps its plain rectangle.
-    doc_SetPlacementBoundsAction([](vcw_ViewContext&, const prs_ObjectProxy& proxy) {
-        doc_RectF bounds = doc_GetObjectBounds(proxy);
-        if (const auto object = proxy.GetObject())
-            vcw_GetPlacementBounds(*object, bounds);
-        return bounds;
-    });
-    doc_SetSelectionMaker([] { return std::make_unique<vcw_Selection>(); });
+    replaced.placementBounds =
+        doc_SetPlacementBoundsAction([](vcw_ViewContext&, const prs_ObjectProxy& proxy) {
+            doc_RectF bounds = doc_GetObjectBounds(proxy);
+            if (const auto object = proxy.GetObject())
+                vcw_GetPlacementBounds(*object, bounds);
+            return bounds;
+        });
+    replaced.selectionMaker =
+        doc_SetSelectionMaker([] { return std::make_unique<vcw_Selection>(); });
     // The site's placement kind is read from the site itself.
-    vcw_SetSitePlacementMaker([](std::int16_t, prs_PersistentObject& site) {
-        return vcw_CreatePlacementForObject(site);
-    });
+    replaced.sitePlacement =
+        vcw_SetSitePlacementMaker([](std::int16_t, prs_PersistentObject& site) {
+            return vcw_CreatePlacementForObject(site);
+        });
+    // Registering again keeps what the first registration replaced.
+    if (!Previous().registered) {
+        Previous() = std::move(replaced);
+        Previous().registered = true;
+    }
     // A factory registered before stays; the one handed back is dropped.
     aim_addin::Instance().RegisterFactory(std::make_unique<trkr_FrameBroker>());
     aim_addin::Instance().RegisterFactory(std::make_unique<vcw_InputControllerBroker>());
+}
+
+void vcw_UnregisterView() {
+    Replaced& previous = Previous();
+    if (!previous.registered)
+        return;
+    if (vcw_CommandFactory::Get() == &TheCommands())
+        vcw_CommandFactory::Install(previous.commands);
+    doc_SetMouseCursorAction(std::move(previous.mouseCursor));
+    doc_SetPlacementBoundsAction(std::move(previous.placementBounds));
+    doc_SetSelectionMaker(std::move(previous.selectionMaker));
+    vcw_SetSitePlacementMaker(std::move(previous.sitePlacement));
+    previous = Replaced{};
 }
