@@ -54,18 +54,27 @@ inline void FillElement(gel_GraphicElement& element, bool picture, float offset)
 }
 
 // A new project of the simple document type through the native filter, with its root's three
-// children, "templateid" set, and one page holding one unlocked layer, which layer answers.
-inline std::unique_ptr<doc_DocDocument> MakeEmptyProject(flt_Filters& filter,
-                                                         prs_ObjectProxy& layer) {
-    auto document = filter.Create(guid_EmbeddedGraphicsTemplate);
+// children and "templateid" set; settings answers the settings object.
+inline std::unique_ptr<doc_DocDocument> MakeProjectRoot(flt_Filters& filter,
+                                                        const typ_GUID& creation,
+                                                        prs_ObjectProxy& settings) {
+    auto document = filter.Create(creation);
     auto& doc = *document;
     doc.SetTemplate(tpl_TemplateProxy(
         guid_SimpleDocType, aim_addin::Instance().FindFactory(guid_TemplateBroker.GetString())));
     tpl_CreateRootChildren(doc);
-    const auto settings = tpl_GetRootChild(doc, tpl_RootChildKind::Settings);
+    settings = tpl_GetRootChild(doc, tpl_RootChildKind::Settings);
     prs_SetStringByProxy(settings, pk_templateid, guid_SimpleDocType.GetString());
+    return document;
+}
+
+// That project with one page holding one unlocked layer, which layer answers.
+inline std::unique_ptr<doc_DocDocument> MakeEmptyProject(flt_Filters& filter,
+                                                         prs_ObjectProxy& layer) {
+    prs_ObjectProxy settings;
+    auto document = MakeProjectRoot(filter, guid_EmbeddedGraphicsTemplate, settings);
     prs_ObjectProxy face;
-    tpl_Templates::AddCanvas(doc, settings, &face, &layer);
+    tpl_Templates::AddCanvas(*document, settings, &face, &layer);
     prs_SetBoolByProxy(layer, pk_locked, false);
     return document;
 }
@@ -77,13 +86,9 @@ inline std::unique_ptr<doc_DocDocument> MakeEmptyProject(flt_Filters& filter,
 inline std::unique_ptr<doc_DocDocument>
 MakeProject(flt_Filters& filter, int pages, int sites,
             const typ_GUID& creation = guid_EmbeddedGraphicsTemplate) {
-    auto document = filter.Create(creation);
+    prs_ObjectProxy settings;
+    auto document = MakeProjectRoot(filter, creation, settings);
     auto& doc = *document;
-    doc.SetTemplate(tpl_TemplateProxy(
-        guid_SimpleDocType, aim_addin::Instance().FindFactory(guid_TemplateBroker.GetString())));
-    tpl_CreateRootChildren(doc);
-    const auto settings = tpl_GetRootChild(doc, tpl_RootChildKind::Settings);
-    prs_SetStringByProxy(settings, pk_templateid, guid_SimpleDocType.GetString());
     prs_SetShortByProxy(settings, pk_templatedata1, 7);
     for (int page = 0; page < pages; ++page) {
         prs_ObjectProxy face;
