@@ -55,9 +55,8 @@ inline void FillElement(gel_GraphicElement& element, bool picture, float offset)
 
 // A new project of the simple document type through the native filter, with its root's three
 // children and "templateid" set; settings answers the settings object.
-inline std::unique_ptr<doc_DocDocument> MakeProjectRoot(flt_Filters& filter,
-                                                        const typ_GUID& creation,
-                                                        prs_ObjectProxy& settings) {
+inline std::unique_ptr<doc_DocDocument>
+MakeProjectRoot(flt_Filters& filter, const typ_GUID& creation, prs_ObjectProxy& settings) {
     auto document = filter.Create(creation);
     auto& doc = *document;
     doc.SetTemplate(tpl_TemplateProxy(
