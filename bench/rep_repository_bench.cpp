@@ -115,7 +115,7 @@ void RunQuery(benchmark::State& state, const char* name, const std::string& para
     if (!parameter.empty())
         parameters.Set("p0", typ_Variant(parameter.c_str()));
     for (auto _ : state) {
-        auto set = rep_Repository::Instance()->ExecuteQuery(name, &parameters);
+        auto set = rep_Repository::Get()->ExecuteQuery(name, &parameters);
         if (!set || set->Count() != expected) {
             state.SkipWithError("unexpected answer");
             return;
@@ -138,7 +138,7 @@ void GraphicsByEachCategory(benchmark::State& state) {
         typ_TNamedList<typ_Variant> parameters;
         parameters.Set("p0", typ_Variant(Guid(0xC0000000u, kRoots + category).c_str()));
         category = (category + 1) % (kRoots * kChildren);
-        auto set = rep_Repository::Instance()->ExecuteQuery("GraphicsByCategory", &parameters);
+        auto set = rep_Repository::Get()->ExecuteQuery("GraphicsByCategory", &parameters);
         if (!set || set->Count() != 100) {
             state.SkipWithError("unexpected answer");
             return;

@@ -446,7 +446,7 @@ wxWindow* app_BasicApplication::GetEffectsWindow() {
     return m_effectsWindow;
 }
 
-void app_BasicApplication::ShowEffectsWindow(vcw_ViewContext*, std::int32_t) {
+void app_BasicApplication::ShowEffectsWindow(vcw_ViewContextImpl*, std::int32_t) {
     if (wxWindow* window = GetEffectsWindow()) {
         window->Raise();
         app_ShowHideFloatingWindow(*window, false);
@@ -463,7 +463,7 @@ bool app_BasicApplication::IsEffectsWindowVisible() const {
 }
 
 // The window follows the view context it is attached to; without one there is nothing to attach.
-void app_BasicApplication::AttachEffectsWindow(vcw_ViewContext*, bool) {}
+void app_BasicApplication::AttachEffectsWindow(vcw_ViewContextImpl*, bool) {}
 
 void app_BasicApplication::ShowGraphicsGrabber(doc_CommandController*, clp_DataTransfer*,
                                                std::int32_t, std::int32_t) {

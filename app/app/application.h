@@ -29,7 +29,7 @@ class clp_DataTransfer;
 class doc_CommandController;
 class QN_SplashDialog;
 class os_SingleInstance;
-class vcw_ViewContext;
+class vcw_ViewContextImpl;
 class wxDocManager;
 class wxDocTemplate;
 class wxWindow;
@@ -158,10 +158,10 @@ public:
     // has them their holders stay empty: showing makes nothing, hiding has nothing to hide, and
     // neither window is visible.
     wxWindow* GetEffectsWindow();
-    void ShowEffectsWindow(vcw_ViewContext* context, std::int32_t page);
+    void ShowEffectsWindow(vcw_ViewContextImpl* context, std::int32_t page);
     void ShowHideEffectsWindow(bool hide);
     bool IsEffectsWindowVisible() const;
-    void AttachEffectsWindow(vcw_ViewContext* context, bool flag);
+    void AttachEffectsWindow(vcw_ViewContextImpl* context, bool flag);
     void ShowGraphicsGrabber(doc_CommandController* controller, clp_DataTransfer* transfer,
                              std::int32_t kind, std::int32_t display);
     void ShowHideGraphicsGrabber(bool hide);

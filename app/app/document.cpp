@@ -299,7 +299,7 @@ bool app_BasicDocument::PrintColorSwatches() {
     auto* filter = m_filter.GetObject();
     std::filesystem::path temporary;
     std::unique_ptr<doc_DocDocument> swatches;
-    if (app && filter && rep_Repository::Instance()) {
+    if (app && filter && rep_Repository::Get()) {
         temporary = app->MakeTempFileName();
         if (!temporary.empty())
             swatches =
@@ -400,7 +400,7 @@ bool app_BasicDocument::OpenLayout(const typ_String& layoutId) {
     if (!filter)
         return false;
     flt_DocumentSlot model;
-    if (app && rep_Repository::Instance()) {
+    if (app && rep_Repository::Get()) {
         // The layout is extracted into a temporary project file; the new project is an untitled
         // copy of it, and the file goes again.
         const auto temporary = app->MakeTempFileName();

@@ -45,7 +45,7 @@ wxDocTemplate* QN_Application::CreateDocTemplate(wxDocManager& manager) {
 }
 
 void QN_Application::InitializeRepository() {
-    if (rep_Repository* repository = rep_Repository::Instance())
+    if (rep_Repository* repository = rep_Repository::Get())
         repository->AddContentPackKey(LoadString(kOlderContentPackKey));
     app_BasicApplication::InitializeRepository();
 }

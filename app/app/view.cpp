@@ -39,7 +39,7 @@ constexpr std::uint32_t kLayerMenu = 126;
 constexpr std::uint32_t kRulersAndGuides = 218;
 
 // The viewport of that size centred on the centre of around.
-void SetViewportSize(vcw_ViewContext& context, int width, int height, const doc_RectF& around) {
+void SetViewportSize(vcw_ViewContextImpl& context, int width, int height, const doc_RectF& around) {
     const float cx = (around.left + around.right) * 0.5f;
     const float cy = (around.top + around.bottom) * 0.5f;
     context.SetViewport(
@@ -125,12 +125,12 @@ void app_BasicView::Update(typ_Subject*, typ_AbstractEvent* event) {
     auto* app = app_GetApplication();
     if (!app || !m_context)
         return;
-    if (const auto* click = dynamic_cast<vcw_ViewContext::FrameButtonCommand*>(event)) {
+    if (const auto* click = dynamic_cast<vcw_ViewContextImpl::FrameButtonCommand*>(event)) {
         // Posted: the button is still handling its click.
         app->GetRouter().Post(click->commandId);
         return;
     }
-    if (const auto* tooltip = dynamic_cast<vcw_ViewContext::FrameButtonTooltip*>(event)) {
+    if (const auto* tooltip = dynamic_cast<vcw_ViewContextImpl::FrameButtonTooltip*>(event)) {
         const doc_RectF& r = tooltip->rect;
         const wxPoint topLeft(static_cast<int>(r.left) - 1, static_cast<int>(r.top) - 1);
         const wxPoint bottomRight(static_cast<int>(r.right) + 1, static_cast<int>(r.bottom) + 1);
@@ -140,7 +140,7 @@ void app_BasicView::Update(typ_Subject*, typ_AbstractEvent* event) {
             tooltip->enabled);
         return;
     }
-    if (!dynamic_cast<vcw_ViewContext::InputControllerSet*>(event))
+    if (!dynamic_cast<vcw_ViewContextImpl::InputControllerSet*>(event))
         return;
     const vcw_InputController* input = m_context->GetInputController();
     const bool text = input && input->GetId() == typ_GUID(kVcwPubInputCtrlrId);
@@ -197,7 +197,7 @@ bool app_BasicView::OnCreate(wxDocument* doc, long) {
     SetFrame(frame);
     if (!m_window)
         return false;
-    m_context = std::make_unique<vcw_ViewContext>(nullptr, m_window, 1);
+    m_context = std::make_unique<vcw_ViewContextImpl>(nullptr, m_window, 1);
     m_context->Attach(this);
     frame->Show(true);
     return true;

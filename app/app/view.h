@@ -22,7 +22,7 @@ class app_BasicDocument;
 class app_ViewPrinting;
 class app_BasicView;
 class app_PrintPreviewView;
-class vcw_ViewContext;
+class vcw_ViewContextImpl;
 class doc_CommandController;
 class wxMenu;
 
@@ -32,7 +32,7 @@ public:
     ~app_BasicView() override;
 
     app_BasicDocument* GetProject() const;
-    vcw_ViewContext* GetViewContext() const { return m_context.get(); }
+    vcw_ViewContextImpl* GetViewContext() const { return m_context.get(); }
     // The printing state, made on the first print.
     app_ViewPrinting& GetPrinting();
     app_ViewWindow* GetWindow() const { return m_window; }
@@ -167,7 +167,7 @@ private:
 
     app_ViewWindow* m_window = nullptr; // owned by its frame
     std::unique_ptr<app_ViewPrinting> m_printing;
-    std::unique_ptr<vcw_ViewContext> m_context;
+    std::unique_ptr<vcw_ViewContextImpl> m_context;
     bool m_fitInWindow = true;
     std::int32_t m_lastZoom = 100;
     std::int32_t m_layerTab = 0; // the tab last clicked or opened the menu of

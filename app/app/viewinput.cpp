@@ -29,20 +29,20 @@ namespace {
 
 constexpr std::uint32_t kEdit = 268;
 
-vcw_InputController* ControllerOf(vcw_ViewContext* context) {
+vcw_InputController* ControllerOf(vcw_ViewContextImpl* context) {
     return context ? context->GetInputController() : nullptr;
 }
 
 // Keeps a controller that is replaced while it handles an event alive until the event returns.
 class ForwardScope {
 public:
-    explicit ForwardScope(vcw_ViewContext* context) {
+    explicit ForwardScope(vcw_ViewContextImpl* context) {
         if (context)
             m_scope.emplace(*context);
     }
 
 private:
-    std::optional<vcw_ViewContext::InputScope> m_scope;
+    std::optional<vcw_ViewContextImpl::InputScope> m_scope;
 };
 
 } // namespace

@@ -207,7 +207,7 @@ void app_ViewWindow::OnKey(wxKeyEvent& event) {
 }
 
 bool app_ViewWindow::IsEditingText() const {
-    const vcw_ViewContext* context = m_view.GetViewContext();
+    const vcw_ViewContextImpl* context = m_view.GetViewContext();
     const vcw_InputController* input = context ? context->GetInputController() : nullptr;
     return input && input->GetId() == typ_GUID(kVcwPubInputCtrlrId);
 }
@@ -281,7 +281,7 @@ void app_ViewWindow::ShowCursor(const doc_MouseCursor& cursor) {
 
 void app_ViewWindow::OnPaint(wxPaintEvent&) {
     wxPaintDC dc(this);
-    const vcw_ViewContext* context = m_view.GetViewContext();
+    const vcw_ViewContextImpl* context = m_view.GetViewContext();
     const vcw_Size client = GetClientSize();
     if (!context || !context->GetDocument() || client.width <= 0 || client.height <= 0) {
         const gfx_Color workspace = GetWorkspaceColor();

@@ -85,7 +85,7 @@ cui_RulerControl::~cui_RulerControl() {
         m_context->GetFrameManager().ConfigureSnap({}, {}, kTolerance, kTolerance, nullptr);
 }
 
-void cui_RulerControl::SetViewContext(vcw_ViewContext* context, wxWindow* window,
+void cui_RulerControl::SetViewContext(vcw_ViewContextImpl* context, wxWindow* window,
                                       const std::uint8_t* snapSwitch) {
     if (m_context && m_context != context)
         m_context->GetFrameManager().ConfigureSnap({}, {}, kTolerance, kTolerance, nullptr);

@@ -14,7 +14,7 @@
 class gfx_CairoDevice;
 class ui_Canvas;
 class ui_Font;
-class vcw_ViewContext;
+class vcw_ViewContextImpl;
 class wxWindow;
 
 // A whole unit of a ruler and its window position along the ruler.
@@ -39,7 +39,8 @@ public:
 
     // All borrowed; the context's frame manager snaps to the guides from then on, while the
     // byte the switch points to is 1.
-    void SetViewContext(vcw_ViewContext* context, wxWindow* window, const std::uint8_t* snapSwitch);
+    void SetViewContext(vcw_ViewContextImpl* context, wxWindow* window,
+                        const std::uint8_t* snapSwitch);
     void SetZoom(std::int32_t percent);
     // The unit of measurement from the settings again.
     void ReloadUnits();
@@ -128,7 +129,7 @@ private:
     std::int32_t m_tickLengths[5] = {9, 5, 4, 3, 2};
     std::unique_ptr<ui_Font> m_horzFont;
     std::unique_ptr<ui_Font> m_vertFont;
-    vcw_ViewContext* m_context = nullptr;       // the view's, which outlives the rulers' use of it
+    vcw_ViewContextImpl* m_context = nullptr;   // the view's, which outlives the rulers' use of it
     wxWindow* m_window = nullptr;               // the view's window, owned by its frame
     const std::uint8_t* m_snapSwitch = nullptr; // the views' snap-to-guides value
     std::vector<float> m_vertPages;

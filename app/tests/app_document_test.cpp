@@ -356,7 +356,7 @@ TEST_F(AppDocumentTest, StartUpFindsThePacksOfTheOlderProductLine) {
                 "SOFTWARE\\Halvorn Tessary\\Quillan\\ContentPacks", kRegAbsolute);
     const auto Known = [&] {
         const auto& records =
-            rep_Repository::Instance()->GetContentPackDatabase()->GetList().Records();
+            rep_Repository::Get()->GetContentPackDatabase()->GetList().Records();
         return std::ranges::count_if(records, [&](const auto& record) {
                    return record.GetId() == typ_GUID(kOlderPack);
                }) == 1;

@@ -337,7 +337,7 @@ TEST_F(LayerTabsTest, RightClickOnALockedTabOpensTheLayerMenu) {
 
 TEST_F(LayerTabsTest, ScrollCodesMoveThePositionsWithinTheBounds) {
     ASSERT_NE(m_view, nullptr);
-    vcw_ViewContext& context = *m_view->GetViewContext();
+    vcw_ViewContextImpl& context = *m_view->GetViewContext();
     const doc_RectF bounds = context.GetScrollBounds();
     const auto viewport = [&] { return context.GetViewport(); };
     const wxPoint start = m_view->GetScrollPosition();

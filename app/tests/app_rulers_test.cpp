@@ -70,7 +70,7 @@ protected:
         }
         return view;
     }
-    vcw_ViewContext& Context() { return *m_view->GetViewContext(); }
+    vcw_ViewContextImpl& Context() { return *m_view->GetViewContext(); }
     cui_RulerControl& Rulers() { return m_view->GetRulers(); }
 
     // The window's paint: the page drawn, then the rulers and the marks around and over it.

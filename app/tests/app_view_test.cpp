@@ -54,7 +54,7 @@ protected:
     }
 
     static app_BasicApplication& App() { return *app_GetApplication(); }
-    vcw_ViewContext& Context() { return *m_view->GetViewContext(); }
+    vcw_ViewContextImpl& Context() { return *m_view->GetViewContext(); }
     doc_DocDocument& Model() { return *m_view->GetProject()->GetModel(); }
     doc_CommandController& Controller() { return m_view->GetProject()->GetCommandController(); }
     prs_ObjectProxy Layer() { return Context().GetCursorManager()->GetCurrent(guid_LayerType); }

@@ -93,7 +93,7 @@ protected:
         Reload();
     }
     ~CuiMissingMedia() override {
-        rep_Repository::Instance()->SetResolvePathHandler(nullptr);
+        rep_Repository::Get()->SetResolvePathHandler(nullptr);
         rep_Paths::Instance()->SetUI(std::make_unique<cui_repIBrowse>());
         ::unsetenv("QN_MEDIA_ROOTS");
     }
@@ -104,7 +104,7 @@ protected:
         Repository().SetResolvePathHandler(std::make_unique<cui_RepPathResolutionHandler>());
         Repository().EnableContentPack(typ_GUID(kPack), true);
     }
-    static rep_Repository& Repository() { return *rep_Repository::Instance(); }
+    static rep_Repository& Repository() { return *rep_Repository::Get(); }
     bool Resolve(bool ask) {
         m_path.clear();
         return Repository().ResolveVolumePath(typ_GUID(kVolume), kRelative, m_path, ask);

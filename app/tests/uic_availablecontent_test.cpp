@@ -74,7 +74,7 @@ protected:
     std::vector<std::string> On() const {
         std::vector<std::string> on;
         for (const auto& id : m_ids)
-            if (rep_Repository::Instance()->IsContentPackEnabled(typ_GUID(id)))
+            if (rep_Repository::Get()->IsContentPackEnabled(typ_GUID(id)))
                 on.push_back(id);
         return on;
     }

@@ -45,7 +45,7 @@ bool IsPlainFileName(const typ_String& name) {
 
 uic_AvailableContent::uic_AvailableContent(wxWindow* parent)
     : m_universe(guid_NullGuid), m_pack(guid_NullGuid), m_owner(parent),
-      m_repository(rep_Repository::Instance()) {
+      m_repository(rep_Repository::Get()) {
     if (m_repository)
         if (rep_ContentPackDatabase* database = m_repository->GetContentPackDatabase())
             m_packs = &database->GetList();

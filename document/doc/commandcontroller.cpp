@@ -23,9 +23,9 @@
 #include "text/pub/textcommands.h"
 
 #include "view/vcw/commands.h"
-#include "view/vcw/framemanager.h"
+#include "view/vcw/framemanagerinterface.h"
 #include "view/vcw/selection.h"
-#include "view/vcw/viewcontext.h"
+#include "view/vcw/viewcontextinterface.h"
 
 #include "platform/imaging/codec.h"
 

@@ -3,7 +3,7 @@
 #include "document/doc/document.h"
 #include "document/doc/runtimedoccontainer.h"
 
-#include "view/vcw/viewcontext.h"
+#include "view/vcw/viewcontextinterface.h"
 
 doc_cmdSetNewDocument::doc_cmdSetNewDocument(typ_String name,
                                              doc_DocDocument* const* documentAddress,

@@ -10,6 +10,7 @@
 #include "repository/rep/graphicobject.h"
 #include "repository/rep/repository.h"
 
+#include "core/aim/seam.h"
 #include "core/exc/exception.h"
 #include "core/prs/accessors.h"
 #include "core/typ/guids.h"
@@ -67,7 +68,7 @@ doc_cmdInsertGraphic::doc_cmdInsertGraphic(typ_String name, bool select, doc_Doc
     : doc_cmdInsertResource(std::move(name), select, document, cursor, selection, view),
       m_universe(CurrentUniverse()), m_frame(frame) {
     auto scratch = MakeScratch(document);
-    auto* repository = rep_Repository::Instance();
+    auto* repository = aim_Installed<rep_Repository>("rep_Repository");
     if (!repository)
         return;
     const auto graphic = repository->LocateObject(guid_GraphicType.GetString(), graphicId);

@@ -4,7 +4,7 @@
 #include "document/doc/document.h"
 
 #include "view/vcw/selection.h"
-#include "view/vcw/viewcontext.h"
+#include "view/vcw/viewcontextinterface.h"
 
 #include "core/aim/seam.h"
 #include "core/exc/exception.h"

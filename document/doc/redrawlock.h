@@ -2,7 +2,7 @@
 // once when it ends, on every path out of the scope, also when an exception leaves it.
 #pragma once
 
-#include "view/vcw/viewcontext.h"
+#include "view/vcw/viewcontextinterface.h"
 
 class doc_RedrawLock {
 public:

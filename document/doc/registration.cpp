@@ -60,7 +60,7 @@ std::vector<aim_SeamState> doc_ListSeams() {
         {"prs_TextServices", "text", prs_TextServices::Get() != nullptr},
         ClassMakerSeam("PublishingObject", mre_ObjectClass::PublishingObject, "text"),
         ClassMakerSeam("PublishingObjectProxy", mre_ObjectClass::PublishingObjectProxy, "text"),
-        {"rep_Repository", "repository", rep_Repository::Instance() != nullptr},
+        {"rep_Repository", "repository", rep_Repository::Get() != nullptr},
         {"doc_SetTextWrapAction", "repository", static_cast<bool>(doc_GetTextWrapAction())},
         ClassMakerSeam("GraphicObject", mre_ObjectClass::GraphicObject, "repository"),
         ClassMakerSeam("TextObject", mre_ObjectClass::TextObject, "repository"),

@@ -6,7 +6,7 @@
 #include "document/doc/treehelpers.h"
 
 #include "view/vcw/selection.h"
-#include "view/vcw/viewcontext.h"
+#include "view/vcw/viewcontextinterface.h"
 
 #include "core/exc/exception.h"
 

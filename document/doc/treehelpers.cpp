@@ -9,7 +9,7 @@
 #include "repository/rep/graphicobject.h"
 #include "text/pub/publishingobject.h"
 #include "text/pub/pubobject.h"
-#include "view/vcw/viewcontext.h"
+#include "view/vcw/viewcontextinterface.h"
 
 #include "core/aim/addin.h"
 #include "core/dia/logger.h"

@@ -3,7 +3,7 @@
 #include "document/doc/document.h"
 
 #include "view/vcw/selection.h"
-#include "view/vcw/viewcontext.h"
+#include "view/vcw/viewcontextinterface.h"
 
 #include "core/dia/logger.h"
 #include "core/exc/exception.h"

@@ -210,7 +210,7 @@ flt_QN6LinkedGraphicObjectBroker::HookMaterializeObject(const typ_GUID& id) {
                                   "typ_GUID &GUID)",
                                   kContextLevel);
     prs_PersistentStore& store = RequireStore();
-    rep_Repository* repository = rep_Repository::Instance();
+    rep_Repository* repository = rep_Repository::Get();
     if (!repository)
         throw exc_Exception(-11, "no content repository", "flt_QN6LinkedGraphicObjectBroker");
     const typ_String type = GetTypeID().GetString();

@@ -18,7 +18,7 @@
 #include "document/tpl/templates.h"
 
 #include "view/vcw/selection.h"
-#include "view/vcw/viewcontext.h"
+#include "view/vcw/viewcontextinterface.h"
 
 #include "core/aim/addin.h"
 #include "core/mat/transform.h"
@@ -88,7 +88,7 @@ private:
 
 // A view context without a window: its selection, the documents it is given, the selection
 // clearings and story editors it is told about, and an optional world-to-view matrix.
-class TestView : public vcw_ViewContext {
+class TestView : public BlankView {
 public:
     TestView() : selection(this) {}
 
@@ -101,22 +101,15 @@ public:
     }
     doc_CursorManager* GetCursorManager() override { return cursor; }
     vcw_Selection& GetSelection() override { return selection; }
-    vcw_FrameManager& GetFrameManager() override { std::abort(); }
-    std::int16_t GetDocumentUnits() const override { return 10000; }
     void ClearSelection(bool notify) override {
         selection.Clear();
         clearings.push_back(notify);
     }
-    void LockRedraw(bool, bool) override {}
-    void InvalidateWorldRect(const doc_RectF*, bool) override {}
-    prs_PersistentObjectIterator GetCursorPath() override { return {}; }
     void FitNewObjectToView(const prs_ObjectProxy&, const prs_ObjectProxy& site,
                             const prs_ObjectProxy&) override {
         fitted.push_back(site);
     }
     const mat_Matrix2d* GetWorldToViewMatrix() const override { return matrix.get(); }
-    gfx_DeviceContext* GetWindowDC() override { return nullptr; }
-    void ReleaseWindowDC(gfx_DeviceContext*) override {}
     void AddStoryEditor(const prs_ObjectProxy& story) override { added.push_back(story); }
     void RemoveStoryEditor(const prs_ObjectProxy& story) override { removed.push_back(story); }
 

@@ -24,7 +24,7 @@
 
 #include "text/pub/textcommands.h"
 #include "view/vcw/commands.h"
-#include "view/vcw/framemanager.h"
+#include "view/vcw/framemanagerinterface.h"
 
 #include "interchange/clp/commands.h"
 
@@ -40,6 +40,7 @@
 #include <functional>
 #include <string>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -319,9 +320,20 @@ std::type_index Type() {
 
 const typ_String kLayerTypeText = guid_LayerType.GetString();
 
-// The tracker entry points only pass the frames on to the maker.
-vcw_FrameManager& Frames() {
-    static vcw_FrameManager frames;
+// The tracker entry points only pass the frames on to the maker; PlaceInView hands its options on.
+class TestFrames : public vcw_FrameManager {
+public:
+    std::size_t GetFrameCount() const override { return 0; }
+    trkr_Frame* FindFrameFor(const prs_ObjectProxy&) const override { return nullptr; }
+    void ResetFrames() override {}
+    void SetCentreResize(bool value, bool temporary) override {
+        centreResize.push_back({value, temporary});
+    }
+    std::vector<std::pair<bool, bool>> centreResize;
+};
+
+TestFrames& Frames() {
+    static TestFrames frames;
     return frames;
 }
 
@@ -532,6 +544,9 @@ TEST_F(DocEntryPoints, ViewEntryPointsPassTheirValues) {
     EXPECT_EQ(viewFactory.point, Point2<float>(640.0f, 480.0f));
     ASSERT_TRUE(controller.ScrollViewport(-10, 20));
     EXPECT_EQ(viewFactory.point, Point2<float>(-10.0f, 20.0f));
+    Frames().centreResize.clear();
+    ASSERT_TRUE(controller.PlaceInView(Frames(), true, false));
+    EXPECT_EQ(Frames().centreResize, (std::vector<std::pair<bool, bool>>{{true, false}}));
     // The mouse cursor's command keeps the name the command trace leaves out.
     EXPECT_EQ(doc_LoadCommandName(20128), "Change Mouse Cusor");
 }

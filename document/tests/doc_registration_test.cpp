@@ -1,31 +1,16 @@
 #include "document/doc/registration.h"
 
-#include "document/doc/navigationcommands.h"
-#include "document/doc/selectionbuildcommands.h"
-#include "document/doc/titlecommands.h"
-#include "document/tpl/calendar.h"
 #include "document/tpl/templatebroker.h"
 
-#include "effects/eff/registration.h"
-#include "view/vcw/commands.h"
-#include "view/vcw/registration.h"
-#include "view/vcw/siteplacement.h"
-
 #include "core/aim/addin.h"
-#include "core/aim/seam.h"
 #include "core/typ/guids.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <memory>
 #include <set>
 #include <string>
 
 namespace {
-
-// The libraries built so far; a library that fills seams adds itself once it registers them.
-const std::set<std::string> kBuiltLibraries = {"document", "effects", "view"};
 
 class DocRegistration : public ::testing::Test {
 protected:
@@ -34,28 +19,6 @@ protected:
 };
 
 } // namespace
-
-TEST_F(DocRegistration, AfterRegistrationNoSeamOfABuiltLibraryIsEmpty) {
-    const auto before = aim_ReportEmptySeams(doc_ListSeams());
-    EXPECT_TRUE(std::ranges::any_of(before, [](const auto& seam) {
-        return kBuiltLibraries.contains(seam.filledBy);
-    })) << "the document model's own seams are empty before it registers";
-
-    const aim_SeamGuard conversion(tpl_SetColorListConversion, tpl_GetColorListConversion());
-    // The view's seams go back to what they were, so no other test sees them filled.
-    const aim_SeamGuard viewCommands(vcw_CommandFactory::Install, nullptr);
-    const aim_SeamGuard selectionMaker(doc_SetSelectionMaker, {});
-    const aim_SeamGuard placementBounds(doc_SetPlacementBoundsAction, {});
-    const aim_SeamGuard mouseCursor(doc_SetMouseCursorAction, {});
-    const aim_SeamGuard sitePlacement(vcw_SetSitePlacementMaker, {});
-    doc_RegisterDocumentModel();
-    eff_RegisterEffects();
-    vcw_RegisterView();
-    for (const auto& seam : aim_ReportEmptySeams(doc_ListSeams())) {
-        SCOPED_TRACE(seam.name);
-        EXPECT_FALSE(kBuiltLibraries.contains(seam.filledBy));
-    }
-}
 
 TEST_F(DocRegistration, EverySeamIsListedOnceWithTheLibraryThatFillsIt) {
     std::set<std::string> names;

@@ -1,8 +1,10 @@
 // Test doubles for the document tests: the classes of the text engine and the content repository
-// with their makers installed, and a document whose broker server keeps every object in memory
-// with one broker per document-object type.
+// with their makers installed, a document whose broker server keeps every object in memory with
+// one broker per document-object type, and a view context without a window.
 #pragma once
 
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -14,15 +16,51 @@
 
 #include "testdata/doc/standins.h"
 
-#include "repository/rep/catalogueobject.h"
 #include "repository/rep/graphicobject.h"
 #include "text/pub/publishingobject.h"
 #include "text/pub/textcommands.h"
+#include "view/vcw/viewcontextinterface.h"
 
 #include "core/gel/element.h"
+#include "core/mat/transform.h"
 #include "core/typ/guids.h"
+#include "core/typ/subject.h"
 
 namespace doc_test {
+
+// A view context without a window or document that does what it is asked without a trace. Its
+// selection and frames belong to the doubles built on it.
+class BlankView : public vcw_ViewContext {
+public:
+    bool SetDocument(doc_DocDocument*) override { return true; }
+    doc_DocDocument* GetDocument() const override { return nullptr; }
+    doc_CursorManager* GetCursorManager() override { return nullptr; }
+    vcw_Selection& GetSelection() override { std::abort(); }
+    vcw_FrameManager& GetFrameManager() override { std::abort(); }
+    std::int16_t GetDocumentUnits() const override { return 10000; }
+    prs_PersistentObjectIterator GetCursorPath() override { return {}; }
+    vcw_CaretWindow* GetWindow() const override { return nullptr; }
+    doc_CommandController* GetCommandController() const override { return nullptr; }
+    typ_Subject& GetSubject() override { return m_subject; }
+    const doc_RectF& GetViewport() const override { return m_viewport; }
+    const mat_Matrix2d* GetWorldToViewMatrix() const override { return nullptr; }
+    void InvalidateWorldRect(const doc_RectF*, bool) override {}
+    void LockRedraw(bool, bool) override {}
+    void ClearSelection(bool) override {}
+    void SetSelection(const vcw_Selection&) override {}
+    void RefreshFrames() override {}
+    void SelectObjectsById(const typ_String&, vcw_Selection&, bool) override {}
+    void FitNewObjectToView(const prs_ObjectProxy&, const prs_ObjectProxy&,
+                            const prs_ObjectProxy&) override {}
+    gfx_DeviceContext* GetWindowDC() override { return nullptr; }
+    void ReleaseWindowDC(gfx_DeviceContext*) override {}
+    void AddStoryEditor(const prs_ObjectProxy&) override {}
+    void RemoveStoryEditor(const prs_ObjectProxy&) override {}
+
+private:
+    typ_Subject m_subject;
+    doc_RectF m_viewport{};
+};
 
 // A broker of one document type: objects live in the server's cache only.
 class DocBroker : public prs_Broker {

@@ -8,7 +8,7 @@
 #include "document/tests/doc_prototypes.h"
 #include "document/tpl/templates.h"
 
-#include "view/vcw/viewcontext.h"
+#include "view/vcw/viewcontextinterface.h"
 
 #include "core/aim/addin.h"
 #include "core/prs/accessors.h"
@@ -51,25 +51,12 @@ std::vector<prs_ObjectProxy> Links(const prs_ObjectProxy& object) {
 }
 
 // Records the story editors it is told about; its cursor path is set by the test.
-class RecordingView : public vcw_ViewContext {
+class RecordingView : public doc_test::BlankView {
 public:
-    bool SetDocument(doc_DocDocument*) override { return true; }
-    doc_DocDocument* GetDocument() const override { return nullptr; }
-    doc_CursorManager* GetCursorManager() override { return nullptr; }
-    vcw_Selection& GetSelection() override { std::abort(); }
-    vcw_FrameManager& GetFrameManager() override { std::abort(); }
-    std::int16_t GetDocumentUnits() const override { return 10000; }
-    void ClearSelection(bool) override {}
-    void LockRedraw(bool, bool) override {}
     void InvalidateWorldRect(const doc_RectF* rect, bool redrawBuffer) override {
         invalidatedWhole = rect == nullptr && redrawBuffer;
     }
     prs_PersistentObjectIterator GetCursorPath() override { return path.GetIterator(); }
-    void FitNewObjectToView(const prs_ObjectProxy&, const prs_ObjectProxy&,
-                            const prs_ObjectProxy&) override {}
-    const mat_Matrix2d* GetWorldToViewMatrix() const override { return nullptr; }
-    gfx_DeviceContext* GetWindowDC() override { return nullptr; }
-    void ReleaseWindowDC(gfx_DeviceContext*) override {}
     void AddStoryEditor(const prs_ObjectProxy& story) override { added.push_back(story); }
     void RemoveStoryEditor(const prs_ObjectProxy& story) override { removed.push_back(story); }
 

@@ -22,7 +22,7 @@
 #include "platform/fonts/face.h"
 #include "platform/gfx/devicecontext.h"
 #include "repository/rep/graphicobject.h"
-#include "view/vcw/viewcontext.h"
+#include "view/vcw/viewcontextinterface.h"
 
 namespace {
 

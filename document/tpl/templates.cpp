@@ -539,7 +539,7 @@ prs_ObjectProxy tpl_CreateNamedObject(doc_DocDocument& document, std::string_vie
         return {};
     if (graphics && graphics->GetObject(handle))
         return handle;
-    rep_Repository* repository = rep_Repository::Instance();
+    rep_Repository* repository = rep_Repository::Get();
     if (!repository) {
         aim_LogEmptySeam("rep_Repository");
         return {};

@@ -109,7 +109,7 @@ bool rep_SchemaBroker::IsStoreWritable() const {
 bool rep_SchemaBroker::ReadFromDatastore(rep_Datastore& datastore, const typ_GUID& id,
                                          prs_PersistentObject& object) const {
     const typ_String text = id.GetString();
-    if (rep_Repository* repository = rep_Repository::Instance())
+    if (rep_Repository* repository = rep_Repository::Get())
         return repository->ReadDatastoreObject(datastore, text, object);
     return datastore.ReadObject(std::string_view(text), object);
 }
@@ -203,7 +203,7 @@ rep_TextObjectBroker::HookMaterializeObject(const typ_GUID& id) {
 
 std::shared_ptr<prs_PersistentObject>
 rep_UniverseObjectBroker::HookMaterializeObject(const typ_GUID& id) {
-    rep_Repository* repository = rep_Repository::Instance();
+    rep_Repository* repository = rep_Repository::Get();
     rep_UniverseData data;
     if (!repository || !repository->GetUniverseData(id, data))
         return nullptr;
@@ -263,7 +263,7 @@ bool rep_GraphicObjectBroker::PopulateGraphicObject(rep_IndexObject& entry,
     const typ_GUID volume(std::string_view(entry.m_volumeId));
     typ_String relative;
     rep_Paths::JoinPath(entry.m_folder, file, relative);
-    rep_Repository* repository = rep_Repository::Instance();
+    rep_Repository* repository = rep_Repository::Get();
     const bool ownCatalogue = IsStoreWritable();
     typ_String path = relative;
     if (!ownCatalogue &&

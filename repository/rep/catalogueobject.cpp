@@ -34,7 +34,7 @@ bool rep_IndexObject::SetCategoryList(const typ_KeywordList& list) {
 
 bool rep_IndexObject::SetCategoryListHelper(const typ_KeywordList& list, bool isCategory) {
     rep_Datastore* datastore = ServingDatastore(*this);
-    rep_Repository* repository = rep_Repository::Instance();
+    rep_Repository* repository = rep_Repository::Get();
     if (!datastore || !datastore->IsOpen() || !repository)
         return false;
     rep_QueryParameters parameters;
@@ -55,7 +55,7 @@ bool rep_IndexObject::SetCategoryListHelper(const typ_KeywordList& list, bool is
 
 bool rep_IndexObject::QueryOwnList(const char* query, rep_ObjectSet& set) {
     rep_Datastore* datastore = ServingDatastore(*this);
-    rep_Repository* repository = rep_Repository::Instance();
+    rep_Repository* repository = rep_Repository::Get();
     if (!datastore || !repository)
         return false;
     rep_QueryParameters parameters;

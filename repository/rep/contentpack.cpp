@@ -35,7 +35,7 @@ bool rep_ContentPack::ExecuteQuery(std::string_view name,
                                    rep_ObjectSet& result) {
     bool answered = true;
     try {
-        rep_Repository* repository = rep_Repository::Instance();
+        rep_Repository* repository = rep_Repository::Get();
         for (const auto& [id, server] : m_servers) {
             auto* datastore = dynamic_cast<rep_Datastore*>(server->GetStore());
             // Every datastore is asked; one that fails fails the pack's answer.
@@ -55,7 +55,7 @@ bool rep_ContentPack::ExecuteQuery(std::string_view name,
 
 prs_ObjectProxy rep_ContentPack::FindObject(std::string_view typeText, std::string_view idText) {
     const typ_GUID type(typeText);
-    rep_Repository* repository = rep_Repository::Instance();
+    rep_Repository* repository = rep_Repository::Get();
     const prs_SchemaProxy schema = flt_GetDocumentObjectSchema();
     prs_ObjectSchema* factory = schema.GetFactory() ? schema.GetObject() : nullptr;
     if (!repository || !factory)

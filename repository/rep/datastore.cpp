@@ -47,6 +47,6 @@ bool rep_Datastore::IsEnabled() {
         server->GetContentPack() ? server->GetContentPack()->GetUniverseId() : typ_GUID();
     if (universe.IsNull())
         return true;
-    const rep_Repository* repository = rep_Repository::Instance();
+    const rep_Repository* repository = rep_Repository::Get();
     return repository && universe == repository->m_currentUniverse;
 }

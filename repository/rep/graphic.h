@@ -44,7 +44,7 @@ public:
 
     // Replaces the flattened copy; the object owns it.
     void SetFlattenedCopy(std::unique_ptr<prs_PersistentObject> copy);
-    prs_PersistentObject* GetFlattenedCopy() const { return m_flattened.get(); }
+    prs_PersistentObject* GetFlattenedCopy() const override { return m_flattened.get(); }
 
     typ_GUID GetContentPackId() const override;
     bool GetFitFlag() const override { return false; }

@@ -52,6 +52,9 @@ public:
     virtual typ_GUID GetContentPackId() const = 0;
     // Whether the object is composed text that fitted its box; false for plain graphics.
     virtual bool GetFitFlag() const { return false; }
+    // The flattened copy the view draws in place of the graphic (a text made from it); owned by
+    // the object, null when it has none.
+    virtual prs_PersistentObject* GetFlattenedCopy() const { return nullptr; }
 
 protected:
     rep_GraphicObject(const rep_GraphicObject& other) = default;

@@ -71,7 +71,7 @@ std::unique_ptr<doc_DocDocument> rep_LoadLayoutDocument(const typ_GUID& layout,
                                                         const typ_String& temporaryPath,
                                                         flt_Filters& factory, std::int32_t mode) {
     try {
-        rep_Repository* repository = rep_Repository::Instance();
+        rep_Repository* repository = rep_Repository::Get();
         if (!repository)
             return nullptr;
         const prs_ObjectProxy reference =

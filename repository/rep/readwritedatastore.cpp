@@ -69,7 +69,7 @@ bool Finds(db_Database& db, std::string_view query,
 // Where the enabled catalogues know a name: the answer of the repository-wide query, or
 // eSearchFailed when there is no answer at all.
 rep_Repository::eCreateCategoryResult SearchRepository(const typ_String& name, typ_GUID& id) {
-    rep_Repository* repository = rep_Repository::Instance();
+    rep_Repository* repository = rep_Repository::Get();
     rep_QueryParameters parameters;
     parameters.Set("name", typ_Variant(name.c_str()));
     for (const auto& [query, result] : {std::pair{"GuidForCategory", rep_Repository::eIsCategory},

@@ -48,7 +48,7 @@ void rep_RegisterRepository() {
 void rep_UnregisterRepository() {
     Registered& state = State();
     if (state.facade) {
-        if (rep_Repository::Instance() == state.facade.get())
+        if (rep_Repository::Get() == state.facade.get())
             rep_Repository::Install(state.previous);
         state.facade.reset();
         state.previous = nullptr;

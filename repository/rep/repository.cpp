@@ -10,7 +10,7 @@ rep_Repository* g_instance = nullptr; // installed by the repository; not owned
 
 } // namespace
 
-rep_Repository* rep_Repository::Instance() {
+rep_Repository* rep_Repository::Get() {
     return g_instance;
 }
 

@@ -52,7 +52,7 @@ public:
 
     // The process-wide repository; null before one is installed. Not owned: whoever installs it
     // keeps it alive until they install the previous value again.
-    static rep_Repository* Instance();
+    static rep_Repository* Get();
     // Answers the repository installed before.
     static rep_Repository* Install(rep_Repository* repository);
 

@@ -204,7 +204,7 @@ protected:
 
     rep_RepositoryImpl& Facade() {
         rep_RegisterRepository();
-        return *dynamic_cast<rep_RepositoryImpl*>(rep_Repository::Instance());
+        return *dynamic_cast<rep_RepositoryImpl*>(rep_Repository::Get());
     }
     rep_RepositoryManager& Manager() { return Facade().GetManager(); }
 
@@ -476,7 +476,7 @@ TEST_F(RepRepositoryManager, ShutdownWritesTheUsersChoicesOnly) {
     EXPECT_EQ(EnabledFile(), typ_GUID(kPackA).GetString() + "*N\n" + typ_GUID(kPackB).GetString() +
                                  "*Y\n" + typ_GUID(kPackC).GetString() + "*N\n" +
                                  typ_GUID(kPackD).GetString() + "*Y\n");
-    EXPECT_EQ(rep_Repository::Instance(), nullptr);
+    EXPECT_EQ(rep_Repository::Get(), nullptr);
 }
 
 TEST_F(RepRepositoryManager, ShutdownThatCannotWriteTheChoicesLogsIt) {
@@ -647,9 +647,9 @@ TEST_F(RepRepositoryManager, LinkedGraphicNoPackKnowsReadsBackAsACopyOfThePlaceh
 
 TEST_F(RepRepositoryManager, QueryWithoutPacksIsEmptyAndRegisteringTwiceKeepsOneFacade) {
     EXPECT_TRUE(Query("GraphicCategory").empty());
-    rep_Repository* first = rep_Repository::Instance();
+    rep_Repository* first = rep_Repository::Get();
     rep_RegisterRepository();
-    EXPECT_EQ(rep_Repository::Instance(), first);
+    EXPECT_EQ(rep_Repository::Get(), first);
 }
 
 TEST_F(RepRepositoryManager, CategoriesOfTheUserCatalogueReuseTheNamesOfOtherPacks) {

@@ -66,7 +66,7 @@ protected:
     }
     rep_Repository& Repository() {
         rep_RegisterRepository();
-        return *rep_Repository::Instance();
+        return *rep_Repository::Get();
     }
     std::vector<std::string> Query(const char* name, const std::string& parameter = {}) {
         rep_QueryParameters list;

@@ -53,6 +53,31 @@ inline void FillElement(gel_GraphicElement& element, bool picture, float offset)
     element.SetRecord(std::move(record));
 }
 
+// A new project of the simple document type through the native filter, with its root's three
+// children and "templateid" set; settings answers the settings object.
+inline std::unique_ptr<doc_DocDocument>
+MakeProjectRoot(flt_Filters& filter, const typ_GUID& creation, prs_ObjectProxy& settings) {
+    auto document = filter.Create(creation);
+    auto& doc = *document;
+    doc.SetTemplate(tpl_TemplateProxy(
+        guid_SimpleDocType, aim_addin::Instance().FindFactory(guid_TemplateBroker.GetString())));
+    tpl_CreateRootChildren(doc);
+    settings = tpl_GetRootChild(doc, tpl_RootChildKind::Settings);
+    prs_SetStringByProxy(settings, pk_templateid, guid_SimpleDocType.GetString());
+    return document;
+}
+
+// That project with one page holding one unlocked layer, which layer answers.
+inline std::unique_ptr<doc_DocDocument> MakeEmptyProject(flt_Filters& filter,
+                                                         prs_ObjectProxy& layer) {
+    prs_ObjectProxy settings;
+    auto document = MakeProjectRoot(filter, guid_EmbeddedGraphicsTemplate, settings);
+    prs_ObjectProxy face;
+    tpl_Templates::AddCanvas(*document, settings, &face, &layer);
+    prs_SetBoolByProxy(layer, pk_locked, false);
+    return document;
+}
+
 // A new project of the simple document type through the native filter: the root's three
 // children, "templateid" set, and pages canvases of one face each with two layers and sites
 // sites on the first layer (graphics, every third one a picture with a colour table, and one
@@ -60,13 +85,9 @@ inline void FillElement(gel_GraphicElement& element, bool picture, float offset)
 inline std::unique_ptr<doc_DocDocument>
 MakeProject(flt_Filters& filter, int pages, int sites,
             const typ_GUID& creation = guid_EmbeddedGraphicsTemplate) {
-    auto document = filter.Create(creation);
+    prs_ObjectProxy settings;
+    auto document = MakeProjectRoot(filter, creation, settings);
     auto& doc = *document;
-    doc.SetTemplate(tpl_TemplateProxy(
-        guid_SimpleDocType, aim_addin::Instance().FindFactory(guid_TemplateBroker.GetString())));
-    tpl_CreateRootChildren(doc);
-    const auto settings = tpl_GetRootChild(doc, tpl_RootChildKind::Settings);
-    prs_SetStringByProxy(settings, pk_templateid, guid_SimpleDocType.GetString());
     prs_SetShortByProxy(settings, pk_templatedata1, 7);
     for (int page = 0; page < pages; ++page) {
         prs_ObjectProxy face;

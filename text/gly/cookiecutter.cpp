@@ -1,5 +1,6 @@
 #include "text/gly/cookiecutter.h"
 
+#include "core/aim/seam.h"
 #include "core/gel/element.h"
 #include "core/gel/vectorpath.h"
 #include "repository/rep/graphicobject.h"
@@ -168,15 +169,15 @@ const gly_StyleCookieCutterData* gly_StyleCookieCutterFactory::GetData(std::int3
         return nullptr;
     if (auto found = m_data.find(id); found != m_data.end())
         return found->second.get();
-    if (!rep_Repository::Instance())
-        return nullptr;
+    if (!aim_Installed<rep_Repository>("rep_Repository"))
+        return nullptr; // the balloon's text is drawn plain
     std::unique_ptr<gly_StyleCookieCutterData> data = LoadBalloon();
     return (m_data[id] = std::move(data)).get();
 }
 
 std::unique_ptr<gly_StyleCookieCutterData> gly_StyleCookieCutterFactory::LoadBalloon() const {
     const prs_ObjectProxy handle =
-        rep_Repository::Instance()->LocateObject(kGraphicTypeText, kBalloonObjectText);
+        rep_Repository::Get()->LocateObject(kGraphicTypeText, kBalloonObjectText);
     if (!handle.GetBroker())
         return nullptr;
     const std::shared_ptr<prs_PersistentObject> object = handle.GetObject();

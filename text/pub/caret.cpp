@@ -1,8 +1,8 @@
 #include "text/pub/caret.h"
 
+#include "view/vcw/caretwindow.h"
 #include "view/vcw/selection.h"
-#include "view/vcw/viewcontext.h"
-#include "view/vcw/viewwindow.h"
+#include "view/vcw/viewcontextinterface.h"
 
 #include "core/prs/accessors.h"
 #include "core/xtp/polygon.h"

@@ -12,7 +12,8 @@
 #include "document/doc/mementocommands.h"
 #include "document/doc/treehelpers.h"
 #include "document/tpl/templates.h"
-#include "view/vcw/viewcontext.h"
+#include "view/vcw/selection.h"
+#include "view/vcw/viewcontextinterface.h"
 
 #include "core/dia/logger.h"
 #include "core/exc/exception.h"
@@ -136,7 +137,7 @@ pub_ViewEditors::~pub_ViewEditors() {
 }
 
 pub_ViewEditors::PerView& pub_ViewEditors::Of(vcw_ViewContext& view) {
-    typ_Subject* subject = &view;
+    typ_Subject* subject = &view.GetSubject();
     auto [entry, added] = m_views.try_emplace(subject);
     if (added)
         subject->Attach(this);
@@ -149,7 +150,7 @@ pub_Editor* pub_ViewEditors::Get(vcw_ViewContext& view, pub_EditTarget& target) 
         return nullptr;
     auto& editor = Of(view).editors[story.GetGUID()];
     if (!editor)
-        editor = std::make_unique<pub_Editor>(&view, story);
+        editor = std::make_unique<pub_Editor>(&view.GetSubject(), story);
     return editor.get();
 }
 
@@ -160,7 +161,7 @@ pub_Caret* pub_ViewEditors::AdoptCaret(vcw_ViewContext& view, std::unique_ptr<pu
 }
 
 void pub_ViewEditors::DropCaret(vcw_ViewContext& view, pub_Caret* caret) {
-    const auto found = m_views.find(&view);
+    const auto found = m_views.find(&view.GetSubject());
     if (found != m_views.end())
         found->second.carets.erase(caret);
 }

@@ -6,10 +6,11 @@
 #include "text/pub/pubobject.h"
 #include "text/pub/textmetrics.h"
 
+#include "document/doc/cursormanager.h"
 #include "document/doc/document.h"
+#include "view/vcw/caretwindow.h"
 #include "view/vcw/selection.h"
-#include "view/vcw/viewcontext.h"
-#include "view/vcw/viewwindow.h"
+#include "view/vcw/viewcontextinterface.h"
 
 #include "core/typ/guids.h"
 
@@ -154,7 +155,7 @@ pub_Result pub_QNContextImpl::CreateCaret(const pub_SiteHandle& site, float heig
 
 pub_Result pub_QNContextImpl::ShowCaret(const pub_SiteHandle& site, const Point2<float>& point,
                                         pub_Caret* caret) {
-    vcw_ViewWindow* window = m_view ? m_view->GetWindow() : nullptr;
+    vcw_CaretWindow* window = m_view ? m_view->GetWindow() : nullptr;
     if (!window || !caret)
         return pub_Ok;
     mat_Matrix2d frameToView;
@@ -174,7 +175,7 @@ pub_Result pub_QNContextImpl::ShowCaret(const pub_SiteHandle& site, const Point2
 pub_Result pub_QNContextImpl::HideCaret(pub_Caret* caret) {
     if (!m_view)
         return pub_Ok;
-    if (vcw_ViewWindow* window = m_view->GetWindow()) {
+    if (vcw_CaretWindow* window = m_view->GetWindow()) {
         window->HideCaret();
         window->DestroyCaret();
     }

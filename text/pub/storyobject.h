@@ -12,7 +12,7 @@
 #include "text/pub/presentation.h"
 #include "text/pub/publishingobject.h"
 #include "text/pub/pubobject.h"
-#include "text/pub/qncontext.h"
+#include "text/pub/qnproxy.h"
 #include "text/pub/sitelist.h"
 #include "text/pub/textcommands.h"
 #include "text/pub/tomcontent.h"

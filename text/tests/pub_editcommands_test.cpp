@@ -11,8 +11,9 @@
 #include "document/doc/treehelpers.h"
 #include "document/tests/doc_commandfixture.h"
 #include "document/tests/doc_testdoubles.h"
-#include "view/vcw/offscreenwindow.h"
-#include "view/vcw/viewcontext.h"
+#include "view/vcw/caretwindow.h"
+#include "view/vcw/selection.h"
+#include "view/vcw/viewcontextinterface.h"
 
 #include "core/prs/accessors.h"
 #include "core/typ/guids.h"
@@ -21,18 +22,42 @@
 
 namespace {
 
-// A view over the test document that counts its redraw locks, records what it repaints and maps
-// page units to pixels at 1/1000.
-class EditingView : public vcw_ViewContext {
+// The caret of a window, as the window would show it.
+class CaretWindow : public vcw_CaretWindow {
 public:
-    explicit EditingView(doc_DocDocument& document, vcw_ViewWindow* window = nullptr)
-        : vcw_ViewContext(nullptr, window, window ? 1 : 0), m_document(document) {
+    bool CreateCaret(const vcw_CaretBitmap&) override {
+        created = true;
+        visible = false;
+        return true;
+    }
+    void MoveCaret(gfx_Point at) override {
+        if (created)
+            position = at;
+    }
+    void ShowCaret() override { visible = created; }
+    void HideCaret() override { visible = false; }
+    void DestroyCaret() override { created = visible = false; }
+
+    bool created = false;
+    bool visible = false;
+    gfx_Point position;
+};
+
+// A view over the test document that counts its redraw locks, records what it repaints and maps
+// page units to pixels at 1/1000 in a viewport of 400 x 300 pixels.
+class EditingView : public doc_test::BlankView {
+public:
+    explicit EditingView(doc_DocDocument& document, vcw_CaretWindow* window = nullptr)
+        : m_document(document), m_window(window), m_selection(this) {
         m_scale.SetIdentity();
         m_scale.SetScale(0.001, 0.001);
-        SetViewport({0.0f, 0.0f, 400.0f, 300.0f});
-        repainted.clear();
     }
     doc_DocDocument* GetDocument() const override { return &m_document; }
+    vcw_Selection& GetSelection() override { return m_selection; }
+    vcw_CaretWindow* GetWindow() const override { return m_window; }
+    doc_CommandController* GetCommandController() const override { return m_controller; }
+    void SetCommandController(doc_CommandController* controller) { m_controller = controller; }
+    const doc_RectF& GetViewport() const override { return m_viewport; }
     void LockRedraw(bool unlock, bool) override { depth += unlock ? -1 : 1; }
     void InvalidateWorldRect(const doc_RectF* rect, bool) override {
         repainted.push_back(rect ? *rect : doc_RectF{-1.0f, -1.0f, -1.0f, -1.0f});
@@ -44,6 +69,10 @@ public:
 
 private:
     doc_DocDocument& m_document;
+    vcw_CaretWindow* m_window; // not owned; null for none
+    vcw_Selection m_selection;
+    doc_CommandController* m_controller = nullptr;
+    doc_RectF m_viewport{0.0f, 0.0f, 400.0f, 300.0f};
     mat_Matrix2d m_scale;
 };
 
@@ -359,7 +388,7 @@ TEST(PubCaret, IsTheSlantedLineAsThickAsTheCaretWithTheHotSpotInItsMiddle) {
 }
 
 TEST_F(TextCommands, TheCaretShowsInTheWindowOnlyWhileItsFrameIsInTheViewport) {
-    vcw_OffscreenWindow window(400, 300);
+    CaretWindow window;
     EditingView shown(world.document, &window);
     shown.GetSelection().AddEntry({site, {}});
     pub_QNContextImpl context(&shown);
@@ -380,13 +409,13 @@ TEST_F(TextCommands, TheCaretShowsInTheWindowOnlyWhileItsFrameIsInTheViewport) {
         ASSERT_EQ(context.CreateCaret(site, 20000.0f, 1000.0f, 0.0f, caret), pub_Ok);
         ASSERT_NE(caret, nullptr);
         EXPECT_EQ(context.ShowCaret(site, {50000.0f, 20000.0f}, caret), pub_Ok);
-        EXPECT_EQ(window.GetCaret().visible, c.visible);
+        EXPECT_EQ(window.visible, c.visible);
         EXPECT_EQ(caret->visible, c.visible);
         if (c.visible) {
-            EXPECT_EQ(window.GetCaret().position, c.position);
+            EXPECT_EQ(window.position, c.position);
         }
         EXPECT_EQ(context.HideCaret(caret), pub_Ok);
-        EXPECT_FALSE(window.GetCaret().created);
+        EXPECT_FALSE(window.created);
     }
     // Without a window nothing is shown and nothing fails.
     pub_Caret* caret = nullptr;

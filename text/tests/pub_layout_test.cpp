@@ -1,5 +1,6 @@
 #include "text/pub/layout.h"
 
+#include "text/pub/qnproxy.h"
 #include "text/pub/tomcontent.h"
 
 #include "platform/richtext/story.h"

@@ -3,6 +3,7 @@
 // person to look at.
 #include "text/pub/presentation.h"
 
+#include "text/pub/qnproxy.h"
 #include "text/pub/rectlayout.h"
 #include "text/pub/sitelist.h"
 #include "text/pub/tomcontent.h"

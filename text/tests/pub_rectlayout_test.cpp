@@ -1,5 +1,6 @@
 #include "text/pub/rectlayout.h"
 
+#include "text/pub/qnproxy.h"
 #include "text/pub/tomcontent.h"
 
 #include <gtest/gtest.h>

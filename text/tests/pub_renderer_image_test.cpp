@@ -8,6 +8,7 @@
 #include "core/rta/gdiplustarget.h"
 #include "core/rta/proxies.h"
 #include "platform/gfx/cairodevice.h"
+#include "text/pub/qnproxy.h"
 #include "text/pub/renderer.h"
 
 namespace {

@@ -1,5 +1,7 @@
 #include "text/pub/renderer.h"
 
+#include "text/pub/qnproxy.h"
+
 #include "core/rta/recordingtarget.h"
 
 #include <gtest/gtest.h>

@@ -124,7 +124,7 @@ void app_PageRenderer::AttachView(bool printing, vcw_ViewWindow* window) {
     DetachView();
     m_printing = printing;
     m_window = window;
-    m_view = std::make_unique<vcw_ViewContext>(m_document, window, 0);
+    m_view = std::make_unique<vcw_ViewContextImpl>(m_document, window, 0);
     m_view->SetZoom(100);
     m_viewAttached = true;
 }

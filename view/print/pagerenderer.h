@@ -19,7 +19,7 @@ class doc_DocDocument;
 class doc_PrintSettings;
 class gfx_DeviceContext;
 class rta_RenderTarget;
-class vcw_ViewContext;
+class vcw_ViewContextImpl;
 class vcw_ViewWindow;
 
 // How a page's extent covers printer sheets: the covered size and the sheets across and down.
@@ -163,10 +163,10 @@ private:
     mat_Matrix2d GetTileOffset(const app_Tiling& tiling) const;
 
     doc_PrintSettings& m_settings;
-    doc_DocDocument* m_document;             // not owned
-    vcw_ViewWindow* m_window = nullptr;      // the preview window; not owned
-    std::unique_ptr<vcw_ViewContext> m_view; // between AttachView and DetachView
-    doc_CursorManager m_cursors;             // the printable units and the current one
+    doc_DocDocument* m_document;                 // not owned
+    vcw_ViewWindow* m_window = nullptr;          // the preview window; not owned
+    std::unique_ptr<vcw_ViewContextImpl> m_view; // between AttachView and DetachView
+    doc_CursorManager m_cursors;                 // the printable units and the current one
     typ_GUID m_unitType;
     double m_sheetWidth = 0.0;
     double m_sheetHeight = 0.0;

@@ -23,7 +23,7 @@ protected:
     }
 
     ViewWorld world;
-    vcw_FrameManager frames;
+    vcw_FrameManagerImpl frames;
 };
 
 TEST_F(VcwFrameManager, TheFrameClassFollowsThePlacementKind) {
@@ -39,7 +39,7 @@ TEST_F(VcwFrameManager, TheFrameClassFollowsThePlacementKind) {
                                {4, "aspect"},     {5, nullptr},      {15, nullptr}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.placementType);
-        vcw_FrameManager manager;
+        vcw_FrameManagerImpl manager;
         const auto site = world.AddSite(0, 0, c.placementType);
         if (!c.kind) {
             EXPECT_THROW(manager.Add({site, {}}), exc_Exception);

@@ -101,7 +101,7 @@ protected:
 
     template <class Call>
     void Send(Call call) {
-        const vcw_ViewContext::InputScope scope(*world.view);
+        const vcw_ViewContextImpl::InputScope scope(*world.view);
         call(*world.view->GetInputController());
     }
     void SetKeys(bool shift, bool control = false) {

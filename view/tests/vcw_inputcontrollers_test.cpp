@@ -154,7 +154,7 @@ TEST_F(VcwGestures, EscapeRestoresTheOutlinesAndSubmitsNothing) {
 }
 
 // The bottom-right resize handle of the primary frame.
-Point2<float> CornerHandle(vcw_FrameManager& frames) {
+Point2<float> CornerHandle(vcw_FrameManagerImpl& frames) {
     trkr_GrabHandle handle;
     Point2<float> best{};
     for (std::int32_t index = 0; index < 8; ++index) {

@@ -110,10 +110,11 @@ protected:
     }
 
     EditLog log;
-    const aim_SeamGuard editing{vcw_SetPubTextEditingMaker,
-                                [this](vcw_ViewContext&) -> std::unique_ptr<vcw_PubTextEditing> {
-                                    return std::make_unique<RecordingEditing>(log);
-                                }};
+    const aim_SeamGuard editing{
+        vcw_SetPubTextEditingMaker,
+        [this](vcw_ViewContextImpl&) -> std::unique_ptr<vcw_PubTextEditing> {
+            return std::make_unique<RecordingEditing>(log);
+        }};
     prs_ObjectProxy frame;
 };
 

@@ -323,7 +323,7 @@ TEST_F(TrkrRectFrame, DrawingTwiceLeavesTheFrontImageAsTheBackBuffer) {
 
     auto& front = window.GetFrontImage();
     rta_rtGDI target;
-    vcw_FrameManager style;
+    vcw_FrameManagerImpl style;
     const auto drawAll = [&] {
         target.BeginDraw(&front);
         style.PrepareDraw(target);

@@ -32,14 +32,14 @@ namespace {
 
 // A view over its back buffer and, optionally, an offscreen window; counts the window contexts
 // it gives back.
-class PaintView : public vcw_ViewContext {
+class PaintView : public vcw_ViewContextImpl {
 public:
     explicit PaintView(vcw_OffscreenWindow* window = nullptr)
-        : vcw_ViewContext(nullptr, window, window ? 1 : 0), buffer(GetBackBuffer()) {}
+        : vcw_ViewContextImpl(nullptr, window, window ? 1 : 0), buffer(GetBackBuffer()) {}
 
     void ReleaseWindowDC(gfx_DeviceContext* dc) override {
         ++released;
-        vcw_ViewContext::ReleaseWindowDC(dc);
+        vcw_ViewContextImpl::ReleaseWindowDC(dc);
     }
 
     vcw_BackBuffer& buffer;

@@ -30,13 +30,13 @@ Point2<float> Map(const mat_Matrix2d& m, Point2<float> p) {
 
 TEST(VcwViewContext, ANewViewHasItsDefaults) {
     vcw_OffscreenWindow window(640, 480, 120);
-    const vcw_ViewContext view(nullptr, &window, 1);
+    const vcw_ViewContextImpl view(nullptr, &window, 1);
     EXPECT_EQ(view.GetZoom(), 100);
     EXPECT_EQ(view.GetScrollBounds(), (doc_RectF{0, 0, 32767, 32767}));
     EXPECT_EQ(view.GetViewport(), (doc_RectF{}));
     EXPECT_EQ(view.GetResolution(), (Point2<float>{120, 120}));
-    EXPECT_EQ(const_cast<vcw_ViewContext&>(view).GetSelection().GetCount(), 0);
-    EXPECT_EQ(const_cast<vcw_ViewContext&>(view).GetSelection().GetViewContext(), &view);
+    EXPECT_EQ(const_cast<vcw_ViewContextImpl&>(view).GetSelection().GetCount(), 0);
+    EXPECT_EQ(const_cast<vcw_ViewContextImpl&>(view).GetSelection().GetViewContext(), &view);
     EXPECT_EQ(view.GetDocumentUnits(), 10000);
     EXPECT_EQ(view.GetInputController(), nullptr); // no controller broker registered
 }
@@ -50,14 +50,14 @@ TEST(VcwViewContext, DocumentUnitsComeFromTheSettingsOrTheDefault) {
         settings->GetPropertyGroup().RemoveProperty("documentunits");
         settings->GetPropertyGroup().AddProperty(
             xtp_Property("documentunits", xtp_Quantity(units)));
-        return vcw_ViewContext(&world.Document()).GetDocumentUnits();
+        return vcw_ViewContextImpl(&world.Document()).GetDocumentUnits();
     };
     EXPECT_EQ(withUnits(300), 300);
     EXPECT_EQ(withUnits(0), 10000);
     EXPECT_EQ(withUnits(-5), 10000);
 
     settings->GetPropertyGroup().RemoveProperty("documentunits");
-    vcw_ViewContext without(&world.Document());
+    vcw_ViewContextImpl without(&world.Document());
     EXPECT_EQ(without.GetDocumentUnits(), 10000);
     EXPECT_NE(without.GetCursorManager(), nullptr);
 }
@@ -233,7 +233,7 @@ TEST_F(VcwViewRepaint, LockedEditsRepaintOnceAtTheEnd) {
 
 // --- selection and frames ---
 
-std::vector<std::string> FrameKinds(vcw_FrameManager& frames, const vcw_Selection& selection) {
+std::vector<std::string> FrameKinds(vcw_FrameManagerImpl& frames, const vcw_Selection& selection) {
     std::vector<std::string> kinds;
     for (const auto& entry : selection.GetEntries()) {
         auto* frame = static_cast<StubFrame*>(frames.FindFrameFor(entry.handle));
@@ -392,7 +392,7 @@ TEST(VcwViewInput, AControllerReplacedDuringItsEventLivesUntilTheEventEnds) {
     EXPECT_EQ(view.GetInputController()->GetId(), typ_GUID(kFirstId));
     EXPECT_EQ(view.GetInputController()->GetViewContext(), &view);
     {
-        const vcw_ViewContext::InputScope scope(view);
+        const vcw_ViewContextImpl::InputScope scope(view);
         view.GetInputController()->OnLButtonDown(5, 6);
     }
     EXPECT_EQ(view.GetInputController()->GetId(), typ_GUID(kSecondId));
@@ -407,7 +407,7 @@ TEST(VcwViewInput, AControllerReplacedDuringItsEventLivesUntilTheEventEnds) {
 }
 
 TEST(VcwViewInput, WithoutTheBrokerSettingAControllerThrows) {
-    vcw_ViewContext view;
+    vcw_ViewContextImpl view;
     EXPECT_THROW(view.SetInputController(kFirstId), exc_Exception);
 }
 
@@ -430,9 +430,9 @@ TEST(VcwViewButtons, ButtonsAreDrawnOnTheFrontImageAndRestoredFromTheBuffer) {
 TEST(VcwViewButtons, ClicksAndTooltipsOfTextFrameButtonsReachTheWindow) {
     struct Listener : typ_Observer {
         void Update(typ_Subject*, typ_AbstractEvent* event) override {
-            if (auto* command = dynamic_cast<vcw_ViewContext::FrameButtonCommand*>(event))
+            if (auto* command = dynamic_cast<vcw_ViewContextImpl::FrameButtonCommand*>(event))
                 commands.push_back(command->commandId);
-            if (auto* tooltip = dynamic_cast<vcw_ViewContext::FrameButtonTooltip*>(event))
+            if (auto* tooltip = dynamic_cast<vcw_ViewContextImpl::FrameButtonTooltip*>(event))
                 tooltips.push_back({tooltip->textId, tooltip->enabled});
         }
         std::vector<std::uint32_t> commands;

@@ -100,13 +100,13 @@ public:
 class EventLog : public typ_Observer {
 public:
     void Update(typ_Subject*, typ_AbstractEvent* event) override {
-        if (dynamic_cast<vcw_ViewContext::ClientViewportChanged*>(event))
+        if (dynamic_cast<vcw_ViewContextImpl::ClientViewportChanged*>(event))
             ++viewport;
-        if (dynamic_cast<vcw_ViewContext::SelectionAboutToBeSet*>(event))
+        if (dynamic_cast<vcw_ViewContextImpl::SelectionAboutToBeSet*>(event))
             ++aboutToBeSet;
-        if (dynamic_cast<vcw_ViewContext::SelectionSet*>(event))
+        if (dynamic_cast<vcw_ViewContextImpl::SelectionSet*>(event))
             ++set;
-        if (dynamic_cast<vcw_ViewContext::InputControllerSet*>(event))
+        if (dynamic_cast<vcw_ViewContextImpl::InputControllerSet*>(event))
             ++controller;
     }
     int viewport = 0;
@@ -128,7 +128,7 @@ public:
         layer = page.layers[0];
         prs_SetBoolByProxy(layer, pk_locked, false);
         SetPageSize(pageWidth, pageHeight);
-        view = std::make_unique<vcw_ViewContext>(nullptr, &window, 1);
+        view = std::make_unique<vcw_ViewContextImpl>(nullptr, &window, 1);
         view->SetDocument(&Document());
         view->SetScrollBounds({0, 0, 32767, 32767});
         view->SetViewport({16000, 16000, 16800, 16600});
@@ -165,7 +165,7 @@ public:
     doc_test::BuiltCanvas page;
     prs_ObjectProxy layer;
     vcw_OffscreenWindow window{800, 600};
-    std::unique_ptr<vcw_ViewContext> view;
+    std::unique_ptr<vcw_ViewContextImpl> view;
 };
 
 } // namespace vcw_test

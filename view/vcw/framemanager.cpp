@@ -69,14 +69,14 @@ public:
 
 } // namespace
 
-vcw_FrameManager::vcw_FrameManager() = default;
+vcw_FrameManagerImpl::vcw_FrameManagerImpl() = default;
 
-vcw_FrameManager::~vcw_FrameManager() {
+vcw_FrameManagerImpl::~vcw_FrameManagerImpl() {
     for (const auto& entry : m_frames)
         entry.frame->Detach(this);
 }
 
-std::unique_ptr<trkr_Frame> vcw_FrameManager::MakeFrame(const vcw_SelectionEntry& entry) {
+std::unique_ptr<trkr_Frame> vcw_FrameManagerImpl::MakeFrame(const vcw_SelectionEntry& entry) {
     auto frame = CreateFrame(FrameClassFor(entry.handle));
     if (!frame) {
         dia_DiagnosticLogger::Instance().Log(kNoFrame, 5);
@@ -86,7 +86,7 @@ std::unique_ptr<trkr_Frame> vcw_FrameManager::MakeFrame(const vcw_SelectionEntry
     return frame;
 }
 
-void vcw_FrameManager::Append(std::list<FrameEntry> frames) {
+void vcw_FrameManagerImpl::Append(std::list<FrameEntry> frames) {
     if (frames.empty())
         return;
     for (const auto& entry : frames)
@@ -98,14 +98,14 @@ void vcw_FrameManager::Append(std::list<FrameEntry> frames) {
     Raise(NewPrimaryFrame(*this));
 }
 
-void vcw_FrameManager::Add(const vcw_SelectionEntry& entry) {
+void vcw_FrameManagerImpl::Add(const vcw_SelectionEntry& entry) {
     std::list<FrameEntry> added;
     added.push_back({MakeFrame(entry), entry.matrix});
     Append(std::move(added));
 }
 
-void vcw_FrameManager::AddRange(vcw_Selection::Entries::const_iterator first,
-                                vcw_Selection::Entries::const_iterator last) {
+void vcw_FrameManagerImpl::AddRange(vcw_Selection::Entries::const_iterator first,
+                                    vcw_Selection::Entries::const_iterator last) {
     // Built aside first, so that a failure leaves no half-built set of frames.
     std::list<FrameEntry> added;
     for (auto entry = first; entry != last; ++entry) {
@@ -118,7 +118,7 @@ void vcw_FrameManager::AddRange(vcw_Selection::Entries::const_iterator first,
     Append(std::move(added));
 }
 
-void vcw_FrameManager::RemoveAll() {
+void vcw_FrameManagerImpl::RemoveAll() {
     if (m_frames.empty())
         return;
     for (const auto& entry : m_frames)
@@ -127,11 +127,11 @@ void vcw_FrameManager::RemoveAll() {
     Raise(NewPrimaryFrame(*this));
 }
 
-trkr_Frame* vcw_FrameManager::GetPrimaryFrame() const {
+trkr_Frame* vcw_FrameManagerImpl::GetPrimaryFrame() const {
     return m_frames.empty() ? nullptr : m_frames.front().frame.get();
 }
 
-trkr_Frame* vcw_FrameManager::FindFrameFor(const prs_ObjectProxy& handle) const {
+trkr_Frame* vcw_FrameManagerImpl::FindFrameFor(const prs_ObjectProxy& handle) const {
     for (const auto& entry : m_frames) {
         if (entry.frame->GetObjectHandle().GetGUID() == handle.GetGUID())
             return entry.frame.get();
@@ -139,14 +139,14 @@ trkr_Frame* vcw_FrameManager::FindFrameFor(const prs_ObjectProxy& handle) const 
     return nullptr;
 }
 
-void vcw_FrameManager::PrepareDraw(rta_RenderTarget& target) {
+void vcw_FrameManagerImpl::PrepareDraw(rta_RenderTarget& target) {
     target.SetPenColor(kFrameGrey);
     target.SetPenWidth(1.0f);
     target.SetFillColor(kFrameGrey);
     target.SetROP2(rta_Rop2::Not);
 }
 
-void vcw_FrameManager::SetWorldToView(const mat_Matrix2d& matrix) {
+void vcw_FrameManagerImpl::SetWorldToView(const mat_Matrix2d& matrix) {
     m_worldToView = matrix;
     m_inverseValid = m_worldToView.Invert(m_viewToWorld);
     if (!m_inverseValid)
@@ -156,17 +156,17 @@ void vcw_FrameManager::SetWorldToView(const mat_Matrix2d& matrix) {
     Raise(Tracking(*this));
 }
 
-void vcw_FrameManager::Draw(rta_RenderTarget& target) {
+void vcw_FrameManagerImpl::Draw(rta_RenderTarget& target) {
     for (const auto& entry : m_frames)
         entry.frame->Draw(target);
 }
 
-void vcw_FrameManager::SetTrackedHandles(std::int32_t index) {
+void vcw_FrameManagerImpl::SetTrackedHandles(std::int32_t index) {
     for (const auto& entry : m_frames)
         entry.frame->SetTrackedHandle(index);
 }
 
-bool vcw_FrameManager::HitTest(Point2<float> point, bool withBody) {
+bool vcw_FrameManagerImpl::HitTest(Point2<float> point, bool withBody) {
     for (const auto& entry : m_frames) {
         trkr_GrabHandle hit;
         if (entry.frame->HitTest(point, hit, withBody)) {
@@ -178,7 +178,7 @@ bool vcw_FrameManager::HitTest(Point2<float> point, bool withBody) {
     return false;
 }
 
-trkr_Frame* vcw_FrameManager::FindFrameAt(Point2<float> point, bool includePrimary) {
+trkr_Frame* vcw_FrameManagerImpl::FindFrameAt(Point2<float> point, bool includePrimary) {
     for (const auto& entry : m_frames) {
         if (!includePrimary && entry.frame.get() == GetPrimaryFrame())
             continue;
@@ -191,7 +191,7 @@ trkr_Frame* vcw_FrameManager::FindFrameAt(Point2<float> point, bool includePrima
     return nullptr;
 }
 
-bool vcw_FrameManager::SelectHandle(std::int32_t index) {
+bool vcw_FrameManagerImpl::SelectHandle(std::int32_t index) {
     trkr_Frame* primary = GetPrimaryFrame();
     if (!primary)
         return false;
@@ -205,7 +205,7 @@ bool vcw_FrameManager::SelectHandle(std::int32_t index) {
     return true;
 }
 
-bool vcw_FrameManager::SetTrackMode(std::int32_t kind) {
+bool vcw_FrameManagerImpl::SetTrackMode(std::int32_t kind) {
     constexpr std::int32_t kHandleOfKind[] = {-1, 4, 10, 8, 9};
     if (kind < 1 || kind > 4 || m_frames.empty())
         return false;
@@ -214,14 +214,14 @@ bool vcw_FrameManager::SetTrackMode(std::int32_t kind) {
     return true;
 }
 
-float vcw_FrameManager::GetTrackedHandleAngle() const {
+float vcw_FrameManagerImpl::GetTrackedHandleAngle() const {
     float angle = 0.0f;
     if (trkr_Frame* primary = GetPrimaryFrame())
         primary->GetHandleAngle(primary->GetTrackedHandle(), angle);
     return angle;
 }
 
-void vcw_FrameManager::Track(float distance, float angle, float skewAngle) {
+void vcw_FrameManagerImpl::Track(float distance, float angle, float skewAngle) {
     if (trkr_Frame* primary = GetPrimaryFrame()) {
         auto track = trkr_TrackInfo::Of(distance, angle, skewAngle);
         primary->PrepareTrack(track);
@@ -231,7 +231,7 @@ void vcw_FrameManager::Track(float distance, float angle, float skewAngle) {
     Raise(Tracking(*this));
 }
 
-void vcw_FrameManager::Rotate(float angle) {
+void vcw_FrameManagerImpl::Rotate(float angle) {
     for (const auto& entry : m_frames) {
         auto track = trkr_TrackInfo::Of(0.0f, angle, 0.0f);
         entry.frame->ApplyTrack(track);
@@ -239,13 +239,13 @@ void vcw_FrameManager::Rotate(float angle) {
     Raise(Tracking(*this));
 }
 
-void vcw_FrameManager::Resize(float dx, float dy) {
+void vcw_FrameManagerImpl::Resize(float dx, float dy) {
     for (const auto& entry : m_frames)
         entry.frame->ResizeBy(dx, dy);
     Raise(Tracking(*this));
 }
 
-void vcw_FrameManager::ResetFrames() {
+void vcw_FrameManagerImpl::ResetFrames() {
     for (const auto& entry : m_frames)
         entry.frame->ResetTracking();
     if (trkr_Frame* primary = GetPrimaryFrame())
@@ -253,7 +253,7 @@ void vcw_FrameManager::ResetFrames() {
     Raise(Tracking(*this));
 }
 
-void vcw_FrameManager::SetCentreResize(bool value, bool temporary) {
+void vcw_FrameManagerImpl::SetCentreResize(bool value, bool temporary) {
     if (!temporary)
         m_centreResize = value;
     for (const auto& entry : m_frames) {
@@ -263,18 +263,18 @@ void vcw_FrameManager::SetCentreResize(bool value, bool temporary) {
     }
 }
 
-void vcw_FrameManager::SetKeepAspect(bool value) {
+void vcw_FrameManagerImpl::SetKeepAspect(bool value) {
     for (const auto& entry : m_frames)
         entry.frame->SetKeepAspect(value);
 }
 
-bool vcw_FrameManager::IsPrimaryKeepAspect() const {
+bool vcw_FrameManagerImpl::IsPrimaryKeepAspect() const {
     const trkr_Frame* primary = GetPrimaryFrame();
     return primary && primary->IsKeepAspect();
 }
 
-void vcw_FrameManager::CollectEdits(std::vector<prs_ObjectProxy>& handles,
-                                    std::vector<xtp_PropertyGroup>& edits) {
+void vcw_FrameManagerImpl::CollectEdits(std::vector<prs_ObjectProxy>& handles,
+                                        std::vector<xtp_PropertyGroup>& edits) {
     for (const auto& entry : m_frames) {
         xtp_PropertyGroup group;
         group.SetName("temp");
@@ -287,19 +287,19 @@ void vcw_FrameManager::CollectEdits(std::vector<prs_ObjectProxy>& handles,
     }
 }
 
-bool vcw_FrameManager::GetPrimaryObjectIdText(typ_String& out) const {
+bool vcw_FrameManagerImpl::GetPrimaryObjectIdText(typ_String& out) const {
     const trkr_Frame* primary = GetPrimaryFrame();
     out = primary ? primary->GetObjectHandle().GetGUID().GetString() : typ_String();
     return primary != nullptr;
 }
 
-bool vcw_FrameManager::GetPrimaryText(typ_String& out) const {
+bool vcw_FrameManagerImpl::GetPrimaryText(typ_String& out) const {
     trkr_Frame* primary = GetPrimaryFrame();
     out = primary ? primary->GetFrameDescription() : typ_String();
     return primary != nullptr;
 }
 
-bool vcw_FrameManager::GetPrimaryPosition(Point2<float>& out, bool inPageUnits) const {
+bool vcw_FrameManagerImpl::GetPrimaryPosition(Point2<float>& out, bool inPageUnits) const {
     trkr_Frame* primary = GetPrimaryFrame();
     if (!primary || !m_inverseValid)
         return false;
@@ -312,7 +312,7 @@ bool vcw_FrameManager::GetPrimaryPosition(Point2<float>& out, bool inPageUnits) 
     return true;
 }
 
-bool vcw_FrameManager::GetPrimarySize(Point2<float>& out, bool inPageUnits) const {
+bool vcw_FrameManagerImpl::GetPrimarySize(Point2<float>& out, bool inPageUnits) const {
     trkr_Frame* primary = GetPrimaryFrame();
     if (!primary || !m_inverseValid)
         return false;
@@ -325,21 +325,21 @@ bool vcw_FrameManager::GetPrimarySize(Point2<float>& out, bool inPageUnits) cons
     return true;
 }
 
-float vcw_FrameManager::GetPrimaryRotation() const {
+float vcw_FrameManagerImpl::GetPrimaryRotation() const {
     float angle = 0.0f;
     if (trkr_Frame* primary = GetPrimaryFrame())
         primary->GetRotation(angle);
     return angle;
 }
 
-float vcw_FrameManager::GetPrimarySkew() const {
+float vcw_FrameManagerImpl::GetPrimarySkew() const {
     float angle = 0.0f;
     if (trkr_Frame* primary = GetPrimaryFrame())
         primary->GetSkew(angle);
     return angle;
 }
 
-bool vcw_FrameManager::GetSnapRect(doc_RectF& out) const {
+bool vcw_FrameManagerImpl::GetSnapRect(doc_RectF& out) const {
     if (m_frames.empty())
         return false;
     const FrameEntry& primary = m_frames.front();
@@ -356,13 +356,13 @@ bool vcw_FrameManager::GetSnapRect(doc_RectF& out) const {
     return placement && placement->GetBounds(out);
 }
 
-void vcw_FrameManager::ConfigureSnap(std::span<const std::int32_t> yGuides,
-                                     std::span<const std::int32_t> xGuides, int xTolerance,
-                                     int yTolerance, const std::uint8_t* snapSwitch) {
+void vcw_FrameManagerImpl::ConfigureSnap(std::span<const std::int32_t> yGuides,
+                                         std::span<const std::int32_t> xGuides, int xTolerance,
+                                         int yTolerance, const std::uint8_t* snapSwitch) {
     m_snap.Configure(yGuides, xGuides, xTolerance, yTolerance, snapSwitch);
 }
 
-void vcw_FrameManager::Update(typ_Subject*, typ_AbstractEvent* event) {
+void vcw_FrameManagerImpl::Update(typ_Subject*, typ_AbstractEvent* event) {
     if (dynamic_cast<trkr_Button::Event*>(event))
         Notify(event); // the view draws and restores the frames' buttons
 }

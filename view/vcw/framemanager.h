@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "view/vcw/frame.h"
+#include "view/vcw/framemanagerinterface.h"
 #include "view/vcw/grabhandle.h"
 #include "view/vcw/selection.h"
 #include "view/vcw/snaptool.h"
@@ -25,12 +26,12 @@ inline constexpr const char* kVcwFrameBrokerId = "{c9ddc623-da27-11d2-b40d-00105
 
 // One frame per framed selection entry, in selection order; the first is the primary frame.
 // Owned by the view context, which observes it. Objects whose kind has no frame are not framed.
-class vcw_FrameManager : public typ_Subject, public typ_Observer {
+class vcw_FrameManagerImpl : public vcw_FrameManager, public typ_Subject, public typ_Observer {
 public:
     class Event : public typ_AbstractEvent {
     public:
-        explicit Event(vcw_FrameManager& sender) : manager(&sender) {}
-        vcw_FrameManager* manager;
+        explicit Event(vcw_FrameManagerImpl& sender) : manager(&sender) {}
+        vcw_FrameManagerImpl* manager;
     };
     // After a frame was added and after all frames were removed.
     class NewPrimaryFrame : public Event {
@@ -41,8 +42,8 @@ public:
         using Event::Event;
     };
 
-    vcw_FrameManager();
-    ~vcw_FrameManager() override;
+    vcw_FrameManagerImpl();
+    ~vcw_FrameManagerImpl() override;
 
     // Frames the entry's object through the frame broker and appends the frame; the first frame
     // becomes primary. Throws exc_Exception, logged, when the object's kind has no frame;
@@ -54,11 +55,10 @@ public:
                   vcw_Selection::Entries::const_iterator last);
     // Raises NewPrimaryFrame unless there were no frames.
     void RemoveAll();
-    // Virtual, like ResetFrames, for the selection, which is built without the frames.
-    virtual std::size_t GetFrameCount() const { return m_frames.size(); }
+    std::size_t GetFrameCount() const override { return m_frames.size(); }
 
     trkr_Frame* GetPrimaryFrame() const;
-    virtual trkr_Frame* FindFrameFor(const prs_ObjectProxy& handle) const;
+    trkr_Frame* FindFrameFor(const prs_ObjectProxy& handle) const override;
 
     // Grey pen and fill that invert the destination, so drawing twice erases.
     void PrepareDraw(rta_RenderTarget& target);
@@ -90,11 +90,8 @@ public:
     void Track(float distance, float angle, float skewAngle);
     void Rotate(float angle);
     void Resize(float dx, float dy);
-    // Drops every frame's pending changes; the first frame is primary again.
-    virtual void ResetFrames();
-    // The user's transient request or, without temporary, the standing option, which a temporary
-    // change leaves in force. No event.
-    void SetCentreResize(bool value, bool temporary);
+    void ResetFrames() override;
+    void SetCentreResize(bool value, bool temporary) override;
     void SetKeepAspect(bool value);
     bool IsPrimaryKeepAspect() const;
 

@@ -11,7 +11,7 @@
 #include "core/mat/point.h"
 #include "core/typ/subject.h"
 
-class vcw_ViewContext;
+class vcw_ViewContextImpl;
 
 // The id of the input-controller broker in the add-in registry.
 inline constexpr const char* kVcwInputControllerBrokerId = "{033300E1-CCCA-11D2-B40D-00105A272D2A}";
@@ -24,7 +24,7 @@ class vcw_InputController : public aim_InputController, public typ_Observer {
 public:
     using aim_InputController::aim_InputController;
 
-    virtual void Attach(vcw_ViewContext& view) { m_view = &view; }
+    virtual void Attach(vcw_ViewContextImpl& view) { m_view = &view; }
     // The base operations open their diagnostics context and do nothing else.
     virtual void OnSetFocus();
     virtual void OnKillFocus();
@@ -42,10 +42,10 @@ public:
     // Observes nothing itself.
     void Update(typ_Subject*, typ_AbstractEvent*) override {}
 
-    vcw_ViewContext* GetViewContext() const { return m_view; }
+    vcw_ViewContextImpl* GetViewContext() const { return m_view; }
 
 private:
-    vcw_ViewContext* m_view = nullptr; // not owned; the view owns this controller
+    vcw_ViewContextImpl* m_view = nullptr; // not owned; the view owns this controller
 };
 
 // Makes a new controller for the exact canonical GUID text of one of its controllers (case

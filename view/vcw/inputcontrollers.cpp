@@ -28,7 +28,7 @@ constexpr std::int16_t kCursorRotate = 6;
 constexpr std::int16_t kCursorSkew = 7;
 constexpr std::int16_t kCursorArrow = 9;
 
-vcw_InputState InputStateOf(const vcw_ViewContext* view) {
+vcw_InputState InputStateOf(const vcw_ViewContextImpl* view) {
     const vcw_ViewWindow* window = view ? view->GetWindow() : nullptr;
     return window ? window->GetInputState() : vcw_InputState{};
 }
@@ -62,7 +62,7 @@ std::int16_t vcw_ResizeCursorCode(float handleAngle, bool keepAspect) {
     return keepAspect ? kOneWay[index] : kTwoWay[index];
 }
 
-std::int16_t vcw_HandleCursorCode(const vcw_FrameManager& frames) {
+std::int16_t vcw_HandleCursorCode(const vcw_FrameManagerImpl& frames) {
     switch (frames.GetTrackMode()) {
     case trkr_HandleKind::Move:
         return kCursorMove;
@@ -78,7 +78,7 @@ std::int16_t vcw_HandleCursorCode(const vcw_FrameManager& frames) {
     return kCursorKeep;
 }
 
-void vcw_ChangeCursor(vcw_ViewContext& view, std::int16_t code) {
+void vcw_ChangeCursor(vcw_ViewContextImpl& view, std::int16_t code) {
     if (doc_CommandController* controller = view.GetCommandController())
         controller->ChangeMouseCursor(code);
 }
@@ -99,7 +99,7 @@ void vcw_StandardInputCtrlr::ReadInputState() {
 }
 
 void vcw_StandardInputCtrlr::SelectAtPoint(Point2<float> point) {
-    vcw_ViewContext& view = *GetViewContext();
+    vcw_ViewContextImpl& view = *GetViewContext();
     vcw_Selection hits(&view);
     view.SelectObjectsAtPoint(point, hits, false);
     if (hits.GetEntries().empty()) {
@@ -121,12 +121,12 @@ void vcw_StandardInputCtrlr::SelectAtPoint(Point2<float> point) {
 
 void vcw_StandardInputCtrlr::OnLButtonDown(std::int32_t x, std::int32_t y) {
     const dia_DiagnosticContext context("vcw_StandardInputCtrlr::OnLButtonDown()", kContextLevel);
-    vcw_ViewContext* view = GetViewContext();
+    vcw_ViewContextImpl* view = GetViewContext();
     if (!view)
         return;
     ReadInputState();
     m_press = ToFloat(x, y);
-    vcw_FrameManager& frames = view->GetFrameManager();
+    vcw_FrameManagerImpl& frames = view->GetFrameManager();
     try {
         if (trkr_Frame* primary = frames.GetPrimaryFrame()) {
             if (primary->OnLButtonDownHook(m_press))
@@ -156,11 +156,11 @@ void vcw_StandardInputCtrlr::OnLButtonDown(std::int32_t x, std::int32_t y) {
 
 void vcw_StandardInputCtrlr::OnMouseMove(std::int32_t x, std::int32_t y) {
     const dia_DiagnosticContext context("vcw_StandardInputCtrlr::OnMouseMove()", kContextLevel);
-    vcw_ViewContext* view = GetViewContext();
+    vcw_ViewContextImpl* view = GetViewContext();
     if (!view)
         return;
     ReadInputState();
-    vcw_FrameManager& frames = view->GetFrameManager();
+    vcw_FrameManagerImpl& frames = view->GetFrameManager();
     if (trkr_Frame* primary = frames.GetPrimaryFrame()) {
         if (primary->OnMouseMoveHook(ToFloat(x, y)))
             return;
@@ -181,7 +181,7 @@ void vcw_StandardInputCtrlr::OnMouseMove(std::int32_t x, std::int32_t y) {
 
 void vcw_StandardInputCtrlr::OnLButtonUp(std::int32_t x, std::int32_t y) {
     const dia_DiagnosticContext context("vcw_StandardInputCtrlr::OnLButtonUp()", kContextLevel);
-    vcw_ViewContext* view = GetViewContext();
+    vcw_ViewContextImpl* view = GetViewContext();
     if (!view)
         return;
     ReadInputState();
@@ -194,7 +194,7 @@ void vcw_StandardInputCtrlr::OnLButtonUp(std::int32_t x, std::int32_t y) {
 
 void vcw_StandardInputCtrlr::OnRButtonUp(std::int32_t x, std::int32_t y) {
     const dia_DiagnosticContext context("vcw_StandardInputCtrlr::OnRButtonUp()", kContextLevel);
-    vcw_ViewContext* view = GetViewContext();
+    vcw_ViewContextImpl* view = GetViewContext();
     if (!view)
         return;
     ReadInputState();
@@ -216,7 +216,7 @@ void vcw_StandardInputCtrlr::OnRButtonUp(std::int32_t x, std::int32_t y) {
 
 void vcw_StandardInputCtrlr::OnKeyDown(std::int32_t key) {
     const dia_DiagnosticContext context("vcw_StandardInputCtrlr::OnKeyDown()", kContextLevel);
-    vcw_ViewContext* view = GetViewContext();
+    vcw_ViewContextImpl* view = GetViewContext();
     if (!view)
         return;
     ReadInputState();
@@ -243,10 +243,10 @@ void vcw_StandardInputCtrlr::OnKeyDown(std::int32_t key) {
 
 bool vcw_StandardInputCtrlr::OnSetCursor(const Point2<float>* position) {
     const dia_DiagnosticContext context("vcw_StandardInputCtrlr::OnSetCursor()", kContextLevel);
-    vcw_ViewContext* view = GetViewContext();
+    vcw_ViewContextImpl* view = GetViewContext();
     if (!view || !position)
         return false;
-    vcw_FrameManager& frames = view->GetFrameManager();
+    vcw_FrameManagerImpl& frames = view->GetFrameManager();
     if (!frames.HitTest(*position, true)) {
         vcw_ChangeCursor(*view, kCursorArrow);
         return false;
@@ -262,7 +262,7 @@ vcw_LassoInputCtrlr::vcw_LassoInputCtrlr()
                           "lasso selection controller") {}
 
 void vcw_LassoInputCtrlr::DrawBand() {
-    vcw_ViewContext* view = GetViewContext();
+    vcw_ViewContextImpl* view = GetViewContext();
     vcw_ViewWindow* window = view ? view->GetWindow() : nullptr;
     if (!window)
         return;
@@ -285,7 +285,7 @@ void vcw_LassoInputCtrlr::Finish(bool commit) {
     if (m_done)
         return;
     m_done = true;
-    vcw_ViewContext* view = GetViewContext();
+    vcw_ViewContextImpl* view = GetViewContext();
     if (!view)
         return;
     if (m_drawn)
@@ -377,7 +377,7 @@ vcw_TrackerInputCtrlr::~vcw_TrackerInputCtrlr() {
         GetViewContext()->Detach(this);
 }
 
-void vcw_TrackerInputCtrlr::Attach(vcw_ViewContext& view) {
+void vcw_TrackerInputCtrlr::Attach(vcw_ViewContextImpl& view) {
     if (m_observing && GetViewContext())
         GetViewContext()->Detach(this);
     vcw_InputController::Attach(view);
@@ -397,7 +397,7 @@ void vcw_TrackerInputCtrlr::ReadInputState() {
 }
 
 void vcw_TrackerInputCtrlr::DrawOutlines() {
-    vcw_ViewContext* view = GetViewContext();
+    vcw_ViewContextImpl* view = GetViewContext();
     vcw_ViewWindow* window = view ? view->GetWindow() : nullptr;
     if (!window)
         return;
@@ -408,8 +408,8 @@ void vcw_TrackerInputCtrlr::DrawOutlines() {
 }
 
 void vcw_TrackerInputCtrlr::BeginTracking(Point2<float> point) {
-    vcw_ViewContext& view = *GetViewContext();
-    vcw_FrameManager& frames = view.GetFrameManager();
+    vcw_ViewContextImpl& view = *GetViewContext();
+    vcw_FrameManagerImpl& frames = view.GetFrameManager();
     const Point2<float> handle = frames.GetHandlePosition();
     m_handleOffset = {point.x - handle.x, point.y - handle.y};
     m_placementObject = false;
@@ -485,7 +485,7 @@ void vcw_TrackerInputCtrlr::OnMouseMove(std::int32_t x, std::int32_t y) {
     const dia_DiagnosticContext context("vcw_TrackerInputCtrlr::OnMouseMove()", kContextLevel);
     if (m_done || m_state != Mouse)
         return;
-    vcw_FrameManager& frames = GetViewContext()->GetFrameManager();
+    vcw_FrameManagerImpl& frames = GetViewContext()->GetFrameManager();
     DrawOutlines(); // erases
     ReadInputState();
     frames.SelectHandle(m_handleIndex);
@@ -507,7 +507,7 @@ void vcw_TrackerInputCtrlr::OnMouseMove(std::int32_t x, std::int32_t y) {
 }
 
 void vcw_TrackerInputCtrlr::Nudge(std::int32_t key) {
-    vcw_FrameManager& frames = GetViewContext()->GetFrameManager();
+    vcw_FrameManagerImpl& frames = GetViewContext()->GetFrameManager();
     m_step = std::min(std::max(m_step, static_cast<float>(m_repeat / 5)), 10.0f);
     DrawOutlines(); // erases
     constexpr double kPi = std::numbers::pi;
@@ -600,7 +600,7 @@ void vcw_TrackerInputCtrlr::OnKillFocus() {
 
 bool vcw_TrackerInputCtrlr::OnSetCursor(const Point2<float>*) {
     const dia_DiagnosticContext context("vcw_TrackerInputCtrlr::OnSetCursor()", kContextLevel);
-    if (vcw_ViewContext* view = GetViewContext())
+    if (vcw_ViewContextImpl* view = GetViewContext())
         vcw_ChangeCursor(*view, kCursorKeep);
     return true;
 }
@@ -610,13 +610,13 @@ void vcw_TrackerInputCtrlr::Cancel() {
 }
 
 void vcw_TrackerInputCtrlr::Update(typ_Subject* source, typ_AbstractEvent* event) {
-    vcw_ViewContext* view = GetViewContext();
+    vcw_ViewContextImpl* view = GetViewContext();
     if (!view || source != view || view->GetInputController() != this ||
-        !dynamic_cast<vcw_ViewContext::SelectionAboutToBeSet*>(event))
+        !dynamic_cast<vcw_ViewContextImpl::SelectionAboutToBeSet*>(event))
         return;
     // Cancelling replaces this controller; the scope keeps it alive until the cancel returns,
     // also when the selection changes outside an input event.
-    const vcw_ViewContext::InputScope scope(*view);
+    const vcw_ViewContextImpl::InputScope scope(*view);
     Cancel();
 }
 
@@ -633,9 +633,9 @@ typ_GUID vcw_TrackerInputCtrlr::Finish() {
 }
 
 void vcw_TrackerInputCtrlr::Commit() {
-    vcw_ViewContext& view = *GetViewContext();
+    vcw_ViewContextImpl& view = *GetViewContext();
     doc_CommandController* controller = view.GetCommandController();
-    vcw_FrameManager& frames = view.GetFrameManager();
+    vcw_FrameManagerImpl& frames = view.GetFrameManager();
     bool submitted = false;
     // A keyboard shrink accumulates a negative distance: its size counts.
     if (controller && (std::abs(m_distance) >= 1.0 || m_angle != 0 || m_skewAngle != 0)) {
@@ -663,7 +663,7 @@ void vcw_TrackerInputCtrlr::Commit() {
 }
 
 void vcw_TrackerInputCtrlr::Close(bool commit) {
-    vcw_ViewContext* view = GetViewContext();
+    vcw_ViewContextImpl* view = GetViewContext();
     if (m_done || !view)
         return;
     m_done = true;

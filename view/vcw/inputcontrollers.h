@@ -1,7 +1,7 @@
 // The object-editing input controllers: the standard one (select, start a drag, Tab and arrow
 // keys), the rubber-band selector and the tracker that moves, resizes, rotates and skews the
 // selected objects by mouse or keyboard. A gesture hands over from one to the next through
-// vcw_ViewContext::SetInputController.
+// vcw_ViewContextImpl::SetInputController.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +12,7 @@
 #include "core/typ/guid.h"
 
 class doc_CommandController;
-class vcw_FrameManager;
+class vcw_FrameManagerImpl;
 
 inline constexpr const char* kVcwLassoInputCtrlrId = "c841d481-d0d3-11d2-b40d-00105a272d2a";
 inline constexpr const char* kVcwTrackerInputCtrlrId = "73df35e1-d2fe-11d2-b40d-00105a272d2a";
@@ -44,9 +44,9 @@ inline constexpr std::int32_t Delete = 46;
 // by 45-degree sector, or the one-way ones when the frame keeps its aspect.
 std::int16_t vcw_ResizeCursorCode(float handleAngle, bool keepAspect);
 // The cursor code of the handle the frame manager last hit: move, rotate, skew or resize.
-std::int16_t vcw_HandleCursorCode(const vcw_FrameManager& frames);
+std::int16_t vcw_HandleCursorCode(const vcw_FrameManagerImpl& frames);
 // Asks the view's command controller for the cursor; nothing without one.
-void vcw_ChangeCursor(vcw_ViewContext& view, std::int16_t code);
+void vcw_ChangeCursor(vcw_ViewContextImpl& view, std::int16_t code);
 
 // The default controller of every view.
 class vcw_StandardInputCtrlr : public vcw_InputController {
@@ -107,7 +107,7 @@ public:
     vcw_TrackerInputCtrlr();
     ~vcw_TrackerInputCtrlr() override;
 
-    void Attach(vcw_ViewContext& view) override;
+    void Attach(vcw_ViewContextImpl& view) override;
     void OnKillFocus() override;
     void OnChar(std::int32_t code) override;
     void OnKeyUp(std::int32_t key) override;

@@ -19,7 +19,6 @@
 #include "document/doc/treehelpers.h"
 #include "document/mre/colortable.h"
 #include "platform/gfx/devicecontext.h"
-#include "repository/rep/graphic.h"
 #include "repository/rep/graphicobject.h"
 #include "text/pub/publishingobject.h"
 #include "text/pub/pubobject.h"
@@ -346,8 +345,8 @@ bool vcw_GraphicObjectRender::IsMockUpType(const vcw_prsObjectAdaptor& adaptor) 
 
 rep_GraphicObject* vcw_GraphicObjectRender::MockUpOf(rep_GraphicObject* graphic) const {
     // A graphic drawn as text keeps the text object made from it; it takes the site's cutout.
-    auto* impl = dynamic_cast<rep_GraphicObjectImpl*>(graphic);
-    auto* mockUp = impl ? dynamic_cast<rep_GraphicObject*>(impl->GetFlattenedCopy()) : nullptr;
+    auto* mockUp =
+        graphic ? dynamic_cast<rep_GraphicObject*>(graphic->GetFlattenedCopy()) : nullptr;
     if (mockUp) {
         bool cutout = false;
         prs_GetBool(*mockUp, pk_cutout, cutout);

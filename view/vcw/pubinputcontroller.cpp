@@ -30,7 +30,8 @@ constexpr std::int16_t kCursorArrow = 9;
 
 class EngineEditing final : public vcw_PubTextEditing {
 public:
-    explicit EngineEditing(vcw_ViewContext& view) : m_view(view), m_target(view), m_context(&view) {
+    explicit EngineEditing(vcw_ViewContextImpl& view)
+        : m_view(view), m_target(view), m_context(&view) {
         pub_PublishingObject* story = m_target.GetPublishingObject();
         IPubObject* pub = story ? story->GetPubObject() : nullptr;
         if (!pub)
@@ -181,7 +182,7 @@ private:
         return m_presentation->HitTest(m_target.GetItemRef(), point, position, after) == pub_Ok;
     }
 
-    vcw_ViewContext& m_view;
+    vcw_ViewContextImpl& m_view;
     pub_EditTarget m_target;
     pub_QNContextImpl m_context;
     std::shared_ptr<pub_SessionToken> m_session; // open for this object's lifetime
@@ -278,7 +279,7 @@ const vcw_PubInputCtrlTableState* const kByColumn[8] = {
     &kNormal, &kShiftState, &kControlState, &kControlShift,
     &kLeft,   &kShiftLeft,  &kControlLeft,  &kControlShiftLeft};
 
-void Forward(vcw_ViewContext& view, std::int32_t x, std::int32_t y) {
+void Forward(vcw_ViewContextImpl& view, std::int32_t x, std::int32_t y) {
     if (vcw_InputController* next = view.GetInputController())
         next->OnLButtonDown(x, y);
 }
@@ -289,7 +290,7 @@ vcw_PubTextEditingMaker vcw_SetPubTextEditingMaker(vcw_PubTextEditingMaker maker
     return std::exchange(InstalledMaker(), std::move(maker));
 }
 
-std::unique_ptr<vcw_PubTextEditing> vcw_MakePubTextEditing(vcw_ViewContext& view) {
+std::unique_ptr<vcw_PubTextEditing> vcw_MakePubTextEditing(vcw_ViewContextImpl& view) {
     if (const auto& maker = InstalledMaker())
         return maker(view);
     return std::make_unique<EngineEditing>(view);
@@ -304,7 +305,7 @@ const vcw_PubInputCtrlState& vcw_PubInputCtrlState::FromIndex(std::int32_t index
     return *kByKeys[std::clamp(index, 0, 7)];
 }
 
-const vcw_PubInputCtrlState& vcw_PubInputCtrlState::FromKeyState(const vcw_ViewContext& view) {
+const vcw_PubInputCtrlState& vcw_PubInputCtrlState::FromKeyState(const vcw_ViewContextImpl& view) {
     const vcw_ViewWindow* window = view.GetWindow();
     const vcw_InputState keys = window ? window->GetInputState() : vcw_InputState{};
     return FromIndex(4 * keys.shift + 2 * keys.control + keys.leftButton);
@@ -319,18 +320,20 @@ const vcw_PubInputCtrlState* vcw_PubInputCtrlTableState::WithFlags(bool shift, b
     return kByColumn[4 * left + 2 * control + shift];
 }
 
-const vcw_PubInputCtrlState* vcw_PubInputCtrlTableState::OnSetFocus(vcw_ViewContext& view) const {
+const vcw_PubInputCtrlState*
+vcw_PubInputCtrlTableState::OnSetFocus(vcw_ViewContextImpl& view) const {
     vcw_MakePubTextEditing(view)->Reapply(Column() == 0);
     return this;
 }
 
-const vcw_PubInputCtrlState* vcw_PubInputCtrlTableState::OnKillFocus(vcw_ViewContext& view) const {
+const vcw_PubInputCtrlState*
+vcw_PubInputCtrlTableState::OnKillFocus(vcw_ViewContextImpl& view) const {
     vcw_MakePubTextEditing(view)->HideCaret();
     return this;
 }
 
 const vcw_PubInputCtrlState* vcw_PubInputCtrlTableState::OnChar(std::int32_t code,
-                                                                vcw_ViewContext& view) const {
+                                                                vcw_ViewContextImpl& view) const {
     const bool typing = !m_control || m_left;
     if (typing && code != vcw_Key::Backspace)
         vcw_MakePubTextEditing(view)->Type(code);
@@ -338,7 +341,7 @@ const vcw_PubInputCtrlState* vcw_PubInputCtrlTableState::OnChar(std::int32_t cod
 }
 
 const vcw_PubInputCtrlState* vcw_PubInputCtrlTableState::OnKeyUp(std::int32_t key,
-                                                                 vcw_ViewContext&) const {
+                                                                 vcw_ViewContextImpl&) const {
     for (const auto& row : kKeyUp) {
         if (row.key != key)
             continue;
@@ -348,8 +351,8 @@ const vcw_PubInputCtrlState* vcw_PubInputCtrlTableState::OnKeyUp(std::int32_t ke
     return this;
 }
 
-const vcw_PubInputCtrlState* vcw_PubInputCtrlTableState::OnKeyDown(std::int32_t key,
-                                                                   vcw_ViewContext& view) const {
+const vcw_PubInputCtrlState*
+vcw_PubInputCtrlTableState::OnKeyDown(std::int32_t key, vcw_ViewContextImpl& view) const {
     for (const auto& row : kKeyDown) {
         if (row.keys[0] != key && (row.keys[1] == 0 || row.keys[1] != key))
             continue;
@@ -387,9 +390,9 @@ const vcw_PubInputCtrlState* vcw_PubInputCtrlTableState::OnKeyDown(std::int32_t 
 
 const vcw_PubInputCtrlState*
 vcw_PubInputCtrlTableState::OnLButtonDown(std::int32_t x, std::int32_t y,
-                                          vcw_ViewContext& view) const {
+                                          vcw_ViewContextImpl& view) const {
     const Point2<float> point{static_cast<float>(x), static_cast<float>(y)};
-    vcw_FrameManager& frames = view.GetFrameManager();
+    vcw_FrameManagerImpl& frames = view.GetFrameManager();
     trkr_Frame* primary = frames.GetPrimaryFrame();
     trkr_GrabHandle handle;
     if (primary && primary->HitTest(point, handle, false)) {
@@ -417,22 +420,23 @@ vcw_PubInputCtrlTableState::OnLButtonDown(std::int32_t x, std::int32_t y,
 }
 
 const vcw_PubInputCtrlState* vcw_PubInputCtrlTableState::OnLButtonUp(std::int32_t, std::int32_t,
-                                                                     vcw_ViewContext&) const {
+                                                                     vcw_ViewContextImpl&) const {
     return m_left ? WithFlags(m_shift, m_control, false) : this;
 }
 
 const vcw_PubInputCtrlState* vcw_PubInputCtrlTableState::OnRButtonDown(std::int32_t, std::int32_t,
-                                                                       vcw_ViewContext&) const {
+                                                                       vcw_ViewContextImpl&) const {
     return this;
 }
 
 const vcw_PubInputCtrlState* vcw_PubInputCtrlTableState::OnRButtonUp(std::int32_t, std::int32_t,
-                                                                     vcw_ViewContext&) const {
+                                                                     vcw_ViewContextImpl&) const {
     return this;
 }
 
-const vcw_PubInputCtrlState* vcw_PubInputCtrlTableState::OnMouseMove(std::int32_t x, std::int32_t y,
-                                                                     vcw_ViewContext& view) const {
+const vcw_PubInputCtrlState*
+vcw_PubInputCtrlTableState::OnMouseMove(std::int32_t x, std::int32_t y,
+                                        vcw_ViewContextImpl& view) const {
     if (!m_left)
         return this;
     vcw_MakePubTextEditing(view)->ExtendTo({static_cast<float>(x), static_cast<float>(y)});
@@ -441,11 +445,11 @@ const vcw_PubInputCtrlState* vcw_PubInputCtrlTableState::OnMouseMove(std::int32_
     return this;
 }
 
-const vcw_PubInputCtrlState* vcw_PubInputCtrlTableState::OnSetCursor(Point2<float> point,
-                                                                     bool& cursorSet,
-                                                                     vcw_ViewContext& view) const {
+const vcw_PubInputCtrlState*
+vcw_PubInputCtrlTableState::OnSetCursor(Point2<float> point, bool& cursorSet,
+                                        vcw_ViewContextImpl& view) const {
     cursorSet = false;
-    vcw_FrameManager& frames = view.GetFrameManager();
+    vcw_FrameManagerImpl& frames = view.GetFrameManager();
     if (!frames.HitTest(point, false)) {
         vcw_ChangeCursor(view, kCursorArrow);
         return this;
@@ -474,7 +478,7 @@ void vcw_PubInputCtrlr::Detach() {
     m_observing = false;
 }
 
-void vcw_PubInputCtrlr::Attach(vcw_ViewContext& view) {
+void vcw_PubInputCtrlr::Attach(vcw_ViewContextImpl& view) {
     Detach();
     vcw_InputController::Attach(view);
     view.Attach(this);
@@ -482,7 +486,7 @@ void vcw_PubInputCtrlr::Attach(vcw_ViewContext& view) {
     OnSetFocus();
 }
 
-void vcw_PubInputCtrlr::LeaveEditMode(vcw_ViewContext& view) {
+void vcw_PubInputCtrlr::LeaveEditMode(vcw_ViewContextImpl& view) {
     if (doc_CommandController* controller = view.GetCommandController())
         controller->SetPubMode(0);
     view.SetInputController(kVcwStandardInputCtrlrId);
@@ -490,7 +494,7 @@ void vcw_PubInputCtrlr::LeaveEditMode(vcw_ViewContext& view) {
 
 void vcw_PubInputCtrlr::OnSetFocus() {
     const dia_DiagnosticContext context("vcw_PubInputCtrlr::OnSetFocus()", kContextLevel);
-    vcw_ViewContext* view = GetViewContext();
+    vcw_ViewContextImpl* view = GetViewContext();
     if (!view)
         return;
     m_state = &vcw_PubInputCtrlState::FromKeyState(*view);
@@ -500,7 +504,7 @@ void vcw_PubInputCtrlr::OnSetFocus() {
 
 void vcw_PubInputCtrlr::OnKillFocus() {
     const dia_DiagnosticContext context("vcw_PubInputCtrlr::OnKillFocus()", kContextLevel);
-    if (vcw_ViewContext* view = GetViewContext())
+    if (vcw_ViewContextImpl* view = GetViewContext())
         if (const auto* next = m_state->OnKillFocus(*view))
             m_state = next;
 }
@@ -521,7 +525,7 @@ void vcw_PubInputCtrlr::OnKeyDown(std::int32_t key) {
 }
 
 void vcw_PubInputCtrlr::OnKey(KeyKind kind, std::int32_t value) {
-    vcw_ViewContext* view = GetViewContext();
+    vcw_ViewContextImpl* view = GetViewContext();
     if (!view)
         return;
     vcw_ViewWindow* window = view->GetWindow();
@@ -531,7 +535,7 @@ void vcw_PubInputCtrlr::OnKey(KeyKind kind, std::int32_t value) {
         m_batch->BeginUpdate();
         window->SetIdleCallback([view] {
             if (auto* current = dynamic_cast<vcw_PubInputCtrlr*>(view->GetInputController())) {
-                const vcw_ViewContext::InputScope scope(*view);
+                const vcw_ViewContextImpl::InputScope scope(*view);
                 current->CloseBatch(true);
             }
         });
@@ -553,7 +557,7 @@ void vcw_PubInputCtrlr::OnKey(KeyKind kind, std::int32_t value) {
 void vcw_PubInputCtrlr::CloseBatch(bool follow) {
     if (!m_batch)
         return;
-    vcw_ViewContext* view = GetViewContext();
+    vcw_ViewContextImpl* view = GetViewContext();
     std::unique_ptr<vcw_PubTextEditing> batch = std::move(m_batch);
     batch->EndUpdate();
     batch.reset();
@@ -568,7 +572,7 @@ void vcw_PubInputCtrlr::CloseBatch(bool follow) {
 }
 
 void vcw_PubInputCtrlr::FollowCaret() {
-    vcw_ViewContext& view = *GetViewContext();
+    vcw_ViewContextImpl& view = *GetViewContext();
     const prs_ObjectProxy item = vcw_MakePubTextEditing(view)->GetItemAtActiveEnd();
     trkr_Frame* primary = view.GetFrameManager().GetPrimaryFrame();
     doc_CommandController* controller = view.GetCommandController();
@@ -585,35 +589,35 @@ void vcw_PubInputCtrlr::FollowCaret() {
 
 void vcw_PubInputCtrlr::OnLButtonDown(std::int32_t x, std::int32_t y) {
     const dia_DiagnosticContext context("vcw_PubInputCtrlr::OnLButtonDown()", kContextLevel);
-    if (vcw_ViewContext* view = GetViewContext())
+    if (vcw_ViewContextImpl* view = GetViewContext())
         if (const auto* next = m_state->OnLButtonDown(x, y, *view))
             m_state = next;
 }
 
 void vcw_PubInputCtrlr::OnLButtonUp(std::int32_t x, std::int32_t y) {
     const dia_DiagnosticContext context("vcw_PubInputCtrlr::OnLButtonUp()", kContextLevel);
-    if (vcw_ViewContext* view = GetViewContext())
+    if (vcw_ViewContextImpl* view = GetViewContext())
         if (const auto* next = m_state->OnLButtonUp(x, y, *view))
             m_state = next;
 }
 
 void vcw_PubInputCtrlr::OnRButtonUp(std::int32_t x, std::int32_t y) {
     const dia_DiagnosticContext context("vcw_PubInputCtrlr::OnRButtonUp()", kContextLevel);
-    if (vcw_ViewContext* view = GetViewContext())
+    if (vcw_ViewContextImpl* view = GetViewContext())
         if (const auto* next = m_state->OnRButtonUp(x, y, *view))
             m_state = next;
 }
 
 void vcw_PubInputCtrlr::OnMouseMove(std::int32_t x, std::int32_t y) {
     const dia_DiagnosticContext context("vcw_PubInputCtrlr::OnMouseMove()", kContextLevel);
-    if (vcw_ViewContext* view = GetViewContext())
+    if (vcw_ViewContextImpl* view = GetViewContext())
         if (const auto* next = m_state->OnMouseMove(x, y, *view))
             m_state = next;
 }
 
 bool vcw_PubInputCtrlr::OnSetCursor(const Point2<float>* position) {
     const dia_DiagnosticContext context("vcw_PubInputCtrlr::OnSetCursor()", kContextLevel);
-    vcw_ViewContext* view = GetViewContext();
+    vcw_ViewContextImpl* view = GetViewContext();
     if (!view || !position)
         return false;
     bool set = false;
@@ -623,15 +627,15 @@ bool vcw_PubInputCtrlr::OnSetCursor(const Point2<float>* position) {
 }
 
 void vcw_PubInputCtrlr::Update(typ_Subject* source, typ_AbstractEvent* event) {
-    vcw_ViewContext* view = GetViewContext();
+    vcw_ViewContextImpl* view = GetViewContext();
     // A replaced controller lives on until its event returns; it no longer answers the view.
     if (!view || source != view || view->GetInputController() != this)
         return;
-    if (dynamic_cast<vcw_ViewContext::ClientViewportChanged*>(event)) {
+    if (dynamic_cast<vcw_ViewContextImpl::ClientViewportChanged*>(event)) {
         vcw_MakePubTextEditing(*view)->ShowCaret();
         return;
     }
-    const auto* next = dynamic_cast<vcw_ViewContext::SelectionAboutToBeSet*>(event);
+    const auto* next = dynamic_cast<vcw_ViewContextImpl::SelectionAboutToBeSet*>(event);
     if (!next)
         return;
     const auto& current = view->GetSelection().GetEntries();
@@ -642,7 +646,7 @@ void vcw_PubInputCtrlr::Update(typ_Subject* source, typ_AbstractEvent* event) {
         coming.front().handle.GetGUID() == current.front().handle.GetGUID())
         return;
     // Another selection ends editing; the scope keeps this controller alive until then.
-    const vcw_ViewContext::InputScope scope(*view);
+    const vcw_ViewContextImpl::InputScope scope(*view);
     if (const auto* state = m_state->OnKeyDown(vcw_Key::Escape, *view))
         m_state = state;
 }

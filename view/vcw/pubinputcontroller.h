@@ -42,10 +42,10 @@ public:
 };
 
 using vcw_PubTextEditingMaker =
-    std::function<std::unique_ptr<vcw_PubTextEditing>(vcw_ViewContext&)>;
+    std::function<std::unique_ptr<vcw_PubTextEditing>(vcw_ViewContextImpl&)>;
 // Answers the maker installed before; an empty maker puts the text engine's form back.
 vcw_PubTextEditingMaker vcw_SetPubTextEditingMaker(vcw_PubTextEditingMaker maker);
-std::unique_ptr<vcw_PubTextEditing> vcw_MakePubTextEditing(vcw_ViewContext& view);
+std::unique_ptr<vcw_PubTextEditing> vcw_MakePubTextEditing(vcw_ViewContextImpl& view);
 
 // One state of the text controller: stateless and process-wide. Each handler answers the next
 // state, or null when it has replaced the controller (which no longer exists then) and in the
@@ -54,27 +54,29 @@ class vcw_PubInputCtrlState {
 public:
     virtual ~vcw_PubInputCtrlState() = default;
 
-    virtual const vcw_PubInputCtrlState* OnSetFocus(vcw_ViewContext& view) const = 0;
-    virtual const vcw_PubInputCtrlState* OnKillFocus(vcw_ViewContext& view) const = 0;
-    virtual const vcw_PubInputCtrlState* OnChar(std::int32_t code, vcw_ViewContext& view) const = 0;
-    virtual const vcw_PubInputCtrlState* OnKeyUp(std::int32_t key, vcw_ViewContext& view) const = 0;
+    virtual const vcw_PubInputCtrlState* OnSetFocus(vcw_ViewContextImpl& view) const = 0;
+    virtual const vcw_PubInputCtrlState* OnKillFocus(vcw_ViewContextImpl& view) const = 0;
+    virtual const vcw_PubInputCtrlState* OnChar(std::int32_t code,
+                                                vcw_ViewContextImpl& view) const = 0;
+    virtual const vcw_PubInputCtrlState* OnKeyUp(std::int32_t key,
+                                                 vcw_ViewContextImpl& view) const = 0;
     virtual const vcw_PubInputCtrlState* OnKeyDown(std::int32_t key,
-                                                   vcw_ViewContext& view) const = 0;
+                                                   vcw_ViewContextImpl& view) const = 0;
     virtual const vcw_PubInputCtrlState* OnLButtonDown(std::int32_t x, std::int32_t y,
-                                                       vcw_ViewContext& view) const = 0;
+                                                       vcw_ViewContextImpl& view) const = 0;
     virtual const vcw_PubInputCtrlState* OnLButtonUp(std::int32_t x, std::int32_t y,
-                                                     vcw_ViewContext& view) const = 0;
+                                                     vcw_ViewContextImpl& view) const = 0;
     virtual const vcw_PubInputCtrlState* OnRButtonDown(std::int32_t x, std::int32_t y,
-                                                       vcw_ViewContext& view) const = 0;
+                                                       vcw_ViewContextImpl& view) const = 0;
     virtual const vcw_PubInputCtrlState* OnRButtonUp(std::int32_t x, std::int32_t y,
-                                                     vcw_ViewContext& view) const = 0;
+                                                     vcw_ViewContextImpl& view) const = 0;
     virtual const vcw_PubInputCtrlState* OnMouseMove(std::int32_t x, std::int32_t y,
-                                                     vcw_ViewContext& view) const = 0;
+                                                     vcw_ViewContextImpl& view) const = 0;
     virtual const vcw_PubInputCtrlState* OnSetCursor(Point2<float> point, bool& cursorSet,
-                                                     vcw_ViewContext& view) const = 0;
+                                                     vcw_ViewContextImpl& view) const = 0;
 
     // The state of the keys and button held now (the view window's input state).
-    static const vcw_PubInputCtrlState& FromKeyState(const vcw_ViewContext& view);
+    static const vcw_PubInputCtrlState& FromKeyState(const vcw_ViewContextImpl& view);
     // By 4 x Shift + 2 x Control + left button.
     static const vcw_PubInputCtrlState& FromIndex(std::int32_t index);
 };
@@ -82,23 +84,26 @@ public:
 // The eight states share one table-driven body; each is a combination of the three flags.
 class vcw_PubInputCtrlTableState : public vcw_PubInputCtrlState {
 public:
-    const vcw_PubInputCtrlState* OnSetFocus(vcw_ViewContext& view) const override;
-    const vcw_PubInputCtrlState* OnKillFocus(vcw_ViewContext& view) const override;
-    const vcw_PubInputCtrlState* OnChar(std::int32_t code, vcw_ViewContext& view) const override;
-    const vcw_PubInputCtrlState* OnKeyUp(std::int32_t key, vcw_ViewContext& view) const override;
-    const vcw_PubInputCtrlState* OnKeyDown(std::int32_t key, vcw_ViewContext& view) const override;
+    const vcw_PubInputCtrlState* OnSetFocus(vcw_ViewContextImpl& view) const override;
+    const vcw_PubInputCtrlState* OnKillFocus(vcw_ViewContextImpl& view) const override;
+    const vcw_PubInputCtrlState* OnChar(std::int32_t code,
+                                        vcw_ViewContextImpl& view) const override;
+    const vcw_PubInputCtrlState* OnKeyUp(std::int32_t key,
+                                         vcw_ViewContextImpl& view) const override;
+    const vcw_PubInputCtrlState* OnKeyDown(std::int32_t key,
+                                           vcw_ViewContextImpl& view) const override;
     const vcw_PubInputCtrlState* OnLButtonDown(std::int32_t x, std::int32_t y,
-                                               vcw_ViewContext& view) const override;
+                                               vcw_ViewContextImpl& view) const override;
     const vcw_PubInputCtrlState* OnLButtonUp(std::int32_t x, std::int32_t y,
-                                             vcw_ViewContext& view) const override;
+                                             vcw_ViewContextImpl& view) const override;
     const vcw_PubInputCtrlState* OnRButtonDown(std::int32_t x, std::int32_t y,
-                                               vcw_ViewContext& view) const override;
+                                               vcw_ViewContextImpl& view) const override;
     const vcw_PubInputCtrlState* OnRButtonUp(std::int32_t x, std::int32_t y,
-                                             vcw_ViewContext& view) const override;
+                                             vcw_ViewContextImpl& view) const override;
     const vcw_PubInputCtrlState* OnMouseMove(std::int32_t x, std::int32_t y,
-                                             vcw_ViewContext& view) const override;
+                                             vcw_ViewContextImpl& view) const override;
     const vcw_PubInputCtrlState* OnSetCursor(Point2<float> point, bool& cursorSet,
-                                             vcw_ViewContext& view) const override;
+                                             vcw_ViewContextImpl& view) const override;
 
     bool IsShift() const { return m_shift; }
     bool IsControl() const { return m_control; }
@@ -164,7 +169,7 @@ public:
     vcw_PubInputCtrlr();
     ~vcw_PubInputCtrlr() override;
 
-    void Attach(vcw_ViewContext& view) override;
+    void Attach(vcw_ViewContextImpl& view) override;
     void OnSetFocus() override;
     void OnKillFocus() override;
     void OnChar(std::int32_t code) override;
@@ -179,7 +184,7 @@ public:
     void Update(typ_Subject* source, typ_AbstractEvent* event) override;
 
     // Submits the mode change to 0 and makes the standard controller current.
-    static void LeaveEditMode(vcw_ViewContext& view);
+    static void LeaveEditMode(vcw_ViewContextImpl& view);
 
     const vcw_PubInputCtrlState* GetState() const { return m_state; }
 

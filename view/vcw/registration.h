@@ -7,3 +7,7 @@
 // site placements, and registers the frame broker and the input-controller broker with the add-in
 // registry.
 void vcw_RegisterView();
+// Puts back what vcw_RegisterView replaced in the seams it fills (the command factory only while
+// it is still the view's); the add-in factories stay registered. Without a registration it does
+// nothing.
+void vcw_UnregisterView();

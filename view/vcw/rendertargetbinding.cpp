@@ -48,10 +48,11 @@ float Long(const prs_PersistentObject& object, const typ_String& key) {
 
 } // namespace
 
-vcw_RenderTargetBinding::vcw_RenderTargetBinding(vcw_ViewContext& view)
+vcw_RenderTargetBinding::vcw_RenderTargetBinding(vcw_ViewContextImpl& view)
     : m_view(view), m_cursors(view.GetCursorManager()) {}
 
-vcw_RenderTargetBinding::vcw_RenderTargetBinding(vcw_ViewContext& view, doc_CursorManager& cursors)
+vcw_RenderTargetBinding::vcw_RenderTargetBinding(vcw_ViewContextImpl& view,
+                                                 doc_CursorManager& cursors)
     : m_view(view), m_cursors(&cursors) {}
 
 void vcw_RenderTargetBinding::PaintView() {
@@ -194,7 +195,7 @@ prs_ObjectProxy vcw_RenderTargetBinding::GetPageToRender(bool canvas) const {
     return pages.GetCurrent();
 }
 
-void vcw_DrawView(vcw_ViewContext& view) {
+void vcw_DrawView(vcw_ViewContextImpl& view) {
     gfx_DeviceContext* dc = view.GetWindowDC();
     if (!view.GetWindow() || !dc) {
         if (dc)

@@ -8,14 +8,14 @@
 
 class doc_CursorManager;
 class rta_RenderTarget;
-class vcw_ViewContext;
+class vcw_ViewContextImpl;
 
 // Made on the stack for one paint, print or export; owns nothing.
 class vcw_RenderTargetBinding {
 public:
-    explicit vcw_RenderTargetBinding(vcw_ViewContext& view);
+    explicit vcw_RenderTargetBinding(vcw_ViewContextImpl& view);
     // Renders the pages of cursors (a page renderer's own) instead of the view's.
-    vcw_RenderTargetBinding(vcw_ViewContext& view, doc_CursorManager& cursors);
+    vcw_RenderTargetBinding(vcw_ViewContextImpl& view, doc_CursorManager& cursors);
 
     // RenderToBackBuffer, then BlitBackBuffer.
     void PaintView();
@@ -33,10 +33,10 @@ public:
     prs_ObjectProxy GetPageToRender(bool canvas) const;
 
 private:
-    vcw_ViewContext& m_view;
+    vcw_ViewContextImpl& m_view;
     doc_CursorManager* m_cursors; // the view's or the caller's; null while the view has no document
 };
 
 // Paints the view: nothing without a window, else the back buffer is brought up to date and
 // shown. The entry point of the view's draw command and of the window's paint.
-void vcw_DrawView(vcw_ViewContext& view);
+void vcw_DrawView(vcw_ViewContextImpl& view);

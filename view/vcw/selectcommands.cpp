@@ -163,7 +163,7 @@ void vcw_cmdSelectObject::Undo() {
     RestoreSelection();
 }
 
-vcw_cmdSetSelection::vcw_cmdSetSelection(vcw_ViewContext& view, const vcw_Selection* next,
+vcw_cmdSetSelection::vcw_cmdSetSelection(vcw_ViewContextImpl& view, const vcw_Selection* next,
                                          cmd_CommandType type)
     : cmd_AbstractCommand("", type), m_view(view), m_next(next) {}
 
@@ -234,7 +234,7 @@ vcw_cmdSelectAllObjectTypes::vcw_cmdSelectAllObjectTypes(typ_String name, doc_Do
 
 void vcw_cmdSelectAllObjectTypes::Do() {
     if (m_kind >= 0 && m_kind <= 2) {
-        vcw_ViewContext* view = m_selection.GetViewContext();
+        vcw_ViewContextImpl* view = vcw_ViewContextImpl::Of(m_selection.GetViewContext());
         if (!view)
             return;
         const typ_String typeText = m_kind == 0   ? typ_String()
@@ -270,7 +270,7 @@ void vcw_cmdSelectAllObjectTypes::Undo() {
 }
 
 prs_HandleList vcw_cmdSelectAllObjectTypes::CollectByType() const {
-    vcw_ViewContext* view = m_selection.GetViewContext();
+    vcw_ViewContextImpl* view = vcw_ViewContextImpl::Of(m_selection.GetViewContext());
     if (!view)
         return {};
     vcw_Selection found(view);
@@ -427,7 +427,7 @@ void vcw_ChangePlacementType::Apply(const Record& record, const xtp_PropertyGrou
 
 void vcw_ChangePlacementType::RefreshSelection() {
     RestoreCursor();
-    vcw_ViewContext* view = m_selection.GetViewContext();
+    vcw_ViewContextImpl* view = vcw_ViewContextImpl::Of(m_selection.GetViewContext());
     if (!view)
         return;
     // Framing the objects again makes the frames of their new kinds.

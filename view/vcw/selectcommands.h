@@ -13,7 +13,7 @@
 
 class doc_CursorManager;
 class vcw_Selection;
-class vcw_ViewContext;
+class vcw_ViewContextImpl;
 
 // Steps the selection to the candidate following (direction 0) or preceding (non-zero) the
 // current one among the visible top-level objects of the current context's visible, unlocked
@@ -56,13 +56,13 @@ private:
 // ctNoUndo). The new selection is not owned and outlives the command; without one nothing happens.
 class vcw_cmdSetSelection : public cmd_AbstractCommand {
 public:
-    vcw_cmdSetSelection(vcw_ViewContext& view, const vcw_Selection* next, cmd_CommandType type);
+    vcw_cmdSetSelection(vcw_ViewContextImpl& view, const vcw_Selection* next, cmd_CommandType type);
     ~vcw_cmdSetSelection() override;
     void Do() override;
     void Undo() override;
 
 private:
-    vcw_ViewContext& m_view;     // not owned
+    vcw_ViewContextImpl& m_view; // not owned
     const vcw_Selection* m_next; // not owned
     std::unique_ptr<vcw_Selection> m_previous;
 };

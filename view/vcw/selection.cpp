@@ -1,7 +1,7 @@
 #include "view/vcw/selection.h"
 
-#include "view/vcw/framemanager.h"
-#include "view/vcw/viewcontext.h"
+#include "view/vcw/framemanagerinterface.h"
+#include "view/vcw/viewcontextinterface.h"
 
 #include "core/typ/guids.h"
 

@@ -1,5 +1,7 @@
 #include "view/vcw/siteplacement.h"
 
+#include "core/aim/seam.h"
+
 #include <utility>
 
 namespace {
@@ -22,5 +24,9 @@ const vcw_SitePlacementMaker& vcw_GetSitePlacementMaker() {
 std::unique_ptr<vcw_Placement> vcw_CreateSitePlacement(std::int16_t placementType,
                                                        prs_PersistentObject& site) {
     const vcw_SitePlacementMaker& maker = Maker();
-    return maker ? maker(placementType, site) : nullptr;
+    if (!maker) {
+        aim_LogEmptySeam("vcw_SetSitePlacementMaker"); // the site is drawn without a placement
+        return nullptr;
+    }
+    return maker(placementType, site);
 }

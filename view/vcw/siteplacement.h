@@ -17,6 +17,6 @@ using vcw_SitePlacementMaker = std::function<std::unique_ptr<vcw_Placement>(
 vcw_SitePlacementMaker vcw_SetSitePlacementMaker(vcw_SitePlacementMaker maker);
 const vcw_SitePlacementMaker& vcw_GetSitePlacementMaker();
 // The placement the site's properties describe, owned by the caller; null when none can be made
-// or no maker is installed.
+// or no maker is installed (logged once).
 std::unique_ptr<vcw_Placement> vcw_CreateSitePlacement(std::int16_t placementType,
                                                        prs_PersistentObject& site);

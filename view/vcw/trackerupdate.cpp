@@ -4,7 +4,7 @@
 
 vcw_cmdTrackerUpdate::vcw_cmdTrackerUpdate(typ_String name, doc_DocDocument& document,
                                            doc_CursorManager& cursor, vcw_Selection& selection,
-                                           vcw_FrameManager& frames)
+                                           vcw_FrameManagerImpl& frames)
     : doc_cmdSetProperties(std::move(name), document, selection, cursor), m_frames(&frames) {}
 
 void vcw_cmdTrackerUpdate::Do() {

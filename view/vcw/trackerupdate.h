@@ -4,17 +4,17 @@
 
 #include "document/doc/propertycommands.h"
 
-class vcw_FrameManager;
+class vcw_FrameManagerImpl;
 
 // Undoable. The first run takes each frame's object and changed properties from the frame
 // manager, which must live until then; redo replays those values without asking the frames again.
 class vcw_cmdTrackerUpdate : public doc_cmdSetProperties {
 public:
     vcw_cmdTrackerUpdate(typ_String name, doc_DocDocument& document, doc_CursorManager& cursor,
-                         vcw_Selection& selection, vcw_FrameManager& frames);
+                         vcw_Selection& selection, vcw_FrameManagerImpl& frames);
 
     void Do() override;
 
 private:
-    vcw_FrameManager* m_frames; // not owned; read on the first run only
+    vcw_FrameManagerImpl* m_frames; // not owned; read on the first run only
 };

@@ -71,16 +71,16 @@ bool AnyDescendantHasSpecialEffect(prs_PersistentObject& group) {
 
 // --- construction ---
 
-vcw_ViewContext::InputScope::InputScope(vcw_ViewContext& view) : m_view(view) {
+vcw_ViewContextImpl::InputScope::InputScope(vcw_ViewContextImpl& view) : m_view(view) {
     ++m_view.m_inputDepth;
 }
 
-vcw_ViewContext::InputScope::~InputScope() {
+vcw_ViewContextImpl::InputScope::~InputScope() {
     m_view.EndInputScope();
 }
 
-vcw_ViewContext::vcw_ViewContext(doc_DocDocument* document, vcw_ViewWindow* window,
-                                 std::int32_t onScreen)
+vcw_ViewContextImpl::vcw_ViewContextImpl(doc_DocDocument* document, vcw_ViewWindow* window,
+                                         std::int32_t onScreen)
     : m_backBuffer(std::make_unique<vcw_BackBuffer>(window)), m_window(window),
       m_onScreen(onScreen) {
     const vcw_Size dpi = window ? window->GetDpi() : m_backBuffer->GetResolution();
@@ -95,7 +95,7 @@ vcw_ViewContext::vcw_ViewContext(doc_DocDocument* document, vcw_ViewWindow* wind
     m_frames.Attach(this);
 }
 
-vcw_ViewContext::~vcw_ViewContext() {
+vcw_ViewContextImpl::~vcw_ViewContextImpl() {
     m_frames.Detach(this);
     DetachDocument();
     m_cursor.Detach(this);
@@ -104,13 +104,13 @@ vcw_ViewContext::~vcw_ViewContext() {
 
 // --- document ---
 
-void vcw_ViewContext::DetachDocument() {
+void vcw_ViewContextImpl::DetachDocument() {
     if (m_document)
         m_document->Detach(this);
     m_document = nullptr;
 }
 
-bool vcw_ViewContext::SetDocument(doc_DocDocument* document) {
+bool vcw_ViewContextImpl::SetDocument(doc_DocDocument* document) {
     DetachDocument();
     m_document = document;
     if (!document)
@@ -126,15 +126,15 @@ bool vcw_ViewContext::SetDocument(doc_DocDocument* document) {
     return true;
 }
 
-doc_CursorManager* vcw_ViewContext::GetCursorManager() {
+doc_CursorManager* vcw_ViewContextImpl::GetCursorManager() {
     return m_document ? &m_cursor : nullptr;
 }
 
-prs_PersistentObjectIterator vcw_ViewContext::GetCursorPath() {
+prs_PersistentObjectIterator vcw_ViewContextImpl::GetCursorPath() {
     return m_cursor.GetPageIterator();
 }
 
-doc_RectF vcw_ViewContext::GetPageRect() {
+doc_RectF vcw_ViewContextImpl::GetPageRect() {
     const auto& pages = m_cursor.GetPageIterator();
     if (pages.IsDone())
         return {};
@@ -150,7 +150,7 @@ doc_RectF vcw_ViewContext::GetPageRect() {
 
 // --- geometry and zoom ---
 
-void vcw_ViewContext::SetViewport(const doc_RectF& viewport) {
+void vcw_ViewContextImpl::SetViewport(const doc_RectF& viewport) {
     const doc_RectF& b = m_scrollBounds;
     const bool inside =
         Inside(viewport.left, b.left, b.right) && Inside(viewport.right, b.left, b.right) &&
@@ -164,23 +164,23 @@ void vcw_ViewContext::SetViewport(const doc_RectF& viewport) {
     Notify(&changed);
 }
 
-bool vcw_ViewContext::ResizeBackBuffer(float width, float height) {
+bool vcw_ViewContextImpl::ResizeBackBuffer(float width, float height) {
     if (!m_backBuffer)
         return false;
     m_backBuffer->Resize(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
     return m_backBuffer->IsDirty();
 }
 
-Point2<float> vcw_ViewContext::GetViewportCentre() const {
+Point2<float> vcw_ViewContextImpl::GetViewportCentre() const {
     return {(m_viewport.left + m_viewport.right) * 0.5f,
             (m_viewport.top + m_viewport.bottom) * 0.5f};
 }
 
-doc_RectF vcw_ViewContext::GetClientRect() const {
+doc_RectF vcw_ViewContextImpl::GetClientRect() const {
     return {0.0f, 0.0f, Width(m_viewport), Height(m_viewport)};
 }
 
-void vcw_ViewContext::SetZoom(std::int32_t percent) {
+void vcw_ViewContextImpl::SetZoom(std::int32_t percent) {
     const std::int32_t old = m_zoom;
     if (percent == -1)
         percent = GetFitZoom(m_viewport);
@@ -192,7 +192,7 @@ void vcw_ViewContext::SetZoom(std::int32_t percent) {
     Notify(&changed);
 }
 
-std::int32_t vcw_ViewContext::GetFitZoom(const doc_RectF& viewport) {
+std::int32_t vcw_ViewContextImpl::GetFitZoom(const doc_RectF& viewport) {
     const doc_RectF page = GetPageRect();
     const float units = m_documentUnits;
     const double across = Width(page) * m_resolution.x * 1.05;
@@ -204,7 +204,7 @@ std::int32_t vcw_ViewContext::GetFitZoom(const doc_RectF& viewport) {
     return std::max(static_cast<std::int32_t>(std::min(zx, zy) * 100.0), 0);
 }
 
-std::int32_t vcw_ViewContext::GetMaxZoom() {
+std::int32_t vcw_ViewContextImpl::GetMaxZoom() {
     // No zoom may draw the page beyond the largest device coordinate; an extent of 0 (or no
     // page) limits nothing.
     const doc_RectF page = GetPageRect();
@@ -219,7 +219,7 @@ std::int32_t vcw_ViewContext::GetMaxZoom() {
     return std::max(static_cast<std::int32_t>(zoom), kMinZoom);
 }
 
-void vcw_ViewContext::GetWorldToScrollMatrix(mat_Matrix2d& out) {
+void vcw_ViewContextImpl::GetWorldToScrollMatrix(mat_Matrix2d& out) {
     const double sx = m_resolution.x / m_documentUnits;
     const double sy = m_resolution.y / m_documentUnits;
     // Page units count from the page's own corner: its position does not move the view.
@@ -233,7 +233,7 @@ void vcw_ViewContext::GetWorldToScrollMatrix(mat_Matrix2d& out) {
     out.SetTranslation(bcx - pcx, bcy - pcy);
 }
 
-void vcw_ViewContext::GetZoomMatrix(mat_Matrix2d& out) const {
+void vcw_ViewContextImpl::GetZoomMatrix(mat_Matrix2d& out) const {
     const double s = m_zoom * 0.01;
     const Point2<float> v = GetViewportCentre();
     out.SetIdentity();
@@ -241,32 +241,32 @@ void vcw_ViewContext::GetZoomMatrix(mat_Matrix2d& out) const {
     out.SetTranslation(Width(m_viewport) * 0.5 - v.x * s, Height(m_viewport) * 0.5 - v.y * s);
 }
 
-void vcw_ViewContext::GetWorldToViewMatrix(mat_Matrix2d& out) {
+void vcw_ViewContextImpl::GetWorldToViewMatrix(mat_Matrix2d& out) {
     mat_Matrix2d toScroll;
     GetWorldToScrollMatrix(toScroll);
     GetZoomMatrix(out);
     out *= toScroll;
 }
 
-void vcw_ViewContext::GetUnitsToInchMatrix(mat_Matrix2d& out) const {
+void vcw_ViewContextImpl::GetUnitsToInchMatrix(mat_Matrix2d& out) const {
     out.SetIdentity();
     out.SetScale(1.0 / m_documentUnits, 1.0 / m_documentUnits);
 }
 
-void vcw_ViewContext::SetWorldToViewCache(const mat_Matrix2d& matrix) {
+void vcw_ViewContextImpl::SetWorldToViewCache(const mat_Matrix2d& matrix) {
     m_cachedMatrix = matrix;
     m_paintCached = true;
 }
 
-const mat_Matrix2d* vcw_ViewContext::GetWorldToViewMatrix() const {
+const mat_Matrix2d* vcw_ViewContextImpl::GetWorldToViewMatrix() const {
     if (m_paintCached)
         return &m_cachedMatrix;
     // Before the first paint the view is mapped as it stands, never as the identity.
-    const_cast<vcw_ViewContext*>(this)->GetWorldToViewMatrix(m_computedMatrix);
+    const_cast<vcw_ViewContextImpl*>(this)->GetWorldToViewMatrix(m_computedMatrix);
     return &m_computedMatrix;
 }
 
-doc_RectF vcw_ViewContext::GetVisibleWorldRect() {
+doc_RectF vcw_ViewContextImpl::GetVisibleWorldRect() {
     mat_Matrix2d toView;
     GetWorldToViewMatrix(toView);
     mat_Matrix2d toWorld = toView;
@@ -278,7 +278,7 @@ doc_RectF vcw_ViewContext::GetVisibleWorldRect() {
 
 // --- repainting ---
 
-void vcw_ViewContext::InvalidateWorldRect(const doc_RectF* viewRect, bool redrawBuffer) {
+void vcw_ViewContextImpl::InvalidateWorldRect(const doc_RectF* viewRect, bool redrawBuffer) {
     const doc_RectF rect = viewRect ? *viewRect : GetClientRect();
     if (redrawBuffer)
         m_backBuffer->AddDirtyRect(&rect, false);
@@ -288,13 +288,13 @@ void vcw_ViewContext::InvalidateWorldRect(const doc_RectF* viewRect, bool redraw
              static_cast<std::int32_t>(rect.right), static_cast<std::int32_t>(rect.bottom)});
 }
 
-void vcw_ViewContext::InvalidateObject(const prs_ObjectProxy& object) {
+void vcw_ViewContextImpl::InvalidateObject(const prs_ObjectProxy& object) {
     doc_RectF bounds;
     if (GetObjectViewBounds(object, bounds))
         InvalidateWorldRect(&bounds, true);
 }
 
-bool vcw_ViewContext::GetObjectViewBounds(const prs_ObjectProxy& handle, doc_RectF& out) {
+bool vcw_ViewContextImpl::GetObjectViewBounds(const prs_ObjectProxy& handle, doc_RectF& out) {
     auto object = prs_Resolve(handle);
     if (!object)
         return false;
@@ -341,8 +341,8 @@ bool vcw_ViewContext::GetObjectViewBounds(const prs_ObjectProxy& handle, doc_Rec
     return true;
 }
 
-bool vcw_ViewContext::GetPlacedBounds(const vcw_SelectionEntry& entry, const mat_Matrix2d& matrix,
-                                      doc_RectF& out) {
+bool vcw_ViewContextImpl::GetPlacedBounds(const vcw_SelectionEntry& entry,
+                                          const mat_Matrix2d& matrix, doc_RectF& out) {
     const auto object = prs_Resolve(entry.handle);
     if (!object)
         return false;
@@ -355,15 +355,15 @@ bool vcw_ViewContext::GetPlacedBounds(const vcw_SelectionEntry& entry, const mat
     return placement && placement->GetBounds(out);
 }
 
-bool vcw_ViewContext::GetEntryViewBounds(const vcw_SelectionEntry& entry, doc_RectF& out) {
+bool vcw_ViewContextImpl::GetEntryViewBounds(const vcw_SelectionEntry& entry, doc_RectF& out) {
     return GetPlacedBounds(entry, *GetWorldToViewMatrix(), out);
 }
 
-bool vcw_ViewContext::GetObjectPageBounds(const vcw_SelectionEntry& entry, doc_RectF& out) {
+bool vcw_ViewContextImpl::GetObjectPageBounds(const vcw_SelectionEntry& entry, doc_RectF& out) {
     return GetPlacedBounds(entry, mat_Matrix2d{}, out);
 }
 
-void vcw_ViewContext::LockRedraw(bool unlock, bool repaint) {
+void vcw_ViewContextImpl::LockRedraw(bool unlock, bool repaint) {
     if (!unlock)
         ++m_lockCount;
     else if (m_lockCount > 0)
@@ -372,13 +372,13 @@ void vcw_ViewContext::LockRedraw(bool unlock, bool repaint) {
         InvalidateWorldRect(nullptr, true);
 }
 
-void vcw_ViewContext::RestoreFromBackBuffer(gfx_Point origin, vcw_Size size) {
+void vcw_ViewContextImpl::RestoreFromBackBuffer(gfx_Point origin, vcw_Size size) {
     if (m_window)
         m_window->BlitBackBuffer(
             *m_backBuffer, {origin.x, origin.y, origin.x + size.width, origin.y + size.height});
 }
 
-void vcw_ViewContext::DrawTrackers(rta_RenderTarget& target) {
+void vcw_ViewContextImpl::DrawTrackers(rta_RenderTarget& target) {
     if (m_selection.GetCount() < 1)
         return;
     m_frames.PrepareDraw(target);
@@ -388,7 +388,7 @@ void vcw_ViewContext::DrawTrackers(rta_RenderTarget& target) {
 
 // --- selection ---
 
-void vcw_ViewContext::ClearSelection(bool notify) {
+void vcw_ViewContextImpl::ClearSelection(bool notify) {
     if (notify) {
         const vcw_Selection empty(this);
         SelectionAboutToBeSet aboutToBeSet(*this, empty);
@@ -403,7 +403,7 @@ void vcw_ViewContext::ClearSelection(bool notify) {
     }
 }
 
-void vcw_ViewContext::SetSelection(const vcw_Selection& next) {
+void vcw_ViewContextImpl::SetSelection(const vcw_Selection& next) {
     SelectionAboutToBeSet aboutToBeSet(*this, next);
     Notify(&aboutToBeSet);
     // next may be this view's own selection or a copy an observer holds: copy it first.
@@ -427,7 +427,7 @@ void vcw_ViewContext::SetSelection(const vcw_Selection& next) {
     Notify(&set);
 }
 
-void vcw_ViewContext::RefreshFrames() {
+void vcw_ViewContextImpl::RefreshFrames() {
     m_frames.RemoveAll();
     const auto& entries = m_selection.GetEntries();
     m_frames.AddRange(entries.begin(), entries.end());
@@ -436,7 +436,7 @@ void vcw_ViewContext::RefreshFrames() {
 
 // The common frame of the hit tests: the current page is walked down to the context object of
 // the selection's type, whose top-level objects the query tests.
-void vcw_ViewContext::RunSelectionQuery(vcw_SelectionQuery& query, bool visibleOnly) {
+void vcw_ViewContextImpl::RunSelectionQuery(vcw_SelectionQuery& query, bool visibleOnly) {
     const auto& pages = m_cursor.GetPageIterator();
     if (pages.IsDone())
         return;
@@ -451,7 +451,7 @@ void vcw_ViewContext::RunSelectionQuery(vcw_SelectionQuery& query, bool visibleO
     performer.Render(root, query);
 }
 
-bool vcw_ViewContext::ClientToPage(std::span<Point2<float>> points) const {
+bool vcw_ViewContextImpl::ClientToPage(std::span<Point2<float>> points) const {
     mat_Matrix2d inverse;
     if (!GetWorldToViewMatrix()->Invert(inverse))
         return false;
@@ -459,8 +459,8 @@ bool vcw_ViewContext::ClientToPage(std::span<Point2<float>> points) const {
     return true;
 }
 
-void vcw_ViewContext::SelectObjectsAtPoint(Point2<float> point, vcw_Selection& out,
-                                           bool visibleOnly) {
+void vcw_ViewContextImpl::SelectObjectsAtPoint(Point2<float> point, vcw_Selection& out,
+                                               bool visibleOnly) {
     if (!ClientToPage({&point, 1}))
         return;
     vcw_SelectObjectByPoint query(out, mat_Matrix2d{}, m_documentUnits);
@@ -468,8 +468,8 @@ void vcw_ViewContext::SelectObjectsAtPoint(Point2<float> point, vcw_Selection& o
     RunSelectionQuery(query, visibleOnly);
 }
 
-void vcw_ViewContext::SelectObjectsInRect(const doc_RectF& rect, vcw_Selection& out,
-                                          bool visibleOnly) {
+void vcw_ViewContextImpl::SelectObjectsInRect(const doc_RectF& rect, vcw_Selection& out,
+                                              bool visibleOnly) {
     Point2<float> corners[] = {{rect.left, rect.top}, {rect.right, rect.bottom}};
     if (!ClientToPage(corners))
         return;
@@ -478,15 +478,15 @@ void vcw_ViewContext::SelectObjectsInRect(const doc_RectF& rect, vcw_Selection& 
     RunSelectionQuery(query, visibleOnly);
 }
 
-void vcw_ViewContext::SelectObjectsById(const typ_String& idText, vcw_Selection& out,
-                                        bool visibleOnly) {
+void vcw_ViewContextImpl::SelectObjectsById(const typ_String& idText, vcw_Selection& out,
+                                            bool visibleOnly) {
     vcw_SelectObjectById query(out, mat_Matrix2d{}, m_documentUnits);
     query.SetTarget(typ_GUID(idText.c_str()));
     RunSelectionQuery(query, visibleOnly);
 }
 
-void vcw_ViewContext::SelectObjectsByType(const typ_String& typeText, vcw_Selection& out,
-                                          bool visibleOnly) {
+void vcw_ViewContextImpl::SelectObjectsByType(const typ_String& typeText, vcw_Selection& out,
+                                              bool visibleOnly) {
     vcw_SelectObjectByType query(out, mat_Matrix2d{}, m_documentUnits);
     query.SetType(typeText.empty() ? typ_GUID() : typ_GUID(typeText.c_str()), typeText.empty());
     RunSelectionQuery(query, visibleOnly);
@@ -494,7 +494,7 @@ void vcw_ViewContext::SelectObjectsByType(const typ_String& typeText, vcw_Select
 
 // --- input ---
 
-void vcw_ViewContext::SetInputController(const typ_String& guidText) {
+void vcw_ViewContextImpl::SetInputController(const typ_String& guidText) {
     aim_factorybase* broker = aim_addin::Instance().FindFactory(kVcwInputControllerBrokerId);
     if (!broker)
         throw exc_Exception(-1, "The input-controller broker is not registered",
@@ -519,7 +519,7 @@ void vcw_ViewContext::SetInputController(const typ_String& guidText) {
     Notify(&set);
 }
 
-void vcw_ViewContext::EndInputScope() {
+void vcw_ViewContextImpl::EndInputScope() {
     if (--m_inputDepth == 0)
         m_retired.clear();
 }
@@ -548,8 +548,9 @@ T Read(const prs_PersistentObject& object, std::string_view name, T fallback) {
 
 } // namespace
 
-void vcw_ViewContext::FitNewObjectToView(const prs_ObjectProxy& canvas, const prs_ObjectProxy& site,
-                                         const prs_ObjectProxy& content) {
+void vcw_ViewContextImpl::FitNewObjectToView(const prs_ObjectProxy& canvas,
+                                             const prs_ObjectProxy& site,
+                                             const prs_ObjectProxy& content) {
     const auto item = prs_Resolve(site);
     if (!item)
         return;
@@ -592,8 +593,8 @@ void vcw_ViewContext::FitNewObjectToView(const prs_ObjectProxy& canvas, const pr
     prs_PutQuantity(*item, "height", xtp_Quantity(static_cast<std::int32_t>(bottom - top)));
 }
 
-void vcw_ViewContext::FitText(prs_PersistentObject& text, float units, float& maxW,
-                              float& maxH) const {
+void vcw_ViewContextImpl::FitText(prs_PersistentObject& text, float units, float& maxW,
+                                  float& maxH) const {
     const bool fitToFrame = Read(text, "fitlettertoframe", false);
     const std::int16_t size = fitToFrame ? 72 : Read(text, "pointsize", std::int16_t{0});
     prs_PutQuantity(text, "wordwrap", xtp_Quantity(true));
@@ -611,8 +612,8 @@ void vcw_ViewContext::FitText(prs_PersistentObject& text, float units, float& ma
     prs_PutQuantity(text, "verticalwrappingheight", xtp_Quantity(static_cast<std::int32_t>(maxH)));
 }
 
-void vcw_ViewContext::FitGraphic(const prs_PersistentObject& graphic, float units, float& maxW,
-                                 float& maxH) const {
+void vcw_ViewContextImpl::FitGraphic(const prs_PersistentObject& graphic, float units, float& maxW,
+                                     float& maxH) const {
     // Every graphic gives its pixel size in "originalwidth" and "originalheight"; one without
     // a size keeps the half-view limits.
     const auto ow = static_cast<float>(Read(graphic, "originalwidth", std::int32_t{0}));
@@ -639,32 +640,32 @@ void vcw_ViewContext::FitGraphic(const prs_PersistentObject& graphic, float unit
     maxH = h;
 }
 
-gfx_DeviceContext* vcw_ViewContext::GetWindowDC() {
+gfx_DeviceContext* vcw_ViewContextImpl::GetWindowDC() {
     return m_window ? &m_window->GetMeasuringDC() : nullptr;
 }
 
-void vcw_ViewContext::ReleaseWindowDC(gfx_DeviceContext*) {}
+void vcw_ViewContextImpl::ReleaseWindowDC(gfx_DeviceContext*) {}
 
-void vcw_ViewContext::AddStoryEditor(const prs_ObjectProxy& story) {
+void vcw_ViewContextImpl::AddStoryEditor(const prs_ObjectProxy& story) {
     m_editors.emplace(story.GetGUID(), story);
 }
 
-void vcw_ViewContext::RemoveStoryEditor(const prs_ObjectProxy& story) {
+void vcw_ViewContextImpl::RemoveStoryEditor(const prs_ObjectProxy& story) {
     m_editors.erase(story.GetGUID());
 }
 
-bool vcw_ViewContext::HasObjectViewState(const prs_ObjectProxy& object) const {
+bool vcw_ViewContextImpl::HasObjectViewState(const prs_ObjectProxy& object) const {
     return m_editors.contains(object.GetGUID());
 }
 
 // --- observer ---
 
-void vcw_ViewContext::Update(typ_Subject* source, typ_AbstractEvent* event) {
+void vcw_ViewContextImpl::Update(typ_Subject* source, typ_AbstractEvent* event) {
     if (dynamic_cast<trkr_Button::Event*>(event)) {
         OnButtonEvent(event);
         return;
     }
-    if (dynamic_cast<vcw_FrameManager::Event*>(event)) {
+    if (dynamic_cast<vcw_FrameManagerImpl::Event*>(event)) {
         OnFrameManagerEvent(event);
         return;
     }
@@ -676,7 +677,7 @@ void vcw_ViewContext::Update(typ_Subject* source, typ_AbstractEvent* event) {
         OnCursorEvent(event);
 }
 
-void vcw_ViewContext::OnButtonEvent(typ_AbstractEvent* event) {
+void vcw_ViewContextImpl::OnButtonEvent(typ_AbstractEvent* event) {
     if (auto* click = dynamic_cast<trkr_Button::Click*>(event)) {
         if (const auto ids = trkr_GetFrameButtonIds(click->button->GetId())) {
             FrameButtonCommand command(*this, ids->command);
@@ -714,9 +715,9 @@ void vcw_ViewContext::OnButtonEvent(typ_AbstractEvent* event) {
     }
 }
 
-void vcw_ViewContext::OnFrameManagerEvent(typ_AbstractEvent*) {}
+void vcw_ViewContextImpl::OnFrameManagerEvent(typ_AbstractEvent*) {}
 
-void vcw_ViewContext::OnCursorEvent(typ_AbstractEvent*) {
+void vcw_ViewContextImpl::OnCursorEvent(typ_AbstractEvent*) {
     switch (m_cursor.GetChangeReason()) {
     case doc_CursorReason::Destroying:
         m_cursor.Detach(this);
@@ -731,7 +732,7 @@ void vcw_ViewContext::OnCursorEvent(typ_AbstractEvent*) {
     }
 }
 
-void vcw_ViewContext::OnDocumentEvent(typ_AbstractEvent* event) {
+void vcw_ViewContextImpl::OnDocumentEvent(typ_AbstractEvent* event) {
     if (auto* edit = dynamic_cast<doc_DocDocument::EditObject*>(event))
         OnEditObject(*edit->object);
     else if (auto* dirty = dynamic_cast<doc_DocDocument::DirtyObjectEvent*>(event))
@@ -742,7 +743,7 @@ void vcw_ViewContext::OnDocumentEvent(typ_AbstractEvent* event) {
         OnDocumentDestroyed();
 }
 
-void vcw_ViewContext::OnEditObject(prs_PersistentObject& object) {
+void vcw_ViewContextImpl::OnEditObject(prs_PersistentObject& object) {
     if (m_lockCount > 0 || m_editBounds.contains(object.GetID()))
         return; // nested edits keep the bounds of the first
     doc_RectF bounds;
@@ -750,7 +751,7 @@ void vcw_ViewContext::OnEditObject(prs_PersistentObject& object) {
         m_editBounds.emplace(object.GetID(), EditRecord{object.GetProxy(), bounds});
 }
 
-void vcw_ViewContext::OnDirtyObject(prs_PersistentObject& object) {
+void vcw_ViewContextImpl::OnDirtyObject(prs_PersistentObject& object) {
     if (m_lockCount > 0)
         return;
     if (const auto filed = m_editBounds.find(object.GetID()); filed != m_editBounds.end()) {
@@ -761,11 +762,11 @@ void vcw_ViewContext::OnDirtyObject(prs_PersistentObject& object) {
     InvalidateObject(object.GetProxy());
 }
 
-void vcw_ViewContext::OnCancelEditObject(prs_PersistentObject& object) {
+void vcw_ViewContextImpl::OnCancelEditObject(prs_PersistentObject& object) {
     if (m_lockCount == 0)
         m_editBounds.erase(object.GetID());
 }
 
-void vcw_ViewContext::OnDocumentDestroyed() {
+void vcw_ViewContextImpl::OnDocumentDestroyed() {
     DetachDocument();
 }

@@ -1,6 +1,6 @@
 // The view context: the state of one view of one document (its page, viewport, zoom and
 // resolution, selection and frames, input controller, back buffer) and the repainting it decides.
-// What the document model and its commands call is virtual, so their test doubles can stand in.
+// It fulfils vcw_ViewContext, through which the lower libraries call it.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,8 @@
 #include "view/vcw/backbuffer.h"
 #include "view/vcw/framemanager.h"
 #include "view/vcw/selection.h"
+#include "view/vcw/viewcontextinterface.h"
+#include "view/vcw/viewwindow.h"
 
 #include "document/doc/cursormanager.h"
 
@@ -38,12 +40,12 @@ class vcw_ViewWindow;
 // Spaces: page units (the document's units); scroll space (pixels at 100 %, the page centred on
 // the scroll bounds); the viewport, a client-sized rectangle of scroll space; view space (client
 // pixels), scroll space zoomed about the viewport centre.
-class vcw_ViewContext : public typ_Observer, public typ_Subject {
+class vcw_ViewContextImpl : public vcw_ViewContext, public typ_Observer, public typ_Subject {
 public:
     class Event : public typ_AbstractEvent {
     public:
-        explicit Event(vcw_ViewContext& sender) : view(&sender) {}
-        vcw_ViewContext* view;
+        explicit Event(vcw_ViewContextImpl& sender) : view(&sender) {}
+        vcw_ViewContextImpl* view;
     };
     class ClientViewportChanged : public Event {
         using Event::Event;
@@ -55,7 +57,7 @@ public:
     // about to become current.
     class SelectionAboutToBeSet : public Event {
     public:
-        SelectionAboutToBeSet(vcw_ViewContext& sender, const vcw_Selection& next)
+        SelectionAboutToBeSet(vcw_ViewContextImpl& sender, const vcw_Selection& next)
             : Event(sender), selection(&next) {}
         const vcw_Selection* selection;
     };
@@ -65,7 +67,7 @@ public:
     // A text-frame button was clicked: the window posts the view command.
     class FrameButtonCommand : public Event {
     public:
-        FrameButtonCommand(vcw_ViewContext& sender, std::uint32_t command)
+        FrameButtonCommand(vcw_ViewContextImpl& sender, std::uint32_t command)
             : Event(sender), commandId(command) {}
         std::uint32_t commandId;
     };
@@ -73,7 +75,7 @@ public:
     // id over the rectangle (client pixels) while the button is enabled.
     class FrameButtonTooltip : public Event {
     public:
-        FrameButtonTooltip(vcw_ViewContext& sender, std::uint32_t text, const doc_RectF& area,
+        FrameButtonTooltip(vcw_ViewContextImpl& sender, std::uint32_t text, const doc_RectF& area,
                            bool on)
             : Event(sender), textId(text), rect(area), enabled(on) {}
         std::uint32_t textId;
@@ -86,46 +88,55 @@ public:
     // message it forwards to the controller.
     class InputScope {
     public:
-        explicit InputScope(vcw_ViewContext& view);
+        explicit InputScope(vcw_ViewContextImpl& view);
         ~InputScope();
         InputScope(const InputScope&) = delete;
         InputScope& operator=(const InputScope&) = delete;
 
     private:
-        vcw_ViewContext& m_view;
+        vcw_ViewContextImpl& m_view;
     };
 
     // onScreen is 1 for views shown in window, 0 for off-screen rendering. The resolution comes
     // from the window, or from the back buffer without one.
-    explicit vcw_ViewContext(doc_DocDocument* document = nullptr, vcw_ViewWindow* window = nullptr,
-                             std::int32_t onScreen = 0);
-    ~vcw_ViewContext() override;
-    vcw_ViewContext(const vcw_ViewContext&) = delete;
-    vcw_ViewContext& operator=(const vcw_ViewContext&) = delete;
+    explicit vcw_ViewContextImpl(doc_DocDocument* document = nullptr,
+                                 vcw_ViewWindow* window = nullptr, std::int32_t onScreen = 0);
+    ~vcw_ViewContextImpl() override;
+    // The view context that the lower libraries hand back through the interface: in the view and
+    // the shell, every one is of this class.
+    static vcw_ViewContextImpl& Of(vcw_ViewContext& view) {
+        return static_cast<vcw_ViewContextImpl&>(view);
+    }
+    static vcw_ViewContextImpl* Of(vcw_ViewContext* view) {
+        return static_cast<vcw_ViewContextImpl*>(view);
+    }
+    vcw_ViewContextImpl(const vcw_ViewContextImpl&) = delete;
+    vcw_ViewContextImpl& operator=(const vcw_ViewContextImpl&) = delete;
 
     // --- document ---
 
     // Attaches the view to document (null detaches): reads its "documentunits"
     // (xtp_kDefaultDocumentUnits when missing or not positive), binds the cursor manager and
     // observes the document.
-    virtual bool SetDocument(doc_DocDocument* document);
-    virtual doc_DocDocument* GetDocument() const { return m_document; }
+    bool SetDocument(doc_DocDocument* document) override;
+    doc_DocDocument* GetDocument() const override { return m_document; }
     // Null while no document is attached.
-    virtual doc_CursorManager* GetCursorManager();
-    virtual vcw_Selection& GetSelection() { return m_selection; }
-    virtual vcw_FrameManager& GetFrameManager() { return m_frames; }
+    doc_CursorManager* GetCursorManager() override;
+    vcw_Selection& GetSelection() override { return m_selection; }
+    vcw_FrameManagerImpl& GetFrameManager() override { return m_frames; }
     // Page units per inch.
-    virtual std::int16_t GetDocumentUnits() const { return m_documentUnits; }
+    std::int16_t GetDocumentUnits() const override { return m_documentUnits; }
     // The cursor manager's iterator over its page list, standing on the current page.
-    virtual prs_PersistentObjectIterator GetCursorPath();
+    prs_PersistentObjectIterator GetCursorPath() override;
     // The current page's (xpos, ypos, xpos + width, ypos + height); empty without pages.
     doc_RectF GetPageRect();
 
-    vcw_ViewWindow* GetWindow() const { return m_window; }
+    vcw_ViewWindow* GetWindow() const override { return m_window; }
     std::int32_t GetOnScreen() const { return m_onScreen; }
     vcw_BackBuffer& GetBackBuffer() { return *m_backBuffer; }
-    doc_CommandController* GetCommandController() const { return m_controller; }
+    doc_CommandController* GetCommandController() const override { return m_controller; }
     void SetCommandController(doc_CommandController* controller) { m_controller = controller; }
+    typ_Subject& GetSubject() override { return *this; }
     bool GetViewAllLayers() const { return m_viewAllLayers; }
     void SetViewAllLayers(bool on) { m_viewAllLayers = on; }
     bool GetMirrorImage() const { return m_mirrorImage; }
@@ -136,7 +147,7 @@ public:
     // Accepted only inside the scroll bounds (edges included); resizes the back buffer.
     // ClientViewportChanged is raised either way.
     void SetViewport(const doc_RectF& viewport);
-    const doc_RectF& GetViewport() const { return m_viewport; }
+    const doc_RectF& GetViewport() const override { return m_viewport; }
     void SetScrollBounds(const doc_RectF& bounds) { m_scrollBounds = bounds; }
     const doc_RectF& GetScrollBounds() const { return m_scrollBounds; }
     Point2<float> GetViewportCentre() const;
@@ -163,7 +174,7 @@ public:
     void SetWorldToViewCache(const mat_Matrix2d& matrix);
     // Page units to client pixels as the last paint drew, or as the view now stands before any
     // paint. Never null.
-    virtual const mat_Matrix2d* GetWorldToViewMatrix() const;
+    const mat_Matrix2d* GetWorldToViewMatrix() const override;
     // The page-unit rectangle the client area shows.
     doc_RectF GetVisibleWorldRect();
 
@@ -171,14 +182,14 @@ public:
 
     // Marks a client rectangle (null: the whole client area) for repainting; with redrawBuffer
     // the back buffer renders it again, otherwise the window is refreshed from the buffer.
-    virtual void InvalidateWorldRect(const doc_RectF* viewRect, bool redrawBuffer);
+    void InvalidateWorldRect(const doc_RectF* viewRect, bool redrawBuffer) override;
     void InvalidateObject(const prs_ObjectProxy& object);
     // The client rectangle to repaint when the object changes; false when there is none.
     bool GetObjectViewBounds(const prs_ObjectProxy& object, doc_RectF& out);
     // Nested redraw suppression: a lock counts up; an unlock counts down (never below 0) and, on
     // reaching 0 with repaint asked for, repaints the whole view. Document edits repaint nothing
     // while locked.
-    virtual void LockRedraw(bool unlock, bool repaint);
+    void LockRedraw(bool unlock, bool repaint) override;
     std::int16_t GetRedrawLockCount() const { return m_lockCount; }
     // Copies client pixels from the back buffer to the window.
     void RestoreFromBackBuffer(gfx_Point origin, vcw_Size size);
@@ -190,11 +201,11 @@ public:
     // Empties the selection and the frames and refreshes the window from the back buffer; with
     // notify, raises SelectionAboutToBeSet (with an empty selection) before and SelectionSet
     // after.
-    virtual void ClearSelection(bool notify);
+    void ClearSelection(bool notify) override;
     // Takes over next's entries (keeping this view's selection type) and frames them.
-    virtual void SetSelection(const vcw_Selection& next);
+    void SetSelection(const vcw_Selection& next) override;
     // Frames the selection's entries afresh (their placement may have changed), without events.
-    virtual void RefreshFrames();
+    void RefreshFrames() override;
     // The hit tests add what they find to out, topmost first, and leave the view's selection
     // alone. Candidates are the top-level objects (children of layers) of the context object of
     // the selection's type, on its visible, unlocked layers; with visibleOnly invisible objects
@@ -203,7 +214,7 @@ public:
     void SelectObjectsAtPoint(Point2<float> point, vcw_Selection& out, bool visibleOnly);
     // Objects whose bounds lie wholly inside the rectangle; its corners are not reordered.
     void SelectObjectsInRect(const doc_RectF& rect, vcw_Selection& out, bool visibleOnly);
-    virtual void SelectObjectsById(const typ_String& idText, vcw_Selection& out, bool visibleOnly);
+    void SelectObjectsById(const typ_String& idText, vcw_Selection& out, bool visibleOnly) override;
     // Objects with a child of that type GUID text; an empty text matches every candidate.
     void SelectObjectsByType(const typ_String& typeText, vcw_Selection& out, bool visibleOnly);
 
@@ -226,15 +237,15 @@ public:
     // it and of the page (within the margins on a canvas). A title is measured in its font and
     // gets word wrapping at that size; a graphic starts at four times its pixel size at screen
     // resolution, its aspect kept.
-    virtual void FitNewObjectToView(const prs_ObjectProxy& canvas, const prs_ObjectProxy& site,
-                                    const prs_ObjectProxy& content);
+    void FitNewObjectToView(const prs_ObjectProxy& canvas, const prs_ObjectProxy& site,
+                            const prs_ObjectProxy& content) override;
     // A device context of the window for measuring text, or null without a window; the caller
     // gives it back with ReleaseWindowDC.
-    virtual gfx_DeviceContext* GetWindowDC();
-    virtual void ReleaseWindowDC(gfx_DeviceContext* dc);
+    gfx_DeviceContext* GetWindowDC() override;
+    void ReleaseWindowDC(gfx_DeviceContext* dc) override;
     // Files an editor entry for a story shown in the view, and drops it when the story goes.
-    virtual void AddStoryEditor(const prs_ObjectProxy& story);
-    virtual void RemoveStoryEditor(const prs_ObjectProxy& story);
+    void AddStoryEditor(const prs_ObjectProxy& story) override;
+    void RemoveStoryEditor(const prs_ObjectProxy& story) override;
     bool HasObjectViewState(const prs_ObjectProxy& object) const;
 
     void Update(typ_Subject* source, typ_AbstractEvent* event) override;
@@ -281,7 +292,7 @@ private:
     std::int16_t m_documentUnits = xtp_kDefaultDocumentUnits;
     bool m_viewAllLayers = false;
     vcw_Selection m_selection;
-    vcw_FrameManager m_frames;
+    vcw_FrameManagerImpl m_frames;
     doc_DocDocument* m_document = nullptr; // not owned; forgotten when it is destroyed
     std::unique_ptr<vcw_InputController> m_input;
     // Controllers replaced while an input event was handled; deleted when it returns.

@@ -15,7 +15,7 @@ namespace {
 constexpr auto kNoChange = cmd_CommandType::ctNoChange;
 } // namespace
 
-vcw_cmdSetViewport::vcw_cmdSetViewport(typ_String name, vcw_ViewContext& view)
+vcw_cmdSetViewport::vcw_cmdSetViewport(typ_String name, vcw_ViewContextImpl& view)
     : cmd_AbstractCommand(std::move(name), kNoChange), m_view(view) {}
 
 void vcw_cmdSetViewport::Apply(const doc_RectF& viewport) {
@@ -23,7 +23,8 @@ void vcw_cmdSetViewport::Apply(const doc_RectF& viewport) {
     m_view.SetViewport(viewport);
 }
 
-vcw_cmdSizeViewport::vcw_cmdSizeViewport(typ_String name, vcw_ViewContext& view, Point2<float> size)
+vcw_cmdSizeViewport::vcw_cmdSizeViewport(typ_String name, vcw_ViewContextImpl& view,
+                                         Point2<float> size)
     : vcw_cmdSetViewport(std::move(name), view), m_size(size) {}
 
 void vcw_cmdSizeViewport::Do() {
@@ -32,7 +33,7 @@ void vcw_cmdSizeViewport::Do() {
     Apply({m.x - halfW, m.y - halfH, m.x + halfW, m.y + halfH});
 }
 
-vcw_cmdScrollViewport::vcw_cmdScrollViewport(typ_String name, vcw_ViewContext& view,
+vcw_cmdScrollViewport::vcw_cmdScrollViewport(typ_String name, vcw_ViewContextImpl& view,
                                              Point2<float> offset)
     : vcw_cmdSetViewport(std::move(name), view), m_offset(offset) {}
 
@@ -46,7 +47,7 @@ void vcw_cmdScrollViewport::Scroll(Point2<float> offset) {
     Apply(r);
 }
 
-vcw_cmdLookAt::vcw_cmdLookAt(typ_String name, vcw_ViewContext& view, Point2<float> target)
+vcw_cmdLookAt::vcw_cmdLookAt(typ_String name, vcw_ViewContextImpl& view, Point2<float> target)
     : vcw_cmdScrollViewport(std::move(name), view), m_target(target) {}
 
 void vcw_cmdLookAt::Do() {
@@ -54,7 +55,7 @@ void vcw_cmdLookAt::Do() {
     Scroll({m_target.x - centre.x, m_target.y - centre.y});
 }
 
-vcw_cmdZoom::vcw_cmdZoom(typ_String name, vcw_ViewContext& view, std::int32_t percent)
+vcw_cmdZoom::vcw_cmdZoom(typ_String name, vcw_ViewContextImpl& view, std::int32_t percent)
     : cmd_AbstractCommand(std::move(name), kNoChange), m_view(view), m_zoom(percent) {}
 
 void vcw_cmdZoom::Apply(std::int32_t percent) {
@@ -62,7 +63,7 @@ void vcw_cmdZoom::Apply(std::int32_t percent) {
     m_view.SetZoom(percent);
 }
 
-vcw_cmdZoomOnRect::vcw_cmdZoomOnRect(typ_String name, vcw_ViewContext& view)
+vcw_cmdZoomOnRect::vcw_cmdZoomOnRect(typ_String name, vcw_ViewContextImpl& view)
     : vcw_cmdZoom(std::move(name), view) {}
 
 void vcw_cmdZoomOnRect::ZoomOn(const doc_RectF& r) {
@@ -102,7 +103,7 @@ void vcw_cmdZoomOnSelection::Do() {
             std::max(corners[0].x, corners[1].x), std::max(corners[0].y, corners[1].y)});
 }
 
-vcw_cmdFitInWindow::vcw_cmdFitInWindow(typ_String name, vcw_ViewContext& view)
+vcw_cmdFitInWindow::vcw_cmdFitInWindow(typ_String name, vcw_ViewContextImpl& view)
     : vcw_cmdZoom(std::move(name), view) {}
 
 void vcw_cmdFitInWindow::Do() {
@@ -113,7 +114,7 @@ void vcw_cmdFitInWindow::Do() {
     Apply(-1);
 }
 
-vcw_cmdDraw::vcw_cmdDraw(typ_String name, vcw_ViewContext& view)
+vcw_cmdDraw::vcw_cmdDraw(typ_String name, vcw_ViewContextImpl& view)
     : cmd_AbstractCommand(std::move(name), kNoChange), m_view(view) {}
 
 void vcw_cmdDraw::Do() {
@@ -123,7 +124,7 @@ void vcw_cmdDraw::Do() {
     vcw_DrawView(m_view);
 }
 
-vcw_cmdRefresh::vcw_cmdRefresh(typ_String name, vcw_ViewContext& view, bool now)
+vcw_cmdRefresh::vcw_cmdRefresh(typ_String name, vcw_ViewContextImpl& view, bool now)
     : vcw_cmdDraw(std::move(name), view), m_now(now) {}
 
 void vcw_cmdRefresh::Do() {
@@ -135,7 +136,7 @@ void vcw_cmdRefresh::Do() {
     vcw_DrawView(m_view);
 }
 
-vcw_cmdViewAllLayers::vcw_cmdViewAllLayers(typ_String name, vcw_ViewContext& view,
+vcw_cmdViewAllLayers::vcw_cmdViewAllLayers(typ_String name, vcw_ViewContextImpl& view,
                                            doc_CursorManager& cursor, std::int32_t value)
     : cmd_AbstractCommand(std::move(name), kNoChange), m_view(view), m_cursor(cursor),
       m_value(value) {}

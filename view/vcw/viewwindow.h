@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "view/vcw/backbuffer.h"
+#include "view/vcw/caretwindow.h"
 
 #include "document/doc/navigationcommands.h"
 #include "platform/gfx/types.h"
@@ -30,18 +31,11 @@ struct vcw_InputState {
     bool IsKeyDown(std::int32_t key) const;
 };
 
-// The caret's bitmap: one byte per pixel, non-zero where the caret inverts the screen.
-struct vcw_CaretBitmap {
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    std::vector<std::uint8_t> mask;
-};
-
 // Owned by the window system (or by the test or tool that made an offscreen one); the view
 // context holds it by reference while it lives. Nothing draws on the screen outside a paint:
 // immediate drawing (caret, rubber bands, outlines, handles, buttons) goes bitwise on the front
 // image, which Present then shows.
-class vcw_ViewWindow {
+class vcw_ViewWindow : public vcw_CaretWindow {
 public:
     vcw_ViewWindow();
     virtual ~vcw_ViewWindow();
@@ -66,13 +60,6 @@ public:
     // Called whenever the window system has no events left; an empty function removes it. The
     // callback may replace or remove itself while it runs, so windows call a copy.
     virtual void SetIdleCallback(std::function<void()> callback) = 0;
-
-    // The caret, in client pixels. Without a caret made, moving, showing and hiding do nothing.
-    virtual bool CreateCaret(const vcw_CaretBitmap& bitmap) = 0;
-    virtual void MoveCaret(gfx_Point position) = 0;
-    virtual void ShowCaret() = 0;
-    virtual void HideCaret() = 0;
-    virtual void DestroyCaret() = 0;
 
     // Shows the cursor while the pointer is over the window. Keep shows the current one again
     // (the arrow when there is none).

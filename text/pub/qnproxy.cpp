@@ -1,4 +1,4 @@
-#include "text/pub/qncontext.h"
+#include "text/pub/qnproxy.h"
 
 #include "text/pub/textmetrics.h"
 
