@@ -3,7 +3,10 @@
 #include "fontchooser/bitmapwnd.h"
 #include "fontchooser/fontgroupdlg.h"
 #include "fontchooser/grouplist.h"
+#include "fontchooser/module.h"
 #include "testfolder.h"
+
+#include "platform/ui/picture.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +85,28 @@ TEST_F(CFontGroupDlgTest, TextsComeFromThePickersOwnStrings) {
     EXPECT_EQ(Label(*dialog, 1004), "&Select All");
     EXPECT_EQ(Label(*dialog, 1007), "Space Required:");
     EXPECT_EQ(Label(*dialog, CFontGroupDlg::kAvailable), "5000 K");
+}
+
+TEST(CFontGroupDlgPictures, CheckPicturesAreTwoCellsOnMaskRed) {
+    const res_Image* strip = QN_GetFontChooserModule().FindBitmap(131);
+    ASSERT_NE(strip, nullptr);
+    const wxImage image = ui_ImageFromPng(*strip);
+    ASSERT_EQ(image.GetSize(), wxSize(32, 16));
+    const auto pieces = ui_CutStrip(image, wxSize(16, 16), *wxRED);
+    ASSERT_EQ(pieces.size(), 2u);
+    for (const wxImage& piece : pieces) {
+        EXPECT_EQ(piece.GetAlpha(0, 0), 0) << "the red ground is masked";
+        EXPECT_EQ(piece.GetAlpha(8, 8), 255);
+    }
+    const auto darkPixels = [](const wxImage& piece) {
+        int dark = 0;
+        for (int y = 4; y < 12; ++y)
+            for (int x = 4; x < 12; ++x)
+                dark += piece.GetRed(x, y) < 128;
+        return dark;
+    };
+    EXPECT_EQ(darkPixels(pieces[0]), 0) << "an empty box";
+    EXPECT_GT(darkPixels(pieces[1]), 5) << "a box with its check mark";
 }
 
 TEST_F(CFontGroupDlgTest, SizesAddToTheRequiredSpaceAndClearAllWritesNoGroup) {
