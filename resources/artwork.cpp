@@ -1,10 +1,11 @@
 // qnres-art: draws the pictures of the resource modules and writes them as a C++ source that
 // adds them, as PNG bytes, to a module. Run by the build:
 //
-//     qnres-art library|program OUTPUT.cpp
+//     qnres-art library|program|fontchooser OUTPUT.cpp
 //
 // "library" writes QN_AddLibraryPictures (the bitmaps, icons, cursors and the busy cursor of
-// qnres), "program" QN_AddProgramPictures (the program's own icons 91 and 92). All pictures are
+// qnres), "program" QN_AddProgramPictures (the program's own icons 91 and 92), "fontchooser"
+// QN_AddFontChooserPictures (the font group picker's check pictures). All pictures are
 // drawn here with the anti-aliased drawing context; sizes, depths and hot spots are the ones the
 // program relies on.
 #include "resources/artcanvas.h"
@@ -728,23 +729,52 @@ void ProgramIcons(Writer& out) {
     out.Icon(92, IconSizes({{16, 16}, {32, 32}}, true, document));
 }
 
+// The font group picker's check pictures 131: unchecked and checked, 16 x 16 each, on the red
+// that the picker masks.
+void FontChooserPictures(Writer& out) {
+    out.Bitmap(131, Make(32, 16, 24, [](Canvas& c) {
+        c.Fill(0xFFFF0000);
+        for (const double x : {0.0, 16.0}) {
+            c.Rect(x + 2, 2, 12, 12, kWhite);
+            c.Frame(x + 2, 2, 12, 12, kDarkGrey);
+        }
+        c.Lines({{20, 8}, {23, 11}, {28, 5}}, kBlack, 2);
+    }));
+}
+
+void LibraryPictures(Writer& out) {
+    LibraryBitmaps(out);
+    LibraryIcons(out);
+    LibraryCursors(out);
+}
+
+// Each set of pictures, the function its source defines and what draws it.
+struct PictureSet {
+    const char* name;
+    const char* function;
+    void (*draw)(Writer&);
+};
+
+constexpr PictureSet kSets[] = {
+    {"library", "QN_AddLibraryPictures", LibraryPictures},
+    {"program", "QN_AddProgramPictures", ProgramIcons},
+    {"fontchooser", "QN_AddFontChooserPictures", FontChooserPictures},
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3 || (std::string(argv[1]) != "library" && std::string(argv[1]) != "program")) {
-        std::cerr << "usage: qnres-art library|program OUTPUT.cpp\n";
+    const PictureSet* set = nullptr;
+    for (const PictureSet& candidate : kSets)
+        if (argc == 3 && std::string(argv[1]) == candidate.name)
+            set = &candidate;
+    if (!set) {
+        std::cerr << "usage: qnres-art library|program|fontchooser OUTPUT.cpp\n";
         return 2;
     }
-    const bool library = std::string(argv[1]) == "library";
-    Writer out(library ? "QN_AddLibraryPictures" : "QN_AddProgramPictures");
+    Writer out(set->function);
     try {
-        if (library) {
-            LibraryBitmaps(out);
-            LibraryIcons(out);
-            LibraryCursors(out);
-        } else {
-            ProgramIcons(out);
-        }
+        set->draw(out);
     } catch (const std::exception& error) {
         std::cerr << "qnres-art: " << error.what() << '\n';
         return 1;

@@ -1591,17 +1591,19 @@ bool gfx_CairoDevice::StretchBitmap(gfx_Point at, std::int32_t width, std::int32
     }
     const gfx_CairoSurfacePtr source = BitmapSurface(bitmap);
     cairo_t* cr = m_backend->cr.get();
-    if (op == gfx_BlitOp::SrcInvert)
-        exact = true; // xor of blended colours would not be the bitmap's; sample whole pixels
-    if (op != gfx_BlitOp::SrcInvert) {
+    if (op == gfx_BlitOp::SrcCopy) {
         Composite([&] { PaintBitmap(cr, source.get(), matrix, exact); }, CAIRO_OPERATOR_OVER);
         return true;
     }
+    exact = true; // bitwise results of blended colours would not be the bitmap's: whole pixels
     if (!m_backend->image) {
-        Composite([&] { PaintBitmap(cr, source.get(), matrix, exact); }, CAIRO_OPERATOR_DIFFERENCE);
+        // Vector surfaces have no bits: the nearest blend stands in.
+        Composite([&] { PaintBitmap(cr, source.get(), matrix, exact); },
+                  op == gfx_BlitOp::SrcAnd ? CAIRO_OPERATOR_MULTIPLY : CAIRO_OPERATOR_DIFFERENCE);
         return true;
     }
-    // Xor: the placed bitmap is rendered apart, then its colours are xored into the pixels.
+    // Xor and and: the placed bitmap is rendered apart, then its colours are combined with the
+    // pixels bit by bit.
     double x1 = HUGE_VAL, y1 = HUGE_VAL, x2 = -HUGE_VAL, y2 = -HUGE_VAL;
     for (const auto& [bx, by] :
          {std::pair{0, 0}, {bitmap.width, 0}, {bitmap.width, bitmap.height}, {0, bitmap.height}}) {
@@ -1638,7 +1640,10 @@ bool gfx_CairoDevice::StretchBitmap(gfx_Point at, std::int32_t width, std::int32
                 continue;
             const gfx_Pixel sp = FromArgb(s);
             gfx_Pixel dp = FromArgb(row[x]);
-            dp.r ^= sp.r, dp.g ^= sp.g, dp.b ^= sp.b;
+            if (op == gfx_BlitOp::SrcAnd)
+                dp.r &= sp.r, dp.g &= sp.g, dp.b &= sp.b;
+            else
+                dp.r ^= sp.r, dp.g ^= sp.g, dp.b ^= sp.b;
             row[x] = ToArgb(dp);
         }
     }

@@ -339,7 +339,9 @@ bool gfx_RecordingDevice::StretchBitmap(gfx_Point at, std::int32_t width, std::i
     std::ostringstream line;
     line << "StretchBitmap " << at.x << ' ' << at.y << ' ' << width << ' ' << height << ' '
          << bitmap.width << 'x' << bitmap.height << ' '
-         << (op == gfx_BlitOp::SrcInvert ? "SrcInvert" : "SrcCopy");
+         << (op == gfx_BlitOp::SrcInvert ? "SrcInvert"
+             : op == gfx_BlitOp::SrcAnd  ? "SrcAnd"
+                                         : "SrcCopy");
     m_log.push_back(line.str());
     return m_target.StretchBitmap(at, width, height, bitmap, op);
 }

@@ -130,6 +130,7 @@ enum class gfx_MapMode : int {
 enum class gfx_BlitOp : std::uint32_t {
     SrcCopy = 0x00CC0020,   // the bitmap over the destination; transparent pixels stay unpainted
     SrcInvert = 0x00660046, // destination xor bitmap, so painting twice restores the pixels
+    SrcAnd = 0x008800C6,    // destination and bitmap: white keeps the pixels, black blackens
 };
 
 // Width 0 draws one device pixel wide whatever the transform; other widths are logical units.

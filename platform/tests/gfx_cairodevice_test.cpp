@@ -626,6 +626,18 @@ TEST_F(GfxCairoDevice, XorBitmapTwiceRestoresThePixels) {
     EXPECT_EQ(dc->ReadRgba(), before);
 }
 
+TEST_F(GfxCairoDevice, AndBitmapKeepsPixelsUnderWhiteAndMasksTheRest) {
+    Fill({10, 200, 30});
+    // White, transparent / a colour, black.
+    const Bitmap cell{2, 2, {255, 255, 255, 255, 0, 0, 0, 0, 0x0F, 0xF0, 0x3C, 255, 0, 0, 0, 255}};
+    ASSERT_TRUE(dc->StretchBitmap({4, 4}, 8, 8, cell.View(), gfx_BlitOp::SrcAnd));
+    EXPECT_EQ(ColorAt(4, 4), (gfx_Color{10, 200, 30})) << "white keeps the pixel";
+    EXPECT_EQ(ColorAt(9, 4), (gfx_Color{10, 200, 30})) << "transparent cell pixel";
+    EXPECT_EQ(ColorAt(4, 9), (gfx_Color{10 & 0x0F, 200 & 0xF0, 30 & 0x3C}));
+    EXPECT_EQ(ColorAt(9, 9), (gfx_Color{0, 0, 0}));
+    EXPECT_EQ(ColorAt(2, 2), (gfx_Color{10, 200, 30})) << "outside the bitmap";
+}
+
 TEST_F(GfxCairoDevice, DrawsBitmapsExactlyAndMirrored) {
     // Red, green / blue, half-transparent black.
     const Bitmap b{2, 2, {255, 0, 0, 255, 0, 160, 0, 255, 0, 0, 255, 255, 0, 0, 0, 0}};

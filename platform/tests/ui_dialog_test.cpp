@@ -88,6 +88,21 @@ TEST_F(DialogTemplates, MissingTemplateOrClassFailsTheCreation) {
     unknown.Destroy();
 }
 
+TEST_F(DialogTemplates, GivenTemplateIsUsedInsteadOfTheChains) {
+    res_DialogTemplate own;
+    own.caption = "Own Template";
+    own.width = 100;
+    own.height = 50;
+    own.controls.push_back(res_DialogControl{101, "button", "Own", 7, 7, 50, 14, 0});
+    ui_Dialog dialog;
+    ASSERT_TRUE(dialog.Create(nullptr, 9001, own)) << "the chain's 9001 is another dialog";
+    EXPECT_EQ(dialog.GetTitle(), "Own Template");
+    EXPECT_EQ(dialog.GetTemplateId(), 9001u);
+    ASSERT_NE(dialog.GetControl(101), nullptr);
+    EXPECT_EQ(dialog.GetControl(101)->GetLabel(), "Own");
+    EXPECT_EQ(dialog.GetControl(102), nullptr);
+}
+
 TEST_F(DialogTemplates, HiddenModelessDialogKeepsItsState) {
     auto* dialog = new ui_Dialog;
     ASSERT_TRUE(dialog->Create(nullptr, 9001));

@@ -208,16 +208,21 @@ bool ui_Dialog::Create(wxWindow* parent, std::uint32_t templateId) {
         wxLogError("dialog template %u is not in the resources", templateId);
         return false;
     }
+    return Create(parent, templateId, *dialog);
+}
+
+bool ui_Dialog::Create(wxWindow* parent, std::uint32_t templateId,
+                       const res_DialogTemplate& dialog) {
     m_templateId = templateId;
-    if (dialog->style & res_kDialogContextHelp)
+    if (dialog.style & res_kDialogContextHelp)
         SetExtraStyle(GetExtraStyle() | wxDIALOG_EX_CONTEXTHELP);
-    if (!wxDialog::Create(parent, wxID_ANY, Text(dialog->caption), wxDefaultPosition, wxDefaultSize,
-                          StyleOf(*dialog)))
+    if (!wxDialog::Create(parent, wxID_ANY, Text(dialog.caption), wxDefaultPosition, wxDefaultSize,
+                          StyleOf(dialog)))
         return false;
-    SetFont(TemplateFont(*dialog));
+    SetFont(TemplateFont(dialog));
     m_baseUnits = BaseUnits(*this);
-    SetClientSize(DialogToPixels(wxRect(0, 0, dialog->width, dialog->height)).GetSize());
-    if (!MakeControls(*this, templateId, *dialog, m_baseUnits, m_controls))
+    SetClientSize(DialogToPixels(wxRect(0, 0, dialog.width, dialog.height)).GetSize());
+    if (!MakeControls(*this, templateId, dialog, m_baseUnits, m_controls))
         return false;
     Bind(wxEVT_CLOSE_WINDOW, &ui_Dialog::OnClose, this);
     return true;

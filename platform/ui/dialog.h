@@ -34,6 +34,8 @@ public:
     // False (logged with the id) when the chain has no such template or a control cannot be
     // made; nothing is shown then.
     bool Create(wxWindow* parent, std::uint32_t templateId);
+    // The same from a template the caller holds (a module's own, not the chain's first).
+    bool Create(wxWindow* parent, std::uint32_t templateId, const res_DialogTemplate& dialog);
 
     static void RegisterControlClass(const std::string& className, ui_ControlFactory factory);
 
