@@ -12,6 +12,7 @@
 #include "app/app/frames.h"
 
 #include "document/doc/document.h"
+#include "document/flt/nativeserver.h"
 #include "document/tpl/templatebroker.h"
 #include "document/tpl/templates.h"
 
@@ -28,6 +29,7 @@
 #include "core/aim/seam.h"
 #include "core/dia/context.h"
 #include "core/dia/logger.h"
+#include "core/flt/structuredstorage.h"
 #include "core/prs/accessors.h"
 #include "core/reg/profiles.h"
 #include "core/typ/guids.h"
@@ -603,6 +605,9 @@ bool app_BasicDocument::OnSaveDocument(const wxString& path) {
         Tell(kMsgOldKind);
         return SaveAsDialog();
     }
+    bool proceed = true;
+    if (!ConfirmChangedFile(path, proceed))
+        return proceed;
     bool saved = false;
     bool userDocument = false;
     prs_GetBoolByProxy(m_current->GetRootObject(), pk_userdocument, userDocument);
@@ -618,6 +623,33 @@ bool app_BasicDocument::OnSaveDocument(const wxString& path) {
     }
     UpdateModifiedMark(true);
     return true;
+}
+
+bool app_BasicDocument::ConfirmChangedFile(const wxString& path, bool& saved) {
+    auto* server = m_current ? dynamic_cast<flt_QN6DocBrokerServer*>(m_current->GetBrokerServer())
+                             : nullptr;
+    flt_StructuredStorage* storage = server ? server->GetStorage() : nullptr;
+    if (!storage || !storage->IsFileChanged() ||
+        Canonical(storage->GetPath()) != Canonical(path.utf8_string()))
+        return true;
+    // The project as the program holds it is saved whole, there or elsewhere: nothing of the
+    // other file is mixed in, and nothing of the project is lost.
+    const wxString text = wxString::Format(
+        "Another program has changed %s since it was opened here. Replace it with the project "
+        "as it is in this program? Choose No to save the project under another name.",
+        path);
+    switch (ui_MessageBox(text.utf8_string(), ui_MessageBoxButtons::YesNoCancel,
+                          ui_MessageBoxIcon::Warning)) {
+    case ui_kIdYes:
+        storage->AllowChangedFile();
+        return true;
+    case ui_kIdNo:
+        saved = SaveAsDialog();
+        return false;
+    default:
+        saved = false;
+        return false;
+    }
 }
 
 bool app_BasicDocument::SaveAsDialog() {

@@ -92,6 +92,10 @@ public:
     // File/Save and File/Save As; false when nothing was saved.
     bool FileSave();
     bool SaveAsDialog();
+    // Before a save over path: when another program has changed the project's file since it was
+    // read, asks whether to replace it or save under another name. False when the save is
+    // settled already (saved tells whether something was saved).
+    bool ConfirmChangedFile(const wxString& path, bool& saved);
     // Reads the project back from its file, dropping the changes; false when it was not.
     bool Revert();
     // Writes a copy of the project into the data folder and hands it to the mail program; the
