@@ -676,6 +676,11 @@ void app_BasicApplication::ReceiveInstanceArguments() {
     }
 }
 
+void app_BasicApplication::ForgetMainFrame(const app_BasicMainFrame* frame) {
+    if (m_mainFrame == frame)
+        m_mainFrame = nullptr;
+}
+
 void app_BasicApplication::OnIdleUpdate(wxIdleEvent& event) {
     event.Skip();
     // The window layer updates the main frame's own bar; a project window shows its own.

@@ -10,6 +10,7 @@
 
 #include "app/app/application.h"
 #include "app/app/frames.h"
+#include "app/app/previewview.h"
 
 #include "document/doc/document.h"
 #include "document/flt/nativeserver.h"
@@ -153,6 +154,7 @@ app_BasicDocument::app_BasicDocument()
 }
 
 app_BasicDocument::~app_BasicDocument() {
+    ReleasePrintPreview();
     ReleaseReport(true);
     if (m_current)
         m_current->Detach(this);
@@ -773,8 +775,20 @@ bool app_BasicDocument::OnSaveModified() {
     }
 }
 
+void app_BasicDocument::SetPrintPreview(app_PrintPreviewView* preview) {
+    m_preview = preview;
+}
+
+void app_BasicDocument::ReleasePrintPreview() {
+    if (app_PrintPreviewView* preview = m_preview.get()) {
+        m_preview = nullptr;
+        preview->ReleaseProject();
+    }
+}
+
 bool app_BasicDocument::OnCloseDocument() {
     const dia_DiagnosticContext context("app_BasicDocument::OnCloseDocument()", 5);
+    ReleasePrintPreview(); // it draws the model and edits the settings that go now
     if (m_model && m_model.get() == m_current) {
         m_current->Detach(this);
         m_current = nullptr;
