@@ -34,6 +34,7 @@
 
 #include "platform/os/codepage.h"
 #include "platform/os/instance.h"
+#include "platform/os/tempfile.h"
 #include "platform/shell/open.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/filedialog.h"
@@ -316,8 +317,9 @@ const std::filesystem::path& app_BasicApplication::GetDataFolder() {
         std::filesystem::path folder;
         if (!base.empty() && !error)
             folder = app_MakeDataFolder(base, GetProductString(1), kMajorVersion, kMinorVersion);
+        // Never the shared temporary folder itself: other users could plant files there.
         if (folder.empty())
-            folder = std::filesystem::temp_directory_path(error);
+            folder = os_PrivateTemporaryFolder("quillan-data");
         m_dataFolder = folder;
     }
     return *m_dataFolder;
@@ -615,7 +617,11 @@ bool app_BasicApplication::InitInstance() {
         return false;
     }
     std::setlocale(LC_ALL, "");
-    GetDataFolder();
+    if (GetDataFolder().empty()) {
+        ui_MessageBox("The program cannot start: no private folder for its files can be made.",
+                      ui_MessageBoxButtons::Ok, ui_MessageBoxIcon::Error);
+        return false;
+    }
     if (auto* paths = rep_Paths::Instance())
         paths->SetUI(std::make_unique<cui_repIBrowse>());
     const typ_String key = GetRegistryKey();

@@ -1,5 +1,7 @@
 #include "platform/os/instance.h"
 
+#include "platform/os/tempfile.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -17,15 +19,7 @@ constexpr char kListMarker = 'A';
 std::string DefaultFolder() {
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime)
         return runtime;
-    const char* tmp = std::getenv("TMPDIR");
-    std::string folder =
-        std::string(tmp && *tmp ? tmp : "/tmp") + "/quillan-" + std::to_string(getuid());
-    // Private to the user; a folder of that name owned by someone else is not used.
-    mkdir(folder.c_str(), 0700);
-    struct stat info {};
-    if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid())
-        return {};
-    return folder;
+    return os_PrivateTemporaryFolder("quillan");
 }
 
 bool Address(const std::string& path, sockaddr_un& address) {

@@ -1088,15 +1088,7 @@ storage_Result<storage_ReplacementFile> storage_ReplacementFile::Begin(const fs:
     const int fd = os_CreateTemporaryBeside(target, pattern);
     if (fd < 0)
         return {nullptr, FromErrno(errno)};
-    struct stat old {};
-    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
-        ::fchmod(fd, old.st_mode & 07777);
-        if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
-            // Only root can give a file away; the permissions match all the same.
-        }
-    } else {
-        ::fchmod(fd, os_NewFileMode());
-    }
+    os_TakeTargetMode(fd, target);
     std::FILE* file = ::fdopen(fd, "wb");
     if (!file) {
         const int failure = errno;
