@@ -6,6 +6,9 @@
 
 namespace {
 
+// Bytes in one text or blob value: far over any thumbnail or text a catalogue keeps.
+constexpr int kMaxValueLength = 64 * 1024 * 1024;
+
 constexpr int kBusyTimeoutMs = 5000;
 
 db_Action ToAction(int code) {
@@ -56,6 +59,11 @@ db_Database::db_Database(const std::filesystem::path& path, db_OpenMode mode) {
     }
     sqlite3_extended_result_codes(m_db, 0);
     sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+    // A file from elsewhere may hold any SQL: statements cannot corrupt the file through its
+    // schema, FTS3 hands out no native pointers, and no value grows past what the system stores.
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
+    sqlite3_limit(m_db, SQLITE_LIMIT_LENGTH, kMaxValueLength);
     try {
         // The engine reads the header lazily; reading the schema proves the file is a database.
         Execute("SELECT count(*) FROM sqlite_master");
@@ -97,11 +105,11 @@ void db_Database::SetAuthorizer(db_Authorizer authorizer) {
     sqlite3_set_authorizer(m_db, m_authorizer ? &db_Database::Authorize : nullptr, this);
 }
 
-int db_Database::Authorize(void* self, int action, const char* a, const char*, const char*,
+int db_Database::Authorize(void* self, int action, const char* a, const char* b, const char*,
                            const char*) {
     auto* db = static_cast<db_Database*>(self);
-    std::string_view table = NamesTable(action) && a ? a : "";
-    return db->m_authorizer(ToAction(action), table) ? SQLITE_OK : SQLITE_DENY;
+    const char* name = action == SQLITE_FUNCTION ? b : NamesTable(action) ? a : nullptr;
+    return db->m_authorizer(ToAction(action), name ? name : "") ? SQLITE_OK : SQLITE_DENY;
 }
 
 std::int32_t db_Database::GetUserVersion() {

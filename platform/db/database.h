@@ -31,8 +31,9 @@ enum class db_OpenMode { ReadOnly, ReadWrite, Create };
 // What a statement asks to do, as the authorizer sees it.
 enum class db_Action { Read, Select, Insert, Update, Delete, Function, Transaction, Other };
 
-// Answers whether a statement may take action on table (empty where none applies). A refused
-// action makes the statement fail to prepare with code 23.
+// Answers whether a statement may take action on table, or call the function of that name
+// (empty where neither applies). A refused action makes the statement fail to prepare with
+// code 23.
 using db_Authorizer = std::function<bool(db_Action action, std::string_view table)>;
 
 class db_Statement;
