@@ -610,11 +610,22 @@ bool app_BasicApplication::OnInit() {
 }
 
 bool app_BasicApplication::InitInstance() {
-    // A second program hands its files to the running one and ends without a window.
-    m_instance = std::make_unique<os_SingleInstance>(GetWindowClassName());
-    if (!m_instance->IsFirst()) {
-        m_instance->SendArguments(m_commandLine.files);
-        return false;
+    // A second program on the same display hands its files to the running one and ends
+    // without a window. A scripted run is a session of its own, never handed over.
+    if (m_commandLine.script.empty()) {
+        m_instance = std::make_unique<os_SingleInstance>(
+            os_SessionInstanceName(GetWindowClassName()));
+        if (!m_instance->IsFirst()) {
+            if (m_instance->SendArguments(m_commandLine.files))
+                std::printf("The program is already running on this display; %zu file(s) were "
+                            "handed to it.\n",
+                            m_commandLine.files.size());
+            else
+                std::fprintf(stderr, "The program already running on this display does not "
+                                     "answer.\n");
+            std::fflush(stdout);
+            return false;
+        }
     }
     std::setlocale(LC_ALL, "");
     if (GetDataFolder().empty()) {
