@@ -111,10 +111,10 @@ fs::path ResolveTarget(const fs::path& path, std::error_code& error) {
     return fs::weakly_canonical(fs::absolute(path, error), error);
 }
 
-// The deny-write sharing: a flock on "<file>.lock", which survives the rename of a commit. A
-// writer, who holds it alone, removes the file on release; a reader leaves it, since testing
-// whether it is the last would block another reader that arrives meanwhile. An opener that finds
-// its locked file gone locks the new one.
+// The deny-write sharing: a flock on "<file>.lock", which survives the rename of a commit. The
+// last holder removes the file as it lets go (it can take the lock exclusively), so nothing stays
+// beside the user's file. An opener that finds its locked file gone locks a new one, and one that
+// finds the lock busy looks again for a moment, since a last holder may be removing it.
 class SharingLock {
 public:
     SharingLock() = default;
@@ -145,7 +145,12 @@ public:
                     return storage_Status::Ok;
                 }
                 ::close(fd);
-                return error == EWOULDBLOCK ? storage_Status::ShareViolation : FromErrno(error);
+                if (error != EWOULDBLOCK)
+                    return FromErrno(error);
+                if (attempt + 1 == kLockAttempts)
+                    return storage_Status::ShareViolation;
+                ::usleep(1000);
+                continue;
             }
             ::close(fd);
         }
@@ -186,7 +191,8 @@ public:
     void Release() {
         if (m_fd < 0)
             return;
-        if (m_exclusive)
+        // Held alone and still the named file: nobody else holds it or can until it is gone.
+        if ((m_exclusive || ::flock(m_fd, LOCK_EX | LOCK_NB) == 0) && IsStillNamed(m_fd))
             ::unlink(m_path.c_str());
         ::close(m_fd);
         m_fd = -1;

@@ -967,6 +967,37 @@ TEST_F(StorageCompoundFile, AnEmptyStreamOpensForWriting) {
     EXPECT_EQ(Get(*opened.object, u"empty"), Pattern(4, 4));
 }
 
+// Opening, reading, saving and closing leave the folder as it was; the lock file stays only
+// while someone holds the file, so another reader keeps the share after one has closed.
+TEST_F(StorageCompoundFile, TheLastHolderLeavesNothingBeside) {
+    Write({{u"one", Pattern(3, 1)}});
+    const auto before = m_temporary.Entries();
+    {
+        auto reader = storage_File::Open(m_path, storage_Access::Read);
+        ASSERT_TRUE(reader.object);
+        EXPECT_EQ(Get(*reader.object, u"one"), Pattern(3, 1));
+    }
+    EXPECT_EQ(m_temporary.Entries(), before);
+    {
+        auto first = storage_File::Open(m_path, storage_Access::Read);
+        auto second = storage_File::Open(m_path, storage_Access::Read);
+        ASSERT_TRUE(first.object && second.object);
+        first.object.reset();
+        EXPECT_EQ(storage_File::Open(m_path, storage_Access::ReadWrite).status,
+                  storage_Status::ShareViolation);
+        ASSERT_EQ(second.object->BeginWrite(), storage_Status::Ok);
+        Put(*second.object, u"two", Pattern(4, 2));
+        ASSERT_EQ(second.object->Commit(), storage_Status::Ok);
+        second.object->EndWrite();
+    }
+    EXPECT_EQ(m_temporary.Entries(), before);
+    {
+        auto writer = storage_File::Open(m_path, storage_Access::ReadWrite);
+        ASSERT_TRUE(writer.object);
+    }
+    EXPECT_EQ(m_temporary.Entries(), before);
+}
+
 // Readers never keep each other out, however their opens and closes interleave.
 TEST_F(StorageCompoundFile, ConcurrentReadersNeverFail) {
     Write({{u"one", Pattern(3, 1)}});
