@@ -9,7 +9,6 @@ namespace {
 // Bytes in one text or blob value: far over any thumbnail or text a catalogue keeps.
 constexpr int kMaxValueLength = 64 * 1024 * 1024;
 
-constexpr int kBusyTimeoutMs = 5000;
 
 db_Action ToAction(int code) {
     switch (code) {
@@ -44,7 +43,8 @@ bool NamesTable(int code) {
 
 } // namespace
 
-db_Database::db_Database(const std::filesystem::path& path, db_OpenMode mode) {
+db_Database::db_Database(const std::filesystem::path& path, db_OpenMode mode,
+                         std::chrono::milliseconds openWait) {
     int flags = SQLITE_OPEN_READONLY;
     if (mode == db_OpenMode::ReadWrite)
         flags = SQLITE_OPEN_READWRITE;
@@ -58,7 +58,7 @@ db_Database::db_Database(const std::filesystem::path& path, db_OpenMode mode) {
         throw db_Error(rc & 0xff, text + ": " + path.string());
     }
     sqlite3_extended_result_codes(m_db, 0);
-    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+    sqlite3_busy_timeout(m_db, static_cast<int>(openWait.count()));
     // A file from elsewhere may hold any SQL: statements cannot corrupt the file through its
     // schema, FTS3 hands out no native pointers, and no value grows past what the system stores.
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
@@ -67,6 +67,7 @@ db_Database::db_Database(const std::filesystem::path& path, db_OpenMode mode) {
     try {
         // The engine reads the header lazily; reading the schema proves the file is a database.
         Execute("SELECT count(*) FROM sqlite_master");
+        sqlite3_busy_timeout(m_db, static_cast<int>(db_kBusyTimeout.count()));
     } catch (...) {
         sqlite3_close(m_db);
         m_db = nullptr;

@@ -179,6 +179,20 @@ TEST_F(DbDatabaseTest, AuthorizerSeesFunctionNames) {
     EXPECT_EQ(names, (std::vector<std::string>{"lower", "hex"}));
 }
 
+// A file another connection holds locked fails to open as busy once the open's wait is over.
+TEST_F(DbDatabaseTest, AnOpenWaitsForALockedFileOnlyAsLongAsAsked) {
+    m_db->Execute("BEGIN EXCLUSIVE");
+    try {
+        db_Database other(m_folder.File("test.db"), db_OpenMode::ReadWrite,
+                          std::chrono::milliseconds(50));
+        FAIL() << "opened";
+    } catch (const db_Error& error) {
+        EXPECT_EQ(error.GetCode(), 5);
+    }
+    m_db->Execute("ROLLBACK");
+    EXPECT_NO_THROW(db_Database(m_folder.File("test.db"), db_OpenMode::ReadWrite));
+}
+
 TEST_F(DbDatabaseTest, AuthorizerRefusesWhatItDoesNotAllow) {
     m_db->SetAuthorizer([](db_Action action, std::string_view table) {
         switch (action) {
