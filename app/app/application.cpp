@@ -613,8 +613,8 @@ bool app_BasicApplication::InitInstance() {
     // A second program on the same display hands its files to the running one and ends
     // without a window. A scripted run is a session of its own, never handed over.
     if (m_commandLine.script.empty()) {
-        m_instance = std::make_unique<os_SingleInstance>(
-            os_SessionInstanceName(GetWindowClassName()));
+        m_instance =
+            std::make_unique<os_SingleInstance>(os_SessionInstanceName(GetWindowClassName()));
         if (!m_instance->IsFirst()) {
             if (m_instance->SendArguments(m_commandLine.files))
                 std::printf("The program is already running on this display; %zu file(s) were "

@@ -628,8 +628,8 @@ bool app_BasicDocument::OnSaveDocument(const wxString& path) {
 }
 
 bool app_BasicDocument::ConfirmChangedFile(const wxString& path, bool& saved) {
-    auto* server = m_current ? dynamic_cast<flt_QN6DocBrokerServer*>(m_current->GetBrokerServer())
-                             : nullptr;
+    auto* server =
+        m_current ? dynamic_cast<flt_QN6DocBrokerServer*>(m_current->GetBrokerServer()) : nullptr;
     flt_StructuredStorage* storage = server ? server->GetStorage() : nullptr;
     if (!storage || !storage->IsFileChanged() ||
         Canonical(storage->GetPath()) != Canonical(path.utf8_string()))

@@ -9,7 +9,6 @@ namespace {
 // Bytes in one text or blob value: far over any thumbnail or text a catalogue keeps.
 constexpr int kMaxValueLength = 64 * 1024 * 1024;
 
-
 db_Action ToAction(int code) {
     switch (code) {
     case SQLITE_READ:

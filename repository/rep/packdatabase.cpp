@@ -320,9 +320,8 @@ void rep_ContentPackDatabase::WriteEnabledFile() {
         std::fwrite(text.data(), 1, text.size(), replacement.object->GetFile()) == text.size() &&
         !storage_Failed(replacement.object->Finish());
     if (!written)
-        dia_DiagnosticLogger::Instance().Log("The list of enabled content packs cannot be written: " +
-                                                 m_list.m_path,
-                                             2);
+        dia_DiagnosticLogger::Instance().Log(
+            "The list of enabled content packs cannot be written: " + m_list.m_path, 2);
 }
 
 typ_String rep_ContentPackDatabase::GetContentPackIcon(const typ_GUID& pack) const {

@@ -514,9 +514,9 @@ TEST_F(RenderPage, PrintedFilesKeepThePermissionsOfWhatTheyReplace) {
         EXPECT_EQ(modeOf(pdf), mode);
     }
     const fs::path fresh = folder.Path() / "new.pdf";
-    EXPECT_EQ(app_PrintToFile(*document, settings, letter, 72, fresh.string(),
-                              app_PrintFormat::Pdf, {}),
-              "");
+    EXPECT_EQ(
+        app_PrintToFile(*document, settings, letter, 72, fresh.string(), app_PrintFormat::Pdf, {}),
+        "");
     EXPECT_EQ(modeOf(fresh), os_NewFileMode());
 
     const fs::path pictures = folder.Path() / "pictures";
