@@ -36,6 +36,7 @@
 
 #include "platform/os/codepage.h"
 #include "platform/os/instance.h"
+#include "platform/os/tempfile.h"
 #include "platform/shell/open.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/filedialog.h"
@@ -318,8 +319,9 @@ const std::filesystem::path& app_BasicApplication::GetDataFolder() {
         std::filesystem::path folder;
         if (!base.empty() && !error)
             folder = app_MakeDataFolder(base, GetProductString(1), kMajorVersion, kMinorVersion);
+        // Never the shared temporary folder itself: other users could plant files there.
         if (folder.empty())
-            folder = std::filesystem::temp_directory_path(error);
+            folder = os_PrivateTemporaryFolder("quillan-data");
         m_dataFolder = folder;
     }
     return *m_dataFolder;
@@ -615,14 +617,29 @@ bool app_BasicApplication::OnInit() {
 }
 
 bool app_BasicApplication::InitInstance() {
-    // A second program hands its files to the running one and ends without a window.
-    m_instance = std::make_unique<os_SingleInstance>(GetWindowClassName());
-    if (!m_instance->IsFirst()) {
-        m_instance->SendArguments(m_commandLine.files);
-        return false;
+    // A second program on the same display hands its files to the running one and ends
+    // without a window. A scripted run is a session of its own, never handed over.
+    if (m_commandLine.script.empty()) {
+        m_instance =
+            std::make_unique<os_SingleInstance>(os_SessionInstanceName(GetWindowClassName()));
+        if (!m_instance->IsFirst()) {
+            if (m_instance->SendArguments(m_commandLine.files))
+                std::printf("The program is already running on this display; %zu file(s) were "
+                            "handed to it.\n",
+                            m_commandLine.files.size());
+            else
+                std::fprintf(stderr, "The program already running on this display does not "
+                                     "answer.\n");
+            std::fflush(stdout);
+            return false;
+        }
     }
     std::setlocale(LC_ALL, "");
-    GetDataFolder();
+    if (GetDataFolder().empty()) {
+        ui_MessageBox("The program cannot start: no private folder for its files can be made.",
+                      ui_MessageBoxButtons::Ok, ui_MessageBoxIcon::Error);
+        return false;
+    }
     if (auto* paths = rep_Paths::Instance())
         paths->SetUI(std::make_unique<cui_repIBrowse>());
     const typ_String key = GetRegistryKey();
@@ -681,6 +698,11 @@ void app_BasicApplication::ReceiveInstanceArguments() {
         if (m_mainFrame)
             m_mainFrame->Raise();
     }
+}
+
+void app_BasicApplication::ForgetMainFrame(const app_BasicMainFrame* frame) {
+    if (m_mainFrame == frame)
+        m_mainFrame = nullptr;
 }
 
 void app_BasicApplication::OnIdleUpdate(wxIdleEvent& event) {

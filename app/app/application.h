@@ -172,6 +172,8 @@ public:
 
     wxDocManager* GetDocManager() const { return m_docManager.get(); }
     app_BasicMainFrame* GetMainFrame() const { return m_mainFrame; }
+    // Called by the main frame as it goes, so that no idle update reaches it afterwards.
+    void ForgetMainFrame(const app_BasicMainFrame* frame);
     // The document of the active project window, or null.
     app_BasicDocument* GetActiveDocument() const;
     std::vector<app_BasicDocument*> GetDocuments() const;

@@ -10,8 +10,10 @@
 
 #include "app/app/application.h"
 #include "app/app/frames.h"
+#include "app/app/previewview.h"
 
 #include "document/doc/document.h"
+#include "document/flt/nativeserver.h"
 #include "document/tpl/templatebroker.h"
 #include "document/tpl/templates.h"
 
@@ -28,6 +30,7 @@
 #include "core/aim/seam.h"
 #include "core/dia/context.h"
 #include "core/dia/logger.h"
+#include "core/flt/structuredstorage.h"
 #include "core/prs/accessors.h"
 #include "core/reg/profiles.h"
 #include "core/typ/guids.h"
@@ -151,6 +154,7 @@ app_BasicDocument::app_BasicDocument()
 }
 
 app_BasicDocument::~app_BasicDocument() {
+    ReleasePrintPreview();
     ReleaseReport(true);
     if (m_current)
         m_current->Detach(this);
@@ -603,6 +607,9 @@ bool app_BasicDocument::OnSaveDocument(const wxString& path) {
         Tell(kMsgOldKind);
         return SaveAsDialog();
     }
+    bool proceed = true;
+    if (!ConfirmChangedFile(path, proceed))
+        return proceed;
     bool saved = false;
     bool userDocument = false;
     prs_GetBoolByProxy(m_current->GetRootObject(), pk_userdocument, userDocument);
@@ -618,6 +625,33 @@ bool app_BasicDocument::OnSaveDocument(const wxString& path) {
     }
     UpdateModifiedMark(true);
     return true;
+}
+
+bool app_BasicDocument::ConfirmChangedFile(const wxString& path, bool& saved) {
+    auto* server =
+        m_current ? dynamic_cast<flt_QN6DocBrokerServer*>(m_current->GetBrokerServer()) : nullptr;
+    flt_StructuredStorage* storage = server ? server->GetStorage() : nullptr;
+    if (!storage || !storage->IsFileChanged() ||
+        Canonical(storage->GetPath()) != Canonical(path.utf8_string()))
+        return true;
+    // The project as the program holds it is saved whole, there or elsewhere: nothing of the
+    // other file is mixed in, and nothing of the project is lost.
+    const wxString text = wxString::Format(
+        "Another program has changed %s since it was opened here. Replace it with the project "
+        "as it is in this program? Choose No to save the project under another name.",
+        path);
+    switch (ui_MessageBox(text.utf8_string(), ui_MessageBoxButtons::YesNoCancel,
+                          ui_MessageBoxIcon::Warning)) {
+    case ui_kIdYes:
+        storage->AllowChangedFile();
+        return true;
+    case ui_kIdNo:
+        saved = SaveAsDialog();
+        return false;
+    default:
+        saved = false;
+        return false;
+    }
 }
 
 bool app_BasicDocument::SaveAsDialog() {
@@ -741,8 +775,20 @@ bool app_BasicDocument::OnSaveModified() {
     }
 }
 
+void app_BasicDocument::SetPrintPreview(app_PrintPreviewView* preview) {
+    m_preview = preview;
+}
+
+void app_BasicDocument::ReleasePrintPreview() {
+    if (app_PrintPreviewView* preview = m_preview.get()) {
+        m_preview = nullptr;
+        preview->ReleaseProject();
+    }
+}
+
 bool app_BasicDocument::OnCloseDocument() {
     const dia_DiagnosticContext context("app_BasicDocument::OnCloseDocument()", 5);
+    ReleasePrintPreview(); // it draws the model and edits the settings that go now
     if (m_model && m_model.get() == m_current) {
         m_current->Detach(this);
         m_current = nullptr;

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include <wx/docview.h>
+#include <wx/weakref.h>
 
 #include "document/doc/commandcontroller.h"
 #include "document/doc/printsettings.h"
@@ -19,6 +20,7 @@
 
 #include "core/typ/subject.h"
 
+class app_PrintPreviewView;
 class doc_DocDocument;
 
 // Whether a file may be written. Tests run as root, for whom every file is writable; they answer
@@ -45,6 +47,8 @@ public:
     doc_CommandController& GetCommandController() { return *m_controller; }
     doc_DocDocument* GetModel() const { return m_current; }
     doc_PrintSettings& GetPrintSettings() { return m_printSettings; }
+    // The preview showing this project or its report; it is let go of before either closes.
+    void SetPrintPreview(app_PrintPreviewView* preview);
     flt_DocumentSlot& GetModelSlot() { return m_model; }
     flt_FilterProxy GetFilterProxy() const { return m_filter; }
     bool IsReadOnly() const { return m_readOnly; }
@@ -92,6 +96,10 @@ public:
     // File/Save and File/Save As; false when nothing was saved.
     bool FileSave();
     bool SaveAsDialog();
+    // Before a save over path: when another program has changed the project's file since it was
+    // read, asks whether to replace it or save under another name. False when the save is
+    // settled already (saved tells whether something was saved).
+    bool ConfirmChangedFile(const wxString& path, bool& saved);
     // Reads the project back from its file, dropping the changes; false when it was not.
     bool Revert();
     // Writes a copy of the project into the data folder and hands it to the mail program; the
@@ -123,6 +131,7 @@ private:
     bool SaveAs(const typ_String& path);
     void ReplaceModel(flt_DocumentSlot model);
     void RefreshViewTitles();
+    void ReleasePrintPreview();
 
     flt_FilterProxy m_filter;
     std::unique_ptr<doc_CommandController> m_controller;
@@ -137,4 +146,5 @@ private:
     std::filesystem::path m_reportPath;
     bool m_reportActive = false;
     std::int32_t m_reportKind = 0;
+    wxWeakRef<app_PrintPreviewView> m_preview; // a window of its own; null once it is gone
 };

@@ -130,8 +130,10 @@ app_BasicMainFrame::app_BasicMainFrame(wxDocManager& manager, const wxString& ti
 app_BasicMainFrame::~app_BasicMainFrame() {
     if (m_dock.GetManagedWindow())
         m_dock.UnInit();
-    if (auto* app = app_GetApplication())
+    if (auto* app = app_GetApplication()) {
         app->GetRouter().SetTarget(ui_Route::MainFrame, nullptr);
+        app->ForgetMainFrame(this);
+    }
 }
 
 bool app_BasicMainFrame::LoadFrame(std::uint32_t menuId) {

@@ -185,9 +185,34 @@ app_PrintPreviewView::app_PrintPreviewView(doc_DocDocument& document, doc_PrintS
 app_PrintPreviewView::~app_PrintPreviewView() {
     // The panels' windows call into the panels while they go, so they go first.
     DestroyChildren();
-    m_renderer->DetachView();
+    if (m_renderer)
+        m_renderer->DetachView();
     if (m_disabled)
         m_disabled->Enable();
+}
+
+void app_PrintPreviewView::ReleaseProject() {
+    if (m_released)
+        return;
+    m_released = true;
+    DestroyChildren();
+    m_toolbar = m_sideBar = nullptr;
+    m_tabs = nullptr;
+    m_pageSetupWindow = m_optionWindow = nullptr;
+    m_pageArea = nullptr;
+    m_scrollBar = nullptr;
+    m_renderer->DetachView();
+    m_renderer.reset();
+    m_pageSetup.reset();
+    m_options.reset();
+    m_container = nullptr;
+    app_PrintColorSwatch = false;
+    if (m_disabled)
+        m_disabled->Enable();
+    m_disabled = nullptr;
+    Hide();
+    if (!wxTheApp->IsScheduledForDestruction(this))
+        Destroy();
 }
 
 bool app_PrintPreviewView::Create(wxWindow* parent) {
@@ -270,7 +295,8 @@ bool app_PrintPreviewView::Create(wxWindow* parent) {
 
     Bind(wxEVT_CLOSE_WINDOW, &app_PrintPreviewView::OnClose, this);
     Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
-        UpdateCommands();
+        if (!m_released)
+            UpdateCommands();
         event.Skip();
     });
     if (parent) {
@@ -359,7 +385,7 @@ void app_PrintPreviewView::SelectTab(int tab) {
 }
 
 void app_PrintPreviewView::OnCommand(std::uint32_t id) {
-    if (!IsCommandEnabled(id))
+    if (m_released || !IsCommandEnabled(id))
         return;
     const int count = GetPageCount();
     switch (id) {
@@ -432,5 +458,8 @@ void app_PrintPreviewView::DrawPage(ui_Canvas& canvas) {
 }
 
 void app_PrintPreviewView::OnClose(wxCloseEvent&) {
-    OnCommand(kClose);
+    if (m_released)
+        Destroy();
+    else
+        OnCommand(kClose);
 }

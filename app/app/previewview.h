@@ -59,6 +59,9 @@ public:
     // Builds the window, the toolbar, the side bar and the panels over parent, which is
     // disabled until the preview closes; false when a template cannot be made.
     bool Create(wxWindow* parent);
+    // Lets go of the project before it closes: the panels and the renderer go at once, the window
+    // once the program is idle, and nothing of it touches the project again.
+    void ReleaseProject();
 
     int GetCurrentIndex() const { return m_index; }
     int GetPageCount() const;
@@ -105,4 +108,5 @@ private:
     int m_currentTab = 0;
     bool m_panelsFilled = false;
     bool m_printingFromPreview = false;
+    bool m_released = false; // the project went first; only the empty window is left
 };

@@ -131,7 +131,11 @@ bool app_ViewPrinting::RunJob(app_BasicDocument& project,
         return false;
     // The printer: the one the dialog starts with is the default.
     std::string error;
-    const auto printers = prn_GetPrinters(&error);
+    std::vector<prn_PrinterInfo> printers;
+    {
+        const ui_WaitCursor busy; // the scheduler may take a moment to answer
+        printers = prn_GetPrinters(&error);
+    }
     const auto defaultPrinter =
         std::find_if(printers.begin(), printers.end(), [](const auto& p) { return p.isDefault; });
     if (defaultPrinter == printers.end()) {

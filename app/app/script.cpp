@@ -228,6 +228,18 @@ bool app_ScriptRunner::RunOnce(const std::string& line, std::string& reason) {
         Settle();
         return true;
     }
+    if (verb == "run") {
+        // Another program at work on the user's files meanwhile.
+        std::istringstream parts(rest);
+        std::vector<std::string> arguments;
+        for (std::string word; parts >> word;)
+            arguments.push_back(word);
+        if (arguments.empty() || shell_Run(arguments) <= 32) {
+            reason = "cannot run " + rest;
+            return false;
+        }
+        return true;
+    }
     reason = "unknown line";
     return false;
 }

@@ -12,6 +12,7 @@
 //   screenshot PATH            writes the screen as a PNG file
 //   keys KEYS                  types the keys on the display (xdotool's names: ctrl+n)
 //   idle                       lets the program finish what it has queued
+//   run PROGRAM ARGUMENTS      runs another program and waits for it to end successfully
 #pragma once
 
 #include <cstddef>

@@ -92,6 +92,7 @@ app_PrintPreviewView* app_BasicView::OpenPrintPreview() {
         return nullptr;
     }
     preview->Show();
+    project->SetPrintPreview(preview);
     return preview;
 }
 

@@ -21,6 +21,7 @@
 #include <wx/button.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 #include <filesystem>
 #include <string>
@@ -150,6 +151,19 @@ TEST_F(AppPreviewView, CloseClearsTheColourSwatchAndEnablesTheMainFrame) {
     Pump(3);
     EXPECT_FALSE(app_PrintColorSwatch);
     EXPECT_FALSE(m_project->IsReportActive());
+    EXPECT_TRUE(App().GetMainFrame()->IsEnabled());
+}
+
+// The project closes under an open preview (a script ending, Close answered No): the preview
+// goes with it and nothing of it runs on the freed project afterwards.
+TEST_F(AppPreviewView, ClosingTheProjectClosesItsPreview) {
+    const wxWeakRef<app_PrintPreviewView> preview = &Open();
+    m_preview = nullptr;
+    m_project->Modify(false);
+    ASSERT_TRUE(App().GetDocManager()->CloseDocuments(true));
+    Pump(3);
+    App().ProcessIdle();
+    EXPECT_FALSE(preview);
     EXPECT_TRUE(App().GetMainFrame()->IsEnabled());
 }
 

@@ -27,6 +27,7 @@ constexpr std::string_view kWriteError = "**ERROR** Attempt to write unidentifie
 constexpr std::string_view kReadError = "**ERROR** Attempt to read unidentified quantity";
 constexpr const char* kOtherObject = "The stream of this name holds another object";
 constexpr const char* kHookFailure = "HookMaterializeObject Failure";
+constexpr const char* kChangedText = "The file was changed by another program since it was opened";
 constexpr std::string_view kNameAlphabet =
     "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ@$";
 constexpr std::size_t kGuidSize = 16;
@@ -254,12 +255,19 @@ void flt_StructuredStorage::Close() {
 }
 
 void flt_StructuredStorage::BeginTransaction() {
-    if (m_replacing && m_pStorage)
-        return; // the new file of Create, still to be committed
-    Close();
-    if (!Reopen(kFltModeWrite))
-        Fail(kFltOpenFailed, storage_Status::AccessDenied,
-             "flt_StructuredStorage::BeginTransaction");
+    constexpr const char* kOperation = "flt_StructuredStorage::BeginTransaction";
+    if (!m_pStorage && !Reopen(kFltModeWrite))
+        Fail(kFltOpenFailed, storage_Status::AccessDenied, kOperation);
+    if (m_pStorage->IsWritable())
+        return;
+    // The project is written from what this object read or last committed. A file that another
+    // program put in its place is never mixed in; it is replaced only when the user said so.
+    if (!m_replacing && !m_overwriteChanged && !m_pStorage->IsCurrent())
+        throw flt_FileException(kFltFileChanged, kChangedText, kOperation);
+    if (!m_replacing && !storage_IsAccessible(m_path, storage_Access::ReadWrite))
+        Fail(kFltOpenFailed, storage_Status::AccessDenied, kOperation);
+    if (const auto status = m_pStorage->BeginWrite(); storage_Failed(status))
+        Fail(kFltOpenFailed, status, kOperation);
 }
 
 void flt_StructuredStorage::EndTransaction() {
@@ -269,15 +277,26 @@ void flt_StructuredStorage::EndTransaction() {
     if (const auto status = m_pStorage->Commit(); storage_Failed(status))
         Fail(kFltWriteFailed, status, "flt_StructuredStorage::EndTransaction");
     m_replacing = false;
-    Close();
+    m_overwriteChanged = false;
+    // Kept open for reading: later reads and the next commit start from the file as written.
+    m_pStorage->EndWrite();
 }
 
 void flt_StructuredStorage::RevertTransaction() {
-    Close();
+    m_overwriteChanged = false;
+    // Create's new file, never committed, is dropped whole; the next transaction starts it anew.
+    if (m_replacing || !m_pStorage)
+        Close();
+    else
+        m_pStorage->EndWrite();
+}
+
+bool flt_StructuredStorage::IsFileChanged() const {
+    return m_pStorage && !m_replacing && !m_pStorage->IsCurrent();
 }
 
 bool flt_StructuredStorage::DeleteObject(std::string_view guidText) {
-    if (!m_pStorage)
+    if (!m_pStorage || !m_pStorage->IsWritable())
         return false;
     const std::u16string name = GetStreamName(guidText);
     if (auto opened = m_pStorage->OpenStream(name, storage_Access::Read); opened.object) {

@@ -31,6 +31,7 @@ constexpr std::int32_t kFltWriteFailed = 4;  // typed writes, objects, object li
 constexpr std::int32_t kFltOpenFailed = 5;   // opening, transactions, deleting objects
 constexpr std::int32_t kFltReadFailed = 6;   // typed reads and objects
 constexpr std::int32_t kFltCreateFailed = 7; // creating the file
+constexpr std::int32_t kFltFileChanged = 8;  // another program replaced or changed the file
 
 // The modes of OpenStorage and OpenDocument; Create leaves the mode at kFltModeWrite.
 constexpr std::int32_t kFltModeRead = 0;
@@ -48,8 +49,9 @@ public:
 const char* flt_StatusText(storage_Status status);
 
 // One project file. A document keeps it open read-only while it is edited; a commit of the broker
-// server reopens it for writing in BeginTransaction and closes it in EndTransaction or
-// RevertTransaction; a later read reopens it read-only on demand. Exactly one stream is open at
+// server opens it for writing in BeginTransaction, over what was read or last committed, and
+// goes back to reading in EndTransaction or RevertTransaction; a read after Close reopens it
+// read-only on demand. Exactly one stream is open at
 // a time, from the start to the end of one object's write or read, and every typed operation
 // appends to or consumes from it. Every failure throws flt_FileException. Owned by its broker
 // server.
@@ -94,8 +96,10 @@ public:
     // Empties list first. Handles whose type has no broker on broker's server are dropped.
     bool ReadObjectList(prs_PersistentObjectIterator& list, prs_Broker* broker) override;
 
-    // Reopens the file for writing; throws code 5 when it cannot be opened so. After Create over
-    // an existing file and until the first successful commit, continues with the new file instead.
+    // Opens the file for writing; throws code 5 when it cannot be opened so, and code 8 when the
+    // file on disk is no longer the one read or last committed (see AllowChangedFile). After
+    // Create over an existing file and until the first successful commit, continues with the new
+    // file instead.
     void BeginTransaction() override;
     // Commits and closes; a failed commit throws code 4 and changes nothing on disk.
     void EndTransaction() override;
@@ -121,8 +125,8 @@ public:
     // open is simply kept: the second would see the same file the same way.
     bool OpenDocument(const typ_String& path, std::int32_t mode);
     void Close();
-    // Destroys the object's stream. False without an open file, and when the stream of that name
-    // holds another object (which stays); throws code 5 when it cannot be destroyed.
+    // Destroys the object's stream. False without a file open for writing, and when the stream
+    // of that name holds another object (which stays); throws code 5 when it cannot be destroyed.
     bool DeleteObject(std::string_view guidText);
 
     // The 24-character stream name of an object. Only the first 25 hexadecimal digits of the
@@ -133,6 +137,12 @@ public:
     // (names compare without case). Opens the file read-only when it is closed; false when it
     // cannot be opened.
     bool HasObjectStream(const typ_GUID& id);
+
+    // Whether another program replaced or changed the file on disk since it was read or last
+    // committed (device, inode, size, modification time).
+    bool IsFileChanged() const;
+    // Lets the next commit replace such a file with the project as this object holds it.
+    void AllowChangedFile() { m_overwriteChanged = true; }
 
     const typ_String& GetPath() const { return m_path; }
     std::int32_t GetMode() const { return m_mode; }
@@ -171,6 +181,7 @@ private:
     std::int32_t m_mode = kFltModeRead;
     std::unique_ptr<storage_File> m_pStorage;
     bool m_replacing = false;            // Create's new file is still to replace the file at m_path
+    bool m_overwriteChanged = false;     // the next commit may replace a file changed on disk
     storage_Stream* m_pStream = nullptr; // owned by the WriteObject or ReadObject that opened it
     typ_String m_text; // WriteQuantity's copy of a string value, kept for its capacity
 };

@@ -6,7 +6,8 @@
 
 namespace {
 
-constexpr int kBusyTimeoutMs = 5000;
+// Bytes in one text or blob value: far over any thumbnail or text a catalogue keeps.
+constexpr int kMaxValueLength = 64 * 1024 * 1024;
 
 db_Action ToAction(int code) {
     switch (code) {
@@ -41,7 +42,8 @@ bool NamesTable(int code) {
 
 } // namespace
 
-db_Database::db_Database(const std::filesystem::path& path, db_OpenMode mode) {
+db_Database::db_Database(const std::filesystem::path& path, db_OpenMode mode,
+                         std::chrono::milliseconds openWait) {
     int flags = SQLITE_OPEN_READONLY;
     if (mode == db_OpenMode::ReadWrite)
         flags = SQLITE_OPEN_READWRITE;
@@ -55,10 +57,16 @@ db_Database::db_Database(const std::filesystem::path& path, db_OpenMode mode) {
         throw db_Error(rc & 0xff, text + ": " + path.string());
     }
     sqlite3_extended_result_codes(m_db, 0);
-    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+    sqlite3_busy_timeout(m_db, static_cast<int>(openWait.count()));
+    // A file from elsewhere may hold any SQL: statements cannot corrupt the file through its
+    // schema, FTS3 hands out no native pointers, and no value grows past what the system stores.
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
+    sqlite3_limit(m_db, SQLITE_LIMIT_LENGTH, kMaxValueLength);
     try {
         // The engine reads the header lazily; reading the schema proves the file is a database.
         Execute("SELECT count(*) FROM sqlite_master");
+        sqlite3_busy_timeout(m_db, static_cast<int>(db_kBusyTimeout.count()));
     } catch (...) {
         sqlite3_close(m_db);
         m_db = nullptr;
@@ -97,11 +105,11 @@ void db_Database::SetAuthorizer(db_Authorizer authorizer) {
     sqlite3_set_authorizer(m_db, m_authorizer ? &db_Database::Authorize : nullptr, this);
 }
 
-int db_Database::Authorize(void* self, int action, const char* a, const char*, const char*,
+int db_Database::Authorize(void* self, int action, const char* a, const char* b, const char*,
                            const char*) {
     auto* db = static_cast<db_Database*>(self);
-    std::string_view table = NamesTable(action) && a ? a : "";
-    return db->m_authorizer(ToAction(action), table) ? SQLITE_OK : SQLITE_DENY;
+    const char* name = action == SQLITE_FUNCTION ? b : NamesTable(action) ? a : nullptr;
+    return db->m_authorizer(ToAction(action), name ? name : "") ? SQLITE_OK : SQLITE_DENY;
 }
 
 std::int32_t db_Database::GetUserVersion() {

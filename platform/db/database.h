@@ -2,6 +2,7 @@
 // an authorizer for statements that come from stored text, and compaction into a fresh file.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -34,18 +35,25 @@ enum class db_ColumnType { Integer = 1, Float = 2, Text = 3, Blob = 4, Null = 5 
 // What a statement asks to do, as the authorizer sees it.
 enum class db_Action { Read, Select, Insert, Update, Delete, Function, Transaction, Other };
 
-// Answers whether a statement may take action on table (empty where none applies). A refused
-// action makes the statement fail to prepare with code 23.
+// Answers whether a statement may take action on table, or call the function of that name
+// (empty where neither applies). A refused action makes the statement fail to prepare with
+// code 23.
 using db_Authorizer = std::function<bool(db_Action action, std::string_view table)>;
 
 class db_Statement;
+
+// How long a statement waits for another connection's lock before it fails with code 5.
+constexpr std::chrono::milliseconds db_kBusyTimeout{5000};
 
 // One open database. Several programs may hold the same file open; writers wait up to the busy
 // timeout for each other.
 class db_Database {
 public:
-    // Throws db_Error when the file cannot be opened, or (checked at once) is no database.
-    db_Database(const std::filesystem::path& path, db_OpenMode mode);
+    // Throws db_Error when the file cannot be opened, or (checked at once, waiting up to
+    // openWait for another program that holds it locked) is no database: code 5 while it stays
+    // locked. Afterwards statements wait up to the busy timeout.
+    db_Database(const std::filesystem::path& path, db_OpenMode mode,
+                std::chrono::milliseconds openWait = db_kBusyTimeout);
     ~db_Database();
     db_Database(const db_Database&) = delete;
     db_Database& operator=(const db_Database&) = delete;

@@ -595,6 +595,17 @@ bool gfx_CairoDevice::WritePng(const std::string& path) const {
                                    CAIRO_STATUS_SUCCESS;
 }
 
+bool gfx_CairoDevice::WritePng(std::FILE* file) const {
+    const auto write = [](void* closure, const unsigned char* data, unsigned int length) {
+        return std::fwrite(data, 1, length, static_cast<std::FILE*>(closure)) == length
+                   ? CAIRO_STATUS_SUCCESS
+                   : CAIRO_STATUS_WRITE_ERROR;
+    };
+    return m_backend->image && file &&
+           cairo_surface_write_to_png_stream(m_backend->surface.get(), write, file) ==
+               CAIRO_STATUS_SUCCESS;
+}
+
 // ---- figures ----
 
 gfx_Point gfx_CairoDevice::MoveTo(gfx_Point p) {

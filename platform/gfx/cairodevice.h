@@ -4,6 +4,7 @@
 
 #include "platform/gfx/devicecontext.h"
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -49,6 +50,8 @@ public:
     // surface changed. False, without calling paint, on other devices.
     bool PaintWithCairo(const std::function<void(void* cairoContext)>& paint);
     bool WritePng(const std::string& path) const;
+    // Writes the PNG to a file open for writing, which stays open.
+    bool WritePng(std::FILE* file) const;
 
     gfx_Technology GetTechnology() const override { return m_technology; }
     int GetDpiX() const override { return m_dpi; }

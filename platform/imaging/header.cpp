@@ -58,6 +58,12 @@ void Widen(imk_Header& header, std::uint64_t width, std::uint64_t height) {
     throw imk_Error("the image header cannot be read");
 }
 
+// A chunk, segment, block or directory whose length passes the bytes left: decoders would take
+// memory for what the length claims before they find the end.
+[[noreturn]] void PastTheEnd() {
+    throw imk_Error("a part of the image file claims more bytes than the file holds");
+}
+
 void ReadPng(const imk_ByteReader& in, imk_Header& header) {
     if (!in.Is(12, "IHDR") || in.U32(8) != 13 || !in.Has(16, 13))
         Unreadable();
@@ -80,23 +86,29 @@ void ReadPng(const imk_ByteReader& in, imk_Header& header) {
     }
     header.info.mayBeTransparent = colourType == 4 || colourType == 6;
     header.info.xResolution = header.info.yResolution = kDefaultDpi;
-    // The chunks before the image data: resolution and a transparent colour.
+    // Every chunk up to the end: resolution and a transparent colour come before the image data.
+    bool imageData = false;
     for (std::size_t at = 8; in.Has(at, 8);) {
         const std::uint32_t length = in.U32(at);
+        // Image data is read as it comes, so a file cut inside it is left to the decoder.
         if (in.Is(at + 4, "IDAT")) {
-            header.complete = true;
-            return;
+            imageData = true;
+            if (!in.Has(at + 8, std::size_t{length} + 4))
+                break;
+        } else if (!in.Has(at + 8, std::size_t{length} + 4)) {
+            PastTheEnd();
         }
-        if (in.Is(at + 4, "tRNS"))
+        if (in.Is(at + 4, "IEND"))
+            break;
+        if (!imageData && in.Is(at + 4, "tRNS"))
             header.info.mayBeTransparent = true;
-        if (in.Is(at + 4, "pHYs") && length == 9 && in.Has(at + 8, 9) && in.U8(at + 16) == 1) {
+        if (!imageData && in.Is(at + 4, "pHYs") && length == 9 && in.U8(at + 16) == 1) {
             header.info.xResolution = FromPerCentimetre(in.U32(at + 8) / 100.0);
             header.info.yResolution = FromPerCentimetre(in.U32(at + 12) / 100.0);
         }
-        if (length > in.Size())
-            return;
         at += 12 + std::size_t{length};
     }
+    header.complete = imageData;
 }
 
 bool IsStartOfFrame(std::uint8_t marker) {
@@ -121,6 +133,8 @@ void ReadJpeg(const imk_ByteReader& in, imk_Header& header) {
         const std::size_t length = in.U16(at + 2);
         if (length < 2)
             break;
+        if (!in.Has(at + 2, length))
+            PastTheEnd();
         const std::size_t body = at + 4;
         if (marker == 0xE0 && in.Is(body, std::string_view("JFIF\0", 5)) && in.Has(body, 12)) {
             const int units = in.U8(body + 7);
@@ -157,8 +171,11 @@ void ReadJpeg(const imk_ByteReader& in, imk_Header& header) {
 }
 
 std::size_t SkipSubBlocks(const imk_ByteReader& in, std::size_t at) {
-    while (in.Has(at, 1) && in.U8(at) != 0)
+    while (in.Has(at, 1) && in.U8(at) != 0) {
+        if (!in.Has(at + 1, in.U8(at)))
+            PastTheEnd();
         at += 1 + std::size_t{in.U8(at)};
+    }
     return at + 1;
 }
 
@@ -168,6 +185,8 @@ void ReadGif(const imk_ByteReader& in, imk_Header& header) {
     const std::uint8_t screenFlags = in.U8(10);
     const std::uint32_t globalColours = (screenFlags & 0x80) ? 2u << (screenFlags & 7) : 0;
     std::size_t at = 13 + 3 * std::size_t{globalColours};
+    if (!in.Has(0, at))
+        PastTheEnd();
     header.info.xResolution = header.info.yResolution = kDefaultDpi;
     bool transparent = false;
     int frames = 0;
@@ -187,6 +206,8 @@ void ReadGif(const imk_ByteReader& in, imk_Header& header) {
             const std::uint16_t width = in.U16(at + 5), height = in.U16(at + 7);
             const std::uint8_t flags = in.U8(at + 9);
             const std::uint32_t localColours = (flags & 0x80) ? 2u << (flags & 7) : 0;
+            if (!in.Has(at + 10, 3 * std::size_t{localColours} + 1))
+                PastTheEnd();
             if (frames++ == 0) {
                 SetSize(header, width, height);
                 header.info.bitsPerPixel = PaletteBits(localColours ? localColours : globalColours);
@@ -237,6 +258,31 @@ struct TiffDirectory {
     bool known = true; // only tags whose meaning this reader is sure of
 };
 
+// The bytes of one value of a directory entry's type; 0 for types readers skip.
+std::uint64_t TiffTypeSize(std::uint16_t type) {
+    switch (type) {
+    case 1: // byte
+    case 2: // text
+    case 6: // signed byte
+    case 7: // undefined
+        return 1;
+    case 3: // short
+    case 8: // signed short
+        return 2;
+    case 4:  // long
+    case 9:  // signed long
+    case 11: // float
+    case 13: // directory
+        return 4;
+    case 5:  // rational
+    case 10: // signed rational
+    case 12: // double
+        return 8;
+    default:
+        return 0;
+    }
+}
+
 double Rational(const imk_ByteReader& in, std::uint32_t offset) {
     const std::uint32_t denominator = in.U32(offset + 4);
     return denominator == 0 ? 0 : static_cast<double>(in.U32(offset)) / denominator;
@@ -247,11 +293,15 @@ TiffDirectory ReadTiffDirectory(const imk_ByteReader& in, std::uint32_t offset,
     TiffDirectory dir;
     const std::uint16_t count = in.U16(offset);
     if (!in.Has(offset, 2 + 12 * std::size_t{count} + 4))
-        Unreadable();
+        PastTheEnd();
     for (std::uint16_t i = 0; i < count; ++i) {
         const std::size_t entry = offset + 2 + 12 * std::size_t{i};
         const std::uint16_t tag = in.U16(entry), type = in.U16(entry + 2);
         const std::uint32_t values = in.U32(entry + 4);
+        // Values over four bytes lie at the offset the entry gives.
+        const std::uint64_t size = std::uint64_t{values} * TiffTypeSize(type);
+        if (size > 4 && !in.Has(in.U32(entry + 8), size))
+            PastTheEnd();
         const std::uint32_t value = type == 3 ? in.U16(entry + 8) : in.U32(entry + 8);
         switch (tag) {
         case 256:

@@ -1,5 +1,8 @@
 #include "platform/os/instance.h"
 
+#include "platform/os/tempfile.h"
+
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +11,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -17,15 +21,7 @@ constexpr char kListMarker = 'A';
 std::string DefaultFolder() {
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime)
         return runtime;
-    const char* tmp = std::getenv("TMPDIR");
-    std::string folder =
-        std::string(tmp && *tmp ? tmp : "/tmp") + "/quillan-" + std::to_string(getuid());
-    // Private to the user; a folder of that name owned by someone else is not used.
-    mkdir(folder.c_str(), 0700);
-    struct stat info {};
-    if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid())
-        return {};
-    return folder;
+    return os_PrivateTemporaryFolder("quillan");
 }
 
 bool Address(const std::string& path, sockaddr_un& address) {
@@ -76,18 +72,16 @@ os_SingleInstance::os_SingleInstance(const std::string& name, std::string folder
     m_lockPath = folder + "/" + name + ".lock";
     m_socketPath = folder + "/" + name + ".socket";
     m_lock = open(m_lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (m_lock >= 0 && flock(m_lock, LOCK_EX | LOCK_NB) == 0) {
+    if (m_lock < 0) {
+        m_first = true; // no lock to decide by: run on our own
+        return;
+    }
+    // The lock alone decides: its holder is alive (the lock goes with its process), though it
+    // may not listen yet. A later start never takes its place.
+    if (flock(m_lock, LOCK_EX | LOCK_NB) == 0) {
         m_first = true;
         Listen();
-        return;
     }
-    // Taken: the holder answers on the socket, or it is taken over.
-    if (const int fd = Connect(m_socketPath); fd >= 0) {
-        close(fd);
-        return;
-    }
-    m_first = true;
-    Listen();
 }
 
 os_SingleInstance::~os_SingleInstance() {
@@ -116,15 +110,21 @@ bool os_SingleInstance::Listen() {
     return true;
 }
 
-bool os_SingleInstance::SendArguments(const std::vector<std::string>& arguments) const {
+bool os_SingleInstance::SendArguments(const std::vector<std::string>& arguments,
+                                      std::chrono::milliseconds patience) const {
     if (m_first)
         return false;
-    const int fd = Connect(m_socketPath);
+    // A holder that has just started may not listen yet: ask again for a while.
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    int fd = Connect(m_socketPath);
+    while (fd < 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        fd = Connect(m_socketPath);
+    }
     if (fd < 0)
         return false;
     // A marker byte, then each argument followed by a NUL byte; closing the connection ends the
-    // list. Connections without the marker (an instance asking whether anyone listens) are
-    // passed over by the receiver.
+    // list. Connections without the marker are passed over by the receiver.
     std::string data(1, kListMarker);
     for (const auto& argument : arguments) {
         data += argument;
@@ -133,6 +133,16 @@ bool os_SingleInstance::SendArguments(const std::vector<std::string>& arguments)
     const bool sent = WriteAll(fd, data);
     close(fd);
     return sent;
+}
+
+std::string os_SessionInstanceName(const std::string& name) {
+    const char* display = std::getenv("WAYLAND_DISPLAY");
+    if (!display || !*display)
+        display = std::getenv("DISPLAY");
+    std::string session = name + "-";
+    for (const char* c = display ? display : ""; *c; ++c)
+        session += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    return session;
 }
 
 std::vector<std::vector<std::string>> os_SingleInstance::ReceiveArguments() {

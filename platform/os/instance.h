@@ -2,13 +2,18 @@
 // second instance hands its arguments to the first.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
+// The instance name of this session: name and the display it runs on, so that each display has
+// its own first instance.
+std::string os_SessionInstanceName(const std::string& name);
+
 // Made at start-up with the name of the main window's class. The first instance holds the lock
 // (flock, released when the process ends however it ends) and listens on the socket; a later
-// one finds the lock taken and sends its arguments there instead. A lock whose holder does not
-// listen is taken over. Not copyable.
+// one finds the lock taken and sends its arguments there instead. The lock alone decides: a
+// holder that does not listen (yet) is waited for, never taken over. Not copyable.
 class os_SingleInstance {
 public:
     // The folder is $XDG_RUNTIME_DIR, else a private folder of the user in the temporary folder;
@@ -20,8 +25,10 @@ public:
 
     bool IsFirst() const { return m_first; }
 
-    // A later instance: hands the arguments to the first one; false when it could not.
-    bool SendArguments(const std::vector<std::string>& arguments) const;
+    // A later instance: hands the arguments to the first one, which may take up to patience to
+    // listen; false when it could not.
+    bool SendArguments(const std::vector<std::string>& arguments,
+                       std::chrono::milliseconds patience = std::chrono::seconds(5)) const;
     // The first instance: the argument lists that arrived since the last call, without waiting.
     std::vector<std::vector<std::string>> ReceiveArguments();
     // The listening socket, for an event loop to watch; -1 in a later instance.

@@ -23,3 +23,13 @@ int os_RemoveStaleTemporaries(const std::filesystem::path& target);
 
 // The mode a newly made file gets: 0666 less the process's umask.
 mode_t os_NewFileMode();
+
+// Gives the temporary file fd, which will replace target, the permissions (and where allowed
+// the owner) of target when that is a regular file, else those of a new file.
+void os_TakeTargetMode(int fd, const std::filesystem::path& target);
+
+// "<name>-<uid>" in the temporary folder ($TMPDIR, else /tmp), made 0700 for the user's files
+// when it is missing. Empty when it cannot be made, or when what is there is not a folder of the
+// user's own (a symbolic link, another user's folder); one of the user's own that others may
+// enter is closed to them first.
+std::string os_PrivateTemporaryFolder(const std::string& name);

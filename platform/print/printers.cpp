@@ -10,8 +10,10 @@
 
 namespace {
 
-constexpr int kConnectMilliseconds = 3000;
-constexpr double kRequestSeconds = 10.0;
+// Listing printers and sending jobs run on the window thread: a scheduler that does not
+// connect or answer at once is given up on soon.
+constexpr int kConnectMilliseconds = 1000;
+constexpr double kRequestSeconds = 3.0;
 constexpr double kHundredthsOfMmPerInch = 2540.0;
 
 struct HttpCloser {

@@ -19,6 +19,7 @@
 #include <limits>
 #include <memory_resource>
 #include <new>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -110,10 +111,10 @@ fs::path ResolveTarget(const fs::path& path, std::error_code& error) {
     return fs::weakly_canonical(fs::absolute(path, error), error);
 }
 
-// The deny-write sharing: a flock on "<file>.lock", which survives the rename of a commit. A
-// writer, who holds it alone, removes the file on release; a reader leaves it, since testing
-// whether it is the last would block another reader that arrives meanwhile. An opener that finds
-// its locked file gone locks the new one.
+// The deny-write sharing: a flock on "<file>.lock", which survives the rename of a commit. The
+// last holder removes the file as it lets go (it can take the lock exclusively), so nothing stays
+// beside the user's file. An opener that finds its locked file gone locks a new one, and one that
+// finds the lock busy looks again for a moment, since a last holder may be removing it.
 class SharingLock {
 public:
     SharingLock() = default;
@@ -144,17 +145,54 @@ public:
                     return storage_Status::Ok;
                 }
                 ::close(fd);
-                return error == EWOULDBLOCK ? storage_Status::ShareViolation : FromErrno(error);
+                if (error != EWOULDBLOCK)
+                    return FromErrno(error);
+                if (attempt + 1 == kLockAttempts)
+                    return storage_Status::ShareViolation;
+                ::usleep(1000);
+                continue;
             }
             ::close(fd);
         }
         return storage_Status::LockViolation;
     }
 
+    // Takes the lock held for reading exclusively, as Acquire for writing would; a holder that
+    // went unlocked (a read-only folder) acquires it afresh. ShareViolation while another holds it.
+    storage_Status MakeExclusive(const fs::path& file) {
+        if (m_fd < 0)
+            return Acquire(file, storage_Access::ReadWrite);
+        if (m_exclusive)
+            return storage_Status::Ok;
+        if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            // A refused conversion may have dropped the shared lock: take it back.
+            if (::flock(m_fd, LOCK_SH | LOCK_NB) != 0) {
+                ::close(m_fd);
+                m_fd = -1;
+            }
+            return error == EWOULDBLOCK ? storage_Status::ShareViolation : FromErrno(error);
+        }
+        m_exclusive = true;
+        return storage_Status::Ok;
+    }
+
+    // Back to a shared lock, keeping the lock file.
+    void MakeShared() {
+        if (m_fd < 0 || !m_exclusive)
+            return;
+        if (::flock(m_fd, LOCK_SH) != 0) {
+            // Cannot fail while this holder is the only one; the exclusive lock stays.
+            return;
+        }
+        m_exclusive = false;
+    }
+
     void Release() {
         if (m_fd < 0)
             return;
-        if (m_exclusive)
+        // Held alone and still the named file: nobody else holds it or can until it is gone.
+        if ((m_exclusive || ::flock(m_fd, LOCK_EX | LOCK_NB) == 0) && IsStillNamed(m_fd))
             ::unlink(m_path.c_str());
         ::close(m_fd);
         m_fd = -1;
@@ -173,6 +211,24 @@ private:
     bool m_exclusive = false;
 };
 
+// Which file a path named when it was read or written: another program that replaces or rewrites
+// it changes at least one of these.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1;
+    timespec modified{};
+
+    static FileIdentity Of(const struct stat& status) {
+        return {status.st_dev, status.st_ino, status.st_size, status.st_mtim};
+    }
+    bool operator==(const FileIdentity& other) const {
+        return device == other.device && inode == other.inode && size == other.size &&
+               modified.tv_sec == other.modified.tv_sec &&
+               modified.tv_nsec == other.modified.tv_nsec;
+    }
+};
+
 // A private copy of a file opened for reading. Streams are read from it on demand, and another
 // program may overwrite the file in place meanwhile (cp, a sync tool): a mapping would then
 // fault, where the copy keeps the file as it was opened, so it can still be saved elsewhere.
@@ -183,24 +239,32 @@ public:
     FileBytes& operator=(const FileBytes&) = delete;
     ~FileBytes() { Free(); }
 
-    storage_Status Load(const fs::path& path) {
+    storage_Status Load(const fs::path& path, FileIdentity& identity) {
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
             return storage_Status::AccessDenied;
-        storage_Status result = storage_Status::Ok;
-        try {
-            struct stat status {};
-            std::size_t expected = 0;
-            if (::fstat(fd, &status) == 0 && status.st_size > 0)
-                expected = static_cast<std::size_t>(status.st_size);
-            result = ReadWhole(fd, expected);
-        } catch (const std::bad_alloc&) {
-            result = storage_Status::InsufficientMemory;
-        }
+        const storage_Status result = LoadFrom(fd, identity);
         ::close(fd);
         return result;
     }
+    // Reads the file of fd from its start; identity tells which file it was.
+    storage_Status LoadFrom(int fd, FileIdentity& identity) {
+        try {
+            struct stat status {};
+            if (::fstat(fd, &status) != 0 || ::lseek(fd, 0, SEEK_SET) != 0)
+                return storage_Status::ReadFault;
+            identity = FileIdentity::Of(status);
+            return ReadWhole(fd, status.st_size > 0 ? static_cast<std::size_t>(status.st_size) : 0);
+        } catch (const std::bad_alloc&) {
+            return storage_Status::InsufficientMemory;
+        }
+    }
     std::span<const std::uint8_t> Get() const { return {m_copy, m_size}; }
+    void Swap(FileBytes& other) {
+        std::swap(m_copy, other.m_copy);
+        std::swap(m_capacity, other.m_capacity);
+        std::swap(m_size, other.m_size);
+    }
 
 private:
     // Reads straight into the copy, sized by the file with a byte to spare for seeing its end; a
@@ -367,6 +431,18 @@ public:
         return {entry.name.data(), entry.nameSize};
     }
     std::size_t Size() const { return m_live; }
+    bool HasOpenStream() const {
+        return std::ranges::any_of(m_entries, [](const Entry& entry) { return entry.open; });
+    }
+    // Forgets every element; no stream may be open.
+    void Clear() {
+        m_entries.clear();
+        m_index.clear();
+        m_pool.clear();
+        m_bytes.release();
+        m_live = 0;
+        m_wide = false;
+    }
 
     // The live slots by the name rule (storage_NameLess over folded names), equal names in the
     // order of addition. Each sort key packs the length and the first folded units into 128 bits,
@@ -632,8 +708,12 @@ struct storage_File::Impl {
     FileBytes bytes;                              // of the file opened from disk
     std::unique_ptr<storage_CompoundReader> disk; // the file as opened; null for a created file
     StreamTable entries;
+    std::optional<FileIdentity> identity; // of the file read or last committed
 
     storage_Status Load(std::span<const std::uint8_t> file);
+    void Index();
+    // The elements of the file as read or last committed, without the held changes.
+    void Restart();
     const storage_DirectoryEntry* DiskEntry(const Entry& entry) const;
     std::vector<storage_OutputEntry> Tree() const;
 };
@@ -643,6 +723,11 @@ storage_Status storage_File::Impl::Load(std::span<const std::uint8_t> file) {
     if (!read.object)
         return read.status;
     disk = std::move(read.object);
+    Index();
+    return storage_Status::Ok;
+}
+
+void storage_File::Impl::Index() {
     const auto& stored = disk->GetEntries();
     entries.Reserve(stored[0].children.size());
     for (const auto index : stored[0].children) {
@@ -654,7 +739,13 @@ storage_Status storage_File::Impl::Load(std::span<const std::uint8_t> file) {
         if (entry.isStream)
             entry.wholeAt = disk->WholeAt(stored[index].start, entry.size);
     }
-    return storage_Status::Ok;
+}
+
+void storage_File::Impl::Restart() {
+    entries.Clear();
+    if (disk)
+        Index();
+    changed = !disk; // a created file still has its empty file to write
 }
 
 const storage_DirectoryEntry* storage_File::Impl::DiskEntry(const Entry& entry) const {
@@ -767,8 +858,10 @@ storage_Result<storage_File> storage_File::Open(const fs::path& path, storage_Ac
     if (const auto status = impl->lock.Acquire(target, access); storage_Failed(status))
         return {nullptr, status};
     os_RemoveStaleTemporaries(target);
-    if (const auto status = impl->bytes.Load(target); storage_Failed(status))
+    FileIdentity identity;
+    if (const auto status = impl->bytes.Load(target, identity); storage_Failed(status))
         return {nullptr, status};
+    impl->identity = identity;
     if (const auto status = impl->Load(impl->bytes.Get()); storage_Failed(status))
         return {nullptr, status};
     impl->path = target;
@@ -900,18 +993,73 @@ storage_Status storage_File::Commit() {
     if (!replacement.object)
         return replacement.status;
     storage_Status status = storage_Status::Ok;
+    // The file written is read back before it is put in place: from then on this object holds
+    // it as committed, whatever another program does to the file on disk.
+    FileBytes written;
+    FileIdentity identity;
+    std::unique_ptr<storage_CompoundReader> reader;
     try {
         const std::vector<storage_OutputEntry> tree = impl.Tree();
         status = storage_WriteCompoundFile(tree, impl.disk.get(), replacement.object->GetFile());
+        std::FILE* file = replacement.object->GetFile();
+        if (!storage_Failed(status) && std::fflush(file) != 0)
+            status = FromErrno(errno);
+        if (!storage_Failed(status))
+            status = written.LoadFrom(::fileno(file), identity);
+        if (!storage_Failed(status)) {
+            auto read = storage_CompoundReader::Read(written.Get());
+            status = read.status;
+            reader = std::move(read.object);
+        }
     } catch (const std::bad_alloc&) {
         status = storage_Status::InsufficientMemory;
     }
+    if (!storage_Failed(status) && !reader)
+        status = storage_Status::InvalidHeader;
     if (!storage_Failed(status))
         status = replacement.object->Finish();
     if (storage_Failed(status))
         return status;
+    impl.identity = identity;
     impl.changed = false;
+    // An open stream points into the table; the held changes then stay, which holds the same.
+    if (!impl.entries.HasOpenStream()) {
+        impl.entries.Clear();
+        impl.disk = std::move(reader);
+        impl.bytes.Swap(written);
+        impl.Index();
+    }
     return storage_Status::Ok;
+}
+
+bool storage_File::IsCurrent() const {
+    if (!m_impl->identity)
+        return true;
+    struct stat status {};
+    return ::stat(m_impl->path.c_str(), &status) == 0 &&
+           FileIdentity::Of(status) == *m_impl->identity;
+}
+
+storage_Status storage_File::BeginWrite() {
+    Impl& impl = *m_impl;
+    if (impl.writable)
+        return storage_Status::Ok;
+    if (impl.path.empty())
+        return storage_Status::AccessDenied; // over bytes in memory
+    if (const auto status = impl.lock.MakeExclusive(impl.path); storage_Failed(status))
+        return status;
+    impl.writable = true;
+    return storage_Status::Ok;
+}
+
+void storage_File::EndWrite() {
+    Impl& impl = *m_impl;
+    if (!impl.writable)
+        return;
+    if (impl.changed && !impl.entries.HasOpenStream())
+        impl.Restart();
+    impl.lock.MakeShared();
+    impl.writable = false;
 }
 
 bool storage_File::IsWritable() const {
@@ -946,15 +1094,7 @@ storage_Result<storage_ReplacementFile> storage_ReplacementFile::Begin(const fs:
     const int fd = os_CreateTemporaryBeside(target, pattern);
     if (fd < 0)
         return {nullptr, FromErrno(errno)};
-    struct stat old {};
-    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
-        ::fchmod(fd, old.st_mode & 07777);
-        if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
-            // Only root can give a file away; the permissions match all the same.
-        }
-    } else {
-        ::fchmod(fd, os_NewFileMode());
-    }
+    os_TakeTargetMode(fd, target);
     std::FILE* file = ::fdopen(fd, "wb");
     if (!file) {
         const int failure = errno;

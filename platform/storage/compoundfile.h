@@ -146,6 +146,16 @@ public:
     // and the held changes stay as they were.
     storage_Status Commit();
 
+    // Whether the file on disk is still the one this object read or last committed: the same
+    // device, inode, size and modification time. True for a created file not committed yet.
+    bool IsCurrent() const;
+    // Opens a file opened for reading for writing, over what it holds as read or last committed,
+    // whatever the disk holds now: a commit writes that whole, never mixing in another file.
+    // ShareViolation while another holder has it open.
+    storage_Status BeginWrite();
+    // Drops the changes not committed and goes back to reading, keeping the file open.
+    void EndWrite();
+
     bool IsWritable() const;
     const std::filesystem::path& GetPath() const; // the file written, symbolic links resolved
 

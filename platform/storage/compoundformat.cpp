@@ -447,6 +447,8 @@ void storage_CompoundReader::Copy(const storage_StreamExtent& extent, std::uint6
 }
 
 void storage_CompoundReader::CopyBytes(std::uint64_t offset, std::span<std::uint8_t> out) const {
+    if (out.empty())
+        return; // an empty span may have no storage at all
     std::size_t count = 0;
     if (offset < m_bytes.size()) {
         count =

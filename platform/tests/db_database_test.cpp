@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -135,6 +136,59 @@ TEST_F(DbDatabaseTest, UserVersionAndSharedOpen) {
 
     db_Database reader(m_folder.File("test.db"), db_OpenMode::ReadOnly);
     EXPECT_THROW(reader.Execute("DELETE FROM Names"), db_Error);
+}
+
+// Whatever SQL a file brings, a connection neither hands out nor takes native pointers, writes
+// no schema by hand, and makes no value beyond its length limit.
+TEST_F(DbDatabaseTest, ConnectionsAreDefensive) {
+    struct Case {
+        const char* sql;
+        std::int32_t code;
+    };
+    const Case refused[] = {
+        {"SELECT fts3_tokenizer('simple', x'0000000000000000')", 1},
+        {"SELECT randomblob(900000000)", 18},
+        {"SELECT zeroblob(70000000)", 18},
+        {"PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = 'x'", 1},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.sql);
+        try {
+            m_db->Execute(c.sql);
+            FAIL() << "ran";
+        } catch (const db_Error& error) {
+            EXPECT_EQ(error.GetCode(), c.code) << error.what();
+        }
+    }
+    EXPECT_NO_THROW(m_db->Execute("SELECT randomblob(1000)"));
+}
+
+// The authorizer learns the name of each function a statement calls.
+TEST_F(DbDatabaseTest, AuthorizerSeesFunctionNames) {
+    std::vector<std::string> names;
+    m_db->SetAuthorizer([&](db_Action action, std::string_view name) {
+        if (action == db_Action::Function)
+            names.emplace_back(name);
+        return action != db_Action::Function || name != "hex";
+    });
+    m_db->Prepare("SELECT lower(Name) FROM Names");
+    EXPECT_THROW(m_db->Prepare("SELECT hex(Name) FROM Names"), db_Error);
+    m_db->SetAuthorizer({});
+    EXPECT_EQ(names, (std::vector<std::string>{"lower", "hex"}));
+}
+
+// A file another connection holds locked fails to open as busy once the open's wait is over.
+TEST_F(DbDatabaseTest, AnOpenWaitsForALockedFileOnlyAsLongAsAsked) {
+    m_db->Execute("BEGIN EXCLUSIVE");
+    try {
+        db_Database other(m_folder.File("test.db"), db_OpenMode::ReadWrite,
+                          std::chrono::milliseconds(50));
+        FAIL() << "opened";
+    } catch (const db_Error& error) {
+        EXPECT_EQ(error.GetCode(), 5);
+    }
+    m_db->Execute("ROLLBACK");
+    EXPECT_NO_THROW(db_Database(m_folder.File("test.db"), db_OpenMode::ReadWrite));
 }
 
 TEST_F(DbDatabaseTest, AuthorizerRefusesWhatItDoesNotAllow) {

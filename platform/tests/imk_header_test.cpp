@@ -176,6 +176,56 @@ TEST(ImkHeader, HeadersWithoutASizeAreRefused) {
     EXPECT_THROW(imk_CheckClaimedSize(imk_ReadHeader(tiffLooping, imk_Format::Tiff)), imk_Error);
 }
 
+// A real file of the format with one part (chunk, segment, block, directory entry) whose length
+// claims far more bytes than the file holds.
+std::vector<std::uint8_t> ClaimingMoreThanTheFile(imk_Format format) {
+    auto bytes = imk_Encode(Sample(false), {format, format == imk_Format::Gif ? 8 : 24});
+    switch (format) {
+    case imk_Format::Png: {
+        // A text chunk after the image data, before the end chunk.
+        const std::size_t end = Find(bytes, {'I', 'E', 'N', 'D'}) - 4;
+        const std::vector<std::uint8_t> text = {0x7F, 0xFF, 0xFF, 0xF0, 't', 'E', 'X', 't',
+                                                'a',  0,    'b',  0,    0,   0,   0};
+        bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(end), text.begin(), text.end());
+        break;
+    }
+    case imk_Format::Jpeg: {
+        const std::vector<std::uint8_t> segment = {0xFF, 0xE1, 0xFF, 0xFF, 'E', 'x', 'i', 'f'};
+        bytes.insert(bytes.begin() + 2, segment.begin(), segment.end());
+        break;
+    }
+    case imk_Format::Gif:
+        // A comment before the trailer whose sub-block runs past the end.
+        bytes.back() = '!';
+        bytes.insert(bytes.end(), {0xFE, 0xFF, 'a', 'b'});
+        break;
+    case imk_Format::Tiff: {
+        const std::size_t depths = Find(bytes, {0x02, 0x01, 0x03, 0x00}); // tag 258, SHORTs
+        Put(bytes, depths + 4, 0x40000000, 4, false);
+        break;
+    }
+    default:
+        break;
+    }
+    return bytes;
+}
+
+TEST(ImkHeader, RefusesAPartLongerThanTheFileInEveryFormatItWalks) {
+    for (const imk_Format format :
+         {imk_Format::Png, imk_Format::Jpeg, imk_Format::Gif, imk_Format::Tiff}) {
+        SCOPED_TRACE(static_cast<int>(format));
+        const auto bytes = ClaimingMoreThanTheFile(format);
+        try {
+            imk_ReadHeader(bytes, format);
+            ADD_FAILURE() << "accepted";
+        } catch (const imk_Error& e) {
+            EXPECT_NE(std::string(e.what()).find("claims more bytes than the file holds"),
+                      std::string::npos)
+                << e.what();
+        }
+    }
+}
+
 #if !defined(__SANITIZE_ADDRESS__)
 std::uint64_t AddressSpaceInUse() {
     std::ifstream statm("/proc/self/statm");
@@ -201,6 +251,33 @@ std::uint64_t AddressSpaceInUse() {
         }
     }
     std::exit(refused == 2 ? 0 : 1);
+}
+
+// Run in a child process: a PNG whose text chunk claims 2 GB is refused by reading and decoding
+// alike before any decoder takes memory for it; the peak stays well under 100 MB above the start.
+[[noreturn]] void RefuseALongChunk(const std::vector<std::uint8_t>& png) {
+    const rlimit cap{AddressSpaceInUse() + (256u << 20), RLIM_INFINITY};
+    setrlimit(RLIMIT_AS, &cap);
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    int refused = 0;
+    for (const auto& attempt : {+[](std::span<const std::uint8_t> b) { imk_ReadInfo(b); },
+                                +[](std::span<const std::uint8_t> b) { imk_Decode(b); }}) {
+        try {
+            attempt(png);
+        } catch (const imk_Error& e) {
+            refused += std::string(e.what()).find("claims more bytes") != std::string::npos;
+        }
+    }
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    const bool small = after.ru_maxrss - before.ru_maxrss < 100 * 1024; // kilobytes
+    std::exit(refused == 2 && small ? 0 : 1);
+}
+
+TEST(ImkHeaderDeathTest, ALongChunkIsRefusedWithoutTakingMemory) {
+    const auto png = ClaimingMoreThanTheFile(imk_Format::Png);
+    EXPECT_EXIT(RefuseALongChunk(png), ::testing::ExitedWithCode(0), "");
 }
 
 // A small PNG claiming 268 million pixels in a row is refused from its header.

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -37,20 +39,41 @@ TEST(OsSingleInstance, SecondProcessHandsItsArgumentsToTheFirst) {
     EXPECT_TRUE(first.ReceiveArguments().empty());
 }
 
-TEST(OsSingleInstance, LockWhoseHolderDoesNotListenIsTakenOver) {
+// The lock alone decides: a holder that does not listen (it is starting, or it stopped) is
+// never taken over, and its socket stays; once it listens, a later start reaches it.
+TEST(OsSingleInstance, ALiveHolderIsNeverTakenOver) {
     const testdata::TempFolder temporary;
     const std::string folder = temporary.Path().string();
     {
         os_SingleInstance first("QuillanSilent", folder);
         ASSERT_TRUE(first.IsFirst());
-        // The holder stops listening but keeps the lock.
         std::filesystem::remove(folder + "/QuillanSilent.socket");
+        std::ofstream(folder + "/QuillanSilent.socket") << "";
         os_SingleInstance second("QuillanSilent", folder);
-        EXPECT_TRUE(second.IsFirst());
-        EXPECT_GE(second.GetDescriptor(), 0);
+        EXPECT_FALSE(second.IsFirst());
+        EXPECT_LT(second.GetDescriptor(), 0);
+        EXPECT_FALSE(second.SendArguments({"a.qn"}, std::chrono::milliseconds(100)));
+        EXPECT_TRUE(std::filesystem::exists(folder + "/QuillanSilent.socket"));
     }
     os_SingleInstance again("QuillanSilent", folder);
     EXPECT_TRUE(again.IsFirst());
+}
+
+// Each display has its own first instance.
+TEST(OsSingleInstance, TheNameIncludesTheDisplay) {
+    const char* old = std::getenv("DISPLAY");
+    const std::string restore = old ? old : "";
+    ::unsetenv("WAYLAND_DISPLAY");
+    ::setenv("DISPLAY", ":1", 1);
+    const std::string first = os_SessionInstanceName("QuillanFrame");
+    ::setenv("DISPLAY", "remote/host:10.0", 1);
+    const std::string second = os_SessionInstanceName("QuillanFrame");
+    if (old)
+        ::setenv("DISPLAY", restore.c_str(), 1);
+    else
+        ::unsetenv("DISPLAY");
+    EXPECT_EQ(first, "QuillanFrame-_1");
+    EXPECT_EQ(second, "QuillanFrame-remote_host_10_0");
 }
 
 } // namespace

@@ -10,8 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -130,6 +134,29 @@ TEST(PrnNoScheduler, ListsNothingAndFailsJobsWithAnError) {
     EXPECT_EQ(job.id, 0);
     EXPECT_FALSE(job.error.empty());
     EXPECT_NE(prn_CancelJob(kQueue, 1), "");
+}
+
+// A scheduler that takes connections but never answers is given up on within a few seconds:
+// the window that asked waits no longer than that.
+TEST(PrnNoScheduler, ASilentSchedulerIsGivenUpOnSoon) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 8), 0);
+    socklen_t length = sizeof address;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    const SchedulerAddress silent(ntohs(address.sin_port));
+    const auto start = std::chrono::steady_clock::now();
+    std::string error;
+    EXPECT_TRUE(prn_GetPrinters(&error).empty());
+    const auto waited = std::chrono::steady_clock::now() - start;
+    ::close(listener);
+    EXPECT_FALSE(error.empty());
+    // Far above the limits set, far below the ten seconds and more a window would freeze for.
+    EXPECT_LT(waited, std::chrono::seconds(8));
 }
 
 } // namespace

@@ -879,6 +879,125 @@ TEST_F(StorageCompoundFile, AFileOverwrittenInPlaceStillReadsAsOpened) {
     EXPECT_EQ(Get(*opened.object, u"small"), Pattern(100, 2));
 }
 
+// Another program puts its own file in place of the open one (in place, by a rename, or as a cut
+// file): the open file notices, and writing it afterwards writes what it read plus the change,
+// nothing of the other file. Once committed it is current again.
+TEST_F(StorageCompoundFile, AReplacedFileIsNoticedAndNeverMixedIntoACommit) {
+    const fs::path other = m_folder / "other.qnp";
+    const std::vector<std::pair<const char*, std::function<void()>>> replacements = {
+        {"in place", [&] { fs::copy_file(other, m_path, fs::copy_options::overwrite_existing); }},
+        {"renamed",
+         [&] {
+             fs::copy_file(other, m_folder / ".o", fs::copy_options::overwrite_existing);
+             fs::rename(m_folder / ".o", m_path);
+         }},
+        {"cut", [&] { fs::resize_file(m_path, 700); }},
+    };
+    for (const auto& [name, replace] : replacements) {
+        SCOPED_TRACE(name);
+        {
+            auto made = storage_File::Create(other);
+            ASSERT_TRUE(made.object);
+            Put(*made.object, u"theirs", Pattern(5000, 9));
+            Put(*made.object, u"mine", Pattern(7, 9));
+            ASSERT_EQ(made.object->Commit(), storage_Status::Ok);
+        }
+        Write({{u"mine", Pattern(100, 1)}, {u"kept", Pattern(9000, 2)}});
+        auto opened = storage_File::Open(m_path, storage_Access::Read);
+        ASSERT_TRUE(opened.object);
+        EXPECT_TRUE(opened.object->IsCurrent());
+        replace();
+        EXPECT_FALSE(opened.object->IsCurrent());
+
+        ASSERT_EQ(opened.object->BeginWrite(), storage_Status::Ok);
+        Put(*opened.object, u"added", Pattern(3, 3));
+        ASSERT_EQ(opened.object->Commit(), storage_Status::Ok);
+        EXPECT_TRUE(opened.object->IsCurrent());
+        opened.object->EndWrite();
+        EXPECT_FALSE(opened.object->IsWritable());
+
+        auto reread = storage_File::Open(m_path, storage_Access::Read);
+        ASSERT_TRUE(reread.object);
+        EXPECT_EQ(reread.object->Enumerate().size(), 3u);
+        EXPECT_FALSE(reread.object->HasElement(u"theirs"));
+        EXPECT_EQ(Get(*reread.object, u"mine"), Pattern(100, 1));
+        EXPECT_EQ(Get(*reread.object, u"kept"), Pattern(9000, 2));
+        EXPECT_EQ(Get(*opened.object, u"added"), Pattern(3, 3));
+        opened.object.reset();
+        reread.object.reset();
+    }
+}
+
+// A reader turned writer keeps the sharing rule: refused while another reads, and holding its
+// reading lock still after the refusal; back to reading after EndWrite, which drops the changes.
+TEST_F(StorageCompoundFile, BeginWriteKeepsTheSharingRule) {
+    Write({{u"one", Pattern(3, 1)}});
+    auto opened = storage_File::Open(m_path, storage_Access::Read);
+    ASSERT_TRUE(opened.object);
+    {
+        auto other = storage_File::Open(m_path, storage_Access::Read);
+        ASSERT_TRUE(other.object);
+        EXPECT_EQ(opened.object->BeginWrite(), storage_Status::ShareViolation);
+    }
+    EXPECT_EQ(storage_File::Open(m_path, storage_Access::ReadWrite).status,
+              storage_Status::ShareViolation);
+    ASSERT_EQ(opened.object->BeginWrite(), storage_Status::Ok);
+    EXPECT_EQ(storage_File::Open(m_path, storage_Access::Read).status,
+              storage_Status::ShareViolation);
+    Put(*opened.object, u"one", Pattern(5, 5));
+    opened.object->EndWrite();
+    EXPECT_EQ(Get(*opened.object, u"one"), Pattern(3, 1));
+    EXPECT_TRUE(storage_File::Open(m_path, storage_Access::Read).object);
+    EXPECT_EQ(storage_File::Open(m_path, storage_Access::ReadWrite).status,
+              storage_Status::ShareViolation);
+}
+
+// An empty stream of a file read from disk opens for writing and grows (copying its nothing
+// from the file is no copy at all).
+TEST_F(StorageCompoundFile, AnEmptyStreamOpensForWriting) {
+    Write({{u"empty", {}}});
+    auto opened = storage_File::Open(m_path, storage_Access::ReadWrite);
+    ASSERT_TRUE(opened.object);
+    {
+        auto stream = opened.object->OpenStream(u"empty", storage_Access::ReadWrite);
+        ASSERT_TRUE(stream.object);
+        const Bytes bytes = Pattern(4, 4);
+        EXPECT_EQ(stream.object->Write(bytes.data(), bytes.size()), storage_Status::Ok);
+    }
+    EXPECT_EQ(Get(*opened.object, u"empty"), Pattern(4, 4));
+}
+
+// Opening, reading, saving and closing leave the folder as it was; the lock file stays only
+// while someone holds the file, so another reader keeps the share after one has closed.
+TEST_F(StorageCompoundFile, TheLastHolderLeavesNothingBeside) {
+    Write({{u"one", Pattern(3, 1)}});
+    const auto before = m_temporary.Entries();
+    {
+        auto reader = storage_File::Open(m_path, storage_Access::Read);
+        ASSERT_TRUE(reader.object);
+        EXPECT_EQ(Get(*reader.object, u"one"), Pattern(3, 1));
+    }
+    EXPECT_EQ(m_temporary.Entries(), before);
+    {
+        auto first = storage_File::Open(m_path, storage_Access::Read);
+        auto second = storage_File::Open(m_path, storage_Access::Read);
+        ASSERT_TRUE(first.object && second.object);
+        first.object.reset();
+        EXPECT_EQ(storage_File::Open(m_path, storage_Access::ReadWrite).status,
+                  storage_Status::ShareViolation);
+        ASSERT_EQ(second.object->BeginWrite(), storage_Status::Ok);
+        Put(*second.object, u"two", Pattern(4, 2));
+        ASSERT_EQ(second.object->Commit(), storage_Status::Ok);
+        second.object->EndWrite();
+    }
+    EXPECT_EQ(m_temporary.Entries(), before);
+    {
+        auto writer = storage_File::Open(m_path, storage_Access::ReadWrite);
+        ASSERT_TRUE(writer.object);
+    }
+    EXPECT_EQ(m_temporary.Entries(), before);
+}
+
 // Readers never keep each other out, however their opens and closes interleave.
 TEST_F(StorageCompoundFile, ConcurrentReadersNeverFail) {
     Write({{u"one", Pattern(3, 1)}});

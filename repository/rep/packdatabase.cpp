@@ -6,6 +6,7 @@
 #include "core/dia/logger.h"
 #include "core/reg/registry.h"
 #include "platform/os/storedpath.h"
+#include "platform/storage/compoundfile.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -333,22 +334,16 @@ void rep_ContentPackDatabase::WriteEnabledFile() {
     std::string text;
     for (const auto& record : m_list.m_records)
         text += record.m_id.GetString() + "*" + (record.m_enabled ? "Y" : "N") + "\n";
-    // Written beside the file and renamed over it: a failed write never leaves a cut file.
-    const typ_String temporary = m_list.m_path + ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.flush();
-        if (!out) {
-            std::remove(temporary.c_str());
-            LogEnabledFileFailure(m_list.m_path);
-            return;
-        }
-    }
-    if (std::rename(temporary.c_str(), m_list.m_path.c_str()) != 0) {
-        std::remove(temporary.c_str());
+    // Written beside the file and renamed over it: a failed write never leaves a cut file, and
+    // the temporary is made anew, never through a name someone else planted.
+    // Unfinished, the temporary goes with the object and the old file stays.
+    auto replacement = storage_ReplacementFile::Begin(m_list.m_path);
+    const bool written =
+        replacement.object &&
+        std::fwrite(text.data(), 1, text.size(), replacement.object->GetFile()) == text.size() &&
+        !storage_Failed(replacement.object->Finish());
+    if (!written)
         LogEnabledFileFailure(m_list.m_path);
-    }
 }
 
 typ_String rep_ContentPackDatabase::GetContentPackIcon(const typ_GUID& pack) const {

@@ -114,7 +114,9 @@ bool rep_ReadWriteGraphicDatastore::Open(const typ_String& connection) {
     rep_Datastore::Open(connection);
     rep_Paths* paths = rep_Paths::Instance();
     try {
-        auto db = std::make_unique<db_Database>(std::string(connection), db_OpenMode::ReadWrite);
+        // Opened at start-up: a catalogue another program holds locked is not waited for long.
+        auto db = std::make_unique<db_Database>(std::string(connection), db_OpenMode::ReadWrite,
+                                                std::chrono::seconds(1));
         // A file of another schema is neither read nor changed.
         if (db->GetUserVersion() != kRepUserCatalogueVersion)
             throw db_Error(26, "unknown catalogue schema version");

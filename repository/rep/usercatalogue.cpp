@@ -3,6 +3,8 @@
 #include "platform/os/tempfile.h"
 #include "repository/rep/paths.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -151,6 +153,12 @@ constexpr std::string_view kCatalogueTables[] = {
     "Objects", "Categories", "Keywords", "ObjectCategories", "ObjectKeywords",
 };
 
+// The functions a stored query may call: comparisons, counts and case, none that reads memory,
+// makes large values or reaches the engine's internals.
+constexpr std::string_view kCatalogueFunctions[] = {
+    "count", "min", "max", "lower", "upper", "length", "coalesce", "ifnull", "like",
+};
+
 [[noreturn]] void ThrowErrno(const std::string& what) {
     throw std::system_error(errno, std::generic_category(), what);
 }
@@ -200,8 +208,14 @@ void rep_CreateUserCatalogue(const std::filesystem::path& path) {
 bool rep_IsCatalogueAction(db_Action action, std::string_view table) {
     switch (action) {
     case db_Action::Select:
-    case db_Action::Function:
         return true;
+    case db_Action::Function:
+        return std::ranges::any_of(kCatalogueFunctions, [&](std::string_view name) {
+            return std::equal(name.begin(), name.end(), table.begin(), table.end(),
+                              [](unsigned char a, unsigned char b) {
+                                  return std::tolower(a) == std::tolower(b);
+                              });
+        });
     case db_Action::Read:
     case db_Action::Insert:
     case db_Action::Update:

@@ -13,6 +13,8 @@
 #include <memory>
 #include <sstream>
 
+#include <unistd.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -118,6 +120,24 @@ TEST_F(RepContentPackDatabase, EnabledFileSwitchesPacksOff) {
     EXPECT_EQ(list.GetCurrent().GetName(), "Zebra"); // the cursor stays
     ASSERT_TRUE(list.FindById(typ_GUID(kBanana)));
     EXPECT_TRUE(list.GetCurrent().IsEnabled()); // after the blank line
+}
+
+// The list is written under a name made anew beside it: a link planted under the name an earlier
+// version used (the file's name, ".tmp" and the process number) leads nowhere.
+TEST_F(RepContentPackDatabase, EnabledFileIsNeverWrittenThroughAPlantedName) {
+    SetDatabase();
+    AddPack("ContentPacks", kApricot, "apricot");
+    const fs::path victim = m_folder / "victim";
+    std::ofstream(victim) << "kept";
+    fs::create_symlink(victim, EnabledFile() + ".tmp" + std::to_string(::getpid()));
+    rep_ContentPackDatabase database;
+    database.LoadPackDatabase();
+    EXPECT_EQ(ReadEnabled(), std::string(kApricot) + "*Y\n");
+    std::ifstream in(victim);
+    std::string text;
+    std::getline(in, text);
+    EXPECT_EQ(text, "kept");
+    EXPECT_FALSE(fs::is_symlink(EnabledFile()));
 }
 
 TEST_F(RepContentPackDatabase, PacksWithoutVolumesOrDatastoresAreSkipped) {

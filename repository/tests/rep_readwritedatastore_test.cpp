@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -168,6 +170,21 @@ TEST_F(RepReadWriteDatastore, OpenMarksTheCatalogueValid) {
     EXPECT_EQ(IsValid(), 1u);
     EXPECT_NO_THROW(store.VerifyConnection());
     EXPECT_TRUE(store.IsOpen());
+}
+
+// Another program holds the catalogue locked at start-up: the open gives up after about a
+// second, not the five a statement waits, and the catalogue is closed for the session.
+TEST_F(RepReadWriteDatastore, OpenWaitsBrieflyForACatalogueHeldLocked) {
+    rep_CreateUserCatalogue(m_path);
+    db_Database holder(m_path, db_OpenMode::ReadWrite);
+    holder.Execute("BEGIN EXCLUSIVE");
+    rep_ReadWriteGraphicDatastore store(kName, m_path);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_THROW(store.Open(m_path), rep_RepositoryException);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    holder.Execute("ROLLBACK");
+    EXPECT_FALSE(store.IsDatastoreOpen());
+    EXPECT_LT(waited, std::chrono::milliseconds(3500)); // far below the five seconds of old
 }
 
 TEST_F(RepReadWriteDatastore, OpenFailsOnForeignFilesAndLeavesThemUntouched) {

@@ -78,28 +78,40 @@ TEST_F(UserCatalogueTest, EveryStoredQueryPreparesWithItsListedParameters) {
 }
 
 TEST_F(UserCatalogueTest, StoredTextBeyondTheTablesIsRefused) {
-    const char* texts[] = {
-        "ATTACH DATABASE '/tmp/other.db' AS other",
-        "PRAGMA user_version = 7",
-        "DROP TABLE Objects",
-        "SELECT SQL FROM StoredQueries",
-        "SELECT sql FROM sqlite_master",
+    struct Case {
+        const char* text;
+        std::int32_t code; // 23 refused, 1 for a function the engine was not allowed to call
+    };
+    const Case cases[] = {
+        {"ATTACH DATABASE '/tmp/other.db' AS other", 23},
+        {"PRAGMA user_version = 7", 23},
+        {"DROP TABLE Objects", 23},
+        {"SELECT SQL FROM StoredQueries", 23},
+        {"SELECT sql FROM sqlite_master", 23},
+        {"SELECT fts3_tokenizer('simple') AS GUID, '' AS Name, 0 AS IsStock", 1},
+        {"SELECT randomblob(900000000) AS GUID, '' AS Name, 0 AS IsStock", 1},
+        {"SELECT GUID, load_extension('/tmp/x.so') AS Name, IsStock FROM Keywords", 1},
     };
     auto update =
         m_db->Prepare("UPDATE StoredQueries SET SQL = :sql WHERE Name = 'qry_GetKeywords'");
-    for (const char* text : texts) {
-        SCOPED_TRACE(text);
-        update.Bind("sql", std::string_view(text));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        update.Bind("sql", std::string_view(c.text));
         update.Run();
         update.Reset();
         try {
             rep_PrepareStoredQuery(*m_db, "qry_GetKeywords");
             FAIL() << "prepared";
         } catch (const db_Error& error) {
-            EXPECT_EQ(error.GetCode(), 23);
+            EXPECT_EQ(error.GetCode(), c.code) << error.what();
         }
     }
     EXPECT_EQ(m_db->GetUserVersion(), kRepUserCatalogueVersion);
+    // Counting and case stay open to stored queries.
+    update.Bind("sql", std::string_view("SELECT GUID, upper(Name) AS Name, count(*) AS IsStock "
+                                        "FROM Keywords WHERE Name LIKE 'a%' GROUP BY GUID"));
+    update.Run();
+    EXPECT_NO_THROW(rep_PrepareStoredQuery(*m_db, "qry_GetKeywords"));
 }
 
 TEST_F(UserCatalogueTest, NamesFoldCaseAndDeletedGraphicsLoseTheirAssignments) {

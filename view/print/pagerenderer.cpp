@@ -754,7 +754,8 @@ std::string app_PrintToFile(doc_DocDocument& document, doc_PrintSettings& settin
     const int fd = os_CreateTemporaryBeside(target, temporary);
     if (fd < 0)
         return "cannot write " + path + ": " + std::generic_category().message(errno);
-    ::fchmod(fd, os_NewFileMode());
+    // A file printed over keeps its permissions (a private temporary stays private).
+    os_TakeTargetMode(fd, target);
     std::error_code error;
     const auto fail = [&](const std::string& message) {
         std::filesystem::remove(temporary, error);

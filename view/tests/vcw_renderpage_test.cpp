@@ -27,8 +27,10 @@
 #include "core/xtp/keys.h"
 #include "platform/imaging/bitmap.h"
 #include "platform/imaging/codec.h"
+#include "platform/os/tempfile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -491,6 +493,42 @@ TEST_F(RenderPage, FindsTheLastPrintableFaceOfAMultiPanelDocument) {
         EXPECT_EQ(app_PrintSheets(renderer, *device, {1, 1, {}}), 1);
         EXPECT_EQ(renderer.GetRenderedSlotCount(), tile ? 3 : 1);
     }
+}
+
+// A file printed over keeps its permissions (a print job's private temporary stays private); a
+// new one gets a new file's. The page tool leaves nothing but its picture beside it.
+TEST_F(RenderPage, PrintedFilesKeepThePermissionsOfWhatTheyReplace) {
+    auto document = SizedProject(3, 3, {{1, 1}});
+    doc_PrintSettings settings = LoadedSettings(*document);
+    const prn_Paper letter;
+    const fs::path pdf = folder.Path() / "job.pdf";
+    const auto modeOf = [](const fs::path& path) {
+        struct stat info {};
+        return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+    };
+    for (const mode_t mode : {mode_t{0600}, mode_t{0644}}) {
+        SCOPED_TRACE(mode);
+        std::ofstream(pdf) << "";
+        ::chmod(pdf.c_str(), mode);
+        EXPECT_EQ(app_PrintToFile(*document, settings, letter, 72, pdf.string(),
+                                  app_PrintFormat::Pdf, {}),
+                  "");
+        EXPECT_EQ(modeOf(pdf), mode);
+    }
+    const fs::path fresh = folder.Path() / "new.pdf";
+    EXPECT_EQ(
+        app_PrintToFile(*document, settings, letter, 72, fresh.string(), app_PrintFormat::Pdf, {}),
+        "");
+    EXPECT_EQ(modeOf(fresh), os_NewFileMode());
+
+    const fs::path pictures = folder.Path() / "pictures";
+    fs::create_directory(pictures);
+    const fs::path project = SaveProject("one.qn", 3, 3, {{1, 1}});
+    const fs::path png = pictures / "out.png";
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(RunTool(project.string() + " --page 1 --out " + png.string()), 0);
+    EXPECT_EQ(std::distance(fs::directory_iterator(pictures), fs::directory_iterator()), 1);
+    EXPECT_FALSE(fs::is_symlink(png));
 }
 
 TEST_F(RenderPage, APrintJobWithoutASchedulerFailsAndLeavesNoTemporaryFile) {

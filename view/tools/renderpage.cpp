@@ -26,6 +26,7 @@
 #include "core/rta/gdiplustarget.h"
 #include "core/xtp/keys.h"
 #include "platform/gfx/cairodevice.h"
+#include "platform/storage/compoundfile.h"
 
 #include <cmath>
 #include <cstdio>
@@ -156,20 +157,12 @@ private:
     std::int16_t m_units = xtp_kDefaultDocumentUnits;
 };
 
+// Written beside the target under a name made anew, never through one planted there, and
+// renamed over it once whole.
 bool WriteOver(const gfx_CairoDevice& image, const std::filesystem::path& target) {
-    const std::filesystem::path temporary =
-        target.string() + ".part" + std::to_string(static_cast<long>(::getpid()));
-    std::error_code error;
-    if (!image.WritePng(temporary.string())) {
-        std::filesystem::remove(temporary, error);
-        return false;
-    }
-    std::filesystem::rename(temporary, target, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
-        return false;
-    }
-    return true;
+    auto replacement = storage_ReplacementFile::Begin(target);
+    return replacement.object && image.WritePng(replacement.object->GetFile()) &&
+           !storage_Failed(replacement.object->Finish());
 }
 
 } // namespace
