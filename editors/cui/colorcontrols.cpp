@@ -69,10 +69,11 @@ void DrawCell(gfx_DeviceContext& device, const wxRect& cell, int margin, typ_RGB
     }
 }
 
-void SendNotify(wxWindow& control, int code) {
+void SendNotify(wxWindow& control, int code, int hit = -1) {
     wxCommandEvent event(cui_EVT_COLOR_NOTIFY, control.GetId());
     event.SetEventObject(&control);
     event.SetInt(code);
+    event.SetExtraLong(hit);
     control.ProcessWindowEvent(event);
 }
 
@@ -247,8 +248,8 @@ void cui_ColorWellControl::Draw(ui_Canvas& canvas) const {
     canvas.ResetOverlay();
 }
 
-void cui_ColorWellControl::Notify(int code) {
-    SendNotify(*this, code);
+void cui_ColorWellControl::Notify(int code, int hit) {
+    SendNotify(*this, code, hit);
 }
 
 void cui_ColorWellControl::OnPaint(wxPaintEvent&) {
@@ -293,7 +294,7 @@ void cui_ColorWellControl::OnLeftDown(wxMouseEvent& event) {
         CaptureMouse();
     if (hit >= 0)
         SetSelection(hit);
-    Notify(cui_kColorClick);
+    Notify(cui_kColorClick, hit);
 }
 
 void cui_ColorWellControl::OnLeftUp(wxMouseEvent&) {
@@ -302,15 +303,17 @@ void cui_ColorWellControl::OnLeftUp(wxMouseEvent&) {
 }
 
 void cui_ColorWellControl::OnLeftDoubleClick(wxMouseEvent& event) {
-    if (const int hit = HitTest(event.GetPosition()); hit >= 0)
+    const int hit = HitTest(event.GetPosition());
+    if (hit >= 0)
         SetSelection(hit);
-    Notify(cui_kColorDblClick);
+    Notify(cui_kColorDblClick, hit);
 }
 
 void cui_ColorWellControl::OnRightDown(wxMouseEvent& event) {
-    if (const int hit = HitTest(event.GetPosition()); hit >= 0)
+    const int hit = HitTest(event.GetPosition());
+    if (hit >= 0)
         SetSelection(hit);
-    Notify(cui_kColorRClick);
+    Notify(cui_kColorRClick, hit);
 }
 
 void cui_ColorWellControl::OnMotion(wxMouseEvent& event) {

@@ -1,7 +1,8 @@
 // The colour controls of the colour sheet: a scrollable grid of colour cells, a picture of every
 // saturation and lightness at one hue, and a vertical hue bar. Each reports what the user did to
 // its parent as a cui_EVT_COLOR_NOTIFY command event whose id is the control's and whose int is
-// the code; the parent then asks the control for its colour.
+// the code; the parent then asks the control for its colour. The well's click notifications
+// carry the index of the cell pressed, or -1, as the event's extra long.
 #pragma once
 
 #include "core/typ/rgba.h"
@@ -79,7 +80,7 @@ private:
     wxRect CellOfPosition(int position) const;
     void CheckIndex(int index) const;
     void RefreshCell(int index);
-    void Notify(int code);
+    void Notify(int code, int hit = -1);
     void OnPaint(wxPaintEvent& event);
     void OnSize(wxSizeEvent& event);
     void OnScroll(wxScrollWinEvent& event);

@@ -105,8 +105,10 @@ void cui_PalettePage::OnActivate() {
 }
 
 void cui_PalettePage::OnWellNotify(wxCommandEvent& event) {
+    // A press beside the cells leaves the page and the owner as they are.
     auto* well = dynamic_cast<cui_ColorWellControl*>(event.GetEventObject());
-    if (!well || event.GetInt() != cui_kColorClick || well->GetSelection() < 0)
+    if (!well || event.GetInt() != cui_kColorClick || event.GetExtraLong() < 0 ||
+        well->GetSelection() < 0)
         return;
     m_color = well->GetColorAt(well->GetSelection());
     if (cui_ColorCombo* combo = GetCombo())
@@ -225,8 +227,11 @@ void CCustomColors::SetTo(typ_RGBA colour) {
 }
 
 void CCustomColors::UpdateEdits() {
-    // ChangeValue sends no change event: only typing starts a field's timer.
+    // ChangeValue sends no change event: only typing starts a field's timer. A field whose
+    // timer runs keeps its typed text for that timer to read.
     for (int field = 0; field < kFieldCount; ++field) {
+        if (m_timers[field])
+            continue;
         const int value = static_cast<int>(m_values[field]);
         if (wxTextCtrl* edit = Edit(field))
             edit->ChangeValue(std::to_string(value));
@@ -409,11 +414,13 @@ void CSelectColors::SetColor(typ_RGBA colour) {
         !ShowOnPalettePage(m_special, colour))
         SetActivePage(m_custom);
     m_color = colour;
-    if (cui_ColorCombo* combo = m_custom.GetCombo()) {
+    // Until its first activation the Custom page has no "Custom Color" item to take the colour.
+    if (!m_custom.IsActivated())
+        return;
+    if (cui_ColorCombo* combo = m_custom.GetCombo(); combo && combo->GetCount() > 0) {
         combo->SetSelection(0);
         combo->SetSelectedColor(colour, true);
         combo->SelectColor(colour);
     }
-    if (m_custom.IsActivated())
-        m_custom.ShowColor(colour);
+    m_custom.ShowColor(colour);
 }

@@ -34,6 +34,7 @@ protected:
         m_frame->Bind(cui_EVT_COLOR_NOTIFY, [this](wxCommandEvent& event) {
             codes.push_back(event.GetInt());
             ids.push_back(event.GetId());
+            hits.push_back(event.GetExtraLong());
         });
         m_frame->Show();
     }
@@ -64,6 +65,7 @@ protected:
 
     std::vector<int> codes;
     std::vector<int> ids;
+    std::vector<long> hits; // the cell a well's click notification names
     wxFrame* m_frame;
 };
 
@@ -97,10 +99,12 @@ TEST_F(CuiColorControls, WellThatFitsHasNoScrollRangeAndNotifiesOnlyRealChanges)
     Mouse(*well, wxEVT_LEFT_DOWN, Centre(empty));
     Mouse(*well, wxEVT_LEFT_UP, Centre(empty));
     EXPECT_EQ(codes, std::vector<int>{cui_kColorClick});
+    EXPECT_EQ(hits.back(), -1);
     EXPECT_EQ(well->GetSelection(), count - 1);
 
     // A press on a cell selects it first; right and double clicks select too.
     codes.clear();
+    hits.clear();
     Mouse(*well, wxEVT_LEFT_DOWN, Centre(well->GetCellRect(1)));
     Mouse(*well, wxEVT_LEFT_UP, Centre(well->GetCellRect(1)));
     Mouse(*well, wxEVT_RIGHT_DOWN, Centre(well->GetCellRect(2)));
@@ -108,6 +112,8 @@ TEST_F(CuiColorControls, WellThatFitsHasNoScrollRangeAndNotifiesOnlyRealChanges)
     EXPECT_EQ(codes, (std::vector<int>{cui_kColorSelChange, cui_kColorClick, cui_kColorSelChange,
                                        cui_kColorRClick, cui_kColorDblClick}));
     EXPECT_EQ(well->GetSelection(), 2);
+    EXPECT_EQ(hits[1], 1);
+    EXPECT_EQ(hits.back(), 2);
 }
 
 TEST_F(CuiColorControls, OverflowingWellScrollsByColumnsAndDrawsAndHitsTheColoursShown) {
