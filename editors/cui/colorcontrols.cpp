@@ -84,10 +84,6 @@ wxPoint ClampToClient(const wxWindow& window, wxPoint point) {
                    std::clamp(point.y, 0, std::max(size.y - 1, 0)));
 }
 
-long WithSunkenBorder(long style) {
-    return (style & ~wxBORDER_MASK) | wxBORDER_SUNKEN;
-}
-
 std::unique_ptr<ui_Canvas> CopyOfOverlay(const ui_Canvas& canvas) {
     const wxImage image = canvas.ToImage();
     auto copy = std::make_unique<ui_Canvas>(image.GetWidth(), image.GetHeight());
@@ -339,49 +335,97 @@ void cui_FillWell(cui_ColorWellControl& well, cui_Palette palette) {
     well.SetColors(std::move(colours));
 }
 
-// cui_SaturationLuxControl
+// cui_ColorPictureControl
 
-cui_SaturationLuxControl::cui_SaturationLuxControl() = default;
-cui_SaturationLuxControl::~cui_SaturationLuxControl() = default;
+cui_ColorPictureControl::cui_ColorPictureControl() = default;
+cui_ColorPictureControl::~cui_ColorPictureControl() = default;
 
-bool cui_SaturationLuxControl::Create(long style, const wxRect& rect, wxWindow* parent,
-                                      wxWindowID id) {
+bool cui_ColorPictureControl::Create(long style, const wxRect& rect, wxWindow* parent,
+                                     wxWindowID id) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    if (!wxWindow::Create(parent, id, rect.GetPosition(), rect.GetSize(), WithSunkenBorder(style)))
+    if (!wxWindow::Create(parent, id, rect.GetPosition(), rect.GetSize(),
+                          (style & ~wxBORDER_MASK) | wxBORDER_SUNKEN))
         return false;
-    Bind(wxEVT_PAINT, &cui_SaturationLuxControl::OnPaint, this);
-    Bind(wxEVT_SIZE, &cui_SaturationLuxControl::OnSize, this);
-    Bind(wxEVT_LEFT_DOWN, &cui_SaturationLuxControl::OnLeftDown, this);
-    Bind(wxEVT_LEFT_UP, &cui_SaturationLuxControl::OnLeftUp, this);
-    Bind(wxEVT_LEFT_DCLICK, &cui_SaturationLuxControl::OnLeftDoubleClick, this);
-    Bind(wxEVT_MOTION, &cui_SaturationLuxControl::OnMotion, this);
-    Bind(wxEVT_MOUSE_CAPTURE_LOST, &cui_SaturationLuxControl::OnCaptureLost, this);
+    Bind(wxEVT_PAINT, &cui_ColorPictureControl::OnPaint, this);
+    Bind(wxEVT_SIZE, &cui_ColorPictureControl::OnSize, this);
+    Bind(wxEVT_LEFT_DOWN, &cui_ColorPictureControl::OnLeftDown, this);
+    Bind(wxEVT_LEFT_UP, &cui_ColorPictureControl::OnLeftUp, this);
+    Bind(wxEVT_LEFT_DCLICK, &cui_ColorPictureControl::OnLeftDoubleClick, this);
+    Bind(wxEVT_MOTION, &cui_ColorPictureControl::OnMotion, this);
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, &cui_ColorPictureControl::OnCaptureLost, this);
     return true;
 }
 
-const ui_Canvas* cui_SaturationLuxControl::Picture() const {
+const ui_Canvas* cui_ColorPictureControl::Picture() const {
     if (m_picture)
         return m_picture.get();
     const wxSize size = GetClientSize();
     if (size.x <= 0 || size.y <= 0)
         return nullptr;
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(size.x) * size.y * 4);
+    m_picture = std::make_unique<ui_Canvas>(size.x, size.y);
+    DrawPicture(*m_picture);
+    m_picture->ResetOverlay();
+    return m_picture.get();
+}
+
+void cui_ColorPictureControl::DropPicture() {
+    m_picture.reset();
+    Refresh();
+}
+
+const ui_Canvas* cui_ColorPictureControl::Shown() const {
+    if (!Picture())
+        return nullptr;
+    m_picture->ResetOverlay();
+    DrawMarker(*m_picture);
+    return m_picture.get();
+}
+
+std::unique_ptr<ui_Canvas> cui_ColorPictureControl::Render() const {
+    const ui_Canvas* shown = Shown();
+    return shown ? CopyOfOverlay(*shown) : nullptr;
+}
+
+void cui_ColorPictureControl::Notify(int code) {
+    SendNotify(*this, code);
+}
+
+void cui_ColorPictureControl::OnPaint(wxPaintEvent&) {
+    wxPaintDC dc(this);
+    if (const ui_Canvas* shown = Shown())
+        shown->Paint(dc);
+}
+
+void cui_ColorPictureControl::OnSize(wxSizeEvent& event) {
+    DropPicture();
+    event.Skip();
+}
+
+void cui_ColorPictureControl::OnCaptureLost(wxMouseCaptureLostEvent&) {}
+
+// cui_SaturationLuxControl
+
+void cui_SaturationLuxControl::DrawPicture(ui_Canvas& canvas) const {
+    const int width = canvas.GetImage().GetWidth(), height = canvas.GetImage().GetHeight();
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
     std::size_t at = 0;
-    for (int y = 0; y < size.y; ++y)
-        for (int x = 0; x < size.x; ++x) {
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
             const typ_RGBA colour =
-                cui_HSLColor(m_hue, double(x) / size.x, 1 - double(y) / size.y).ToRGB();
+                cui_HSLColor(m_hue, double(x) / width, 1 - double(y) / height).ToRGB();
             rgba[at++] = colour.red;
             rgba[at++] = colour.green;
             rgba[at++] = colour.blue;
             rgba[at++] = 255;
         }
-    m_picture = std::make_unique<ui_Canvas>(size.x, size.y);
-    m_picture->GetImage().StretchBitmap(gfx_Point{0, 0}, size.x, size.y,
-                                        gfx_PixelView{size.x, size.y, size.x * 4, rgba.data()},
-                                        gfx_BlitOp::SrcCopy);
-    m_picture->ResetOverlay();
-    return m_picture.get();
+    canvas.GetImage().StretchBitmap(gfx_Point{0, 0}, width, height,
+                                    gfx_PixelView{width, height, width * 4, rgba.data()},
+                                    gfx_BlitOp::SrcCopy);
+}
+
+void cui_SaturationLuxControl::DrawMarker(ui_Canvas& canvas) const {
+    // A circle of radius 5 whose pixels are inverted.
+    canvas.InvertEllipse(gfx_Rect{m_marker.x - 5, m_marker.y - 5, m_marker.x + 6, m_marker.y + 6});
 }
 
 typ_RGBA cui_SaturationLuxControl::PictureColorAt(wxPoint point) const {
@@ -397,9 +441,8 @@ void cui_SaturationLuxControl::SetHue(int hue) {
     if (hue == m_hue)
         return;
     m_hue = hue;
-    m_picture.reset();
+    DropPicture();
     m_color = PictureColorAt(m_marker);
-    Refresh();
 }
 
 void cui_SaturationLuxControl::SetColor(typ_RGBA colour) {
@@ -414,21 +457,6 @@ void cui_SaturationLuxControl::SetColor(typ_RGBA colour) {
     Refresh();
 }
 
-const ui_Canvas* cui_SaturationLuxControl::Shown() const {
-    if (!Picture())
-        return nullptr;
-    // The marker is a circle of radius 5 whose pixels are inverted.
-    m_picture->ResetOverlay();
-    m_picture->InvertEllipse(
-        gfx_Rect{m_marker.x - 5, m_marker.y - 5, m_marker.x + 6, m_marker.y + 6});
-    return m_picture.get();
-}
-
-std::unique_ptr<ui_Canvas> cui_SaturationLuxControl::Render() const {
-    const ui_Canvas* shown = Shown();
-    return shown ? CopyOfOverlay(*shown) : nullptr;
-}
-
 void cui_SaturationLuxControl::Pick(wxPoint point) {
     m_marker = ClampToClient(*this, point);
     m_color = PictureColorAt(m_marker);
@@ -436,22 +464,6 @@ void cui_SaturationLuxControl::Pick(wxPoint point) {
     if (!HasCapture())
         CaptureMouse();
     Refresh();
-}
-
-void cui_SaturationLuxControl::Notify(int code) {
-    SendNotify(*this, code);
-}
-
-void cui_SaturationLuxControl::OnPaint(wxPaintEvent&) {
-    wxPaintDC dc(this);
-    if (const ui_Canvas* shown = Shown())
-        shown->Paint(dc);
-}
-
-void cui_SaturationLuxControl::OnSize(wxSizeEvent& event) {
-    m_picture.reset();
-    Refresh();
-    event.Skip();
 }
 
 void cui_SaturationLuxControl::OnLeftDown(wxMouseEvent& event) {
@@ -472,41 +484,22 @@ void cui_SaturationLuxControl::OnLeftDoubleClick(wxMouseEvent&) {
     Notify(cui_kColorDblClick);
 }
 
-void cui_SaturationLuxControl::OnCaptureLost(wxMouseCaptureLostEvent&) {}
-
 // cui_HueControl
 
-cui_HueControl::cui_HueControl() = default;
-cui_HueControl::~cui_HueControl() = default;
-
-bool cui_HueControl::Create(long style, const wxRect& rect, wxWindow* parent, wxWindowID id) {
-    SetBackgroundStyle(wxBG_STYLE_PAINT);
-    if (!wxWindow::Create(parent, id, rect.GetPosition(), rect.GetSize(), WithSunkenBorder(style)))
-        return false;
-    Bind(wxEVT_PAINT, &cui_HueControl::OnPaint, this);
-    Bind(wxEVT_SIZE, &cui_HueControl::OnSize, this);
-    Bind(wxEVT_LEFT_DOWN, &cui_HueControl::OnLeftDown, this);
-    Bind(wxEVT_LEFT_UP, &cui_HueControl::OnLeftUp, this);
-    Bind(wxEVT_LEFT_DCLICK, &cui_HueControl::OnLeftDoubleClick, this);
-    Bind(wxEVT_MOTION, &cui_HueControl::OnMotion, this);
-    Bind(wxEVT_MOUSE_CAPTURE_LOST, &cui_HueControl::OnCaptureLost, this);
-    return true;
+void cui_HueControl::DrawPicture(ui_Canvas& canvas) const {
+    const int width = canvas.GetImage().GetWidth(), height = canvas.GetImage().GetHeight();
+    for (int i = 0; i < height; ++i) {
+        typ_RGBA colour = cui_HSLColor(360 - (i * 360) / height, 1, 0.5).ToRGB();
+        colour.alpha = 255;
+        Fill(canvas.GetImage(), wxRect(0, i, width, 1), Gfx(colour));
+    }
 }
 
-const ui_Canvas* cui_HueControl::Picture() const {
-    if (m_picture)
-        return m_picture.get();
-    const wxSize size = GetClientSize();
-    if (size.x <= 0 || size.y <= 0)
-        return nullptr;
-    m_picture = std::make_unique<ui_Canvas>(size.x, size.y);
-    for (int i = 0; i < size.y; ++i) {
-        typ_RGBA colour = cui_HSLColor(360 - (i * 360) / size.y, 1, 0.5).ToRGB();
-        colour.alpha = 255;
-        Fill(m_picture->GetImage(), wxRect(0, i, size.x, 1), Gfx(colour));
-    }
-    m_picture->ResetOverlay();
-    return m_picture.get();
+void cui_HueControl::DrawMarker(ui_Canvas& canvas) const {
+    // A band the bar's width around the hue's row, its outline inverted.
+    const int width = canvas.GetImage().GetWidth(), height = canvas.GetImage().GetHeight();
+    const int row = (360 - m_hue) * height / 360;
+    canvas.InvertFrame(gfx_Rect{0, row - 2, width, row + 3});
 }
 
 void cui_HueControl::SetHue(int hue) {
@@ -520,38 +513,6 @@ void cui_HueControl::SetHue(int hue) {
 int cui_HueControl::HueAt(int y) const {
     const int height = GetClientSize().y;
     return height > 0 ? 360 - y * 360 / height : 0;
-}
-
-const ui_Canvas* cui_HueControl::Shown() const {
-    if (!Picture())
-        return nullptr;
-    // The marker is a band the bar's width around the hue's row, its outline inverted.
-    const wxSize size = GetClientSize();
-    const int row = (360 - m_hue) * size.y / 360;
-    m_picture->ResetOverlay();
-    m_picture->InvertFrame(gfx_Rect{0, row - 2, size.x, row + 3});
-    return m_picture.get();
-}
-
-std::unique_ptr<ui_Canvas> cui_HueControl::Render() const {
-    const ui_Canvas* shown = Shown();
-    return shown ? CopyOfOverlay(*shown) : nullptr;
-}
-
-void cui_HueControl::Notify(int code) {
-    SendNotify(*this, code);
-}
-
-void cui_HueControl::OnPaint(wxPaintEvent&) {
-    wxPaintDC dc(this);
-    if (const ui_Canvas* shown = Shown())
-        shown->Paint(dc);
-}
-
-void cui_HueControl::OnSize(wxSizeEvent& event) {
-    m_picture.reset();
-    Refresh();
-    event.Skip();
 }
 
 void cui_HueControl::OnLeftDown(wxMouseEvent& event) {
@@ -576,5 +537,3 @@ void cui_HueControl::OnLeftUp(wxMouseEvent&) {
         ReleaseMouse();
     Notify(cui_kColorClick);
 }
-
-void cui_HueControl::OnCaptureLost(wxMouseCaptureLostEvent&) {}

@@ -107,17 +107,50 @@ private:
 // Gives the well the palette's colours in palette order.
 void cui_FillWell(cui_ColorWellControl& well, cui_Palette palette);
 
-// Every saturation (growing to the right) and lightness (growing upwards) at one hue, with a
-// circle marking the current colour. A child window owned by its parent; the picture is kept
-// until the size or the hue changes.
-class cui_SaturationLuxControl : public wxWindow {
+// A self-drawn colour picture: the picture of the client area is kept until the size changes or
+// the control drops it, and each paint shows it with the control's marker inverted over it. A
+// child window owned by its parent.
+class cui_ColorPictureControl : public wxWindow {
 public:
-    cui_SaturationLuxControl();
-    ~cui_SaturationLuxControl() override;
+    ~cui_ColorPictureControl() override;
     // The window gets a sunken border in place of the style's border. False when it cannot be
     // made.
     bool Create(long style, const wxRect& rect, wxWindow* parent, wxWindowID id);
 
+    // The picture with the marker, as the window shows it; null without a client area.
+    std::unique_ptr<ui_Canvas> Render() const;
+
+protected:
+    cui_ColorPictureControl();
+
+    // Draws the picture at the canvas's size.
+    virtual void DrawPicture(ui_Canvas& canvas) const = 0;
+    // Marks the canvas's overlay.
+    virtual void DrawMarker(ui_Canvas& canvas) const = 0;
+    virtual void OnLeftDown(wxMouseEvent& event) = 0;
+    virtual void OnLeftUp(wxMouseEvent& event) = 0;
+    virtual void OnLeftDoubleClick(wxMouseEvent& event) = 0;
+    virtual void OnMotion(wxMouseEvent& event) = 0;
+
+    // Null without a client area.
+    const ui_Canvas* Picture() const;
+    void DropPicture();
+    void Notify(int code);
+
+private:
+    // The picture with the marker on its overlay; null without a client area.
+    const ui_Canvas* Shown() const;
+    void OnPaint(wxPaintEvent& event);
+    void OnSize(wxSizeEvent& event);
+    void OnCaptureLost(wxMouseCaptureLostEvent& event);
+
+    mutable std::unique_ptr<ui_Canvas> m_picture; // of the client size
+};
+
+// Every saturation (growing to the right) and lightness (growing upwards) at one hue, with a
+// circle marking the current colour. The picture is kept until the size or the hue changes.
+class cui_SaturationLuxControl : public cui_ColorPictureControl {
+public:
     // Degrees. A new hue draws the picture again and takes the colour under the marker.
     void SetHue(int hue);
     int GetHue() const { return m_hue; }
@@ -126,59 +159,41 @@ public:
     void SetColor(typ_RGBA colour);
     wxPoint GetMarker() const { return m_marker; }
 
-    // The picture with the marker, as the window shows it; null without a client area.
-    std::unique_ptr<ui_Canvas> Render() const;
+protected:
+    void DrawPicture(ui_Canvas& canvas) const override;
+    void DrawMarker(ui_Canvas& canvas) const override;
+    void OnLeftDown(wxMouseEvent& event) override;
+    void OnLeftUp(wxMouseEvent& event) override;
+    void OnLeftDoubleClick(wxMouseEvent& event) override;
+    void OnMotion(wxMouseEvent& event) override;
 
 private:
-    const ui_Canvas* Picture() const;
-    // The picture with the marker on its overlay; null without a client area.
-    const ui_Canvas* Shown() const;
     typ_RGBA PictureColorAt(wxPoint point) const;
     void Pick(wxPoint point);
-    void Notify(int code);
-    void OnPaint(wxPaintEvent& event);
-    void OnSize(wxSizeEvent& event);
-    void OnLeftDown(wxMouseEvent& event);
-    void OnLeftUp(wxMouseEvent& event);
-    void OnLeftDoubleClick(wxMouseEvent& event);
-    void OnMotion(wxMouseEvent& event);
-    void OnCaptureLost(wxMouseCaptureLostEvent& event);
 
     typ_RGBA m_color;
     wxPoint m_marker{0, 0};
     int m_hue = 0;
-    mutable std::unique_ptr<ui_Canvas> m_picture; // of the client size and the hue
 };
 
 // A vertical bar of every hue, red at the top and hues falling downwards, with a band marking
-// the current hue. A child window owned by its parent.
-class cui_HueControl : public wxWindow {
+// the current hue.
+class cui_HueControl : public cui_ColorPictureControl {
 public:
-    cui_HueControl();
-    ~cui_HueControl() override;
-    // As cui_SaturationLuxControl::Create.
-    bool Create(long style, const wxRect& rect, wxWindow* parent, wxWindowID id);
-
     // Degrees, kept between 0 and 359.
     void SetHue(int hue);
     int GetHue() const { return m_hue; }
 
-    // The bar with the marker, as the window shows it; null without a client area.
-    std::unique_ptr<ui_Canvas> Render() const;
+protected:
+    void DrawPicture(ui_Canvas& canvas) const override;
+    void DrawMarker(ui_Canvas& canvas) const override;
+    void OnLeftDown(wxMouseEvent& event) override;
+    void OnLeftUp(wxMouseEvent& event) override;
+    void OnLeftDoubleClick(wxMouseEvent& event) override;
+    void OnMotion(wxMouseEvent& event) override;
 
 private:
-    const ui_Canvas* Picture() const;
-    const ui_Canvas* Shown() const;
     int HueAt(int y) const;
-    void Notify(int code);
-    void OnPaint(wxPaintEvent& event);
-    void OnSize(wxSizeEvent& event);
-    void OnLeftDown(wxMouseEvent& event);
-    void OnLeftUp(wxMouseEvent& event);
-    void OnLeftDoubleClick(wxMouseEvent& event);
-    void OnMotion(wxMouseEvent& event);
-    void OnCaptureLost(wxMouseCaptureLostEvent& event);
 
     int m_hue = 0;
-    mutable std::unique_ptr<ui_Canvas> m_picture; // of the client size
 };

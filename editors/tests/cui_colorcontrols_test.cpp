@@ -2,9 +2,12 @@
 // hits, pictures and the notifications their parent receives.
 #include "core/dia/capturelog.h"
 #include "core/dia/invalidparameterexception.h"
+#include "editors/cui/colorcombo.h"
 #include "editors/cui/colorcontrols.h"
 #include "editors/cui/hslcolor.h"
+#include "platform/res/module.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/system.h"
 
 #include <gtest/gtest.h>
@@ -208,6 +211,35 @@ TEST_F(CuiColorControls, WellCellsHaveSunkenEdgesCrossesForNoColourAndFramesWhen
     well->Draw(canvas);
     EXPECT_EQ(Pixel(canvas, 0, 25), (gfx_Color{0, 0, 128}));
     EXPECT_EQ(Pixel(canvas, 0, 5), face);
+    // The cell under the mouse is framed too, until the mouse leaves.
+    Mouse(*well, wxEVT_MOTION, wxPoint(10, 10));
+    well->Draw(canvas);
+    EXPECT_EQ(Pixel(canvas, 0, 5), (gfx_Color{0, 0, 128}));
+    Mouse(*well, wxEVT_LEAVE_WINDOW, wxPoint(-1, -1));
+    well->Draw(canvas);
+    EXPECT_EQ(Pixel(canvas, 0, 5), face);
+    EXPECT_EQ(Pixel(canvas, 0, 25), (gfx_Color{0, 0, 128}));
+}
+
+TEST_F(CuiColorControls, TemplatesNameTheColourControlsByTheirClasses) {
+    res_Module module("colour control classes", res_ModuleKind::Program);
+    res_DialogTemplate layout;
+    layout.width = 200;
+    layout.height = 120;
+    layout.controls = {{5317, "QN ColorWell", "", 7, 7, 60, 60, 0},
+                       {5333, "QN SaturationLux", "", 70, 7, 60, 60, 0},
+                       {5334, "QN Hue", "", 135, 7, 10, 60, 0},
+                       {5316, "color combo", "", 7, 70, 100, 14, 0},
+                       {5313, "named color list box", "", 110, 70, 80, 40, 0}};
+    module.AddDialog(9210, layout);
+    ui_Dialog dialog;
+    ASSERT_TRUE(dialog.Create(m_frame, 9210));
+    EXPECT_NE(dynamic_cast<cui_ColorWellControl*>(dialog.GetControl(5317)), nullptr);
+    EXPECT_NE(dynamic_cast<cui_SaturationLuxControl*>(dialog.GetControl(5333)), nullptr);
+    EXPECT_NE(dynamic_cast<cui_HueControl*>(dialog.GetControl(5334)), nullptr);
+    EXPECT_NE(dynamic_cast<cui_ColorCombo*>(dialog.GetControl(5316)), nullptr);
+    EXPECT_NE(dynamic_cast<cui_NamedColorListBox*>(dialog.GetControl(5313)), nullptr);
+    EXPECT_EQ(dialog.GetControl(5317)->GetRect(), dialog.DialogToPixels(wxRect(7, 7, 60, 60)));
 }
 
 TEST_F(CuiColorControls, HueBarTopRowGives359AndBarFallsFromRed) {

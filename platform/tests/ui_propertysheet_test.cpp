@@ -165,7 +165,10 @@ TEST_F(UiPropertySheet, HiddenApplyTakesNoTabStopAndHelpAsksForTheActivePage) {
 
 TEST_F(UiPropertySheet, ModelessSheetHidesWhenClosedAndKeepsItsActivePage) {
     TwoPageSheet sheet(nullptr);
+    sheet.SetTabImages({wxBitmap(16, 16), wxBitmap(16, 16)});
     ASSERT_TRUE(sheet.Create());
+    EXPECT_EQ(sheet.GetTabControl()->GetPageImage(0), 0);
+    EXPECT_EQ(sheet.GetTabControl()->GetPageImage(1), 1);
     EXPECT_FALSE(sheet.Create());
     EXPECT_EQ(sheet.DoModal(), -1);
     EXPECT_TRUE(sheet.GetWindow()->IsShown());
