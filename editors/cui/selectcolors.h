@@ -155,7 +155,7 @@ private:
     bool ShowOnPalettePage(cui_PalettePage& page, typ_RGBA colour);
     void NarrowToCustomPage();
 
-    cui_ColorOwner* m_owner;
+    cui_ColorOwner* m_owner; // the parent window when it takes picked colours; outlives the sheet
     CRegularColors m_regular;
     CSpecialColors m_special;
     CCustomColors m_custom;
