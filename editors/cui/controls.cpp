@@ -1,5 +1,7 @@
 #include "editors/cui/controls.h"
 
+#include "editors/cui/colorcombo.h"
+#include "editors/cui/colorcontrols.h"
 #include "editors/cui/gradientprogress.h"
 #include "editors/cui/label.h"
 #include "editors/cui/textlistbox.h"
@@ -21,6 +23,18 @@ ui_ControlFactory Plain() {
     };
 }
 
+// The colour controls are made in two steps, as their owners make them over placeholders.
+template <typename Control>
+ui_ControlFactory TwoStep() {
+    return [](wxWindow* parent, const res_DialogControl& control, const wxRect& at) -> wxWindow* {
+        auto* made = new Control;
+        if (made->Create(0, at, parent, WindowId(control)))
+            return made;
+        delete made;
+        return nullptr;
+    };
+}
+
 } // namespace
 
 void cui_RegisterControlClasses() {
@@ -33,4 +47,9 @@ void cui_RegisterControlClasses() {
     ui_Dialog::RegisterControlClass("quote list box", Plain<cui_QuoteTextListBox>());
     ui_Dialog::RegisterControlClass("gradient progress bar", Plain<CGradientProgressCtrl>());
     ui_Dialog::RegisterControlClass("transparent bitmap", Plain<cui_CTransparentBmp>());
+    ui_Dialog::RegisterControlClass("color combo", Plain<cui_ColorCombo>());
+    ui_Dialog::RegisterControlClass("named color list box", Plain<cui_NamedColorListBox>());
+    ui_Dialog::RegisterControlClass("QN ColorWell", TwoStep<cui_ColorWellControl>());
+    ui_Dialog::RegisterControlClass("QN SaturationLux", TwoStep<cui_SaturationLuxControl>());
+    ui_Dialog::RegisterControlClass("QN Hue", TwoStep<cui_HueControl>());
 }

@@ -1,11 +1,13 @@
 // One dialog made from a template with every control of the editors, driven as a dialog would,
 // written to widgets.png for a person to look at.
 #include "editors/cui/bitmapbutton.h"
+#include "editors/cui/colorcontrols.h"
 #include "editors/cui/gradientprogress.h"
 #include "editors/cui/label.h"
 #include "editors/cui/numedit.h"
 #include "editors/cui/popupchar.h"
 #include "editors/cui/resizelayout.h"
+#include "editors/cui/selectcolors.h"
 #include "editors/cui/textlistbox.h"
 #include "editors/cui/transparentbmp.h"
 #include "platform/res/module.h"
@@ -132,6 +134,29 @@ TEST(CuiScreenshot, EveryWidgetInOneDialog) {
         std::filesystem::path(QN_EDITORS_TEST_OUTPUT_DIR) / "widgets.png";
     EXPECT_TRUE(ui_WriteScreenPng(png.string(), &dialog));
     tip->Destroy();
+}
+
+// The colour sheet on each of its pages, for a person to look at.
+TEST(CuiScreenshot, ColourSheetPages) {
+    CSelectColors sheet(nullptr, 0, cui_ColorPages::All, typ_RGBA(0, 0, 0, 255));
+    ASSERT_TRUE(sheet.Create());
+    sheet.GetWindow()->SetPosition(wxPoint(0, 0));
+    Pump();
+    const char* const files[] = {"colour_sheet_regular.png", "colour_sheet_special.png",
+                                 "colour_sheet_custom.png"};
+    const typ_RGBA shown[] = {typ_RGBA(0x1B, 0x0F, 0x67, 255), typ_RGBA(0xEF, 0xB8, 0x70, 255),
+                              typ_RGBA(40, 160, 90, 255)};
+    for (std::size_t page = 0; page < std::size(files); ++page) {
+        SCOPED_TRACE(files[page]);
+        sheet.SetActivePage(page);
+        sheet.SetColor(shown[page]);
+        if (page == 0)
+            sheet.GetRegularPage().GetWell(0)->SetSelection(132);
+        Pump();
+        const std::filesystem::path png =
+            std::filesystem::path(QN_EDITORS_TEST_OUTPUT_DIR) / files[page];
+        EXPECT_TRUE(ui_WriteScreenPng(png.string(), sheet.GetWindow()));
+    }
 }
 
 } // namespace

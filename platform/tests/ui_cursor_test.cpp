@@ -2,6 +2,7 @@
 #include "platform/res/module.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/timer.h"
+#include "testdata/manualtimers.h"
 
 #include <gtest/gtest.h>
 
@@ -14,27 +15,7 @@
 
 namespace {
 
-// Timers that run only when the test fires them.
-class ManualTimers final : public ui_TimerService {
-public:
-    int Start(int intervalMs, std::function<void()> callback) override {
-        intervals[++last] = intervalMs;
-        callbacks[last] = std::move(callback);
-        return last;
-    }
-    void Stop(int id) override {
-        callbacks.erase(id);
-        intervals.erase(id);
-    }
-    void FireAll() {
-        for (auto& [id, callback] : callbacks)
-            callback();
-    }
-
-    int last = 0;
-    std::map<int, std::function<void()>> callbacks;
-    std::map<int, int> intervals;
-};
+using testdata::ManualTimers;
 
 TEST(UiCursors, LoadedWithTheirHotSpots) {
     EXPECT_TRUE(ui_LoadCursor(20002).IsOk());

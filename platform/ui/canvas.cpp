@@ -178,6 +178,25 @@ void ui_Canvas::InvertRect(const gfx_Rect& rect) {
     m_overlay->SetROP2(rop);
 }
 
+template <typename Draw>
+void ui_Canvas::InvertOutline(const Draw& draw) {
+    const gfx_Rop2 rop = m_overlay->SetROP2(gfx_Rop2::Not);
+    const gfx_Pen pen = m_overlay->SelectPen(gfx_Pen{gfx_PenStyle::Solid, 1, {255, 255, 255}});
+    const gfx_Brush brush = m_overlay->SelectBrush(gfx_Brush{gfx_BrushStyle::Null, {}, {}});
+    draw();
+    m_overlay->SelectBrush(brush);
+    m_overlay->SelectPen(pen);
+    m_overlay->SetROP2(rop);
+}
+
+void ui_Canvas::InvertFrame(const gfx_Rect& rect) {
+    InvertOutline([&] { m_overlay->Rectangle(rect); });
+}
+
+void ui_Canvas::InvertEllipse(const gfx_Rect& bounds) {
+    InvertOutline([&] { m_overlay->Ellipse(bounds); });
+}
+
 wxImage ui_Canvas::ToImage() const {
     return ui_DeviceImage(*m_overlay);
 }

@@ -73,6 +73,9 @@ public:
     void MarkDottedLine(gfx_Point from, gfx_Point to, gfx_Color pen, gfx_Color background);
     // Every pixel of rect (right and bottom excluded) inverted.
     void InvertRect(const gfx_Rect& rect);
+    // The 1-pixel outline of rect, or of the ellipse inside it, inverted.
+    void InvertFrame(const gfx_Rect& rect);
+    void InvertEllipse(const gfx_Rect& bounds);
 
     // The overlay as a picture, and drawn at (0, 0) of a window's paint context.
     wxImage ToImage() const;
@@ -82,6 +85,9 @@ private:
     // Runs draw on a wx device context on the image's own cairo surface.
     template <typename Draw>
     void DrawWithDc(const Draw& draw);
+    // Runs draw on the overlay with a pen that inverts and no brush.
+    template <typename Draw>
+    void InvertOutline(const Draw& draw);
 
     std::unique_ptr<gfx_CairoDevice> m_image;
     std::unique_ptr<gfx_CairoDevice> m_overlay;

@@ -53,6 +53,8 @@ constexpr ColourRow kColours[] = {
     {ui_SysColour::HighlightText, wxSYS_COLOUR_HIGHLIGHTTEXT, 255, 255, 255},
     {ui_SysColour::Window, wxSYS_COLOUR_WINDOW, 255, 255, 255},
     {ui_SysColour::WindowText, wxSYS_COLOUR_WINDOWTEXT, 0, 0, 0},
+    {ui_SysColour::WindowFrame, wxSYS_COLOUR_WINDOWFRAME, 0, 0, 0},
+    {ui_SysColour::InactiveCaptionText, wxSYS_COLOUR_INACTIVECAPTIONTEXT, 192, 192, 192},
 };
 
 } // namespace

@@ -39,6 +39,8 @@ enum class ui_SysColour {
     HighlightText,
     Window,
     WindowText,
+    WindowFrame,
+    InactiveCaptionText,
 };
 
 // Pixels. The screen sizes are those of the display, or the size tests have set.

@@ -1,0 +1,355 @@
+#include "platform/ui/propertysheet.h"
+
+#include "platform/os/codepage.h"
+#include "platform/res/module.h"
+#include "platform/shell/help.h"
+#include "platform/ui/command.h"
+#include "platform/ui/dialog.h"
+
+#include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/log.h>
+#include <wx/notebook.h>
+#include <wx/panel.h>
+
+#include <algorithm>
+
+namespace {
+
+wxString Text(const std::string& cp1252) {
+    return wxString::FromUTF8(os_Cp1252ToUtf8(cp1252));
+}
+
+wxString ButtonText(std::uint32_t id) {
+    switch (id) {
+    case ui_kSheetOk:
+        return "OK";
+    case ui_kSheetCancel:
+        return "Cancel";
+    case ui_kSheetApply:
+        return "&Apply";
+    case ui_kSheetHelp:
+        return "&Help";
+    default:
+        return wxString();
+    }
+}
+
+// Margins and button sizes of a top-level sheet, in dialog units of its font.
+constexpr int kMargin = 7;
+constexpr int kButtonGap = 4;
+const wxSize kButtonSize(50, 14);
+
+} // namespace
+
+// ui_PropertyPage
+
+ui_PropertyPage::ui_PropertyPage(std::uint32_t templateId) : m_templateId(templateId) {}
+
+ui_PropertyPage::~ui_PropertyPage() {
+    if (m_sheet)
+        m_sheet->RemovePage(*this);
+}
+
+ui_Panel* ui_PropertyPage::GetWindow() const {
+    return m_window.get();
+}
+
+wxWindow* ui_PropertyPage::GetControl(std::uint32_t id) const {
+    return m_window ? m_window->GetControl(id) : nullptr;
+}
+
+bool ui_PropertyPage::IsActivated() const {
+    return m_window && m_activated;
+}
+
+// ui_PropertySheet
+
+ui_PropertySheet::ui_PropertySheet(std::uint32_t captionId, wxWindow* parent, std::size_t firstPage)
+    : m_captionId(captionId), m_parent(parent), m_active(firstPage) {}
+
+ui_PropertySheet::~ui_PropertySheet() {
+    DestroyWindow();
+    for (ui_PropertyPage* page : m_pages)
+        page->m_sheet = nullptr;
+}
+
+bool ui_PropertySheet::AddPage(ui_PropertyPage& page) {
+    if (m_window)
+        return false;
+    if (page.m_sheet)
+        page.m_sheet->RemovePage(page);
+    page.m_sheet = this;
+    m_pages.push_back(&page);
+    return true;
+}
+
+void ui_PropertySheet::RemovePage(ui_PropertyPage& page) {
+    const auto it = std::ranges::find(m_pages, &page);
+    if (it == m_pages.end())
+        return;
+    // While a window lives its tab stays, so that tab indexes keep naming the same pages.
+    if (m_window)
+        *it = nullptr;
+    else
+        m_pages.erase(it);
+    page.m_sheet = nullptr;
+}
+
+void ui_PropertySheet::SetButtons(std::vector<std::uint32_t> ids) {
+    m_buttonIds = std::move(ids);
+}
+
+void ui_PropertySheet::SetTabImages(std::vector<wxBitmap> images) {
+    m_tabImages = std::move(images);
+}
+
+int ui_PropertySheet::DoModal() {
+    if (m_window)
+        return -1;
+    std::string caption;
+    res_FindString(m_captionId, caption);
+    auto* dialog = new wxDialog(m_parent.get(), wxID_ANY, Text(caption), wxDefaultPosition,
+                                wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX);
+    if (!Fill(*dialog, Mode::Modal)) {
+        delete dialog;
+        return -1;
+    }
+    dialog->SetAffirmativeId(ui_ToWindowId(ui_kSheetOk));
+    dialog->SetEscapeId(ui_ToWindowId(ui_kSheetCancel));
+    dialog->CentreOnParent();
+    const int result = dialog->ShowModal();
+    DestroyWindow();
+    return result;
+}
+
+void ui_PropertySheet::EndDialog(int result) {
+    auto* dialog = dynamic_cast<wxDialog*>(m_window.get());
+    if (dialog && dialog->IsModal())
+        dialog->EndModal(result);
+}
+
+bool ui_PropertySheet::Create() {
+    if (m_window)
+        return false;
+    std::string caption;
+    res_FindString(m_captionId, caption);
+    auto* dialog = new wxDialog(m_parent.get(), wxID_ANY, Text(caption), wxDefaultPosition,
+                                wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX);
+    if (!Fill(*dialog, Mode::Modeless)) {
+        dialog->Destroy();
+        return false;
+    }
+    dialog->Show();
+    return true;
+}
+
+bool ui_PropertySheet::CreateEmbedded(wxWindow& placeholder) {
+    if (m_window || !placeholder.GetParent())
+        return false;
+    auto* panel = new wxPanel(placeholder.GetParent(), wxID_ANY, placeholder.GetPosition(),
+                              placeholder.GetSize(), wxTAB_TRAVERSAL);
+    if (!Fill(*panel, Mode::Embedded)) {
+        panel->Destroy();
+        return false;
+    }
+    m_tabs->SetSize(panel->GetClientSize());
+    panel->MoveAfterInTabOrder(&placeholder);
+    placeholder.Hide();
+    Start();
+    return true;
+}
+
+bool ui_PropertySheet::Fill(wxWindow& window, Mode mode) {
+    m_mode = mode;
+    m_window = &window;
+    auto* tabs = new wxNotebook(&window, wxID_ANY);
+    m_tabs = tabs;
+    for (ui_PropertyPage* page : m_pages) {
+        auto* panel = new ui_Panel;
+        if (!page || !panel->Create(tabs, page->GetTemplateId())) {
+            delete panel;
+            wxLogError("property sheet %u: a page cannot be made", m_captionId);
+            m_window = nullptr;
+            m_tabs = nullptr;
+            return false;
+        }
+        tabs->AddPage(panel, Text(res_FindDialog(page->GetTemplateId())->caption));
+        page->m_window = panel;
+        page->m_activated = false;
+    }
+    if (!m_tabImages.empty()) {
+        wxVector<wxBitmapBundle> images(m_tabImages.begin(), m_tabImages.end());
+        tabs->SetImages(images);
+        for (std::size_t i = 0; i < std::min(m_pages.size(), m_tabImages.size()); ++i)
+            tabs->SetPageImage(i, static_cast<int>(i));
+    }
+    if (mode != Mode::Embedded)
+        LayOutTopLevel(window);
+    tabs->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &ui_PropertySheet::OnPageChanged, this);
+    window.Bind(wxEVT_CLOSE_WINDOW, &ui_PropertySheet::OnClose, this);
+    // A top-level sheet starts once it is shown, when its controls have their places.
+    m_started = false;
+    if (mode != Mode::Embedded)
+        window.Bind(wxEVT_INIT_DIALOG, &ui_PropertySheet::OnInitWindow, this);
+    return true;
+}
+
+void ui_PropertySheet::LayOutTopLevel(wxWindow& window) {
+    if (!m_pages.empty())
+        window.SetFont(m_pages.front()->GetWindow()->GetFont());
+    const wxSize margin = window.ConvertDialogToPixels(wxSize(kMargin, kMargin));
+    const wxSize button = window.ConvertDialogToPixels(kButtonSize);
+    const int gap = window.ConvertDialogToPixels(wxSize(kButtonGap, 0)).x;
+    m_tabs->SetPosition(wxPoint(margin.x, margin.y));
+    m_tabs->SetSize(m_tabs->GetBestSize());
+    const wxRect tabs = m_tabs->GetRect();
+    wxSize client(tabs.GetRight() + 1 + margin.x, tabs.GetBottom() + 1 + margin.y);
+    m_buttons.clear();
+    if (m_mode == Mode::Modal && !m_buttonIds.empty()) {
+        const int count = static_cast<int>(m_buttonIds.size());
+        int x = tabs.GetRight() + 1 - count * button.x - (count - 1) * gap;
+        const int y = tabs.GetBottom() + 1 + margin.y;
+        for (const std::uint32_t id : m_buttonIds) {
+            auto* made =
+                new wxButton(&window, ui_ToWindowId(id), ButtonText(id), wxPoint(x, y), button);
+            made->Bind(wxEVT_BUTTON, &ui_PropertySheet::OnButton, this);
+            if (id == ui_kSheetOk)
+                made->SetDefault();
+            if (id == ui_kSheetApply)
+                made->Disable();
+            if (id == ui_kSheetHelp)
+                made->Enable(shell_IsHelpAvailable());
+            m_buttons[id] = made;
+            x += button.x + gap;
+        }
+        client.y = y + button.y + margin.y;
+    }
+    window.SetClientSize(client);
+}
+
+void ui_PropertySheet::OnInitWindow(wxInitDialogEvent& event) {
+    event.Skip();
+    if (!m_started)
+        Start();
+}
+
+void ui_PropertySheet::Start() {
+    m_started = true;
+    if (m_active >= m_pages.size())
+        m_active = 0;
+    if (m_pages.empty())
+        return;
+    m_tabs->ChangeSelection(m_active);
+    Activate(m_active);
+    OnInitDialog();
+}
+
+void ui_PropertySheet::Activate(std::size_t index) {
+    m_active = index;
+    ui_PropertyPage* page = m_pages[index];
+    if (!page)
+        return;
+    if (!page->m_activated) {
+        page->m_activated = true;
+        page->OnFirstActivate();
+    }
+    page->OnActivate();
+}
+
+void ui_PropertySheet::DestroyWindow() {
+    if (!m_window)
+        return;
+    m_closing = true;
+    if (m_tabs)
+        m_tabs->Unbind(wxEVT_NOTEBOOK_PAGE_CHANGED, &ui_PropertySheet::OnPageChanged, this);
+    wxWindow* window = m_window.get();
+    m_window = nullptr;
+    if (m_mode == Mode::Modal)
+        delete window; // the modal loop is over: nothing refers to the window any more
+    else
+        window->Destroy();
+    std::erase(m_pages, nullptr);
+    for (ui_PropertyPage* page : m_pages)
+        page->m_activated = false;
+    m_buttons.clear();
+    m_closing = false;
+}
+
+wxButton* ui_PropertySheet::GetButton(std::uint32_t id) const {
+    const auto it = m_buttons.find(id);
+    return it == m_buttons.end() ? nullptr : it->second.get();
+}
+
+ui_PropertyPage* ui_PropertySheet::GetPage(std::size_t index) const {
+    return index < m_pages.size() ? m_pages[index] : nullptr;
+}
+
+ui_PropertyPage* ui_PropertySheet::GetActivePage() const {
+    return GetPage(m_active);
+}
+
+bool ui_PropertySheet::SetActivePage(std::size_t index) {
+    if (index >= m_pages.size() || !m_pages[index])
+        return false;
+    if (!m_window || !m_tabs) {
+        m_active = index;
+        return true;
+    }
+    if (index == m_active && m_pages[index]->m_activated)
+        return true;
+    m_tabs->ChangeSelection(index);
+    Activate(index);
+    return true;
+}
+
+bool ui_PropertySheet::SetActivePage(const ui_PropertyPage& page) {
+    const auto it = std::ranges::find(m_pages, &page);
+    return it != m_pages.end() && SetActivePage(static_cast<std::size_t>(it - m_pages.begin()));
+}
+
+std::uint32_t ui_PropertySheet::GetHelpContext() const {
+    const ui_PropertyPage* page = GetActivePage();
+    return page ? shell_kHelpDialogBase + page->GetTemplateId() : 0;
+}
+
+void ui_PropertySheet::OnPageChanged(wxBookCtrlEvent& event) {
+    event.Skip();
+    const int index = event.GetSelection();
+    if (m_closing || index < 0 || static_cast<std::size_t>(index) >= m_pages.size())
+        return;
+    Activate(static_cast<std::size_t>(index));
+}
+
+void ui_PropertySheet::OnButton(wxCommandEvent& event) {
+    switch (ui_FromWindowId(event.GetId())) {
+    case ui_kSheetOk:
+        for (ui_PropertyPage* page : m_pages)
+            if (page && page->IsActivated())
+                page->OnOK();
+        EndDialog(ui_kSheetOk);
+        break;
+    case ui_kSheetCancel:
+        EndDialog(ui_kSheetCancel);
+        break;
+    case ui_kSheetHelp:
+        shell_ShowHelp(shell_HelpFile::Reference, shell_kHelpContext, GetHelpContext());
+        break;
+    default:
+        event.Skip();
+        break;
+    }
+}
+
+void ui_PropertySheet::OnClose(wxCloseEvent& event) {
+    if (m_mode == Mode::Modal) {
+        EndDialog(ui_kSheetCancel);
+        return;
+    }
+    if (m_mode == Mode::Modeless && event.CanVeto()) {
+        event.Veto();
+        m_window->Hide();
+        return;
+    }
+    event.Skip();
+}
