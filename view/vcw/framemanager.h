@@ -92,6 +92,9 @@ public:
     void Resize(float dx, float dy);
     // Drops every frame's pending changes; the first frame is primary again.
     virtual void ResetFrames();
+    // After a change of a framed object: every frame reloads its object (its gesture dropped),
+    // and the primary frame is active again. Nothing when no frame shows the object.
+    void RefreshFrames(const prs_ObjectProxy& changed);
     // The user's transient request or, without temporary, the standing option, which a temporary
     // change leaves in force. No event.
     void SetCentreResize(bool value, bool temporary);

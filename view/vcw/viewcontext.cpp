@@ -758,6 +758,8 @@ void vcw_ViewContext::OnDirtyObject(prs_PersistentObject& object) {
         m_editBounds.erase(filed);
         InvalidateWorldRect(&old, true);
     }
+    // The handles follow a moved, sized, undone or redone object.
+    m_frames.RefreshFrames(object.GetProxy());
     InvalidateObject(object.GetProxy());
 }
 
