@@ -362,6 +362,9 @@ void app_BasicView::DrawView() {
     if (!m_context || !project)
         return;
     project->GetCommandController().DrawView();
+    // The drawing set the matrix the caret is placed through.
+    if (m_window)
+        m_window->AfterDraw();
 }
 
 void app_BasicView::SizeLayerTabs() {
@@ -456,9 +459,11 @@ void app_BasicView::RecalcWorkspaceLayout() {
                         static_cast<int>(Height(viewport) * 100 / zoom));
     m_lineSize = wxSize(static_cast<int>(m_pageSize.GetWidth() * 0.1),
                         static_cast<int>(m_pageSize.GetHeight() * 0.1));
-    // A zoom or a new size may have moved the viewport: the thumbs follow it.
+    // A zoom or a new size may have moved the viewport: the thumbs and the caret follow it.
     m_scrollPos = wxPoint(static_cast<int>(viewport.left), static_cast<int>(viewport.top));
     UpdateScrollBars();
+    if (m_window)
+        m_window->FollowViewport();
 }
 
 void app_BasicView::UpdateScrollBars() {
@@ -499,10 +504,12 @@ bool app_BasicView::OnScroll(unsigned code, std::int32_t pos, bool doScroll) {
     controller.ScrollViewport(
         static_cast<std::int32_t>(x - static_cast<std::int64_t>(viewport.left)),
         static_cast<std::int32_t>(y - static_cast<std::int64_t>(viewport.top)));
-    // The thumbs show where the viewport went.
+    // The thumbs and the caret show where the viewport went.
     m_scrollPos = wxPoint(static_cast<int>(m_context->GetViewport().left),
                           static_cast<int>(m_context->GetViewport().top));
     UpdateScrollBars();
+    if (m_window)
+        m_window->FollowViewport();
     if (!controller.RefreshView(false) && m_window)
         m_window->InvalidateAll();
     return true;

@@ -5,6 +5,8 @@
 #include "view/vcw/inputcontrollers.h"
 #include "view/vcw/viewcontext.h"
 
+#include <utility>
+
 #include <wx/caret.h>
 #include <wx/dcbuffer.h>
 
@@ -314,6 +316,25 @@ void app_ViewWindow::HideCaret() {
 void app_ViewWindow::DestroyCaret() {
     HideCaret();
     m_caret = Caret{};
+}
+
+void app_ViewWindow::FollowViewport() {
+    // The editor places the caret through the matrix of the next paint.
+    if (m_caret.created)
+        m_followViewport = true;
+}
+
+void app_ViewWindow::AfterDraw() {
+    if (std::exchange(m_followViewport, false))
+        CallAfter(&app_ViewWindow::PlaceCaretAgain);
+}
+
+void app_ViewWindow::PlaceCaretAgain() {
+    if (!m_caret.created)
+        return;
+    vcw_ViewContext* context = m_view.GetViewContext();
+    if (vcw_InputController* input = context ? context->GetInputController() : nullptr)
+        input->OnSetFocus();
 }
 
 void app_ViewWindow::RefreshCaret() {

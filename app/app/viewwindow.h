@@ -51,6 +51,10 @@ public:
         vcw_CaretBitmap bitmap;
     };
     const Caret& GetCaret() const { return m_caret; }
+    // After the viewport moved (size, zoom, scroll): the editor places its caret again once
+    // the view is drawn (AfterDraw), through the new drawing's matrix.
+    void FollowViewport();
+    void AfterDraw();
 
 protected:
     void ShowCursor(const doc_MouseCursor& cursor) override;
@@ -63,6 +67,8 @@ private:
     bool IsEditingText() const;
     // Asks for a paint of the caret's rectangle.
     void RefreshCaret();
+    // The editor shows its caret again where its text now is.
+    void PlaceCaretAgain();
     // Inverts the front image under the caret's mask onto the paint.
     void PaintCaret(wxDC& dc);
     // The width of the ruler bands along the top and left: the client area starts after it.
@@ -79,4 +85,5 @@ private:
     Caret m_caret;
     wxTimer m_blink;
     bool m_blinkOn = true; // the caret's blink phase: drawn or not
+    bool m_followViewport = false; // the caret is placed again after the next paint
 };

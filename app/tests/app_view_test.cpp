@@ -25,6 +25,7 @@
 
 #include "platform/ui/menu.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/screenshot.h"
 
 #include "core/aim/seam.h"
 #include "core/prs/accessors.h"
@@ -223,6 +224,13 @@ TEST_F(AppViewTest, HandlesFollowTheirObjectAfterMoveResizeRotateUndoAndRedo) {
         EXPECT_NE(before, fresh) << name << ": the object did not change";
         EXPECT_EQ(kept, fresh) << name;
     }
+    // For a person to look at: the handles around a moved object.
+    drag(ToView(20000, 15000), {40, 30});
+    m_view->GetWindow()->Refresh();
+    m_view->GetWindow()->Update();
+    wxTheApp->ProcessIdle();
+    EXPECT_TRUE(ui_WriteScreenPng(std::string(QN_APP_TEST_OUTPUT_DIR) + "/handles_moved.png",
+                                  wxGetTopLevelParent(m_view->GetWindow())));
 }
 
 TEST_F(AppViewTest, TheContextMenuFollowsTheFirstSelectedObject) {
@@ -462,6 +470,31 @@ TEST_F(AppViewTest, TheCaretFollowsTheInsertionPointInsideTheFrameAndGoesWithEdi
     const gfx_Point left = caretAfter(WXK_LEFT);
     EXPECT_LT(left.x, end.x);
     EXPECT_GT(left.x, right.x);
+    // The caret follows its text when the view zooms.
+    const std::int32_t zoom = Context().GetZoom() * 2;
+    m_view->SetZoom(zoom);
+    ASSERT_EQ(Context().GetZoom(), zoom);
+    m_view->DrawView();
+    wxTheApp->ProcessPendingEvents();
+    ASSERT_TRUE(window.GetCaret().created);
+    ASSERT_TRUE(pub_ComputeFrameTransform(Context(), site, frameToView));
+    corners[0] = {0, 0};
+    corners[1] = {static_cast<float>(width), static_cast<float>(height)};
+    frameToView.Apply(std::span(corners));
+    EXPECT_TRUE(inside(window.GetCaret().position))
+        << window.GetCaret().position.x << "," << window.GetCaret().position.y;
+    EXPECT_NE(window.GetCaret().position, left) << "zoomed about the viewport's centre";
+    // For a person to look at: the caret before the last letter.
+    m_view->GetWindow()->SetFocus();
+    for (int i = 0; i < 3; ++i) {
+        wxYield();
+        m_view->DrawView();
+        wxTheApp->ProcessPendingEvents();
+    }
+    m_view->GetWindow()->Refresh();
+    m_view->GetWindow()->Update();
+    EXPECT_TRUE(ui_WriteScreenPng(std::string(QN_APP_TEST_OUTPUT_DIR) + "/text_caret.png",
+                                  wxGetTopLevelParent(m_view->GetWindow())));
 
     SendKey(wxEVT_KEY_DOWN, WXK_ESCAPE);
     SendKey(wxEVT_KEY_UP, WXK_ESCAPE);
