@@ -725,7 +725,8 @@ void ProgramIcons(Writer& out) {
             c.Rect(4 * s, (4 + 2 * i) * s, 6 * s, s, kGrey);
         c.Polygon({{8 * s, 14 * s}, {10 * s, 10 * s}, {14 * s, 6 * s}, {11 * s, 11 * s}}, kBlue);
     };
-    out.Icon(91, IconSizes({{16, 16}, {32, 32}}, true, application));
+    // The application's also in 48 pixels, for the desktop's icon theme.
+    out.Icon(91, IconSizes({{16, 16}, {32, 32}, {48, 48}}, true, application));
     out.Icon(92, IconSizes({{16, 16}, {32, 32}}, true, document));
 }
 

@@ -40,6 +40,7 @@
 #include "platform/shell/open.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/filedialog.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/messagebox.h"
 
 #include "core/aim/addin.h"
@@ -60,6 +61,7 @@ constexpr std::uint32_t kExit = 57665;
 constexpr std::uint32_t kAbout = 57664;
 constexpr std::uint32_t kScreenTooSmall = 292;
 constexpr std::int32_t kMajorVersion = 18;
+constexpr std::uint32_t kFileOpenCommand = 57601; // its tooltip titles the open dialog
 constexpr std::int32_t kMinorVersion = 0;
 
 // The seams the shell's own commands need today; the others are reported and left to the
@@ -199,12 +201,34 @@ app_CommandLine app_ParseCommandLine(const std::vector<std::string>& arguments) 
             line.script = arguments[++i];
         else if (argument == "--report-first-paint")
             line.reportFirstPaint = true;
+        else if (argument == "--help")
+            line.help = true;
+        else if (argument == "--version")
+            line.version = true;
         else if (lower == "-embedding" || lower == "-automation")
             line.ignored = true;
         else if (!argument.starts_with("-"))
             line.files.push_back(argument);
     }
     return line;
+}
+
+std::string app_CommandLineAnswer(const app_CommandLine& line) {
+    const std::string version = os_Cp1252ToUtf8(app_BasicApplication::LoadString(46)) + " " +
+                                std::to_string(kMajorVersion) + "." +
+                                std::to_string(kMinorVersion) + "\n";
+    if (line.help)
+        return "Usage: quillan [PROJECT...] [--script FILE] [--report-first-paint]\n"
+               "       quillan --help | --version\n"
+               "\n"
+               "  PROJECT               a project file to open\n"
+               "  --script FILE         run the lines of FILE as a scripted session\n"
+               "  --report-first-paint  print the time to the first paint of the window\n"
+               "  --help                print this text\n"
+               "  --version             print the product and its version\n"
+               "\n" +
+               version;
+    return line.version ? version : std::string();
 }
 
 app_BasicApplication* app_GetApplication() {
@@ -227,8 +251,15 @@ app_BasicApplication::app_BasicApplication() {
     for (std::uint32_t i = 0; i < 16; ++i) {
         const std::uint32_t id = app_RecentFileList::kFirstCommand + i;
         m_commands.OnCommand(id, [this, i] {
-            if (i < m_recentFiles.GetFiles().size())
-                OpenProject(m_recentFiles.GetFiles()[i]);
+            if (i >= m_recentFiles.GetFiles().size())
+                return;
+            // An entry whose file is gone leaves the list when picking it fails.
+            const std::string path = m_recentFiles.GetFiles()[i];
+            std::error_code error;
+            if (!OpenProject(path) && !std::filesystem::exists(path, error)) {
+                m_recentFiles.Remove(path);
+                m_recentFiles.Save();
+            }
         });
         m_commands.OnUpdate(id, [this, i](ui_CommandUpdate& update) {
             update.enabled = i < m_recentFiles.GetFiles().size();
@@ -775,6 +806,7 @@ app_BasicDocument* app_BasicApplication::OpenProject(const typ_String& path) {
 void app_BasicApplication::OnFileOpen() {
     const dia_DiagnosticContext context("app_BasicApplication::OnFileOpen()", 5);
     ui_FileDialogRequest request;
+    request.title = ui_GetCommandTip(kFileOpenCommand);
     request.filter = os_Cp1252ToUtf8(GetOpenFilter());
     request.openCopyBox = true;
     const auto answer = ui_FileDialog(request, m_mainFrame);

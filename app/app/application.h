@@ -80,8 +80,13 @@ struct app_CommandLine {
     std::string script;            // --script FILE
     bool reportFirstPaint = false; // --report-first-paint
     bool ignored = false;          // started as an embedded or automation server
+    bool help = false;             // --help: the arguments are printed, nothing starts
+    bool version = false;          // --version: the product and version are printed
 };
 app_CommandLine app_ParseCommandLine(const std::vector<std::string>& arguments);
+// What --help or --version prints (the product and version from the string table); empty for
+// a line that starts the program.
+std::string app_CommandLineAnswer(const app_CommandLine& line);
 
 // What start-up knows of the screen: pixels and colour depth.
 struct app_DisplayFacts {

@@ -1,6 +1,7 @@
 #include "app/app/document.h"
 
 #include <algorithm>
+#include <cctype>
 #include <system_error>
 #include <unistd.h>
 
@@ -24,6 +25,7 @@
 #include "platform/os/codepage.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/filedialog.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/messagebox.h"
 
 #include "core/aim/addin.h"
@@ -53,6 +55,7 @@ constexpr std::uint32_t kMsgInvalidLayout = 5195;
 constexpr std::uint32_t kMsgNoMail = 370;
 constexpr std::uint32_t kMsgNoSwatches = 319;
 constexpr std::uint32_t kPrintCommand = 57607;
+constexpr std::uint32_t kSaveAsCommand = 57604; // its tooltip titles the save dialog
 // The kind of action asked before handing a file to the mail program.
 constexpr std::int32_t kMailAction = 2;
 constexpr std::uint32_t kProjectMailName = 364;
@@ -192,7 +195,10 @@ void app_BasicDocument::SetDocument(doc_DocDocument* document, bool destroyPrevi
 void app_BasicDocument::SetPathName(const typ_String& path, bool addToRecentFiles) {
     SetFilename(wxString::FromUTF8(path), true);
     SetTitle(wxFileName(wxString::FromUTF8(path)).GetFullName());
-    if (addToRecentFiles)
+    // A file joins the recent files only once it was written (a save may set the name before
+    // it fails).
+    std::error_code error;
+    if (addToRecentFiles && std::filesystem::is_regular_file(std::filesystem::path(path), error))
         if (auto* app = app_GetApplication())
             app->AddRecentFile(path);
 }
@@ -658,6 +664,17 @@ bool app_BasicDocument::SaveAsDialog() {
     auto* app = app_GetApplication();
     ui_FileDialogRequest request;
     request.save = true;
+    request.title = ui_GetCommandTip(kSaveAsCommand);
+    // The project's folder and name; a new project starts in the documents folder.
+    const std::filesystem::path current = GetFilename().utf8_string();
+    if (!current.empty()) {
+        request.folder = current.parent_path().string();
+        request.fileName = current.filename().string();
+    } else {
+        if (app)
+            request.folder = app->GetDocumentsFolder().string();
+        request.fileName = GetTitleWithoutMark();
+    }
     request.defaultExtension = "qn";
     request.overwritePrompt = true;
     request.filter = os_Cp1252ToUtf8(app ? app->GetSaveFilter() : typ_String());
@@ -759,11 +776,19 @@ bool app_BasicDocument::SendAsProject() {
     return sent;
 }
 
+std::string app_BasicDocument::GetTitleWithoutMark() const {
+    std::string title = GetTitle().utf8_string();
+    std::erase(title, '*');
+    while (!title.empty() && std::isspace(static_cast<unsigned char>(title.back())))
+        title.pop_back();
+    return title;
+}
+
 bool app_BasicDocument::OnSaveModified() {
     if (!IsModified())
         return true;
-    const wxString text = wxString::Format("Save changes to %s?", GetTitle());
-    switch (ui_MessageBox(text.utf8_string(), ui_MessageBoxButtons::YesNoCancel,
+    const std::string text = "Save changes to " + GetTitleWithoutMark() + "?";
+    switch (ui_MessageBox(text, ui_MessageBoxButtons::YesNoCancel,
                           ui_MessageBoxIcon::Question)) {
     case ui_kIdYes:
         return FileSave();

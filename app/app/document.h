@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include <wx/docview.h>
 #include <wx/weakref.h>
@@ -92,6 +93,8 @@ public:
     // Opens a project file into this document.
     bool OpenProjectFile(const typ_String& path, bool openAsCopy, bool temporary);
     void UpdateModifiedMark(bool force);
+    // The title without the modified mark (" *") and trailing blanks, as questions name it.
+    std::string GetTitleWithoutMark() const;
 
     // File/Save and File/Save As; false when nothing was saved.
     bool FileSave();

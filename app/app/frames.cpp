@@ -1,13 +1,13 @@
 #include "app/app/frames.h"
 
 #include <algorithm>
-#include <cctype>
 #include <ctime>
 #include <string>
 #include <vector>
 
 #include <wx/aui/auibar.h>
 #include <wx/dcclient.h>
+#include <wx/display.h>
 #include <wx/menu.h>
 #include <wx/tokenzr.h>
 #include <wx/window.h>
@@ -40,6 +40,7 @@ constexpr std::uint32_t kNoBrowser = 388;
 // The kind of action asked before a web page is handed to the browser.
 constexpr std::int32_t kWebAction = 1;
 constexpr std::uint32_t kShowMaximized = 3;
+constexpr std::uint32_t kProgramIcon = 91;
 constexpr std::uint32_t kShowNormal = 1;
 constexpr std::uint32_t kToolbarMenu = 129;
 constexpr const char* kLayoutValue = "Layout";
@@ -102,9 +103,26 @@ bool app_RunMenuCommand(int windowId) {
 app_BasicMainFrame::app_BasicMainFrame(wxDocManager& manager, const wxString& title)
     : wxDocMDIParentFrame(&manager, nullptr, wxID_ANY, title, wxDefaultPosition,
                           wxSize(1024, 768)) {
+    // The program's icon, in every size it has; the program's other windows take it from here.
+    wxIconBundle icons;
+    for (const int size : {16, 32, 48}) {
+        const wxImage image = ui_LoadIcon(kProgramIcon, size);
+        if (!image.IsOk())
+            continue;
+        wxIcon icon;
+        icon.CopyFromBitmap(wxBitmap(image));
+        icons.AddIcon(icon);
+    }
+    SetIcons(icons);
     Bind(wxEVT_MENU, &app_BasicMainFrame::OnMenu, this);
     Bind(wxEVT_CLOSE_WINDOW, &app_BasicMainFrame::OnClose, this);
     Bind(wxEVT_MENU_HIGHLIGHT, &app_BasicMainFrame::OnMenuHighlight, this);
+    // The title follows the active project through every change: a project closed, opened,
+    // failed to open, renamed or marked modified.
+    Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+        UpdateTitle();
+        event.Skip();
+    });
     m_wallpaper = std::make_unique<app_Wallpaper>(kWallpaper);
     if (HasWallpaper()) {
         m_wallpaperWindow = new wxWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
@@ -145,11 +163,17 @@ bool app_BasicMainFrame::LoadFrame(std::uint32_t menuId) {
     prf_WindowPlacement placement;
     prf_GetAppWindowPlacement(placement);
     const auto& rect = placement.rcNormalPosition;
-    if (rect.right - rect.left >= 200 && rect.bottom - rect.top >= 150)
-        SetSize(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    const int display = wxDisplay::GetFromWindow(this);
+    SetSize(app_GetFramePlacement(
+        wxRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top),
+        wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea()));
     if (auto* app = app_GetApplication())
         app->GetRouter().SetTarget(ui_Route::MainFrame, this);
     return true;
+}
+
+wxRect app_GetFramePlacement(const wxRect& saved, const wxRect& workArea) {
+    return saved.width >= 200 && saved.height >= 150 ? saved : workArea;
 }
 
 void app_BasicMainFrame::UpdateTitle() {
@@ -321,10 +345,7 @@ void app_BasicMainFrame::OpenWebPage(std::int32_t kind) {
 void app_BasicMainFrame::SaveReminder(app_BasicDocument* document) {
     if (!document || wxWindow::GetCapture())
         return;
-    std::string title = document->GetTitle().utf8_string();
-    std::erase(title, '*');
-    while (!title.empty() && std::isspace(static_cast<unsigned char>(title.back())))
-        title.pop_back();
+    const std::string title = document->GetTitleWithoutMark();
     std::string text = os_Cp1252ToUtf8(app_BasicApplication::LoadString(kSaveReminder));
     for (int i = 0; i < 2; ++i)
         if (const auto at = text.find("%s"); at != std::string::npos)
@@ -431,6 +452,11 @@ app_ChildFrame::app_ChildFrame(wxDocument* document, app_BasicView* view, wxMDIP
     if (m_pane)
         m_pane->SetSize(GetClientSize());
     Bind(wxEVT_MENU, &app_ChildFrame::OnMenu, this);
+    // The menu bar is the child's while a project is open; its prompts show in the main frame's
+    // status bar.
+    Bind(wxEVT_MENU_HIGHLIGHT, [parent](wxMenuEvent& event) {
+        parent->GetEventHandler()->ProcessEvent(event);
+    });
     // The first project window takes the stored show state; later ones the default.
     if (!parent->GetActiveChild() && prf_GetChildWindowShow(kShowMaximized) == kShowMaximized)
         Maximize();

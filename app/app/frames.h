@@ -113,3 +113,7 @@ private:
 // Runs the command of a menu or toolbar event through the router when it is enabled; false
 // when the event names no enabled command.
 bool app_RunMenuCommand(int windowId);
+
+// The main frame's first rectangle: the saved one when it is of a usable size (at least
+// 200 x 150), else the screen's work area, which the first start fills.
+wxRect app_GetFramePlacement(const wxRect& saved, const wxRect& workArea);

@@ -1,6 +1,7 @@
 #include "app/app/printing.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <wx/app.h>
 #include <wx/utils.h>
@@ -37,8 +38,7 @@ app_PrintDialogHook& DialogHook() {
     return hook;
 }
 
-// The program's print dialog over the main window, or the hook that tests script. "Print to
-// File" asks for the PDF to write; cancelling that cancels the print.
+// The program's print dialog over the main window, or the hook that tests script.
 app_PrintDialogResult RunDialog(const app_PrintDialogRequest& request, app_BasicDocument& project,
                                 const app_PageRenderer& renderer, const doc_PrintSettings& settings,
                                 const std::vector<prn_PrinterInfo>& printers) {
@@ -56,18 +56,24 @@ app_PrintDialogResult RunDialog(const app_PrintDialogRequest& request, app_Basic
     result.action = dialog.GetResultCode();
     result.printer = dialog.GetPrinterName();
     result.copies = dialog.GetCopies();
-    if (result.confirmed && result.action == cui_QNPrintDialog::kPrint &&
-        result.printer == cui_PrintToFileList::kName) {
-        ui_FileDialogRequest ask;
-        ask.save = true;
-        ask.filter = "PDF (*.pdf)|*.pdf||";
-        ask.defaultExtension = "pdf";
-        ask.overwritePrompt = true;
-        const ui_FileDialogResult file = ui_FileDialog(ask);
-        result.confirmed = file.accepted;
-        result.file = file.path;
-    }
+    result.toFile = dialog.IsPrintToFile();
     return result;
+}
+
+// "Print to File" chosen, or "Print to file" checked, asks for the PDF to write; cancelling that
+// cancels the print.
+void AskForFile(app_PrintDialogResult& result) {
+    if (!result.confirmed || result.action != cui_QNPrintDialog::kPrint || !result.file.empty() ||
+        (!result.toFile && result.printer != cui_PrintToFileList::kName))
+        return;
+    ui_FileDialogRequest ask;
+    ask.save = true;
+    ask.filter = "PDF (*.pdf)|*.pdf||";
+    ask.defaultExtension = "pdf";
+    ask.overwritePrompt = true;
+    const ui_FileDialogResult file = ui_FileDialog(ask);
+    result.confirmed = file.accepted;
+    result.file = file.path;
 }
 
 const prn_PrinterInfo* FindPrinter(const std::vector<prn_PrinterInfo>& printers,
@@ -129,20 +135,27 @@ bool app_ViewPrinting::RunJob(app_BasicDocument& project,
         document = project.GetModel();
     if (!document)
         return false;
-    // The printer: the one the dialog starts with is the default.
+    // The printer the dialog starts with: the one chosen before the dialog asked to be opened
+    // again, else the default queue, else the first, else "Print to File" (letter paper), which
+    // is among the printers on every machine.
     std::string error;
     std::vector<prn_PrinterInfo> printers;
     {
         const ui_WaitCursor busy; // the scheduler may take a moment to answer
         printers = prn_GetPrinters(&error);
     }
-    const auto defaultPrinter =
+    prn_PrinterInfo toFile;
+    toFile.name = cui_PrintToFileList::kName;
+    const auto findPrinter = [&](const std::string& name) {
+        return name == toFile.name ? &toFile : FindPrinter(printers, name);
+    };
+    const auto defaultQueue =
         std::find_if(printers.begin(), printers.end(), [](const auto& p) { return p.isDefault; });
-    if (defaultPrinter == printers.end()) {
-        m_pass = 0;
-        Tell(os_Cp1252ToUtf8(app_BasicApplication::LoadString(kMsgNoPrinter)));
-        return false;
-    }
+    const prn_PrinterInfo* defaultPrinter = defaultQueue != printers.end() ? &*defaultQueue
+                                            : printers.empty()             ? &toFile
+                                                                           : &printers.front();
+    if (const prn_PrinterInfo* chosen = findPrinter(std::exchange(m_printer, {})))
+        defaultPrinter = chosen;
 
     settings.SetSheetsAcross(m_sheetsAcross);
     settings.SetSheetsDown(m_sheetsDown);
@@ -156,9 +169,12 @@ bool app_ViewPrinting::RunJob(app_BasicDocument& project,
     // copy is what prints.
     const std::int32_t kind = report ? project.GetReportKind() : 0;
     const int mode = kind >= 1 && kind <= 3 ? kind + 2 : m_pass;
-    const app_PrintDialogResult choice =
+    app_PrintDialogResult choice =
         RunDialog({defaultPrinter->name, pages.first, pages.last, mode}, project, *m_renderer,
                   settings, printers);
+    AskForFile(choice);
+    if (choice.action == 2)
+        m_printer = choice.printer;
     if (!choice.confirmed || choice.action == 1 || choice.action == 2) {
         m_pass = 0;
         m_renderer.reset();
@@ -171,7 +187,7 @@ bool app_ViewPrinting::RunJob(app_BasicDocument& project,
             project.ReleaseReport(true);
         return false;
     }
-    const prn_PrinterInfo* printer = FindPrinter(printers, choice.printer);
+    const prn_PrinterInfo* printer = findPrinter(choice.printer);
     if (!printer && choice.file.empty()) {
         m_pass = 0;
         m_renderer.reset();
@@ -179,7 +195,7 @@ bool app_ViewPrinting::RunJob(app_BasicDocument& project,
         return false;
     }
     if (!printer)
-        printer = &*defaultPrinter;
+        printer = defaultPrinter;
     m_renderer->SetPrinterDC(
         prn_GetGeometry(printer->defaultMedia.paper, printer->defaultResolution));
 

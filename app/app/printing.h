@@ -28,7 +28,8 @@ struct app_PrintDialogResult {
     int action = 0;
     std::string printer;
     int copies = 1;
-    std::string file; // not empty for "Print to File": the PDF to write
+    std::string file; // the PDF to write; asked for when empty and printing to a file
+    bool toFile = false; // "Print to file" checked: the job goes to a PDF, not the printer
 };
 
 // The print dialog; tests script it through the hook.
@@ -72,4 +73,5 @@ private:
     int m_sheetsAcross = 1;
     int m_sheetsDown = 1;
     std::vector<int> m_printed;
+    std::string m_printer; // the printer chosen in a dialog that asked to be opened again
 };

@@ -362,6 +362,9 @@ void app_BasicView::DrawView() {
     if (!m_context || !project)
         return;
     project->GetCommandController().DrawView();
+    // The drawing set the matrix the caret is placed through.
+    if (m_window)
+        m_window->AfterDraw();
 }
 
 void app_BasicView::SizeLayerTabs() {
@@ -456,22 +459,28 @@ void app_BasicView::RecalcWorkspaceLayout() {
                         static_cast<int>(Height(viewport) * 100 / zoom));
     m_lineSize = wxSize(static_cast<int>(m_pageSize.GetWidth() * 0.1),
                         static_cast<int>(m_pageSize.GetHeight() * 0.1));
+    // A zoom or a new size may have moved the viewport: the thumbs and the caret follow it.
+    m_scrollPos = wxPoint(static_cast<int>(viewport.left), static_cast<int>(viewport.top));
     UpdateScrollBars();
+    if (m_window)
+        m_window->FollowViewport();
 }
 
 void app_BasicView::UpdateScrollBars() {
-    // The range reaches the largest position (the bounds less half the viewport) so the thumb
-    // can show every position the view scrolls to.
-    const auto set = [](wxScrollBar* bar, int position, int page, int total) {
+    // The thumb is as long as what the view shows at its zoom and sits at the viewport's origin;
+    // the range ends where the viewport meets the end of the bounds, so the thumb can show every
+    // position the view scrolls to.
+    const doc_RectF viewport = m_context ? m_context->GetViewport() : doc_RectF{};
+    const auto set = [](wxScrollBar* bar, int position, int page, int largest) {
         if (!bar)
             return;
         const int thumb = std::max(1, page);
-        bar->SetScrollbar(position, thumb, std::max(total, position) + thumb, thumb);
+        bar->SetScrollbar(position, thumb, std::max(largest, position) + thumb, thumb);
     };
     set(GetScrollBarCtrl(wxHORIZONTAL), m_scrollPos.x, m_pageSize.GetWidth(),
-        m_totalSize.GetWidth());
+        m_totalSize.GetWidth() - static_cast<int>(Width(viewport)));
     set(GetScrollBarCtrl(wxVERTICAL), m_scrollPos.y, m_pageSize.GetHeight(),
-        m_totalSize.GetHeight());
+        m_totalSize.GetHeight() - static_cast<int>(Height(viewport)));
 }
 
 bool app_BasicView::OnScroll(unsigned code, std::int32_t pos, bool doScroll) {
@@ -480,8 +489,9 @@ bool app_BasicView::OnScroll(unsigned code, std::int32_t pos, bool doScroll) {
         return false;
     const doc_RectF viewport = m_context->GetViewport();
     const doc_RectF& bounds = m_context->GetScrollBounds();
-    const std::int64_t maxX = static_cast<std::int64_t>(bounds.right - Width(viewport) * 0.5f);
-    const std::int64_t maxY = static_cast<std::int64_t>(bounds.bottom - Height(viewport) * 0.5f);
+    // The viewport stays inside the bounds (the view context refuses one that leaves them).
+    const std::int64_t maxX = static_cast<std::int64_t>(bounds.right - Width(viewport));
+    const std::int64_t maxY = static_cast<std::int64_t>(bounds.bottom - Height(viewport));
     std::int64_t x =
         ScrollTo(code & 0xFF, pos, m_scrollPos.x, m_lineSize.GetWidth(), m_pageSize.GetWidth());
     std::int64_t y = ScrollTo((code >> 8) & 0xFF, pos, m_scrollPos.y, m_lineSize.GetHeight(),
@@ -490,12 +500,16 @@ bool app_BasicView::OnScroll(unsigned code, std::int32_t pos, bool doScroll) {
         return false;
     x = std::max<std::int64_t>(0, std::min(x, maxX));
     y = std::max<std::int64_t>(0, std::min(y, maxY));
-    m_scrollPos = wxPoint(static_cast<int>(x), static_cast<int>(y));
-    UpdateScrollBars();
     auto& controller = project->GetCommandController();
     controller.ScrollViewport(
         static_cast<std::int32_t>(x - static_cast<std::int64_t>(viewport.left)),
         static_cast<std::int32_t>(y - static_cast<std::int64_t>(viewport.top)));
+    // The thumbs and the caret show where the viewport went.
+    m_scrollPos = wxPoint(static_cast<int>(m_context->GetViewport().left),
+                          static_cast<int>(m_context->GetViewport().top));
+    UpdateScrollBars();
+    if (m_window)
+        m_window->FollowViewport();
     if (!controller.RefreshView(false) && m_window)
         m_window->InvalidateAll();
     return true;

@@ -5,6 +5,9 @@
 #include "view/vcw/inputcontrollers.h"
 #include "view/vcw/viewcontext.h"
 
+#include <utility>
+
+#include <wx/caret.h>
 #include <wx/dcbuffer.h>
 
 #include "app/app/application.h"
@@ -97,7 +100,9 @@ std::int32_t app_VirtualKey(int wxKeyCode) {
 }
 
 app_ViewWindow::app_ViewWindow(wxWindow* parent, app_BasicView& view, int id)
-    : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxFULL_REPAINT_ON_RESIZE),
+    // Arrows, Tab and Enter belong to the view (nudges, text editing), not to focus moves.
+    : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize,
+               wxFULL_REPAINT_ON_RESIZE | wxWANTS_CHARS),
       m_view(view) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, &app_ViewWindow::OnPaint, this);
@@ -124,11 +129,18 @@ app_ViewWindow::app_ViewWindow(wxWindow* parent, app_BasicView& view, int id)
     });
     Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
         m_view.OnSetFocus();
+        RefreshCaret();
         event.Skip();
     });
     Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
         m_view.OnKillFocus();
+        RefreshCaret();
         event.Skip();
+    });
+    m_blink.SetOwner(this);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+        m_blinkOn = !m_blinkOn;
+        RefreshCaret();
     });
     Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { m_view.OnCaptureLost(); });
 }
@@ -213,6 +225,7 @@ bool app_ViewWindow::IsEditingText() const {
 }
 
 app_ViewWindow::~app_ViewWindow() {
+    m_blink.Stop();
     if (GetPointerWindow() == this)
         SetPointerWindow(nullptr);
 }
@@ -224,6 +237,11 @@ int app_ViewWindow::GetBand() const {
 vcw_Size app_ViewWindow::GetClientSize() const {
     const wxSize size = wxWindow::GetClientSize();
     return {std::max(0, size.GetWidth() - GetBand()), std::max(0, size.GetHeight() - GetBand())};
+}
+
+vcw_Size app_ViewWindow::GetDpi() const {
+    const wxSize dpi = GetDPI();
+    return {dpi.GetWidth() > 0 ? dpi.GetWidth() : 96, dpi.GetHeight() > 0 ? dpi.GetHeight() : 96};
 }
 
 void app_ViewWindow::Invalidate(const gfx_Rect& rect) {
@@ -258,6 +276,99 @@ vcw_InputState app_ViewWindow::GetInputState() const {
 
 void app_ViewWindow::SetIdleCallback(std::function<void()> callback) {
     m_idle = std::move(callback);
+}
+
+bool app_ViewWindow::CreateCaret(const vcw_CaretBitmap& bitmap) {
+    RefreshCaret();
+    m_caret = Caret{true, false, {}, bitmap};
+    return true;
+}
+
+void app_ViewWindow::MoveCaret(gfx_Point position) {
+    if (!m_caret.created)
+        return;
+    RefreshCaret();
+    m_caret.position = position;
+    // A moved caret shows at once and blinks from there.
+    m_blinkOn = true;
+    if (m_blink.IsRunning())
+        m_blink.Start();
+    RefreshCaret();
+}
+
+void app_ViewWindow::ShowCaret() {
+    if (!m_caret.created || m_caret.visible)
+        return;
+    m_caret.visible = true;
+    m_blinkOn = true;
+    const int blink = wxCaret::GetBlinkTime();
+    if (blink > 0)
+        m_blink.Start(blink);
+    RefreshCaret();
+}
+
+void app_ViewWindow::HideCaret() {
+    RefreshCaret();
+    m_caret.visible = false;
+    m_blink.Stop();
+}
+
+void app_ViewWindow::DestroyCaret() {
+    HideCaret();
+    m_caret = Caret{};
+}
+
+void app_ViewWindow::FollowViewport() {
+    // The editor places the caret through the matrix of the next paint.
+    if (m_caret.created)
+        m_followViewport = true;
+}
+
+void app_ViewWindow::AfterDraw() {
+    if (std::exchange(m_followViewport, false))
+        CallAfter(&app_ViewWindow::PlaceCaretAgain);
+}
+
+void app_ViewWindow::PlaceCaretAgain() {
+    if (!m_caret.created)
+        return;
+    vcw_ViewContextImpl* context = m_view.GetViewContext();
+    if (vcw_InputController* input = context ? context->GetInputController() : nullptr)
+        input->OnSetFocus();
+}
+
+void app_ViewWindow::RefreshCaret() {
+    if (!m_caret.created || !m_caret.visible)
+        return;
+    RefreshRect(wxRect(m_caret.position.x + GetBand(), m_caret.position.y + GetBand(),
+                       m_caret.bitmap.width, m_caret.bitmap.height),
+                false);
+}
+
+void app_ViewWindow::PaintCaret(wxDC& dc) {
+    const vcw_CaretBitmap& bitmap = m_caret.bitmap;
+    if (!m_caret.created || !m_caret.visible || !m_blinkOn || !HasFocus() || bitmap.width <= 0 ||
+        bitmap.height <= 0 ||
+        bitmap.mask.size() < static_cast<std::size_t>(bitmap.width) * bitmap.height)
+        return;
+    const wxImage screen = ui_DeviceImage(GetFrontImage());
+    wxImage caret(bitmap.width, bitmap.height);
+    caret.InitAlpha();
+    for (int y = 0; y < bitmap.height; ++y) {
+        for (int x = 0; x < bitmap.width; ++x) {
+            const int sx = m_caret.position.x + x;
+            const int sy = m_caret.position.y + y;
+            const bool on = bitmap.mask[static_cast<std::size_t>(y) * bitmap.width + x] != 0 &&
+                            sx >= 0 && sy >= 0 && sx < screen.GetWidth() &&
+                            sy < screen.GetHeight();
+            caret.SetAlpha(x, y, on ? wxIMAGE_ALPHA_OPAQUE : wxIMAGE_ALPHA_TRANSPARENT);
+            if (on)
+                caret.SetRGB(x, y, 255 - screen.GetRed(sx, sy), 255 - screen.GetGreen(sx, sy),
+                             255 - screen.GetBlue(sx, sy));
+        }
+    }
+    dc.DrawBitmap(wxBitmap(caret), m_caret.position.x + GetBand(),
+                  m_caret.position.y + GetBand(), true);
 }
 
 void app_ViewWindow::ShowCursor(const doc_MouseCursor& cursor) {
@@ -312,14 +423,22 @@ void app_ViewWindow::OnPaint(wxPaintEvent&) {
         m_view.GetRulers()
             .Paint(GetFrontImage(), size.GetWidth(), size.GetHeight(), true)
             .Paint(dc);
+        PaintCaret(dc);
         return;
     }
     dc.DrawBitmap(wxBitmap(ui_DeviceImage(GetFrontImage())), 0, 0);
+    PaintCaret(dc);
 }
 
 void app_ViewWindow::OnIdle(wxIdleEvent& event) {
     event.Skip();
     m_dropKeys = false;
+    // What closed last (a project tab, the print preview, a dialog) may leave the focus on no
+    // window: the active view takes it back, so its keys and shortcuts work without a click.
+    auto* app = app_GetApplication();
+    if (!wxWindow::FindFocus() && app && IsShownOnScreen() &&
+        app->GetRouter().GetTarget(ui_Route::View) == &m_view)
+        SetFocus();
     // The callback may replace itself while it runs.
     if (const std::function<void()> idle = m_idle)
         idle();

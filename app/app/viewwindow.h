@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include <wx/timer.h>
 #include <wx/window.h>
 
 #include "view/vcw/viewwindow.h"
@@ -25,7 +26,8 @@ public:
     ~app_ViewWindow() override;
 
     vcw_Size GetClientSize() const override;
-    vcw_Size GetDpi() const override { return {96, 96}; }
+    // The display's resolution as the toolkit reports it; 96 where it reports none.
+    vcw_Size GetDpi() const override;
     gfx_Color GetWorkspaceColor() const override { return {171, 171, 171}; }
     void Invalidate(const gfx_Rect& rect) override;
     void InvalidateAll() override;
@@ -34,11 +36,25 @@ public:
     gfx_DeviceContext& GetMeasuringDC() override;
     vcw_InputState GetInputState() const override;
     void SetIdleCallback(std::function<void()> callback) override;
-    bool CreateCaret(const vcw_CaretBitmap&) override { return false; }
-    void MoveCaret(gfx_Point) override {}
-    void ShowCaret() override {}
-    void HideCaret() override {}
-    void DestroyCaret() override {}
+    bool CreateCaret(const vcw_CaretBitmap& bitmap) override;
+    void MoveCaret(gfx_Point position) override;
+    void ShowCaret() override;
+    void HideCaret() override;
+    void DestroyCaret() override;
+
+    // The caret as the text engine made it, in client pixels; drawn inverting the screen under
+    // its mask while shown, blinking, and only while the window has the focus.
+    struct Caret {
+        bool created = false;
+        bool visible = false;
+        gfx_Point position;
+        vcw_CaretBitmap bitmap;
+    };
+    const Caret& GetCaret() const { return m_caret; }
+    // After the viewport moved (size, zoom, scroll): the editor places its caret again once
+    // the view is drawn (AfterDraw), through the new drawing's matrix.
+    void FollowViewport();
+    void AfterDraw();
 
 protected:
     void ShowCursor(const doc_MouseCursor& cursor) override;
@@ -49,6 +65,12 @@ private:
     void OnMouse(wxMouseEvent& event);
     void OnKey(wxKeyEvent& event);
     bool IsEditingText() const;
+    // Asks for a paint of the caret's rectangle.
+    void RefreshCaret();
+    // The editor shows its caret again where its text now is.
+    void PlaceCaretAgain();
+    // Inverts the front image under the caret's mask onto the paint.
+    void PaintCaret(wxDC& dc);
     // The width of the ruler bands along the top and left: the client area starts after it.
     int GetBand() const;
 
@@ -60,4 +82,8 @@ private:
     bool m_dropKeys = false; // key events are dropped until idle (typed behind an Escape)
     bool m_painting = false; // inside OnPaint, which shows the front image itself
     bool m_corruptShown = false;
+    Caret m_caret;
+    wxTimer m_blink;
+    bool m_blinkOn = true; // the caret's blink phase: drawn or not
+    bool m_followViewport = false; // the caret is placed again after the next paint
 };

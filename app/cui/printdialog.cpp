@@ -13,6 +13,7 @@
 #include "view/print/pagerenderer.h"
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/choicdlg.h>
 #include <wx/choice.h>
 #include <wx/radiobut.h>
@@ -38,6 +39,7 @@ constexpr std::uint32_t kAll = 1056;
 constexpr std::uint32_t kFromPage = 1152;
 constexpr std::uint32_t kToPage = 1153;
 constexpr std::uint32_t kCopies = 1154;
+constexpr std::uint32_t kPrintToFile = 1040;
 constexpr std::uint32_t kPrintWhat = 5741;
 constexpr std::uint32_t kMessage = 5246;
 constexpr std::uint32_t kIcon = 5964;
@@ -356,6 +358,8 @@ void cui_QNPrintDialog::OnOk(wxCommandEvent&) {
         if (!edit->GetValue().Trim().Trim(false).ToLong(&copies) || copies < 1)
             copies = 1;
     m_copies = static_cast<int>(std::min(copies, 9999L));
+    if (auto* toFile = dynamic_cast<wxCheckBox*>(GetControl(kPrintToFile)))
+        m_toFile = toFile->GetValue();
     Finish(wxID_OK);
 }
 

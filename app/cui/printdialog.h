@@ -88,6 +88,8 @@ public:
     int GetPrinterChoice() const { return m_choice; }
     // The copies typed, read when OK closes the dialog; 1 before.
     int GetCopies() const { return m_copies; }
+    // Whether "Print to file" was checked when OK closed the dialog; false before.
+    bool IsPrintToFile() const { return m_toFile; }
     // The paper and resolution of the printer now chosen; none when it offers no choice.
     const cui_PrinterChoice* GetChoice() const;
 
@@ -125,6 +127,7 @@ private:
     wxChoice* m_printWhat = nullptr;   // control 5741
     wxChoice* m_printerBox = nullptr;  // control 1139
     int m_resultCode = kPrint;
+    bool m_toFile = false;
     int m_printKind = 0;
     int m_firstPage = 1;
     int m_lastPage = 1;

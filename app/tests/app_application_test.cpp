@@ -104,6 +104,15 @@ TEST(AppCommandLine, TellsFilesScriptAndServerSwitches) {
     EXPECT_TRUE(app_ParseCommandLine({"--gtest_filter=x"}).files.empty());
 }
 
+TEST(AppCommandLine, HelpAndVersionAnswerWithTheProductAndItsVersion) {
+    EXPECT_EQ(app_CommandLineAnswer(app_ParseCommandLine({"a.qn", "--script", "s"})), "");
+    EXPECT_EQ(app_CommandLineAnswer(app_ParseCommandLine({"--version"})), "Quillan 2003 18.0\n");
+    const std::string help = app_CommandLineAnswer(app_ParseCommandLine({"a.qn", "--help"}));
+    for (const char* part : {"PROJECT", "--script FILE", "--report-first-paint", "--version",
+                             "Quillan 2003 18.0"})
+        EXPECT_NE(help.find(part), std::string::npos) << part;
+}
+
 TEST(AppApplication, ProductValues) {
     auto* app = app_GetApplication();
     ASSERT_NE(app, nullptr);

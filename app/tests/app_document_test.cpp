@@ -285,6 +285,73 @@ TEST_F(AppDocumentTest, AFailedSaveSaysSoAndKeepsTheProjectUntitled) {
     EXPECT_TRUE(document->GetFilename().empty());
 }
 
+TEST_F(AppDocumentTest, ASaveThatFailsAddsNoRecentFileAndAGoneRecentFileLeavesTheList) {
+    const auto listed = [&](const std::string& path) {
+        const auto& files = App().GetRecentFiles().GetFiles();
+        return std::find(files.begin(), files.end(), path) != files.end();
+    };
+    auto* document = New();
+    ASSERT_NE(document, nullptr);
+    m_files.push_back({true, Path("no/such/folder/x.qn"), false});
+    EXPECT_FALSE(document->SaveAsDialog());
+    EXPECT_FALSE(listed(Path("no/such/folder/x.qn")));
+
+    const std::string saved = Saved("gone.qn");
+    ASSERT_TRUE(listed(saved));
+    ASSERT_EQ(App().GetRecentFiles().GetFiles().front(), saved);
+    std::filesystem::remove(saved);
+    m_messages.clear();
+    App().GetRouter().Send(app_RecentFileList::kFirstCommand);
+    EXPECT_FALSE(m_messages.empty()) << "the failure is told";
+    EXPECT_FALSE(listed(saved));
+}
+
+TEST_F(AppDocumentTest, FileDialogsHaveTheirTitlesAndSaveAsStartsAtTheProject) {
+    std::vector<ui_FileDialogRequest> asked;
+    const aim_SeamGuard files{ui_SetFileDialogHook, [&](const ui_FileDialogRequest& request) {
+                                  asked.push_back(request);
+                                  ui_FileDialogResult answer;
+                                  if (!m_files.empty()) {
+                                      answer = m_files.front();
+                                      m_files.pop_front();
+                                  }
+                                  return answer;
+                              }};
+    App().OnFileOpen();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].title, "Open");
+
+    auto* document = New();
+    ASSERT_NE(document, nullptr);
+    m_files.push_back({true, Path("card"), false});
+    ASSERT_TRUE(document->SaveAsDialog());
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1].title, "Save As");
+    EXPECT_EQ(asked[1].fileName, "Untitled-1");
+    EXPECT_EQ(asked[1].folder, App().GetDocumentsFolder().string());
+    EXPECT_FALSE(document->SaveAsDialog());
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[2].fileName, "card.qn");
+    EXPECT_EQ(asked[2].folder, m_folder.Path().string());
+}
+
+TEST_F(AppDocumentTest, TheSaveQuestionNamesTheProjectWithoutItsMark) {
+    auto* document = New();
+    ASSERT_NE(document, nullptr);
+    document->Modify(true);
+    document->SetTitle("Untitled-1 *");
+    std::vector<ui_MessageBoxRequest> asked;
+    const aim_SeamGuard answer{ui_SetMessageBoxHook, [&](const ui_MessageBoxRequest& request) {
+                                   asked.push_back(request);
+                                   return int(ui_kIdNo);
+                               }};
+    EXPECT_TRUE(document->OnSaveModified());
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text, "Save changes to Untitled-1?");
+    EXPECT_EQ(asked[0].buttons, ui_MessageBoxButtons::YesNoCancel);
+    EXPECT_FALSE(document->IsModified());
+}
+
 TEST_F(AppDocumentTest, CompactionIsAskedOnlyPastTheThreshold) {
     const struct {
         std::uint32_t threshold;

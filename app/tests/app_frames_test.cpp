@@ -134,6 +134,71 @@ TEST_F(AppFramesTest, StatusBarToggleIsCheckedWhileTheBarShows) {
     bar->Show();
 }
 
+TEST_F(AppFramesTest, MenuPromptsShowInTheStatusBarWithAndWithoutProjects) {
+    wxStatusBar* bar = App().GetMainFrame()->GetStatusBar();
+    ASSERT_NE(bar, nullptr);
+    const auto highlight = [&](wxWindow& frame, std::uint32_t command) {
+        bar->SetStatusText("");
+        wxMenuEvent event(wxEVT_MENU_HIGHLIGHT, ui_ToWindowId(command));
+        event.SetEventObject(&frame);
+        frame.GetEventHandler()->ProcessEvent(event);
+        return bar->GetStatusText().utf8_string();
+    };
+    const std::string prompt = ui_GetCommandPrompt(214);
+    ASSERT_FALSE(prompt.empty());
+    EXPECT_EQ(highlight(*App().GetMainFrame(), 214), prompt);
+    ASSERT_TRUE(App().NewProject());
+    wxWindow* child = App().GetMainFrame()->GetActiveChild();
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(highlight(*child, 214), prompt);
+}
+
+TEST(AppFramePlacement, TheFirstStartFillsTheWorkAreaAndLaterStartsKeepTheirs) {
+    const wxRect work(0, 27, 1600, 1173);
+    const std::pair<wxRect, wxRect> cases[] = {
+        {wxRect(), work},
+        {wxRect(10, 20, 199, 600), work},
+        {wxRect(10, 20, 800, 149), work},
+        {wxRect(10, 20, 200, 150), wxRect(10, 20, 200, 150)},
+        {wxRect(-5, 0, 1024, 768), wxRect(-5, 0, 1024, 768)},
+    };
+    for (const auto& [saved, placed] : cases)
+        EXPECT_EQ(app_GetFramePlacement(saved, work), placed) << saved.width << "x" << saved.height;
+}
+
+TEST_F(AppFramesTest, TheTitleFollowsTheActiveProjectAsProjectsCloseAndFailToOpen) {
+    const auto title = [] {
+        for (int i = 0; i < 3; ++i) {
+            wxYield();
+            wxTheApp->ProcessIdle();
+        }
+        return App().GetMainFrame()->GetTitle().utf8_string();
+    };
+    const auto named = [](app_BasicDocument* document) {
+        return "Quillan - " + document->GetTitle().utf8_string();
+    };
+    ASSERT_TRUE(App().NewProject());
+    app_BasicDocument* first = App().GetActiveDocument();
+    ASSERT_TRUE(App().NewProject());
+    EXPECT_EQ(title(), named(App().GetActiveDocument()));
+    App().GetActiveDocument()->Modify(false);
+    App().GetDocManager()->CloseDocument(App().GetActiveDocument());
+    ASSERT_EQ(App().GetDocuments().size(), 1u);
+    EXPECT_EQ(title(), named(first));
+    first->Modify(false);
+    App().GetDocManager()->CloseDocuments(true);
+    EXPECT_EQ(title(), "Quillan");
+    EXPECT_EQ(App().OpenProject("/no/such/folder/project.qn"), nullptr);
+    EXPECT_EQ(title(), "Quillan");
+}
+
+TEST_F(AppFramesTest, TheMainFrameShowsTheProgramIconInItsThreeSizes) {
+    const wxIconBundle& icons = App().GetMainFrame()->GetIcons();
+    ASSERT_EQ(icons.GetIconCount(), 3u);
+    for (const int size : {16, 32, 48})
+        EXPECT_EQ(icons.GetIcon(size, wxIconBundle::FALLBACK_NONE).GetWidth(), size) << size;
+}
+
 TEST_F(AppFramesTest, SaveReminderNamesTheProjectWithoutItsModifiedMark) {
     ASSERT_TRUE(App().NewProject());
     app_BasicDocument* document = App().GetActiveDocument();

@@ -358,13 +358,39 @@ TEST_F(LayerTabsTest, ScrollCodesMoveThePositionsWithinTheBounds) {
 
     const float width = viewport().right - viewport().left;
     EXPECT_TRUE(m_view->OnScroll(0xFF07u, 0, true));
-    EXPECT_EQ(m_view->GetScrollPosition().x, static_cast<int>(bounds.right - width * 0.5f));
+    EXPECT_EQ(m_view->GetScrollPosition().x, static_cast<int>(bounds.right - width))
+        << "the viewport's right edge at the end of the bounds";
+    EXPECT_FLOAT_EQ(viewport().right, bounds.right);
     EXPECT_TRUE(m_view->OnScroll(0x06FFu, 0, true));
     EXPECT_EQ(m_view->GetScrollPosition().y, 0);
     EXPECT_TRUE(m_view->OnScroll(0xFF05u, 1000, true));
     EXPECT_EQ(m_view->GetScrollPosition().x, 1000);
     EXPECT_TRUE(m_view->OnScroll(0xFF00u, 0, true));
     EXPECT_EQ(m_view->GetScrollPosition().x, 1000 - m_view->GetScrollLineSize().GetWidth());
+}
+
+TEST_F(LayerTabsTest, ThumbsFollowTheViewportAtEveryZoomAndDraggingGoesBackAndForth) {
+    ASSERT_NE(m_view, nullptr);
+    vcw_ViewContextImpl& context = *m_view->GetViewContext();
+    wxScrollBar* bars[2] = {m_view->GetLayerFrame()->GetScrollBar(wxHORIZONTAL),
+                            m_view->GetLayerFrame()->GetScrollBar(wxVERTICAL)};
+    ASSERT_TRUE(bars[0] && bars[1]);
+    for (const std::int32_t zoom : {-1, 100, 200, 50}) {
+        m_view->SetZoom(zoom);
+        const doc_RectF viewport = context.GetViewport();
+        const float shown = (viewport.right - viewport.left) * 100.0f / context.GetZoom();
+        EXPECT_EQ(bars[0]->GetThumbPosition(), static_cast<int>(viewport.left)) << zoom;
+        EXPECT_EQ(bars[1]->GetThumbPosition(), static_cast<int>(viewport.top)) << zoom;
+        EXPECT_EQ(bars[0]->GetThumbSize(), static_cast<int>(shown)) << zoom;
+
+        // A drag of the thumb moves the viewport as far as the thumb, and back again.
+        const int start = bars[0]->GetThumbPosition();
+        for (const int to : {start + 300, start - 200, start}) {
+            m_view->OnScroll(0xFF05u, to, true);
+            EXPECT_EQ(static_cast<int>(context.GetViewport().left), to) << zoom;
+            EXPECT_EQ(bars[0]->GetThumbPosition(), to) << zoom;
+        }
+    }
 }
 
 TEST_F(LayerTabsTest, MainFramePicture) {

@@ -1,6 +1,7 @@
 // The print preview window over a project of the running program: pages, the side bar's
 // buttons, the panels' windows and the page drawn as it will print.
 #include "app/app/previewview.h"
+#include "app/app/printing.h"
 
 #include "app/app/application.h"
 #include "app/app/document.h"
@@ -69,6 +70,22 @@ protected:
                                           return int(ui_kIdOk);
                                       }};
 };
+
+TEST_F(AppPreviewView, OpeningAndClosingThePreviewLeavesASavedProjectUnmodified) {
+    ASSERT_TRUE(App().NewProject());
+    m_project = App().GetActiveDocument();
+    m_project->Modify(false);
+    auto* view = dynamic_cast<app_BasicView*>(m_project->GetFirstView());
+    m_preview = view->OpenPrintPreview();
+    ASSERT_NE(m_preview, nullptr);
+    Pump(3);
+    m_preview->UpdateCommands();
+    EXPECT_FALSE(m_project->IsModified()) << "opened";
+    m_preview->Destroy();
+    m_preview = nullptr;
+    Pump(3);
+    EXPECT_FALSE(m_project->IsModified()) << "closed";
+}
 
 TEST_F(AppPreviewView, SideBarButtonsAreEnabledOnlyWhileTheSettingsAreDirty) {
     app_PrintPreviewView& preview = Open();
@@ -174,10 +191,15 @@ TEST_F(AppPreviewView, PrintClosesThePreviewAndKeepsTheReportToPrint) {
     preview.OnCommand(58116);
     m_preview = nullptr;
     EXPECT_TRUE(m_project->IsReportActive());
-    // The print the preview posted runs and finds no printer.
+    // The print the preview posted runs; without a queue its dialog starts on the file.
+    std::vector<std::string> printers;
+    const aim_SeamGuard dialog{app_SetPrintDialogHook, [&](const app_PrintDialogRequest& request) {
+                                   printers.push_back(request.printer);
+                                   return app_PrintDialogResult{};
+                               }};
     Pump(3);
-    ASSERT_EQ(m_messages.size(), 1u);
-    EXPECT_NE(m_messages[0].find("printer"), std::string::npos) << m_messages[0];
+    EXPECT_EQ(printers, (std::vector<std::string>{"Print to File"}));
+    EXPECT_TRUE(m_messages.empty());
 }
 
 TEST_F(AppPreviewView, DrawsAPageTiledOverSheetsWithTheirGuides) {

@@ -11,6 +11,7 @@
 #include "testdata/printscheduler.h"
 #include "testdata/tempfolder.h"
 
+#include "platform/ui/filedialog.h"
 #include "platform/ui/messagebox.h"
 
 #include "core/aim/seam.h"
@@ -156,14 +157,61 @@ protected:
                                      }};
 };
 
-TEST_F(AppPrinting, WithoutAPrinterNothingPrints) {
+TEST_F(AppPrinting, WithoutAQueueTheDialogStartsOnPrintToFileAndAnUnknownPrinterPrintsNothing) {
     const testdata::SchedulerAddress nobody(testdata::FreePort());
-    auto* view = NewProject(1);
+    auto* view = NewProject(2);
     ASSERT_NE(view, nullptr);
+    const std::string pdf = m_folder.File("nowhere.pdf");
+    std::vector<ui_FileDialogRequest> asked;
+    const aim_SeamGuard files{ui_SetFileDialogHook, [&](const ui_FileDialogRequest& request) {
+                                  asked.push_back(request);
+                                  return ui_FileDialogResult{true, pdf};
+                              }};
+    m_answers.push_back({true, 0, "Print to File", 1, ""});
+    EXPECT_TRUE(view->HandleCommand(57607));
+    ASSERT_EQ(m_requests.size(), 1u);
+    EXPECT_EQ(m_requests[0].printer, "Print to File");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].defaultExtension, "pdf");
+    EXPECT_EQ(PdfPages(pdf), 2);
+    EXPECT_TRUE(m_messages.empty());
+
+    // A printer that is gone when the dialog closes prints nothing and says so.
+    m_answers.push_back({true, 0, "Gone", 1, ""});
     EXPECT_TRUE(view->HandleCommand(57607));
     ASSERT_EQ(m_messages.size(), 1u);
     EXPECT_EQ(m_messages[0].rfind("A printer could not be located.", 0), 0u);
-    EXPECT_TRUE(m_requests.empty());
+    EXPECT_EQ(asked.size(), 1u);
+}
+
+TEST_F(AppPrinting, PrintToFileCheckedWritesThePdfAndAReopenedDialogKeepsThePrinter) {
+    StartScheduler();
+    auto* view = NewProject(3);
+    ASSERT_NE(view, nullptr);
+    const std::string pdf = m_folder.File("checked.pdf");
+    int asked = 0;
+    const aim_SeamGuard files{ui_SetFileDialogHook, [&](const ui_FileDialogRequest&) {
+                                  ++asked;
+                                  return ui_FileDialogResult{true, pdf};
+                              }};
+    app_PrintDialogResult checked{true, 0, testdata::PrintScheduler::kQueue, 1, ""};
+    checked.toFile = true;
+    m_answers.push_back(checked);
+    EXPECT_TRUE(view->HandleCommand(57607));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(PdfPages(pdf), 3);
+    EXPECT_TRUE(m_messages.empty());
+
+    // Choosing "Print to File" in the list opens the dialog again, on it; the next job starts
+    // on the default queue again.
+    m_answers.push_back({true, 2, "Print to File", 1, ""});
+    EXPECT_FALSE(view->GetPrinting().Print(*view->GetProject(), [](std::uint32_t) {}));
+    EXPECT_FALSE(view->GetPrinting().Print(*view->GetProject(), [](std::uint32_t) {}));
+    EXPECT_TRUE(view->HandleCommand(57607));
+    ASSERT_EQ(m_requests.size(), 4u);
+    EXPECT_EQ(m_requests[2].printer, "Print to File");
+    EXPECT_EQ(m_requests[3].printer, testdata::PrintScheduler::kQueue);
+    EXPECT_EQ(asked, 1) << "a cancelled dialog asks for no file";
 }
 
 TEST_F(AppPrinting, PrintToFileWritesEveryPageAndTheSheetsCarryToTheNextJob) {

@@ -6,10 +6,14 @@
 #include "app/app/view.h"
 
 #include "view/vcw/button.h"
+#include "view/vcw/frame.h"
+#include "view/vcw/framemanager.h"
+#include "view/vcw/grabhandle.h"
 #include "view/vcw/inputcontroller.h"
 #include "view/vcw/inputcontrollers.h"
 #include "view/vcw/viewcontext.h"
 
+#include "text/pub/caret.h"
 #include "text/pub/publishingobject.h"
 #include "text/pub/pubobject.h"
 
@@ -21,6 +25,7 @@
 
 #include "platform/ui/menu.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/screenshot.h"
 
 #include "core/aim/seam.h"
 #include "core/prs/accessors.h"
@@ -167,6 +172,65 @@ TEST_F(AppViewTest, APressAndDragOnAnObjectLeavesOneMoveOnTheUndoList) {
     std::int32_t x = 0;
     ASSERT_TRUE(prs_GetLongByProxy(site, pk_xpos, x));
     EXPECT_GT(x, 10000);
+}
+
+TEST_F(AppViewTest, HandlesFollowTheirObjectAfterMoveResizeRotateUndoAndRedo) {
+    ASSERT_NE(m_view, nullptr);
+    const auto site = AddSite();
+    Select(site);
+    const auto handles = [&] {
+        std::vector<std::pair<int, int>> out;
+        trkr_Frame* frame = Context().GetFrameManager().GetPrimaryFrame();
+        for (std::int32_t index = 0; frame && index <= 10; ++index) {
+            trkr_GrabHandle handle;
+            if (frame->GetHandle(index, handle, true))
+                out.emplace_back(static_cast<int>(handle.position.x),
+                                 static_cast<int>(handle.position.y));
+        }
+        return out;
+    };
+    // The handles a fresh selection of the object shows: where it is placed now.
+    const auto placed = [&] {
+        const auto kept = handles();
+        Select(site);
+        const auto fresh = handles();
+        EXPECT_FALSE(fresh.empty());
+        return std::pair{kept, fresh};
+    };
+    const auto drag = [&](wxPoint from, wxPoint by) {
+        Send(wxEVT_LEFT_DOWN, from, true);
+        for (int step = 1; step <= 4; ++step)
+            Send(wxEVT_MOTION, from + wxPoint(by.x * step / 4, by.y * step / 4), true);
+        Send(wxEVT_LEFT_UP, from + by, false);
+        wxTheApp->ProcessIdle();
+    };
+    const auto handleAt = [&](std::int32_t index) {
+        trkr_GrabHandle handle;
+        EXPECT_TRUE(Context().GetFrameManager().GetPrimaryFrame()->GetHandle(index, handle, true));
+        return wxPoint(static_cast<int>(handle.position.x), static_cast<int>(handle.position.y));
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"move", [&] { drag(ToView(20000, 15000), {30, 20}); }},
+        {"undo", [&] { ASSERT_TRUE(App().GetRouter().Send(57643)); }},
+        {"redo", [&] { ASSERT_TRUE(App().GetRouter().Send(57644)); }},
+        {"resize", [&] { drag(handleAt(2), {25, 15}); }},
+        {"rotate", [&] { drag(handleAt(8), {20, 30}); }},
+        {"undo rotate", [&] { ASSERT_TRUE(App().GetRouter().Send(57643)); }},
+    };
+    for (const auto& [name, step] : steps) {
+        const auto before = handles();
+        step();
+        const auto [kept, fresh] = placed();
+        EXPECT_NE(before, fresh) << name << ": the object did not change";
+        EXPECT_EQ(kept, fresh) << name;
+    }
+    // For a person to look at: the handles around a moved object.
+    drag(ToView(20000, 15000), {40, 30});
+    m_view->GetWindow()->Refresh();
+    m_view->GetWindow()->Update();
+    wxTheApp->ProcessIdle();
+    EXPECT_TRUE(ui_WriteScreenPng(std::string(QN_APP_TEST_OUTPUT_DIR) + "/handles_moved.png",
+                                  wxGetTopLevelParent(m_view->GetWindow())));
 }
 
 TEST_F(AppViewTest, TheContextMenuFollowsTheFirstSelectedObject) {
@@ -359,6 +423,84 @@ TEST_F(AppViewTest, ADoubleClickOnABodyTextFrameEditsItAndDeleteReachesTheText) 
     EXPECT_EQ(StoryText(), "pring");
     EXPECT_EQ(Context().GetSelection().GetCount(), 1);
     EXPECT_TRUE(IsEditingText());
+}
+
+TEST_F(AppViewTest, TheCaretFollowsTheInsertionPointInsideTheFrameAndGoesWithEditing) {
+    ASSERT_NE(m_view, nullptr);
+    ASSERT_TRUE(AddTextFrame("Spring"));
+    const prs_ObjectProxy site = Context().GetSelection().GetEntries().front().handle;
+    Send(wxEVT_LEFT_DCLICK, {0, 0}, true);
+    Send(wxEVT_LEFT_UP, {0, 0}, false);
+    ASSERT_TRUE(IsEditingText());
+    wxTheApp->ProcessIdle();
+    auto& window = static_cast<app_ViewWindow&>(*m_view->GetWindow());
+    const auto caretAfter = [&](int key) {
+        SendKey(wxEVT_KEY_DOWN, key);
+        SendKey(wxEVT_KEY_UP, key);
+        wxTheApp->ProcessIdle();
+        const app_ViewWindow::Caret& caret = window.GetCaret();
+        EXPECT_TRUE(caret.created && caret.visible);
+        EXPECT_GT(caret.bitmap.width, 0);
+        EXPECT_GT(caret.bitmap.height, 0);
+        return caret.position;
+    };
+    // The frame's own rectangle in client pixels.
+    mat_Matrix2d frameToView;
+    ASSERT_TRUE(pub_ComputeFrameTransform(Context(), site, frameToView));
+    std::int32_t width = 0, height = 0;
+    ASSERT_TRUE(prs_GetLongByProxy(site, pk_width, width));
+    ASSERT_TRUE(prs_GetLongByProxy(site, pk_height, height));
+    Point2<float> corners[2]{{0, 0}, {static_cast<float>(width), static_cast<float>(height)}};
+    frameToView.Apply(std::span(corners));
+    // The caret's corner lies a few pixels before its insertion point (its hot spot).
+    const auto inside = [&](gfx_Point at) {
+        return at.x >= corners[0].x - 8 && at.x <= corners[1].x && at.y >= corners[0].y - 8 &&
+               at.y <= corners[1].y;
+    };
+
+    const gfx_Point home = caretAfter(WXK_HOME);
+    const gfx_Point right = caretAfter(WXK_RIGHT);
+    const gfx_Point end = caretAfter(WXK_END);
+    EXPECT_TRUE(inside(home)) << home.x << "," << home.y << " in " << corners[0].x << ","
+                              << corners[0].y << " " << corners[1].x << "," << corners[1].y;
+    EXPECT_TRUE(inside(end)) << end.x << "," << end.y;
+    EXPECT_LT(home.x, right.x);
+    EXPECT_LT(right.x, end.x);
+    EXPECT_EQ(home.y, end.y);
+    const gfx_Point left = caretAfter(WXK_LEFT);
+    EXPECT_LT(left.x, end.x);
+    EXPECT_GT(left.x, right.x);
+    // The caret follows its text when the view zooms.
+    const std::int32_t zoom = Context().GetZoom() * 2;
+    m_view->SetZoom(zoom);
+    ASSERT_EQ(Context().GetZoom(), zoom);
+    m_view->DrawView();
+    wxTheApp->ProcessPendingEvents();
+    ASSERT_TRUE(window.GetCaret().created);
+    ASSERT_TRUE(pub_ComputeFrameTransform(Context(), site, frameToView));
+    corners[0] = {0, 0};
+    corners[1] = {static_cast<float>(width), static_cast<float>(height)};
+    frameToView.Apply(std::span(corners));
+    EXPECT_TRUE(inside(window.GetCaret().position))
+        << window.GetCaret().position.x << "," << window.GetCaret().position.y;
+    EXPECT_NE(window.GetCaret().position, left) << "zoomed about the viewport's centre";
+    // For a person to look at: the caret before the last letter.
+    m_view->GetWindow()->SetFocus();
+    for (int i = 0; i < 3; ++i) {
+        wxYield();
+        m_view->DrawView();
+        wxTheApp->ProcessPendingEvents();
+    }
+    m_view->GetWindow()->Refresh();
+    m_view->GetWindow()->Update();
+    EXPECT_TRUE(ui_WriteScreenPng(std::string(QN_APP_TEST_OUTPUT_DIR) + "/text_caret.png",
+                                  wxGetTopLevelParent(m_view->GetWindow())));
+
+    SendKey(wxEVT_KEY_DOWN, WXK_ESCAPE);
+    SendKey(wxEVT_KEY_UP, WXK_ESCAPE);
+    wxTheApp->ProcessIdle();
+    EXPECT_FALSE(IsEditingText());
+    EXPECT_FALSE(window.GetCaret().created);
 }
 
 } // namespace

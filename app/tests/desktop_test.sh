@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The desktop file passes desktop-file-validate, and a project the program saved has the project
-# file type once the type is registered.
+# The desktop file passes desktop-file-validate and names the program's icon, which the build
+# wrote in the icon theme's sizes; the program answers --help and --version; and a project the
+# program saved has the project file type once the type is registered.
 #   desktop_test.sh QUILLAN DESKTOP_FILE MIME_XML
 set -euo pipefail
 quillan="$1"
@@ -9,6 +10,13 @@ mime="$3"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 desktop-file-validate "$desktop"
+grep -qx 'Icon=quillan' "$desktop"
+for size in 16 32 48; do
+    icon="$(dirname "$desktop")/icons/hicolor/${size}x${size}/apps/quillan.png"
+    file "$icon" | grep -q "PNG image data, $size x $size"
+done
+"$quillan" --version | grep -q '^Quillan 2003 '
+"$quillan" --help | grep -q -- '--script FILE'
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run"
 export QN_MACHINE_ROOT="$work/machine"
 mkdir -p "$XDG_RUNTIME_DIR" "$QN_MACHINE_ROOT" "$XDG_DATA_HOME/mime/packages"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Drives the program through a script on the display: a new project of n pages, one more blank
-# page, Save As, Close, Open, a new project from Ctrl+N typed on the display, Exit. Leaves scripted.png beside it for a person to look at.
+# page, Save As, Close, Open, a new project from Ctrl+N typed on the display, Ctrl+F4 and Ctrl+N
+# again, Exit. Leaves scripted.png beside it for a person to look at.
 # With the content installer and a content folder, the machine is seeded first, as scripts/run
 # does: File/New then opens the installed blank page, a copy that is not saved yet (" *").
 #   scripted_test.sh QUILLAN OUTPUT_FOLDER [CONTENT_INSTALLER CONTENT_FOLDER]
@@ -48,6 +49,12 @@ pages=3
     echo "expect projects 2"
     echo "expect title Untitled-2$unsaved"
     echo "screenshot $out/$picture"
+    # Closing a project by its key leaves the keys working in the project left active.
+    [[ -n "$unsaved" ]] && echo "answer message no"
+    echo "keys ctrl+F4"
+    echo "expect projects 1"
+    echo "keys ctrl+n"
+    echo "expect projects 2"
     # Exit asks to save the new project that was never saved.
     [[ -n "$unsaved" ]] && echo "answer message no"
     echo "command 57665"

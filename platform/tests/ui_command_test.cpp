@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <gtk/gtk.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
@@ -228,7 +230,13 @@ TEST(UiAccelerators, KeysBecomeCommandsOnlyThroughTheActiveTable) {
 
     EXPECT_FALSE(App().GetAccelerators().Load(1));
     EXPECT_EQ(App().GetAccelerators().GetId(), 91u);
-    EXPECT_EQ(App().GetAccelerators().Translate(WXK_NUMPAD_ADD, true, false, false), 213u);
+    // Zoom in and out from the keypad and from the main keyboard's minus, equals and plus.
+    const std::tuple<int, bool, std::uint32_t> zoomKeys[] = {
+        {WXK_NUMPAD_ADD, false, 213}, {'=', false, 213},      {'+', true, 213},
+        {'+', false, 213},            {WXK_NUMPAD_SUBTRACT, false, 214}, {'-', false, 214}};
+    for (const auto& [key, shift, command] : zoomKeys)
+        EXPECT_EQ(App().GetAccelerators().Translate(key, true, shift, false), command) << key;
+    EXPECT_EQ(App().GetAccelerators().Translate('-', false, false, false), std::nullopt);
     EXPECT_EQ(App().GetAccelerators().Translate(WXK_F6, false, true, false), 314u);
 }
 

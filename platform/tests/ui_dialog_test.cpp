@@ -13,6 +13,7 @@
 #include <wx/panel.h>
 #include <wx/textctrl.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -67,8 +68,17 @@ TEST_F(DialogTemplates, EveryControlClassIsPlacedInDialogUnits) {
         wxWindow* control = dialog.GetControl(std::uint32_t(100 + i));
         ASSERT_NE(control, nullptr);
         EXPECT_EQ(control->GetId(), int(100 + i));
-        EXPECT_EQ(control->GetPosition(),
-                  dialog.DialogToPixels(wxRect(7, 7 + 20 * int(i), 50, 14)).GetPosition());
+        // A control the toolkit draws taller (or, an up-down, wider) than its template keeps
+        // its template's centre.
+        const wxRect at = dialog.DialogToPixels(wxRect(7, 7 + 20 * int(i), 50, 14));
+        const wxRect placed = control->GetRect();
+        if (placed.GetSize() == at.GetSize()) {
+            EXPECT_EQ(placed.GetPosition(), at.GetPosition());
+        } else {
+            EXPECT_GE(placed.height, at.height);
+            EXPECT_LE(std::abs((placed.y + placed.height / 2) - (at.y + at.height / 2)), 1);
+            EXPECT_LE(std::abs((placed.x + placed.width / 2) - (at.x + at.width / 2)), 1);
+        }
     }
     EXPECT_EQ(dialog.GetControl(106)->GetSize(), pixels.GetSize()); // static
     EXPECT_EQ(dialog.GetControl(99), nullptr);

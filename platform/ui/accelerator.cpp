@@ -59,6 +59,16 @@ std::optional<std::uint32_t> ui_AcceleratorTable::Translate(int keyCode, bool ct
         keyCode -= 'a' - 'A';
     if (keyCode == WXK_NUMPAD_ENTER)
         keyCode = WXK_RETURN;
+    // The main keyboard's minus and plus keys are the keypad's (laptops have no keypad); plus is
+    // shifted equals on most layouts, so its shift is part of the key.
+    if (keyCode == '-')
+        keyCode = WXK_NUMPAD_SUBTRACT;
+    if (keyCode == '=')
+        keyCode = WXK_NUMPAD_ADD;
+    if (keyCode == '+') {
+        keyCode = WXK_NUMPAD_ADD;
+        shift = false;
+    }
     const std::uint8_t modifiers =
         (ctrl ? res_kCtrl : 0) | (shift ? res_kShift : 0) | (alt ? res_kAlt : 0);
     for (const auto& entry : m_entries)

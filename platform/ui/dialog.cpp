@@ -5,6 +5,9 @@
 #include "platform/shell/help.h"
 #include "platform/ui/command.h"
 
+#include <set>
+#include <string>
+
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -132,6 +135,29 @@ wxRect ToPixels(const wxRect& units, wxSize base) {
                   Round(units.width, base.x, 4), Round(units.height, base.y, 8));
 }
 
+// The toolkit draws some controls no smaller than their minimum: such a control gets at least
+// that height (an up-down also that width), centred on its template rectangle, so that none is
+// cut and the toolkit has nothing to complain of.
+void FitToMinimum(wxWindow& control, const std::string& kind, const wxRect& pixels) {
+    static const std::set<std::string> kinds = {
+        "button",    "default button", "check box",      "radio button", "radio group",
+        "static",    "edit",           "combo box",      "drop-down list", "up-down"};
+    if (!kinds.contains(kind))
+        return;
+    const wxSize least = control.GetBestSize();
+    wxRect rect = pixels;
+    if (least.y > rect.height) {
+        rect.y -= (least.y - rect.height) / 2;
+        rect.height = least.y;
+    }
+    if (kind == "up-down" && least.x > rect.width) {
+        rect.x -= (least.x - rect.width) / 2;
+        rect.width = least.x;
+    }
+    if (rect != pixels)
+        control.SetSize(rect);
+}
+
 void ApplyStyle(wxWindow& control, std::uint32_t style) {
     if (style & res_kControlHidden)
         control.Hide();
@@ -175,6 +201,7 @@ bool MakeControls(wxWindow& window, std::uint32_t templateId, const res_DialogTe
             controls.clear();
             return false;
         }
+        FitToMinimum(*made, control.className, pixels);
         ApplyStyle(*made, control.style);
         controls[control.id] = made;
     }

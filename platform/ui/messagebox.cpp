@@ -68,6 +68,11 @@ int ui_MessageBox(const std::string& text, ui_MessageBoxButtons buttons, ui_Mess
     if (!parent && wxTheApp)
         parent = wxTheApp->GetTopWindow();
     wxMessageDialog dialog(parent, wxString::FromUTF8(text), wxString::FromUTF8(caption), style);
+    // Keys answer a question: each button has its mnemonic.
+    if (buttons == ui_MessageBoxButtons::YesNoCancel)
+        dialog.SetYesNoCancelLabels("&Yes", "&No", "&Cancel");
+    else if (buttons == ui_MessageBoxButtons::YesNo)
+        dialog.SetYesNoLabels("&Yes", "&No");
     switch (dialog.ShowModal()) {
     case wxID_YES:
         return ui_kIdYes;

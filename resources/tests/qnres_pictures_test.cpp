@@ -189,16 +189,18 @@ TEST(QnresPictures, ProgramModuleAloneHoldsItsIcons) {
 
     res_Module program("quillan", res_ModuleKind::Program);
     QN_AddProgramPictures(program);
-    for (const std::uint32_t id : {91u, 92u}) {
+    // The program's icon has a 48 pixel size too, for the desktop's icon theme.
+    for (const auto& [id, sizes] : {std::pair{91u, std::vector{16, 32, 48}},
+                                    std::pair{92u, std::vector{16, 32}}}) {
         SCOPED_TRACE(id);
         const res_IconGroup* icon = res_FindIcon(id);
         ASSERT_NE(icon, nullptr);
         EXPECT_EQ(icon, program.FindIcon(id));
-        ASSERT_EQ(icon->images.size(), 4u);
-        ExpectImage(icon->images[0], 16, 16, 4);
-        ExpectImage(icon->images[1], 16, 16, 8);
-        ExpectImage(icon->images[2], 32, 32, 4);
-        ExpectImage(icon->images[3], 32, 32, 8);
+        ASSERT_EQ(icon->images.size(), 2 * sizes.size());
+        for (std::size_t i = 0; i < sizes.size(); ++i) {
+            ExpectImage(icon->images[2 * i], sizes[i], sizes[i], 4);
+            ExpectImage(icon->images[2 * i + 1], sizes[i], sizes[i], 8);
+        }
     }
 }
 

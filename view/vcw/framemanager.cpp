@@ -253,6 +253,16 @@ void vcw_FrameManagerImpl::ResetFrames() {
     Raise(Tracking(*this));
 }
 
+void vcw_FrameManagerImpl::RefreshFrames(const prs_ObjectProxy& changed) {
+    if (!FindFrameFor(changed))
+        return;
+    for (const auto& entry : m_frames)
+        entry.frame->Refresh();
+    if (trkr_Frame* primary = GetPrimaryFrame())
+        primary->SetActive(true);
+    Raise(Tracking(*this));
+}
+
 void vcw_FrameManagerImpl::SetCentreResize(bool value, bool temporary) {
     if (!temporary)
         m_centreResize = value;

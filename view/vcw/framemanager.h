@@ -91,6 +91,9 @@ public:
     void Rotate(float angle);
     void Resize(float dx, float dy);
     void ResetFrames() override;
+    // After a change of a framed object: every frame reloads its object (its gesture dropped),
+    // and the primary frame is active again. Nothing when no frame shows the object.
+    void RefreshFrames(const prs_ObjectProxy& changed);
     void SetCentreResize(bool value, bool temporary) override;
     void SetKeepAspect(bool value);
     bool IsPrimaryKeepAspect() const;

@@ -759,6 +759,8 @@ void vcw_ViewContextImpl::OnDirtyObject(prs_PersistentObject& object) {
         m_editBounds.erase(filed);
         InvalidateWorldRect(&old, true);
     }
+    // The handles follow a moved, sized, undone or redone object.
+    m_frames.RefreshFrames(object.GetProxy());
     InvalidateObject(object.GetProxy());
 }
 
