@@ -3,6 +3,9 @@
 #include "editors/cui/notify.h"
 #include "platform/ui/picture.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 constexpr std::uint32_t kStateBitmap = 5957;
@@ -13,6 +16,21 @@ public:
     std::string value;
     bool checked = false;
 };
+
+// The colour that turns transparent: the top-left pixel's, unless that pixel is transparent
+// already (a strip with its own alpha), when no pixel may lose its colour: a colour the strip
+// does not use.
+wxColour MaskColour(const wxImage& strip) {
+    if (!strip.HasAlpha() || strip.GetAlpha(0, 0) != 0)
+        return wxColour(strip.GetRed(0, 0), strip.GetGreen(0, 0), strip.GetBlue(0, 0));
+    std::vector<bool> used(256);
+    const unsigned char* rgb = strip.GetData();
+    for (int i = 0; i < strip.GetWidth() * strip.GetHeight(); ++i)
+        if (rgb[3 * i + 1] == 1 && rgb[3 * i + 2] == 2)
+            used[rgb[3 * i]] = true;
+    const auto free = std::find(used.begin(), used.end(), false);
+    return wxColour(static_cast<unsigned char>(free - used.begin()), 1, 2);
+}
 
 } // namespace
 
@@ -140,8 +158,7 @@ bool cui_DisableTreeCtrl::EnsureStateImages() {
         m_notYetTried = false;
         const wxImage strip = ui_LoadImage(kStateBitmap);
         if (strip.IsOk()) {
-            const wxColour mask(strip.GetRed(0, 0), strip.GetGreen(0, 0), strip.GetBlue(0, 0));
-            auto images = ui_LoadImageList(kStateBitmap, wxSize(16, 16), mask);
+            auto images = ui_LoadImageList(kStateBitmap, wxSize(16, 16), MaskColour(strip));
             if (images && images->GetImageCount() > 0) {
                 AssignStateImageList(images.release());
                 m_imagesAvailable = true;
