@@ -35,6 +35,8 @@ public:
     int AppendItemWithData(const std::string& text, int image, std::intptr_t data);
     // -1 for index -1 or a row that does not exist.
     std::intptr_t GetItemData(int index) const;
+    // The same under the page list's name (its rows' data are page indices).
+    std::intptr_t GetItemDataAt(int i) const { return GetItemData(i); }
     std::string GetItemText(int index) const;
     int GetItemCount() const { return static_cast<int>(m_items.size()); }
     void DeleteAllItems();

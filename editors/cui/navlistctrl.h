@@ -24,6 +24,4 @@ public:
     // number ("resourceid"), which is the row's picture.
     static std::int32_t GetPageLabel(doc_CursorManager& cursors, const prs_ObjectProxy& page,
                                      std::string& label);
-    // The page index of row i; -1 for i = -1 or a row that does not exist.
-    std::intptr_t GetItemDataAt(int i) const { return GetItemData(i); }
 };
