@@ -4,7 +4,10 @@
 #include "editors/cui/colorcontrols.h"
 #include "editors/cui/gradientprogress.h"
 #include "editors/cui/label.h"
+#include "editors/cui/navlistctrl.h"
 #include "editors/cui/textlistbox.h"
+#include "editors/cui/thumbnailctrl.h"
+#include "editors/cui/treectrl.h"
 #include "editors/cui/transparentbmp.h"
 #include "platform/res/resource.h"
 #include "platform/ui/command.h"
@@ -35,6 +38,22 @@ ui_ControlFactory TwoStep() {
     };
 }
 
+// The trees and lists: two-step windows, made with the template's sorting and selection words.
+template <typename Control, typename... Args>
+wxWindow* MakeTwoStep(wxWindow* parent, const res_DialogControl& control, const wxRect& at,
+                      long style, Args... args) {
+    auto* window = new Control(args...);
+    if (!window->Create(parent, WindowId(control), at.GetPosition(), at.GetSize(), style)) {
+        delete window;
+        return nullptr;
+    }
+    return window;
+}
+
+long ListStyle(const res_DialogControl& control) {
+    return control.style & res_kControlMultiSel ? wxLB_MULTIPLE : 0;
+}
+
 } // namespace
 
 void cui_RegisterControlClasses() {
@@ -52,4 +71,32 @@ void cui_RegisterControlClasses() {
     ui_Dialog::RegisterControlClass("QN ColorWell", TwoStep<cui_ColorWellControl>());
     ui_Dialog::RegisterControlClass("QN SaturationLux", TwoStep<cui_SaturationLuxControl>());
     ui_Dialog::RegisterControlClass("QN Hue", TwoStep<cui_HueControl>());
+    ui_Dialog::RegisterControlClass(
+        "value tree", [](wxWindow* parent, const res_DialogControl& control, const wxRect& at) {
+            return MakeTwoStep<cui_TreeCtrl>(parent, control, at, wxTR_DEFAULT_STYLE,
+                                             (control.style & res_kControlSorted) != 0);
+        });
+    ui_Dialog::RegisterControlClass(
+        "check tree", [](wxWindow* parent, const res_DialogControl& control, const wxRect& at) {
+            return MakeTwoStep<cui_DisableTreeCtrl>(parent, control, at, wxTR_DEFAULT_STYLE);
+        });
+    ui_Dialog::RegisterControlClass(
+        "picture list", [](wxWindow* parent, const res_DialogControl& control, const wxRect& at) {
+            return MakeTwoStep<cui_ListCtrlBase>(parent, control, at, ListStyle(control), true);
+        });
+    ui_Dialog::RegisterControlClass(
+        "page list", [](wxWindow* parent, const res_DialogControl& control, const wxRect& at) {
+            return MakeTwoStep<cui_NavListCtrl>(parent, control, at, ListStyle(control), false);
+        });
+    ui_Dialog::RegisterControlClass(
+        "thumbnail grid",
+        [](wxWindow* parent, const res_DialogControl& control, const wxRect& at) -> wxWindow* {
+            auto* grid = new CThumbnailCtrl(0);
+            if (!grid->Create(0, CThumbnailCtrl::kCaptions, 45, at, parent, WindowId(control))) {
+                delete grid;
+                return nullptr;
+            }
+            grid->SetSmallThumbnails(true);
+            return grid;
+        });
 }

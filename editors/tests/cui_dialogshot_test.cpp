@@ -1,0 +1,64 @@
+// qn-dialog-shot: a dialog of its table written as a PNG; bad input exits non-zero and writes
+// nothing.
+#include "document/flt/filters.h"
+#include "testdata/editorsworld.h"
+#include "testdata/tempfolder.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int RunTool(const std::string& arguments) {
+    const std::string command = std::string(QN_DIALOG_SHOT) + " " + arguments + " 2>/dev/null";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(CuiDialogShot, WritesTheNamedDialogAndRefusesBadInput) {
+    testdata::TempFolder folder;
+    const std::string project = folder.File("world.qn");
+    {
+        testdata::EditorsWorld world(2, 3);
+        ASSERT_TRUE(world.GetFilter().Save(project, world.GetDocument()));
+    }
+    const std::string damaged = folder.File("damaged.qn");
+    std::ofstream(damaged) << "not a project";
+
+    const std::string png = folder.File("preview.png");
+    ASSERT_EQ(RunTool("preview --project " + project + " --select 1 --out " + png), 0);
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    wxImage picture;
+    ASSERT_TRUE(picture.LoadFile(png, wxBITMAP_TYPE_PNG));
+    EXPECT_GT(picture.GetWidth(), 100);
+    std::error_code error;
+    fs::copy_file(png, fs::path(QN_EDITORS_TEST_OUTPUT_DIR) / "dialog_shot_preview.png",
+                  fs::copy_options::overwrite_existing, error);
+
+    struct Case {
+        const char* what;
+        std::string arguments;
+    };
+    const std::string out = folder.File("refused.png");
+    for (const Case& c : {Case{"unknown name", "no-such-dialog --out " + out},
+                          Case{"damaged project", "preview --project " + damaged + " --out " + out},
+                          Case{"missing project", "preview --project " + folder.File("none.qn") +
+                                                      " --out " + out},
+                          Case{"page beyond the list",
+                               "preview --project " + project + " --select 2 --out " + out},
+                          Case{"no output", "preview"}}) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(RunTool(c.arguments), 1);
+        EXPECT_FALSE(fs::exists(out));
+    }
+}
+
+} // namespace

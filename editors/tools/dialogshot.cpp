@@ -1,0 +1,182 @@
+// qn-dialog-shot NAME [--project FILE.qn [--select INDEX]] --out FILE.png
+// Opens a dialog of its table by name, optionally on a project standing on one of its pages,
+// and writes a picture of it once it has painted. An unknown name, bad arguments or a project
+// that cannot be read exit with status 1 and write nothing.
+#include "../../view/tools/openproject.h"
+#include "document/doc/cursormanager.h"
+#include "document/doc/document.h"
+#include "document/flt/filters.h"
+#include "editors/cui/controls.h"
+#include "editors/cui/previewpane.h"
+#include "editors/cui/resizedialog.h"
+#include "platform/res/module.h"
+#include "platform/ui/app.h"
+#include "platform/ui/screenshot.h"
+#include "resources/resourcedll.h"
+#include "view/vcw/viewcontext.h"
+
+#include <wx/app.h>
+#include <wx/log.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+QN_ResourceDLL s_resources;
+
+// What a dialog of the table is shown with.
+struct Subject {
+    doc_DocDocument* document = nullptr; // null without --project
+    std::int16_t page = 0;               // an index of the project's page list
+};
+
+// Moves the view to the subject's page.
+void StandOnPage(vcw_ViewContextImpl& view, const Subject& subject) {
+    doc_CursorManager* cursors = view.GetCursorManager();
+    if (!cursors || subject.page == 0)
+        return;
+    cursors->GetPageIterator().MoveTo(subject.page);
+    cursors->Reset(doc_CursorReason::Moved, true);
+}
+
+// A shown dialog and what it keeps alive until the picture is taken.
+struct Shot {
+    wxWindow* dialog = nullptr;
+    std::function<void()> release; // before the dialog is destroyed
+};
+
+using DialogMaker = std::function<Shot(const Subject&)>;
+
+constexpr std::uint32_t kPreviewTemplate = 0x7F00;
+
+// The preview pane in a resizable dialog: the project's current page.
+Shot MakePreview(const Subject& subject) {
+    static res_Module module("qn-dialog-shot", res_ModuleKind::Program);
+    res_DialogTemplate layout;
+    layout.caption = "Preview";
+    layout.kind = res_DialogKind::Resizable;
+    layout.width = 200;
+    layout.height = 180;
+    layout.controls = {{100, "static", "", 7, 7, 186, 146, 0},
+                       {1, "default button", "OK", 143, 159, 50, 14, 0}};
+    module.AddDialog(kPreviewTemplate, layout);
+    auto* dialog = new CResizeDialog(kPreviewTemplate, nullptr, 0, -1);
+    if (!dialog->Create()) {
+        delete dialog;
+        return {};
+    }
+    dialog->InitDialog();
+    dialog->AddAnchorPreset(100, 2);
+    dialog->AddAnchorPreset(1, 1);
+    auto pane = std::make_shared<cui_PreviewPane>(dialog, dialog->GetControl(100));
+    if (subject.document && pane->SetDocument(subject.document, -1) && pane->GetViewContext()) {
+        StandOnPage(*pane->GetViewContext(), subject);
+        pane->ZoomToFit();
+    }
+    return {dialog, [pane] { pane->Release(); }};
+}
+
+const std::map<std::string, DialogMaker>& Table() {
+    static const std::map<std::string, DialogMaker> table = {
+        {"preview", MakePreview},
+    };
+    return table;
+}
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "qn-dialog-shot: %s\n", message.c_str());
+    return 1;
+}
+
+void Pump() {
+    for (int i = 0; i < 10; ++i) {
+        wxTheApp->ProcessPendingEvents();
+        wxYield();
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string name, project, out;
+    long select = -1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (argument == "--project" && hasValue)
+            project = argv[++i];
+        else if (argument == "--select" && hasValue) {
+            char* end = nullptr;
+            select = std::strtol(argv[++i], &end, 10);
+            if (*end != '\0' || select < 0)
+                return Fail("--select takes a page index");
+        } else if (argument == "--out" && hasValue)
+            out = argv[++i];
+        else if (name.empty() && argument.rfind("--", 0) != 0)
+            name = argument;
+        else
+            return Fail("usage: qn-dialog-shot NAME [--project FILE.qn --select INDEX] --out "
+                        "FILE.png");
+    }
+    if (name.empty() || out.empty())
+        return Fail("usage: qn-dialog-shot NAME [--project FILE.qn --select INDEX] --out FILE.png");
+    const auto maker = Table().find(name);
+    if (maker == Table().end())
+        return Fail("no dialog named " + name);
+
+    flt_QN6Filter filter;
+    std::unique_ptr<doc_DocDocument> document;
+    if (!project.empty()) {
+        std::string error;
+        document = tool_OpenProject(filter, project, error);
+        if (!document)
+            return Fail(error);
+    }
+
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+    wxApp::SetInstance(new ui_App);
+    int toolkitArgc = 1; // the toolkit reads no arguments of ours
+    if (!wxEntryStart(toolkitArgc, argv) || !wxTheApp->CallOnInit())
+        return Fail("cannot open the display");
+    cui_RegisterControlClasses();
+    int status = 0;
+    {
+        Subject subject{document.get(), 0};
+        if (select >= 0) {
+            doc_CursorManager pages;
+            if (document)
+                pages.AttachDocument(*document);
+            if (!document || select >= pages.GetPageIterator().GetCount())
+                status = Fail("the project has no page " + std::to_string(select));
+            else
+                subject.page = static_cast<std::int16_t>(select);
+            pages.Reset(doc_CursorReason::Destroying, false);
+        }
+        Shot shot;
+        if (status == 0) {
+            shot = maker->second(subject);
+            if (!shot.dialog)
+                status = Fail("cannot make the dialog " + name);
+        }
+        if (status == 0) {
+            shot.dialog->SetPosition(wxPoint(0, 0));
+            shot.dialog->Show();
+            Pump();
+            if (!ui_WriteScreenPng(out, shot.dialog))
+                status = Fail("cannot write " + out);
+        }
+        if (shot.release)
+            shot.release();
+        if (shot.dialog)
+            shot.dialog->Destroy();
+        Pump();
+    }
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return status;
+}
