@@ -1,7 +1,8 @@
 // Filling a star polygon over most of a 1000 x 1000 integer image target, copying the brush
 // against combining it with xor. XorOverCopy alternates batches of both fills in one process and
 // reports their medians and ratio, which a loaded machine moves far less than it moves two
-// benchmarks run one after the other.
+// benchmarks run one after the other. InvalidateTwoCorners clips a 1920 x 1080 device to the
+// union of two 200 x 200 rectangles at opposite corners, as a window's two invalid areas do.
 #include "platform/gfx/cairodevice.h"
 
 #include <benchmark/benchmark.h>
@@ -85,3 +86,19 @@ BENCHMARK(XorOverCopy)
     ->Iterations(1)
     ->Repetitions(7)
     ->ReportAggregatesOnly(true);
+
+namespace {
+
+void InvalidateTwoCorners(benchmark::State& state) {
+    auto dc = gfx_CairoDevice::CreateImage(1920, 1080);
+    const gfx_Region first = gfx_Region::FromRect({0, 0, 200, 200});
+    const gfx_Region second = gfx_Region::FromRect({1720, 880, 1920, 1080});
+    for (auto _ : state) {
+        dc->ExtSelectClipRegion(&first, gfx_CombineMode::Copy);
+        benchmark::DoNotOptimize(dc->ExtSelectClipRegion(&second, gfx_CombineMode::Or));
+    }
+}
+
+} // namespace
+
+BENCHMARK(InvalidateTwoCorners)->Unit(benchmark::kMicrosecond);

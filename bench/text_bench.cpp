@@ -1,5 +1,7 @@
-// A story of 60,000 characters in 20 linked frames: laid out and drawn whole, laid out whole, and
-// the page in the middle laid out again after one character is typed in it.
+// A story of 60,000 characters in 20 linked frames: laid out and drawn whole, laid out whole, the
+// page in the middle laid out again after one character is typed in it, and a keystroke to the
+// painted frame: typing, relayout, the invalid rectangles the presentation reports, and the
+// repaint of the frame's invalid region on an image device at 200 pixels per inch.
 #include "text/pub/presentation.h"
 
 #include "text/pub/rectlayout.h"
@@ -13,7 +15,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -25,7 +30,10 @@ constexpr std::size_t kShownFrame = kFrames / 2;
 class PageContext : public IQNContext {
 public:
     std::int32_t GetUnitsPerInch() override { return 10000; }
-    pub_Result InvalidateRegion(const pub_SiteHandle&, const typ_Region&) override {
+    pub_Result InvalidateRegion(const pub_SiteHandle& site, const typ_Region& region) override {
+        if (pub_SameSite(site, shown))
+            if (const auto bounds = region.GetBounds())
+                invalid.push_back(*bounds);
         return pub_Ok;
     }
     bool IsSiteOnCurrentPage(const pub_SiteHandle& site) override {
@@ -40,6 +48,7 @@ public:
     pub_Result HideCaret(pub_Caret*) override { return pub_Failed; }
 
     pub_SiteHandle shown;
+    std::vector<doc_RectF> invalid; // frame units, reported for the shown frame
 };
 
 // Words of varied length in paragraphs of about 600 characters, in DejaVu Sans 10 pt.
@@ -140,11 +149,78 @@ void TypeInTheMiddle(benchmark::State& state) {
     }
 }
 
+// The frame's pixels at 200 pixels per inch: 10,000 frame units per inch.
+constexpr double kPixelsPerUnit = 0.02;
+
+void TypeAndPaint(benchmark::State& state) {
+    Story story;
+    pub_LayoutManager layout(story.context, std::make_unique<pub_RectLayoutAlgorithm>());
+    pub_Presentation presentation(story.context, story.content, layout, story.sites);
+    presentation.RelayoutAll();
+    auto device = gfx_CairoDevice::CreateImage(1000, 1400);
+    mat_Matrix2d matrix;
+    matrix.SetScale(kPixelsPerUnit, kPixelsPerUnit);
+    pub_TextRange shown;
+    (void)presentation.GetSiteRange(story.context.shown, shown);
+    const std::int32_t middle = (shown.GetStart() + shown.GetEnd()) / 2;
+    std::size_t drawnRects = 0;
+    for (auto _ : state) {
+        story.context.invalid.clear();
+        pub_TextRange at = shown;
+        at.SetStart(middle);
+        at.SetEnd(middle);
+        pub_ContentStatePtr undo;
+        benchmark::DoNotOptimize(story.content.InsertPlainText(at, u"x", undo));
+        // The window's paint: the invalid rectangles become the device's clip, cleared, and the
+        // frame is drawn through it.
+        std::vector<pub_RegionShape> clip;
+        std::optional<gfx_Region> pixels;
+        for (const doc_RectF& rect : story.context.invalid) {
+            clip.push_back(pub_MakeLineShape(story.context.shown, rect));
+            const gfx_Region one = gfx_Region::FromRect(
+                {static_cast<std::int32_t>(std::floor(rect.left * kPixelsPerUnit)),
+                 static_cast<std::int32_t>(std::floor(rect.top * kPixelsPerUnit)),
+                 static_cast<std::int32_t>(std::ceil(rect.right * kPixelsPerUnit)) + 1,
+                 static_cast<std::int32_t>(std::ceil(rect.bottom * kPixelsPerUnit)) + 1});
+            pixels = pixels ? gfx_Region::Combine(*pixels, one, gfx_CombineMode::Or) : one;
+        }
+        drawnRects += clip.size();
+        if (pixels) {
+            device->ExtSelectClipRegion(&*pixels, gfx_CombineMode::Copy);
+            rta_rtGdiPlus gdiplus(device.get());
+            rta_rtTransform placed(&gdiplus);
+            placed.PushTransform(&matrix);
+            placed.SetFillColor(typ_RGBA(255, 255, 255, 255));
+            const gfx_Rect& box = pixels->GetBox();
+            placed.RectangleI({static_cast<std::int32_t>(box.left / kPixelsPerUnit),
+                               static_cast<std::int32_t>(box.top / kPixelsPerUnit),
+                               static_cast<std::int32_t>(box.right / kPixelsPerUnit),
+                               static_cast<std::int32_t>(box.bottom / kPixelsPerUnit)});
+            pub_QNRenderer renderer(placed, story.context, story.context.shown);
+            benchmark::DoNotOptimize(presentation.RenderSite(renderer, clip));
+            gdiplus.EndDraw();
+        }
+        state.PauseTiming();
+        pub_TextRange typed = shown;
+        typed.SetStart(middle);
+        typed.SetEnd(middle + 1);
+        pub_ContentStatePtr state2;
+        (void)story.content.DeleteText(typed, state2);
+        state.ResumeTiming();
+    }
+    state.counters["rects"] =
+        benchmark::Counter(static_cast<double>(drawnRects), benchmark::Counter::kAvgIterations);
+}
+
 } // namespace
 
 BENCHMARK(LayOutAndDrawAll)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(LayOutAll)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(TypeInTheMiddle)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(TypeAndPaint)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

@@ -1,7 +1,8 @@
-// Redrawing a full letter page of 500 graphic sites (4 to 8 filled and outlined elements each,
-// every seventh rotated, every tenth in a group) at zoom 100 into a 2550 x 3300 back buffer at
-// 300 dpi, through the page walk and the object renderers, against drawing the same shapes with
-// cairo directly, anti-aliased, on an image of the same size.
+// Redrawing a full letter page of 500 or 10,000 graphic sites (4 to 8 filled and outlined elements
+// each, every seventh rotated, every tenth in a group) at zoom 100 into a 2550 x 3300 back buffer
+// at 300 dpi, through the invalidation, the page walk and the object renderers, against drawing
+// the same shapes with cairo directly, anti-aliased, on an image of the same size. The last
+// benchmark alternates both in every iteration, so that both see the same machine load.
 #include "view/vcw/backbuffer.h"
 #include "view/vcw/objectrender.h"
 #include "view/vcw/renderperformer.h"
@@ -28,19 +29,20 @@
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
+#include <chrono>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <numbers>
 #include <vector>
 
 namespace {
 
-constexpr int kSites = 500;
 constexpr int kWidth = 2550;
 constexpr int kHeight = 3300;
 constexpr std::int32_t kUnits = 10000; // page units per inch
 constexpr double kScale = 300.0 / kUnits;
-constexpr double kSiteSize = 0.4 * kUnits;
+constexpr double kSiteSize = 0.4 * kUnits; // at 500 sites; more sites are smaller
 
 // One element: a polygon in the unit square of its site, its fill and pen palette entries.
 struct Shape {
@@ -58,12 +60,22 @@ struct Site {
     std::vector<Shape> shapes;
 };
 
-std::vector<Site> MakeLayout() {
+// Sites shrink with their number so that every count fills the same page.
+double Shrink(int sites) {
+    return std::sqrt(500.0 / sites);
+}
+double SiteSize(int sites) {
+    return kSiteSize * Shrink(sites);
+}
+
+std::vector<Site> MakeLayout(int count) {
     std::vector<Site> sites;
-    for (int i = 0; i < kSites; ++i) {
+    const double shrink = Shrink(count);
+    const int columns = static_cast<int>(20 / shrink);
+    for (int i = 0; i < count; ++i) {
         Site site;
-        site.x = (i % 20) * 0.41 * kUnits + 0.1 * kUnits;
-        site.y = (i / 20) * 0.43 * kUnits + 0.1 * kUnits;
+        site.x = (i % columns) * 0.41 * shrink * kUnits + 0.1 * kUnits;
+        site.y = (i / columns) * 0.43 * shrink * kUnits + 0.1 * kUnits;
         site.rotation = i % 7 == 0 ? std::numbers::pi / 8 : 0.0;
         site.grouped = i % 10 == 0;
         const int elements = 4 + i % 5;
@@ -86,10 +98,14 @@ std::vector<Site> MakeLayout() {
 
 // The layout as a one-page project of the simple document type.
 struct World {
-    World() {
-        doc_RegisterDocumentModel();
-        rep_RegisterRepository();
-        eff_RegisterEffects();
+    explicit World(int sites) : layout(MakeLayout(sites)), siteSize(SiteSize(sites)) {
+        static const bool registered = [] {
+            doc_RegisterDocumentModel();
+            rep_RegisterRepository();
+            eff_RegisterEffects();
+            return true;
+        }();
+        (void)registered;
         document = doc_test::MakeProject(filter, 1, 0);
         cursors.AttachDocument(*document);
         auto& doc = *document;
@@ -128,15 +144,15 @@ struct World {
                 prs_SetLongByProxy(parent, pk_ypos, static_cast<std::int32_t>(y));
                 for (const auto* key :
                      {&pk_width, &pk_height, &pk_originalwidth, &pk_originalheight})
-                    prs_SetLongByProxy(parent, *key, static_cast<std::int32_t>(kSiteSize));
+                    prs_SetLongByProxy(parent, *key, static_cast<std::int32_t>(siteSize));
                 prs_SetBoolByProxy(parent, pk_visible, true);
                 x = y = 0;
             }
             const auto placed = tpl_CreateSite(doc, parent, graphic, -1);
             prs_SetLongByProxy(placed, pk_xpos, static_cast<std::int32_t>(x));
             prs_SetLongByProxy(placed, pk_ypos, static_cast<std::int32_t>(y));
-            prs_SetLongByProxy(placed, pk_width, static_cast<std::int32_t>(kSiteSize));
-            prs_SetLongByProxy(placed, pk_height, static_cast<std::int32_t>(kSiteSize));
+            prs_SetLongByProxy(placed, pk_width, static_cast<std::int32_t>(siteSize));
+            prs_SetLongByProxy(placed, pk_height, static_cast<std::int32_t>(siteSize));
             prs_SetBoolByProxy(placed, pk_visible, true);
             placed.GetObject()->SetProperty(
                 pk_rotationangle,
@@ -150,76 +166,117 @@ struct World {
     const aim_SeamGuard storyMaker{mre_SetClassMaker, mre_ObjectClass::PublishingObject,
                                    doc_test::MakerOf<doc_test::TestPubStory>()};
     flt_QN6Filter filter;
-    std::vector<Site> layout = MakeLayout();
+    std::vector<Site> layout;
+    double siteSize;
     std::unique_ptr<doc_DocDocument> document;
     doc_CursorManager cursors;
     prs_ObjectProxy page;
     vcw_BackBuffer buffer;
 };
 
-World& TheWorld() {
-    static World world;
-    return world;
+World& TheWorld(int sites) {
+    static std::map<int, std::unique_ptr<World>> worlds;
+    auto& world = worlds[sites];
+    if (!world)
+        world = std::make_unique<World>(sites);
+    return *world;
+}
+
+// What a paint of the whole window does: invalidate, clear, walk the page, finish.
+void ViewRedraw(World& world) {
+    mat_Matrix2d view;
+    view.SetScale(kScale, kScale);
+    world.buffer.AddDirtyRect(nullptr, false);
+    world.buffer.FillBackground(nullptr);
+    rta_rtGdiPlus target(&world.buffer.GetDC());
+    vcw_GraphicObjectRender renderer(target, view, kUnits);
+    vcw_RenderPerformer performer;
+    performer.Render(world.page, renderer);
+    target.EndDraw();
+    world.buffer.ClearDirty();
+}
+
+void CairoDraw(cairo_surface_t* surface, const std::vector<Site>& layout, double siteSize) {
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_scale(cr, kScale, kScale);
+    for (const Site& site : layout) {
+        cairo_save(cr);
+        cairo_translate(cr, site.x + siteSize / 2, site.y + siteSize / 2);
+        cairo_rotate(cr, site.rotation);
+        cairo_translate(cr, -siteSize / 2, -siteSize / 2);
+        cairo_scale(cr, siteSize, siteSize);
+        for (const Shape& shape : site.shapes) {
+            cairo_move_to(cr, shape.points[0].x, shape.points[0].y);
+            for (std::size_t k = 1; k < shape.points.size(); ++k)
+                cairo_line_to(cr, shape.points[k].x, shape.points[k].y);
+            cairo_close_path(cr);
+            cairo_set_source_rgb(cr, (shape.fill % 7) / 7.0, (shape.fill % 5) / 5.0, 0.5);
+            cairo_fill_preserve(cr);
+            cairo_set_source_rgb(cr, 0, 0, 0);
+            cairo_save(cr);
+            cairo_identity_matrix(cr);
+            cairo_set_line_width(cr, 1.0);
+            cairo_stroke(cr);
+            cairo_restore(cr);
+        }
+        cairo_restore(cr);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
 }
 
 void BM_ViewRedrawsLetterPage(benchmark::State& state) {
-    World& world = TheWorld();
-    mat_Matrix2d view;
-    view.SetScale(kScale, kScale);
-    for (auto _ : state) {
-        // Invalidating is the window's business before a paint, not part of the redraw.
-        state.PauseTiming();
-        world.buffer.AddDirtyRect(nullptr, false);
-        state.ResumeTiming();
-        world.buffer.FillBackground(nullptr);
-        rta_rtGdiPlus target(&world.buffer.GetDC());
-        vcw_GraphicObjectRender renderer(target, view, kUnits);
-        vcw_RenderPerformer performer;
-        performer.Render(world.page, renderer);
-        target.EndDraw();
-        world.buffer.ClearDirty();
-    }
-    state.counters["sites"] = kSites;
+    const int sites = static_cast<int>(state.range(0));
+    World& world = TheWorld(sites);
+    for (auto _ : state)
+        ViewRedraw(world);
+    state.counters["sites"] = sites;
 }
-BENCHMARK(BM_ViewRedrawsLetterPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewRedrawsLetterPage)->Arg(500)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_CairoDrawsLetterPage(benchmark::State& state) {
-    const std::vector<Site> layout = MakeLayout();
+    const int sites = static_cast<int>(state.range(0));
+    const std::vector<Site> layout = MakeLayout(sites);
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
+    for (auto _ : state)
+        CairoDraw(surface, layout, SiteSize(sites));
+    cairo_surface_destroy(surface);
+    state.counters["sites"] = sites;
+}
+BENCHMARK(BM_CairoDrawsLetterPage)->Arg(500)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Both in turn per iteration: the time is the view's, "cairo_ms" the raw drawing's and "ratio"
+// the view's over cairo's, each an average over the iterations.
+void BM_ViewAgainstCairo(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const int sites = static_cast<int>(state.range(0));
+    World& world = TheWorld(sites);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
+    double viewSeconds = 0, cairoSeconds = 0;
     for (auto _ : state) {
-        cairo_t* cr = cairo_create(surface);
-        cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_paint(cr);
-        cairo_scale(cr, kScale, kScale);
-        for (const Site& site : layout) {
-            cairo_save(cr);
-            cairo_translate(cr, site.x + kSiteSize / 2, site.y + kSiteSize / 2);
-            cairo_rotate(cr, site.rotation);
-            cairo_translate(cr, -kSiteSize / 2, -kSiteSize / 2);
-            cairo_scale(cr, kSiteSize, kSiteSize);
-            for (const Shape& shape : site.shapes) {
-                cairo_move_to(cr, shape.points[0].x, shape.points[0].y);
-                for (std::size_t k = 1; k < shape.points.size(); ++k)
-                    cairo_line_to(cr, shape.points[k].x, shape.points[k].y);
-                cairo_close_path(cr);
-                cairo_set_source_rgb(cr, (shape.fill % 7) / 7.0, (shape.fill % 5) / 5.0, 0.5);
-                cairo_fill_preserve(cr);
-                cairo_set_source_rgb(cr, 0, 0, 0);
-                cairo_save(cr);
-                cairo_identity_matrix(cr);
-                cairo_set_line_width(cr, 1.0);
-                cairo_stroke(cr);
-                cairo_restore(cr);
-            }
-            cairo_restore(cr);
-        }
-        cairo_destroy(cr);
-        cairo_surface_flush(surface);
+        const auto start = Clock::now();
+        ViewRedraw(world);
+        const auto middle = Clock::now();
+        CairoDraw(surface, world.layout, world.siteSize);
+        const auto end = Clock::now();
+        const double view = std::chrono::duration<double>(middle - start).count();
+        viewSeconds += view;
+        cairoSeconds += std::chrono::duration<double>(end - middle).count();
+        state.SetIterationTime(view);
     }
     cairo_surface_destroy(surface);
-    state.counters["sites"] = kSites;
+    state.counters["sites"] = sites;
+    state.counters["cairo_ms"] =
+        benchmark::Counter(cairoSeconds * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = cairoSeconds > 0 ? viewSeconds / cairoSeconds : 0;
 }
-BENCHMARK(BM_CairoDrawsLetterPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewAgainstCairo)
+    ->Arg(500)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

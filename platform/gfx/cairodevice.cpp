@@ -338,7 +338,9 @@ struct gfx_CairoDevice::Backend {
     int width = 0; // device pixels
     int height = 0;
     gfx_Rect clipBox;             // the clip's box within the device
-    gfx_CairoSurfacePtr clipMask; // A8 mask over clipBox when the clip there is not a rectangle
+    std::vector<gfx_Rect> clipRects; // the clip within the device when it is several rectangles
+    gfx_CairoSurfacePtr clipMask; // A8 mask over clipBox when the clip there is not made of
+                                  // rectangles
     gfx_CairoSurfacePtr cover;    // A8 coverage of one band of rows of bitwise drawing, zero
                                   // between drawings; made on first use
 };
@@ -1064,6 +1066,7 @@ bool gfx_CairoDevice::ExtSelectClipRegion(const gfx_Region* region, gfx_CombineM
 void gfx_CairoDevice::SetClip(std::optional<gfx_Region> clip) {
     m_state.clip = std::move(clip);
     m_backend->clipBox = {};
+    m_backend->clipRects.clear();
     m_backend->clipMask.reset();
     if (!m_state.clip || m_state.clip->IsEmpty())
         return;
@@ -1077,6 +1080,9 @@ void gfx_CairoDevice::SetClip(std::optional<gfx_Region> clip) {
     const gfx_Rect& box = visible.GetBox();
     m_backend->clipBox = box;
     if (visible.IsRectangle())
+        return;
+    m_backend->clipRects = visible.GetRects();
+    if (!m_backend->clipRects.empty())
         return;
     const int width = box.right - box.left;
     gfx_CairoSurfacePtr mask(
@@ -1367,7 +1373,11 @@ void gfx_CairoDevice::Composite(const std::function<void()>& draw, int cairoOper
         const gfx_Rect& box = m_backend->clipBox;
         if (box.IsEmpty())
             return;
-        cairo_rectangle(cr, box.left, box.top, box.right - box.left, box.bottom - box.top);
+        // Rectangles on whole pixels clip exactly, as a mask of full and empty pixels would.
+        if (m_backend->clipRects.empty())
+            cairo_rectangle(cr, box.left, box.top, box.right - box.left, box.bottom - box.top);
+        for (const gfx_Rect& r : m_backend->clipRects)
+            cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
         cairo_clip(cr);
         if (m_backend->clipMask) {
             cairo_push_group(cr);

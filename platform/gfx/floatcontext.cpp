@@ -161,25 +161,32 @@ void gfx_FloatContext::FillPath(gfx_Argb color, const gfx_PathF& path) {
 
 // Paints the shape's coverage in the colour, limited to the visible area. Where that area is not
 // a rectangle, the coverage is rendered apart and multiplied by the area's mask first, so that
-// SourceCopy replaces pixels only inside both.
+// SourceCopy replaces pixels only inside both. The context keeps the visible box as its clip and
+// changes anti-aliasing and the operator only when they change: saving and clipping the context
+// for every shape costs as much as drawing a small one.
 void gfx_FloatContext::Paint(const gfx_PathF& path, gfx_Argb color, const gfx_PenF* pen) {
     if (path.IsEmpty() || m_visible.IsEmpty())
         return;
+    // A transparent colour blended over leaves every pixel as it was.
+    if (color >> 24 == 0 && m_compositing == gfx_Compositing::SourceOver)
+        return;
     cairo_t* cr = m_cairo->cr.get();
-    const gfx_CairoSave save(cr);
-    cairo_set_antialias(cr, m_smoothing == gfx_Smoothing::AntiAlias ? CAIRO_ANTIALIAS_DEFAULT
-                                                                    : CAIRO_ANTIALIAS_NONE);
-    const gfx_Rect& box = m_visible.GetBox();
-    cairo_rectangle(cr, box.left, box.top, box.right - box.left, box.bottom - box.top);
-    cairo_clip(cr);
+    const cairo_antialias_t antialias =
+        m_smoothing == gfx_Smoothing::AntiAlias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE;
+    if (cairo_get_antialias(cr) != antialias) {
+        cairo_set_antialias(cr, antialias); // the clip's edges follow it
+        ClipToVisibleBox();
+    }
     const cairo_operator_t op =
         m_compositing == gfx_Compositing::SourceCopy ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_OVER;
     if (!m_cairo->visibleMask) {
-        cairo_set_operator(cr, op);
+        if (cairo_get_operator(cr) != op)
+            cairo_set_operator(cr, op);
         SetSource(cr, color);
         Shape(cr, path, pen);
         return;
     }
+    const gfx_Rect& box = m_visible.GetBox();
     cairo_push_group_with_content(cr, CAIRO_CONTENT_ALPHA);
     cairo_set_source_rgba(cr, 0, 0, 0, 1);
     Shape(cr, path, pen);
@@ -232,8 +239,19 @@ void gfx_FloatContext::UpdateVisible() {
     if (m_clip)
         m_visible = gfx_Region::Combine(m_visible, *m_clip, gfx_CombineMode::And);
     m_cairo->visibleMask.reset();
+    ClipToVisibleBox();
     if (!m_visible.IsEmpty() && !m_visible.IsRectangle())
         m_cairo->visibleMask = MaskOf(m_visible);
+}
+
+void gfx_FloatContext::ClipToVisibleBox() {
+    cairo_t* cr = m_cairo->cr.get();
+    cairo_reset_clip(cr);
+    if (m_visible.IsEmpty())
+        return;
+    const gfx_Rect& box = m_visible.GetBox();
+    cairo_rectangle(cr, box.left, box.top, box.right - box.left, box.bottom - box.top);
+    cairo_clip(cr);
 }
 
 // The pixels whose centres lie inside the path.

@@ -74,6 +74,7 @@ private:
     gfx_FloatContext(std::unique_ptr<Cairo> cairo, std::optional<gfx_Region> deviceClip);
     void Paint(const gfx_PathF& path, gfx_Argb color, const gfx_PenF* pen);
     void UpdateVisible();
+    void ClipToVisibleBox();
     gfx_Region Rasterize(const gfx_PathF& path) const;
     gfx_Region DeviceArea() const;
 

@@ -1,5 +1,7 @@
 #include "platform/gfx/region.h"
 
+#include <pixman.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -43,7 +45,53 @@ bool Covers(bool inA, bool inB, gfx_CombineMode mode) {
     return false;
 }
 
+// A pixman region over a rectangle list; pixman keeps rectangles in bands as this class does.
+class PixmanRegion {
+public:
+    PixmanRegion() { pixman_region32_init(&m_region); }
+    explicit PixmanRegion(const std::vector<gfx_Rect>& rects) {
+        std::vector<pixman_box32_t> boxes;
+        boxes.reserve(rects.size());
+        for (const gfx_Rect& r : rects)
+            boxes.push_back({r.left, r.top, r.right, r.bottom});
+        pixman_region32_init_rects(&m_region, boxes.data(), static_cast<int>(boxes.size()));
+    }
+    ~PixmanRegion() { pixman_region32_fini(&m_region); }
+    PixmanRegion(const PixmanRegion&) = delete;
+    PixmanRegion& operator=(const PixmanRegion&) = delete;
+
+    pixman_region32_t* get() { return &m_region; }
+    std::vector<gfx_Rect> Rects() {
+        int count = 0;
+        const pixman_box32_t* boxes = pixman_region32_rectangles(&m_region, &count);
+        std::vector<gfx_Rect> rects;
+        rects.reserve(count);
+        for (int i = 0; i < count; ++i)
+            rects.push_back({boxes[i].x1, boxes[i].y1, boxes[i].x2, boxes[i].y2});
+        return rects;
+    }
+
+private:
+    pixman_region32_t m_region;
+};
+
 } // namespace
+
+gfx_Region gfx_Region::FromRects(std::vector<gfx_Rect> rects) {
+    if (rects.size() <= 1)
+        return FromRect(rects.empty() ? gfx_Rect{} : rects.front());
+    gfx_Region region;
+    for (const gfx_Rect& r : rects)
+        region.m_box = Union(region.m_box, r);
+    region.m_rects = std::move(rects);
+    return region;
+}
+
+std::vector<gfx_Rect> gfx_Region::GetRects() const {
+    if (m_rectangle)
+        return {m_box};
+    return m_rects;
+}
 
 gfx_Region gfx_Region::FromRect(const gfx_Rect& rect) {
     gfx_Region region;
@@ -69,8 +117,28 @@ gfx_Region gfx_Region::FromMask(const gfx_Rect& box, std::vector<std::uint8_t> m
 gfx_Region gfx_Region::Combine(const gfx_Region& a, const gfx_Region& b, gfx_CombineMode mode) {
     if (mode == gfx_CombineMode::Copy)
         return b;
-    if (mode == gfx_CombineMode::And && a.m_rectangle && b.m_rectangle)
-        return FromRect(Intersection(a.m_box, b.m_box));
+    if (a.IsRectList() && b.IsRectList()) {
+        PixmanRegion ra(a.GetRects()), rb(b.GetRects()), result;
+        switch (mode) {
+        case gfx_CombineMode::And:
+            pixman_region32_intersect(result.get(), ra.get(), rb.get());
+            break;
+        case gfx_CombineMode::Or:
+            pixman_region32_union(result.get(), ra.get(), rb.get());
+            break;
+        case gfx_CombineMode::Xor: {
+            PixmanRegion both, either;
+            pixman_region32_intersect(both.get(), ra.get(), rb.get());
+            pixman_region32_union(either.get(), ra.get(), rb.get());
+            pixman_region32_subtract(result.get(), either.get(), both.get());
+            break;
+        }
+        default:
+            pixman_region32_subtract(result.get(), ra.get(), rb.get());
+            break;
+        }
+        return FromRects(result.Rects());
+    }
     gfx_Rect box;
     switch (mode) {
     case gfx_CombineMode::And:
@@ -110,7 +178,13 @@ gfx_Region gfx_Region::Combine(const gfx_Region& a, const gfx_Region& b, gfx_Com
 bool gfx_Region::Contains(std::int32_t x, std::int32_t y) const {
     if (x < m_box.left || x >= m_box.right || y < m_box.top || y >= m_box.bottom)
         return false;
-    return m_rectangle || Row(y)[x - m_box.left] != 0;
+    if (m_rectangle)
+        return true;
+    if (!m_rects.empty())
+        return std::any_of(m_rects.begin(), m_rects.end(), [&](const gfx_Rect& r) {
+            return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+        });
+    return Row(y)[x - m_box.left] != 0;
 }
 
 bool gfx_Region::IntersectsRect(const gfx_Rect& rect) const {
@@ -119,6 +193,9 @@ bool gfx_Region::IntersectsRect(const gfx_Rect& rect) const {
         return false;
     if (m_rectangle)
         return true;
+    if (!m_rects.empty())
+        return std::any_of(m_rects.begin(), m_rects.end(),
+                           [&](const gfx_Rect& r) { return !Intersection(r, rect).IsEmpty(); });
     for (std::int32_t y = overlap.top; y < overlap.bottom; ++y) {
         const std::uint8_t* row = Row(y);
         if (std::any_of(row + (overlap.left - m_box.left), row + (overlap.right - m_box.left),
@@ -129,11 +206,30 @@ bool gfx_Region::IntersectsRect(const gfx_Rect& rect) const {
 }
 
 const std::uint8_t* gfx_Region::Row(std::int32_t y) const {
+    if (m_mask.empty() && !m_rects.empty()) {
+        const std::int32_t width = Width(m_box);
+        m_mask.assign(Area(m_box), 0);
+        for (const gfx_Rect& r : m_rects)
+            for (std::int32_t row = r.top; row < r.bottom; ++row)
+                std::fill_n(m_mask.data() + static_cast<std::size_t>(row - m_box.top) * width +
+                                (r.left - m_box.left),
+                            r.right - r.left, std::uint8_t{255});
+    }
     return m_mask.data() + static_cast<std::size_t>(y - m_box.top) * Width(m_box);
 }
 
 bool operator==(const gfx_Region& a, const gfx_Region& b) {
-    return a.m_box == b.m_box && a.m_rectangle == b.m_rectangle && a.m_mask == b.m_mask;
+    if (a.m_box != b.m_box || a.m_rectangle != b.m_rectangle)
+        return false;
+    if (a.m_rectangle || a.IsEmpty())
+        return true;
+    if (!a.m_rects.empty() && !b.m_rects.empty())
+        return a.m_rects == b.m_rects; // banded lists are unique per pixel set
+    const std::int32_t width = Width(a.m_box);
+    for (std::int32_t y = a.m_box.top; y < a.m_box.bottom; ++y)
+        if (!std::equal(a.Row(y), a.Row(y) + width, b.Row(y)))
+            return false;
+    return true;
 }
 
 // Shrinks the box to the covered pixels and drops the mask of a full box, so that equal pixel

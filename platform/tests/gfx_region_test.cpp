@@ -55,3 +55,32 @@ TEST(GfxRegion, TrimsToCoveredPixelsAndComparesByPixels) {
     EXPECT_EQ(gfx_Region::Combine(ring, ring, gfx_CombineMode::Xor).GetBox(), gfx_Rect{});
     EXPECT_TRUE(gfx_Region::FromMask({0, 0, 2, 2}, {1, 2, 3}).IsEmpty()) << "size mismatch";
 }
+
+TEST(GfxRegion, RectanglesStayAListAndCompareWithMasksByPixels) {
+    // Two small rectangles at opposite corners of a large area: a list of two, no mask.
+    const gfx_Region corners = gfx_Region::Combine(gfx_Region::FromRect({0, 0, 200, 200}),
+                                                   gfx_Region::FromRect({1720, 880, 1920, 1080}),
+                                                   gfx_CombineMode::Or);
+    EXPECT_FALSE(corners.IsRectangle());
+    EXPECT_EQ(corners.GetRects(),
+              (std::vector<gfx_Rect>{{0, 0, 200, 200}, {1720, 880, 1920, 1080}}));
+    EXPECT_EQ(corners.GetBox(), (gfx_Rect{0, 0, 1920, 1080}));
+    EXPECT_TRUE(corners.Contains(1919, 1079));
+    EXPECT_FALSE(corners.Contains(1000, 500));
+    EXPECT_FALSE(corners.IntersectsRect({300, 300, 1700, 800}));
+    EXPECT_EQ(corners.Row(100)[199], 255);
+    EXPECT_EQ(corners.Row(100)[200], 0);
+
+    // The same pixels from a mask compare equal; a mask operand gives a mask result.
+    std::vector<std::uint8_t> bytes(4 * 2, 0);
+    bytes[0] = bytes[3] = bytes[4] = bytes[7] = 1; // columns 0 and 3 of two rows
+    const gfx_Region masked = gfx_Region::FromMask({0, 0, 4, 2}, bytes);
+    const gfx_Region listed = gfx_Region::Combine(
+        gfx_Region::FromRect({0, 0, 1, 2}), gfx_Region::FromRect({3, 0, 4, 2}), gfx_CombineMode::Xor);
+    EXPECT_EQ(listed.GetRects().size(), 2u);
+    EXPECT_TRUE(masked.GetRects().empty());
+    EXPECT_EQ(masked, listed);
+    EXPECT_EQ(gfx_Region::Combine(masked, listed, gfx_CombineMode::Xor), gfx_Region());
+    EXPECT_EQ(gfx_Region::Combine(listed, gfx_Region::FromRect({0, 0, 4, 2}), gfx_CombineMode::Or),
+              gfx_Region::FromRect({0, 0, 4, 2}));
+}
