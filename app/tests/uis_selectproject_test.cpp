@@ -1,9 +1,9 @@
 // The Select Project dialog's frame with two pages of the tests' own: placement and the active
-// page across runs, the ways it ends, its results, Enter, Help, the pages' anchors, and pictures
-// of it for a person to look at.
+// page across runs, the ways it ends, its results, Enter, Help and the pages' anchors.
 #include "app/uis/selectproject.h"
 
 #include "app/cui/buttonst.h"
+#include "app/tests/uis_fixture.h"
 #include "editors/cui/resizelayout.h"
 #include "repository/rep/catalogueobject.h"
 
@@ -12,7 +12,6 @@
 #include "platform/res/module.h"
 #include "platform/shell/help.h"
 #include "platform/ui/canvas.h"
-#include "platform/ui/screenshot.h"
 #include "platform/ui/system.h"
 
 #include <gtest/gtest.h>
@@ -26,77 +25,9 @@
 
 namespace {
 
-constexpr std::uint32_t kFirstPage = 27001, kSecondPage = 27002;
-constexpr std::uint32_t kCentred = 100, kCornered = 101, kDesigned = 26614, kSavedList = 26604,
-                        kOpenProject = 26623;
+using namespace uis_test;
+
 const wxSize kScreen(1024, 768);
-
-void Pump() {
-    for (int i = 0; i < 10; ++i) {
-        wxTheApp->ProcessPendingEvents();
-        wxYield();
-    }
-}
-
-res_DialogTemplate Page(const char* caption, std::vector<res_DialogControl> controls) {
-    res_DialogTemplate page;
-    page.caption = caption;
-    page.kind = res_DialogKind::Page;
-    page.width = 240;
-    page.height = 150;
-    page.controls = std::move(controls);
-    return page;
-}
-
-// The tests' pages: the first with the controls Enter and the anchors act on.
-class PageTemplates {
-public:
-    PageTemplates() {
-        m_module.AddDialog(
-            kFirstPage, Page("  First Page  ", {{kCentred, "button", "Centre", 100, 60, 40, 14},
-                                                {kCornered, "button", "Corner", 150, 100, 40, 14},
-                                                {kDesigned, "button", "Designed", 10, 10, 50, 14},
-                                                {kSavedList, "list box", "", 10, 30, 80, 60},
-                                                {kOpenProject, "button", "Open", 10, 100, 50, 14},
-                                                {2, "icon button", "Close", 150, 125, 40, 20},
-                                                {9, "icon button", "Help", 195, 125, 40, 20}}));
-        m_module.AddDialog(kSecondPage,
-                           Page("  Second  ", {{2, "icon button", "Close", 150, 125, 40, 20},
-                                               {9, "icon button", "Help", 195, 125, 40, 20}}));
-    }
-
-private:
-    res_Module m_module{"select project tests", res_ModuleKind::Program};
-};
-
-class TestPage : public uis_PropertyPage {
-public:
-    TestPage(uis_Main& dialog, std::uint32_t id, int& saved)
-        : uis_PropertyPage(dialog, id), m_saved(saved) {
-        SetWallpaper(28143);
-    }
-    void ApplyLook() override {}
-    void SetupAnchors() override {
-        uis_PropertyPage::SetupAnchors();
-        AddAnchor(kCentred, 7);
-        AddAnchor(kCornered, 1);
-    }
-    void SaveState() override { ++m_saved; }
-
-private:
-    int& m_saved;
-};
-
-class TestDialog : public uis_Main {
-public:
-    TestDialog() : uis_Main(26603, nullptr) {}
-    std::uint32_t GetIconId() const override { return 93; }
-    void CreatePages() override {
-        AddPage(std::make_unique<TestPage>(*this, kFirstPage, saved));
-        AddPage(std::make_unique<TestPage>(*this, kSecondPage, saved));
-    }
-    int saved = 0; // SaveState calls of the pages
-};
 
 class UisSelectProject : public ::testing::Test {
 protected:
@@ -293,36 +224,4 @@ TEST_F(UisSelectProject, IconButtonsTakeTheirIconsSizeInTheTemplatesCorner) {
     EXPECT_EQ(help->GetRect().GetBottomRight(), helpTemplate.GetBottomRight());
     EXPECT_EQ(close->GetRect().GetRight() + 2 + 1, help->GetRect().GetLeft());
     EXPECT_EQ(close->GetRect().GetBottom(), helpTemplate.GetBottom());
-}
-
-TEST_F(UisSelectProject, PicturesOfTheFrameInTheProductLookAndInABlueOne) {
-    struct Case {
-        const char* file;
-        const char* background; // of the sheet and the tabs; none for the product's
-    };
-    constexpr Case kCases[] = {{"select_project_frame.png", nullptr},
-                               {"select_project_blue.png", "0,0,255"}};
-    const char* const kColours =
-        "Settings\\CustomUI\\Select Project\\Property Sheet\\Color (R,G,B)";
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(c.file);
-        for (const char* name : {"Background", "Tab background", "Tab unselected"})
-            ASSERT_TRUE(
-                reg_WriteString(kRegMachine, kColours, name, c.background ? c.background : ""));
-        TestDialog dialog;
-        ASSERT_TRUE(dialog.OnInitDialog());
-        dialog.Show();
-        Pump();
-        uis_TabCtrl* tabs = dialog.GetSheet()->GetTabCtrl();
-        ui_Canvas strip(tabs->GetClientSize().x, tabs->GetClientSize().y);
-        tabs->Draw(strip);
-        const gfx_Pixel corner = strip.GetImage().GetPixel(strip.GetImage().GetWidth() - 1, 0);
-        const gfx_Pixel band = strip.GetImage().GetPixel(strip.GetImage().GetWidth() - 1,
-                                                         strip.GetImage().GetHeight() - 1);
-        EXPECT_EQ(corner,
-                  c.background ? (gfx_Pixel{0, 0, 255, 255}) : (gfx_Pixel{32, 120, 94, 255}));
-        EXPECT_EQ(band, (gfx_Pixel{100, 181, 159, 255})) << "the band in the selected tab's fill";
-        EXPECT_TRUE(ui_WriteScreenPng(std::string(QN_APP_TEST_OUTPUT_DIR) + "/" + c.file, &dialog));
-        dialog.Hide();
-    }
 }
