@@ -21,12 +21,6 @@ wxColour Sys(ui_SysColour colour) {
     return ui_GetSystemColour(colour);
 }
 
-void FillRect(gfx_CairoDevice& image, const gfx_Rect& rect, const wxColour& colour) {
-    image.SelectPen(gfx_Pen{gfx_PenStyle::Null, 0, {}});
-    image.SelectBrush(gfx_Brush{gfx_BrushStyle::Solid, Gfx(colour), {}});
-    image.Rectangle(gfx_Rect{rect.left, rect.top, rect.right + 1, rect.bottom + 1});
-}
-
 // A line from one point up to the other, the end point excluded.
 void Line(gfx_CairoDevice& image, gfx_Point from, gfx_Point to, const wxColour& colour) {
     image.SelectPen(gfx_Pen{gfx_PenStyle::Solid, 0, Gfx(colour)});
@@ -222,14 +216,14 @@ wxWindow* CButtonST::BackgroundWindow() const {
 }
 
 void CButtonST::DrawBackground(ui_Canvas& canvas) const {
-    gfx_CairoDevice& image = canvas.GetImage();
-    const gfx_Rect all{0, 0, image.GetWidth() - 1, image.GetHeight() - 1};
+    const gfx_CairoDevice& image = canvas.GetImage();
+    const gfx_Rect all{0, 0, image.GetWidth(), image.GetHeight()};
     if (!m_parentBackground) {
-        FillRect(image, all, m_hovered || m_pressed ? m_hoverBack : m_restBack);
+        cui_FillRect(canvas, all, m_hovered || m_pressed ? m_hoverBack : m_restBack);
         return;
     }
     wxWindow* source = BackgroundWindow();
-    FillRect(image, all, source ? source->GetBackgroundColour() : m_restBack);
+    cui_FillRect(canvas, all, source ? source->GetBackgroundColour() : m_restBack);
     if (!m_painter || !source)
         return;
     // The button's rectangle in the source's client coordinates.

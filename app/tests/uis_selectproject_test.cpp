@@ -103,6 +103,7 @@ TEST_F(UisSelectProject, RestoresTheSavedRectangleAndPageOnTheSameScreen) {
         ASSERT_TRUE(dialog.OnInitDialog());
         EXPECT_EQ(dialog.GetSheet()->GetActiveIndex(), c.expectedPage);
         EXPECT_EQ(dialog.GetRect(), saved);
+        EXPECT_EQ(dialog.GetSheet()->GetSize(), dialog.GetClientSize()) << "the sheet follows";
     }
 }
 

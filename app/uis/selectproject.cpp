@@ -55,12 +55,6 @@ std::int32_t ColorRef(gfx_Color colour) {
     return std::int32_t(colour.r | (colour.g << 8) | (colour.b << 16));
 }
 
-void Fill(gfx_CairoDevice& image, const gfx_Rect& rect, gfx_Color colour) {
-    image.SelectPen(gfx_Pen{gfx_PenStyle::Null, 0, {}});
-    image.SelectBrush(gfx_Brush{gfx_BrushStyle::Solid, colour, {}});
-    image.Rectangle(gfx_Rect{rect.left, rect.top, rect.right + 1, rect.bottom + 1});
-}
-
 bool Contains(std::span<const std::uint32_t> ids, std::uint32_t id) {
     return std::ranges::find(ids, id) != ids.end();
 }
@@ -184,20 +178,18 @@ void uis_PropertyPage::StyleButtons() {
         }
         // Help keeps the right and bottom of its template rectangle; Close goes 2 pixels left
         // of it, on the same bottom line.
-        const wxRect helpRect = help ? help->GetRect() : wxRect();
-        const int right = helpRect.GetRight() + 1, bottom = helpRect.GetBottom() + 1;
-        int closeRight = right;
         if (help && help->GetIconWidth() > 0) {
-            help->SetSize(right - help->GetIconWidth(), bottom - help->GetIconHeight(),
-                          help->GetIconWidth(), help->GetIconHeight());
-            closeRight = right - help->GetIconWidth() - 2;
+            const wxRect slot = help->GetRect();
+            help->SetSize(slot.GetRight() + 1 - help->GetIconWidth(),
+                          slot.GetBottom() + 1 - help->GetIconHeight(), help->GetIconWidth(),
+                          help->GetIconHeight());
         }
         if (close && close->GetIconWidth() > 0) {
-            const int closeBottom = help ? bottom : close->GetRect().GetBottom() + 1;
-            if (!help)
-                closeRight = close->GetRect().GetRight() + 1;
-            close->SetSize(closeRight - close->GetIconWidth(), closeBottom - close->GetIconHeight(),
-                           close->GetIconWidth(), close->GetIconHeight());
+            const wxRect beside = help ? help->GetRect() : close->GetRect();
+            const int right = help ? beside.GetLeft() - 2 : beside.GetRight() + 1;
+            close->SetSize(right - close->GetIconWidth(),
+                           beside.GetBottom() + 1 - close->GetIconHeight(), close->GetIconWidth(),
+                           close->GetIconHeight());
         }
         return;
     }
@@ -305,13 +297,13 @@ int uis_TabCtrl::HitTest(wxPoint point) const {
 }
 
 void uis_TabCtrl::Draw(ui_Canvas& canvas) const {
-    gfx_CairoDevice& image = canvas.GetImage();
+    const gfx_CairoDevice& image = canvas.GetImage();
     const int width = image.GetWidth(), height = image.GetHeight();
     const int strip = m_tabHeight - m_frameHeight;
     // The strip's background above, the band in the selected fill below it, so that the
     // selected tab joins the page area.
-    Fill(image, gfx_Rect{0, 0, width - 1, strip - 1}, m_look.background);
-    Fill(image, gfx_Rect{0, strip, width - 1, height - 1}, m_look.selectedFill);
+    cui_FillRect(canvas, gfx_Rect{0, 0, width, strip}, Wx(m_look.background));
+    cui_FillRect(canvas, gfx_Rect{0, strip, width, height}, Wx(m_look.selectedFill));
     for (int i = 0; i < GetTabCount(); ++i)
         DrawItem(canvas, i);
     canvas.ResetOverlay();
@@ -320,9 +312,8 @@ void uis_TabCtrl::Draw(ui_Canvas& canvas) const {
 void uis_TabCtrl::DrawItem(ui_Canvas& canvas, int index) const {
     const bool selected = index == m_selection;
     const wxRect rect = GetTabRect(index);
-    Fill(canvas.GetImage(),
-         gfx_Rect{rect.x, rect.y, rect.x + rect.width - 1, rect.y + rect.height - 1},
-         selected ? m_look.selectedFill : m_look.unselectedFill);
+    cui_FillRect(canvas, gfx_Rect{rect.x, rect.y, rect.x + rect.width, rect.y + rect.height},
+                 Wx(selected ? m_look.selectedFill : m_look.unselectedFill));
     const unsigned flags =
         ui_kTextCenter | ui_kTextSingleLine | (selected ? ui_kTextVCenter : ui_kTextBottom);
     canvas.DrawText(*m_font, os_Utf8ToCp1252(m_tabs[index].utf8_string()), rect, flags,
@@ -490,13 +481,14 @@ bool uis_Main::OnInitDialog() {
 
     const std::int32_t last = prf_GetSelectProjectLastPage(0);
     m_sheet->SetActivePage(last >= 0 && last < m_sheet->GetPageCount() ? last : 0);
-    PlaceWindow();
     m_initialised = true;
-
     Bind(wxEVT_SIZE, &uis_Main::OnSize, this);
     Bind(wxEVT_CHAR_HOOK, &uis_Main::OnCharHook, this);
     Bind(wxEVT_CLOSE_WINDOW, &uis_Main::OnCloseWindow, this);
     Bind(wxEVT_ACTIVATE, &uis_Main::OnActivateEvent, this);
+    PlaceWindow();
+    const wxSize client = GetClientSize();
+    m_sheet->ResizeToDialog(client.x, client.y);
     Refresh();
     return true;
 }
