@@ -226,3 +226,24 @@ TEST_F(UisSelectProject, IconButtonsTakeTheirIconsSizeInTheTemplatesCorner) {
     EXPECT_EQ(close->GetRect().GetRight() + 2 + 1, help->GetRect().GetLeft());
     EXPECT_EQ(close->GetRect().GetBottom(), helpTemplate.GetBottom());
 }
+
+TEST_F(UisSelectProject, AClickOnATabShowsItsPageUnderTheTabs) {
+    TestDialog dialog;
+    ASSERT_TRUE(dialog.OnInitDialog());
+    uis_TabCtrl* tabs = dialog.GetSheet()->GetTabCtrl();
+    EXPECT_EQ(tabs->HitTest(wxPoint(0, 0)), -1) << "left of the first tab";
+    wxMouseEvent click(wxEVT_LEFT_DOWN);
+    click.SetPosition(tabs->GetTabRect(1).GetPosition() + wxPoint(3, 3));
+    click.SetEventObject(tabs);
+    tabs->ProcessWindowEvent(click);
+    uis_PropSheet* sheet = dialog.GetSheet();
+    EXPECT_EQ(sheet->GetActiveIndex(), 1);
+    EXPECT_EQ(tabs->GetSelection(), 1);
+    EXPECT_FALSE(sheet->GetPage(0)->IsShown());
+    EXPECT_TRUE(sheet->GetPage(1)->IsShown());
+    EXPECT_EQ(sheet->GetPage(1)->GetRect(),
+              wxRect(0, tabs->GetTabHeight(), dialog.GetClientSize().x,
+                     dialog.GetClientSize().y - tabs->GetTabHeight()));
+    EXPECT_EQ(tabs->GetTabRect(1).GetTop(), 0) << "the selected tab reaches the strip's top";
+    EXPECT_GT(tabs->GetTabRect(0).GetTop(), 0);
+}
