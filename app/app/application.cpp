@@ -22,6 +22,7 @@
 #include "app/app/script.h"
 #include "app/app/view.h"
 #include "app/cui/repbrowse.h"
+#include "app/uis/customsettings.h"
 
 #include "interchange/flt/filterbroker.h"
 
@@ -37,6 +38,7 @@
 #include "platform/os/codepage.h"
 #include "platform/os/instance.h"
 #include "platform/os/tempfile.h"
+#include "platform/shell/help.h"
 #include "platform/shell/open.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/filedialog.h"
@@ -563,6 +565,16 @@ bool app_BasicApplication::CheckDisplay() {
     CloseSplash();
     ui_MessageBox(os_Cp1252ToUtf8(LoadString(kScreenTooSmall)), ui_MessageBoxButtons::Ok);
     return false;
+}
+
+const uis_CustomSettings& app_BasicApplication::GetCustomSettings() {
+    if (!m_customSettings)
+        m_customSettings = std::make_unique<QN_CustomSettings>();
+    return *m_customSettings;
+}
+
+bool app_BasicApplication::ShowTutorialHelp(std::uint32_t command, std::uint32_t context) {
+    return shell_ShowHelp(shell_HelpFile::Tutorial, command, context);
 }
 
 void app_BasicApplication::ShowAbout() {

@@ -28,6 +28,7 @@ class app_ScriptRunner;
 class clp_DataTransfer;
 class doc_CommandController;
 class QN_SplashDialog;
+class uis_CustomSettings;
 class os_SingleInstance;
 class vcw_ViewContextImpl;
 class wxDocManager;
@@ -217,6 +218,11 @@ public:
     bool CheckDisplay();
     // The About box, modal over the main window.
     void ShowAbout();
+    // The look of the Select Project dialog: the product's, made on first use and kept for the
+    // run. Callers ask each time rather than keep it.
+    const uis_CustomSettings& GetCustomSettings();
+    // Hands a request for the tutorial to the help entry; false when help is not shown.
+    bool ShowTutorialHelp(std::uint32_t command, std::uint32_t context);
 
     // Spawn to first painted main window, written to standard error once.
     void ReportFirstPaint();
@@ -245,6 +251,7 @@ private:
     std::optional<std::filesystem::path> m_picturesFolder;
     mutable std::unique_ptr<app_ExtensionList> m_projectExtensions;
     mutable std::unique_ptr<app_ExtensionList> m_copyOnlyExtensions;
+    std::unique_ptr<uis_CustomSettings> m_customSettings;
     int m_exitCode = 0;
     bool m_firstPaintReported = false;
     wxWindow* m_effectsWindow = nullptr;   // top-level; hidden when closed, destroyed at exit

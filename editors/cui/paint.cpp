@@ -6,12 +6,17 @@
 #include <wx/window.h>
 
 void cui_FillCanvas(ui_Canvas& canvas, const wxColour& colour) {
+    const gfx_CairoDevice& image = canvas.GetImage();
+    cui_FillRect(canvas, gfx_Rect{0, 0, image.GetWidth(), image.GetHeight()}, colour);
+    canvas.ResetOverlay();
+}
+
+void cui_FillRect(ui_Canvas& canvas, const gfx_Rect& rect, const wxColour& colour) {
     gfx_CairoDevice& image = canvas.GetImage();
     image.SelectPen(gfx_Pen{gfx_PenStyle::Null, 0, {}});
     image.SelectBrush(
         gfx_Brush{gfx_BrushStyle::Solid, {colour.Red(), colour.Green(), colour.Blue()}, {}});
-    image.Rectangle(gfx_Rect{0, 0, image.GetWidth(), image.GetHeight()});
-    canvas.ResetOverlay();
+    image.Rectangle(rect);
 }
 
 std::unique_ptr<ui_Canvas> cui_PaintWindow(wxWindow& window,

@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 
+#include "platform/gfx/types.h"
+
 #include <wx/colour.h>
 
 class ui_Canvas;
@@ -12,6 +14,9 @@ class wxWindow;
 
 // Fills the whole canvas with the colour.
 void cui_FillCanvas(ui_Canvas& canvas, const wxColour& colour);
+// Fills the rectangle (right and bottom excluded) of the canvas's image; the overlay is left
+// as it is.
+void cui_FillRect(ui_Canvas& canvas, const gfx_Rect& rect, const wxColour& colour);
 
 // For a paint handler: draws the window's picture at its client size and shows it. Answers the
 // picture; null when the window has no client area.
