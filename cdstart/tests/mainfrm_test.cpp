@@ -198,6 +198,28 @@ TEST_F(TMainFrmTest, InstallAsksForTheFirstDiscUntilCancelThenStartsSetupAndRunF
     EXPECT_TRUE(Shown(TMainFrm::Tonda));
 }
 
+// The manual counts as installed when it is in the product's folder and xdg-mime names a viewer
+// for PDF files; Run on its bundle opens it through xdg-open.
+TEST_F(TMainFrmTest, RunOnTheManualOpensItWithTheRegisteredViewer) {
+    const fs::path product = InstallProduct();
+    const fs::path bin = m_folder.Path() / "bin";
+    CdTree::Write(bin / "xdg-mime", "#!/bin/sh\necho viewer.desktop\n");
+    fs::permissions(bin / "xdg-mime", fs::perms::owner_all);
+    StandIn(bin / "xdg-open", "open");
+    const std::string path = std::getenv("PATH");
+    setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
+    TMainFrm& form = OpenFromTree();
+    EXPECT_FALSE(form.IsBundleInstalled(form.GetBundles()[1])) << "no manual yet";
+    CdTree::Write(product / "Manual.pdf", "%PDF-1.4\n");
+    EXPECT_TRUE(form.IsBundleInstalled(form.GetBundles()[1]));
+    Click(TMainFrm::Tonda);
+    EXPECT_EQ(form.GetSelected(), 1);
+    EXPECT_TRUE(Shown(TMainFrm::Run));
+    Click(TMainFrm::Run);
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_EQ(Record("open").at(2), (product / "Manual.pdf").string());
+}
+
 // Quit removes the copies only from a private folder of the loader's; the tree and other
 // folders keep every file.
 TEST_F(TMainFrmTest, QuitRemovesOnlyTheLoadersPrivateFolder) {
