@@ -257,18 +257,18 @@ bool TMainFrm::IsBundleInstalled(const recBundleInfo& bundle) const {
 
 void TMainFrm::AllAtRest() {
     for (TImageButton* button : m_buttons) {
-        if (button->m_hovered)
+        if (button->IsHovered())
             button->ShowPicture(TImageButton::Picture::Up);
-        button->m_hovered = false;
+        button->SetHovered(false);
     }
 }
 
 void TMainFrm::Hover(TImageButton& button) {
-    if (button.m_hovered)
+    if (button.IsHovered())
         return;
     AllAtRest();
     button.ShowPicture(TImageButton::Picture::Hover);
-    button.m_hovered = true;
+    button.SetHovered(true);
 }
 
 void TMainFrm::Select(int bundle) {
@@ -373,7 +373,7 @@ void TMainFrm::OnButtonUp(wxMouseEvent& event) {
 }
 
 void TMainFrm::OnRestMove(wxMouseEvent& event) {
-    if (std::ranges::any_of(m_buttons, [](const TImageButton* b) { return b->m_hovered; }))
+    if (std::ranges::any_of(m_buttons, [](const TImageButton* b) { return b->IsHovered(); }))
         AllAtRest();
     event.Skip();
 }

@@ -38,14 +38,16 @@ public:
                  std::array<wxBitmap, 3> pictures);
 
     void ShowPicture(Picture picture);
+    void SetHovered(bool hovered) { m_hovered = hovered; }
     Picture GetShown() const { return m_shown; }
-    bool m_hovered = false;
+    bool IsHovered() const { return m_hovered; }
 
 private:
     void OnPaint(wxPaintEvent& event);
 
     std::array<wxBitmap, 3> m_pictures;
     Picture m_shown = Picture::Up;
+    bool m_hovered = false; // the pointer came onto it and the form has not put it at rest
 };
 
 // The menu's form. It holds the menu's lock while it lives and is destroyed when closed; at
