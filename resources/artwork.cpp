@@ -1,16 +1,18 @@
 // qnres-art: draws the pictures of the resource modules and writes them as a C++ source that
 // adds them, as PNG bytes, to a module. Run by the build:
 //
-//     qnres-art library|program|fontchooser OUTPUT.cpp
+//     qnres-art library|program|fontchooser|cdmenu OUTPUT.cpp
 //
 // "library" writes QN_AddLibraryPictures (the bitmaps, icons, cursors and the busy cursor of
 // qnres), "program" QN_AddProgramPictures (the program's own icons 91 and 92), "fontchooser"
-// QN_AddFontChooserPictures (the font group picker's check pictures). All pictures are
+// QN_AddFontChooserPictures (the font group picker's check pictures), "cdmenu"
+// QN_AddCdMenuPictures (the CD start menu's buttons and panels). All pictures are
 // drawn here with the anti-aliased drawing context; sizes, depths and hot spots are the ones the
 // program relies on.
 #include "resources/artcanvas.h"
 #include "resources/artglyphs.h"
 #include "resources/artshapes.h"
+#include "resources/pixelfont.h"
 
 #include "platform/gfx/cairodevice.h"
 #include "platform/gfx/floatcontext.h"
@@ -743,6 +745,72 @@ void FontChooserPictures(Writer& out) {
     }));
 }
 
+// The CD start menu: its background, a panel per bundle and the Up, Down and Hover faces of
+// every button, by name.
+void CenteredText(Canvas& c, double cy, const std::string& text, Argb color, double scale) {
+    const double width = text.size() * (QN_kPixelGlyphWidth + 1) * scale - scale;
+    c.Text((c.Width() - width) / 2, cy - QN_kPixelGlyphHeight * scale / 2, text, color, scale);
+}
+
+void CdMenuButton(Writer& out, const std::string& name, const std::string& label, int w, int h,
+                  Argb face) {
+    const std::pair<const char*, int> kStates[] = {{"Up", 0}, {"Down", 1}, {"Hover", 2}};
+    for (const auto& [state, look] : kStates) {
+        out.Bitmap(name + state, Make(w, h, 24, [&, look = look](Canvas& c) {
+                       c.Fill(0xFF1A2A50);
+                       const Argb top = look == 2 ? Blend(face, kWhite, 0.35) : face;
+                       const Argb bottom = Blend(face, kBlack, look == 1 ? 0.1 : 0.45);
+                       const double shift = look == 1 ? 2 : 0;
+                       for (int y = 3; y < h - 3; ++y)
+                           c.Rect(3 + shift, y + shift, w - 6 - shift, 1,
+                                  Blend(look == 1 ? bottom : top, look == 1 ? top : bottom,
+                                        double(y) / h));
+                       c.Frame(3 + shift, 3 + shift, w - 6 - shift, h - 6 - shift,
+                               look == 2 ? kYellow : kWhite, look == 2 ? 2 : 1);
+                       c.SetOrigin(shift, shift);
+                       CenteredText(c, h / 2.0, label, look == 2 ? kYellow : kWhite,
+                                    w > 100 ? 2 : 1.5);
+                       c.SetOrigin(0, 0);
+                   }));
+    }
+}
+
+void CdMenuPictures(Writer& out) {
+    out.Bitmap("BackImg", Make(640, 485, 24, [](Canvas& c) {
+                   for (int y = 0; y < c.Height(); ++y)
+                       c.Rect(0, y, c.Width(), 1,
+                              Blend(0xFF102048, 0xFF305090, double(y) / c.Height()));
+                   c.Text(24, 12, "QUILLAN 2003", kWhite, 2);
+                   c.Text(200, 452, "HALVORNHOME", 0xFFA0B8E0, 2);
+               }));
+    const struct {
+        const char* name;
+        const char* label;
+        const char* line;
+        Argb color;
+    } kBundles[] = {
+        {"Quillan", "QUILLAN 2003", "MAKE PRINTED PROJECTS", kBlue},
+        {"Tonda", "MANUAL", "READ THE PDF MANUAL", kGreen},
+        {"HalvornHome", "VIDEO", "WATCH THE TOUR", kOrange},
+        {"Bramwick", "WICKMERE", "CONTENT PACK", 0xFF8040A0},
+        {"Lunaveth", "MARLOCK", "CONTENT PACK", 0xFF208080},
+        {"Dravenhel", "OSTRANE", "CONTENT PACK", kRed},
+    };
+    for (const auto& bundle : kBundles) {
+        CdMenuButton(out, bundle.name, bundle.label, 153, 63, bundle.color);
+        out.Bitmap(std::string(bundle.name) + "Panel", Make(468, 368, 24, [&](Canvas& c) {
+                       Landscape(c, Blend(bundle.color, kWhite, 0.5), kSky, kGreen);
+                       c.Rect(0, 300, 468, 68, Blend(bundle.color, kBlack, 0.3));
+                       CenteredText(c, 40, bundle.label, kWhite, 4);
+                       CenteredText(c, 334, bundle.line, kWhite, 2);
+                   }));
+    }
+    CdMenuButton(out, "Install", "INSTALL", 82, 67, kGreen);
+    CdMenuButton(out, "Run", "RUN", 82, 67, kBlue);
+    CdMenuButton(out, "Goto", "GO", 82, 67, kGrey);
+    CdMenuButton(out, "Quit", "QUIT", 82, 67, kRed);
+}
+
 void LibraryPictures(Writer& out) {
     LibraryBitmaps(out);
     LibraryIcons(out);
@@ -760,6 +828,7 @@ constexpr PictureSet kSets[] = {
     {"library", "QN_AddLibraryPictures", LibraryPictures},
     {"program", "QN_AddProgramPictures", ProgramIcons},
     {"fontchooser", "QN_AddFontChooserPictures", FontChooserPictures},
+    {"cdmenu", "QN_AddCdMenuPictures", CdMenuPictures},
 };
 
 } // namespace
@@ -770,7 +839,7 @@ int main(int argc, char** argv) {
         if (argc == 3 && std::string(argv[1]) == candidate.name)
             set = &candidate;
     if (!set) {
-        std::cerr << "usage: qnres-art library|program|fontchooser OUTPUT.cpp\n";
+        std::cerr << "usage: qnres-art library|program|fontchooser|cdmenu OUTPUT.cpp\n";
         return 2;
     }
     Writer out(set->function);

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -22,6 +21,14 @@ std::string DefaultFolder() {
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime)
         return runtime;
     return os_PrivateTemporaryFolder("quillan");
+}
+
+// A write lock over the whole file.
+struct flock WholeFile() {
+    struct flock range {};
+    range.l_type = F_WRLCK;
+    range.l_whence = SEEK_SET;
+    return range;
 }
 
 bool Address(const std::string& path, sockaddr_un& address) {
@@ -78,10 +85,25 @@ os_SingleInstance::os_SingleInstance(const std::string& name, std::string folder
     }
     // The lock alone decides: its holder is alive (the lock goes with its process), though it
     // may not listen yet. A later start never takes its place.
-    if (flock(m_lock, LOCK_EX | LOCK_NB) == 0) {
+    struct flock range = WholeFile();
+    if (fcntl(m_lock, F_OFD_SETLK, &range) == 0) {
         m_first = true;
         Listen();
     }
+}
+
+bool os_SingleInstance::IsHeld(const std::string& name, std::string folder) {
+    if (folder.empty())
+        folder = DefaultFolder();
+    if (folder.empty())
+        return false;
+    const int fd = open((folder + "/" + name + ".lock").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false; // never made: no instance has run
+    struct flock range = WholeFile();
+    const bool held = fcntl(fd, F_OFD_GETLK, &range) == 0 && range.l_type != F_UNLCK;
+    close(fd);
+    return held;
 }
 
 os_SingleInstance::~os_SingleInstance() {

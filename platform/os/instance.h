@@ -11,9 +11,9 @@
 std::string os_SessionInstanceName(const std::string& name);
 
 // Made at start-up with the name of the main window's class. The first instance holds the lock
-// (flock, released when the process ends however it ends) and listens on the socket; a later
-// one finds the lock taken and sends its arguments there instead. The lock alone decides: a
-// holder that does not listen (yet) is waited for, never taken over. Not copyable.
+// (an open-file-description lock, released when the process ends however it ends) and listens on
+// the socket; a later one finds the lock taken and sends its arguments there instead. The lock
+// alone decides: a holder that does not listen (yet) is waited for, never taken over. Not copyable.
 class os_SingleInstance {
 public:
     // The folder is $XDG_RUNTIME_DIR, else a private folder of the user in the temporary folder;
@@ -24,6 +24,10 @@ public:
     os_SingleInstance& operator=(const os_SingleInstance&) = delete;
 
     bool IsFirst() const { return m_first; }
+
+    // Whether some instance of that name holds its lock now; asks without taking the lock, so a
+    // start at the same moment is not disturbed. The folder as for the constructor.
+    static bool IsHeld(const std::string& name, std::string folder = {});
 
     // A later instance: hands the arguments to the first one, which may take up to patience to
     // listen; false when it could not.

@@ -1,5 +1,6 @@
 #include "platform/os/storedpath.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 
@@ -65,4 +66,15 @@ std::string os_JoinPath(std::string_view folder, std::string_view name) {
     for (const char c : name)
         joined.push_back(c == '\\' ? kOsPathSeparator : c);
     return joined;
+}
+
+std::string os_ProgramName(std::string_view name) {
+    constexpr std::string_view kSuffix = ".exe";
+    if (name.size() <= kSuffix.size()) // ".exe" alone names no program to shorten
+        return std::string(name);
+    const std::string_view end = name.substr(name.size() - kSuffix.size());
+    const bool isSuffix = std::ranges::equal(end, kSuffix, [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == b;
+    });
+    return std::string(isSuffix ? name.substr(0, name.size() - kSuffix.size()) : name);
 }

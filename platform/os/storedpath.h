@@ -24,3 +24,7 @@ os_SplitResult os_SplitPath(std::string_view path);
 // folder and name with exactly one "/" between them (backslashes of name become "/"); either may
 // be empty (then the other).
 std::string os_JoinPath(std::string_view folder, std::string_view name);
+
+// The executable a program name of the original platform stands for: the name without a final
+// ".exe" in any case ("Setup.exe" is "Setup"); other names stay as they are.
+std::string os_ProgramName(std::string_view name);

@@ -59,6 +59,25 @@ TEST(OsSingleInstance, ALiveHolderIsNeverTakenOver) {
     EXPECT_TRUE(again.IsFirst());
 }
 
+// The query answers for a held and a free name and takes no lock: a start after it is first
+// exactly when the name was free, and the holder keeps its lock.
+TEST(OsSingleInstance, IsHeldAsksWithoutTakingTheLock) {
+    const testdata::TempFolder temporary;
+    const std::string folder = temporary.Path().string();
+    EXPECT_FALSE(os_SingleInstance::IsHeld("QuillanQuery", folder));
+    {
+        os_SingleInstance holder("QuillanQuery", folder);
+        ASSERT_TRUE(holder.IsFirst());
+        EXPECT_TRUE(os_SingleInstance::IsHeld("QuillanQuery", folder));
+        EXPECT_FALSE(os_SingleInstance::IsHeld("QuillanOther", folder));
+        const os_SingleInstance later("QuillanQuery", folder);
+        EXPECT_FALSE(later.IsFirst());
+    }
+    EXPECT_FALSE(os_SingleInstance::IsHeld("QuillanQuery", folder));
+    const os_SingleInstance next("QuillanQuery", folder);
+    EXPECT_TRUE(next.IsFirst());
+}
+
 // Each display has its own first instance.
 TEST(OsSingleInstance, TheNameIncludesTheDisplay) {
     const char* old = std::getenv("DISPLAY");

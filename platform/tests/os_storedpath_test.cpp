@@ -44,4 +44,21 @@ TEST(OsStoredPath, MapsDriveRootsOntoRegisteredRoots) {
     EXPECT_EQ(os_NativePath("D:\\x"), "/x");
 }
 
+struct ProgramNameCase {
+    const char* name;
+    const char* program;
+};
+constexpr ProgramNameCase kProgramNameCases[] = {
+    {"quillan.exe", "quillan"},       {"Setup.EXE", "Setup"}, {"PH_Tamsk.Exe", "PH_Tamsk"},
+    {"Wickmere.cpi", "Wickmere.cpi"}, {"setup", "setup"},     {".exe", ".exe"},
+    {"a.exe.exe", "a.exe"},           {"exe", "exe"},         {"", ""},
+};
+
+TEST(OsStoredPath, ProgramNamesDropTheirExeSuffix) {
+    for (const auto& c : kProgramNameCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(os_ProgramName(c.name), c.program);
+    }
+}
+
 } // namespace

@@ -3,11 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -52,6 +57,45 @@ TEST_F(StandIn, FailuresAnswerThirtyTwoOrLess) {
     EXPECT_EQ(shell_Run({"no-such-program-here"}), shell_kNotStarted);
     EXPECT_EQ(shell_Open("x", (m_dir / "missing").string()), shell_kNotStarted);
     EXPECT_EQ(shell_Run({}), shell_kNotStarted);
+}
+
+} // namespace
+
+namespace {
+
+// True once the process is gone from the process table: ended and reaped (a zombie stays).
+bool IsReaped(pid_t pid) {
+    for (int i = 0; i < 500; ++i) {
+        if (!std::filesystem::exists("/proc/" + std::to_string(pid)))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+TEST(ShellStart, ReturnsBeforeTheProgramEndsAndLeavesNoZombie) {
+    const testdata::TempFolder folder;
+    const auto started = shell_Start({"sleep", "30"}, folder.Path().string(), shell_Session::New);
+    ASSERT_TRUE(started);
+    EXPECT_EQ(kill(started.process, 0), 0); // still running
+    EXPECT_EQ(getsid(started.process), started.process);
+    EXPECT_EQ(std::filesystem::read_symlink("/proc/" + std::to_string(started.process) + "/cwd"),
+              folder.Path());
+    kill(started.process, SIGTERM);
+    EXPECT_TRUE(IsReaped(started.process));
+
+    const auto quick = shell_Start({"true"});
+    ASSERT_TRUE(quick);
+    EXPECT_TRUE(IsReaped(quick.process));
+}
+
+TEST(ShellStart, AnswersTheErrorThatKeptTheProgramFromStarting) {
+    const testdata::TempFolder folder;
+    EXPECT_EQ(shell_Start({"no-such-program-here"}).error, ENOENT);
+    EXPECT_EQ(shell_Start({"true"}, folder.File("missing")).error, ENOENT);
+    std::ofstream(folder.File("plain")) << "not a program\n";
+    EXPECT_EQ(shell_Start({folder.File("plain")}).error, EACCES);
+    EXPECT_FALSE(shell_Start({}));
 }
 
 } // namespace

@@ -250,12 +250,18 @@ TEST(UiMessageBox, HookAnswersAndSeesTheRequest) {
     EXPECT_EQ(ui_MessageBox("Save changes?", ui_MessageBoxButtons::YesNoCancel,
                             ui_MessageBoxIcon::Question),
               ui_kIdYes);
+    // A box with a caption of its own shows it; the next box has the process's caption again.
+    ui_MessageBox("Not found", ui_MessageBoxButtons::Ok, ui_MessageBoxIcon::None, nullptr,
+                  "Loader");
+    ui_MessageBox("Again", ui_MessageBoxButtons::Ok);
     ui_SetMessageBoxHook(previous);
-    ASSERT_EQ(seen.size(), 1u);
+    ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0].text, "Save changes?");
     EXPECT_EQ(seen[0].caption, "Quillan");
     EXPECT_EQ(seen[0].buttons, ui_MessageBoxButtons::YesNoCancel);
     EXPECT_EQ(seen[0].icon, ui_MessageBoxIcon::Question);
+    EXPECT_EQ(seen[1].caption, "Loader");
+    EXPECT_EQ(seen[2].caption, "Quillan");
 }
 
 } // namespace

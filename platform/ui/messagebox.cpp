@@ -26,8 +26,8 @@ void ui_SetMessageBoxCaption(std::string caption) {
 }
 
 int ui_MessageBox(const std::string& text, ui_MessageBoxButtons buttons, ui_MessageBoxIcon icon,
-                  wxWindow* parent) {
-    std::string caption = Caption();
+                  wxWindow* parent, const std::string& ownCaption) {
+    std::string caption = ownCaption.empty() ? Caption() : ownCaption;
     if (caption.empty() && wxTheApp)
         caption = wxTheApp->GetAppDisplayName().utf8_string();
     if (Hook())

@@ -34,6 +34,7 @@ void ui_SetMessageBoxCaption(std::string caption);
 
 // Shows a modal box over the parent (or the application's top window) and returns the answer;
 // closing a box that has a Cancel button answers Cancel, closing one without answers its first
-// button. The text is UTF-8.
+// button. The text is UTF-8. A caption given here is this box's own, in place of the process's.
 int ui_MessageBox(const std::string& text, ui_MessageBoxButtons buttons,
-                  ui_MessageBoxIcon icon = ui_MessageBoxIcon::None, wxWindow* parent = nullptr);
+                  ui_MessageBoxIcon icon = ui_MessageBoxIcon::None, wxWindow* parent = nullptr,
+                  const std::string& caption = {});
