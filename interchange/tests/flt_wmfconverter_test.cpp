@@ -6,13 +6,19 @@
 #include "core/gel/primitives.h"
 #include "core/xtp/property.h"
 #include "interchange/wmf/conversiontarget.h"
+#include "interchange/tools/metafilepicture.h"
 #include "interchange/wmf/file.h"
+#include "platform/imaging/codec.h"
 #include "platform/imaging/bitmap.h"
 #include "repository/rep/graphic.h"
 #include "testdata/metafile/writer.h"
+#include "testdata/tempfolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -344,6 +350,63 @@ TEST(FltWmfConverter, RenderRefusesEmptyAndOversizedPictures) {
     imk_SetSizeLimit(limit);
     imk_Bitmap bitmap;
     EXPECT_FALSE(flt_WMFConverter::RenderFileToBitmap(typ_String("/nonexistent.wmf"), bitmap, 80, 80));
+}
+
+// The fixtures played beside their converted elements, for a person to compare; the centre of
+// the first row (a red rectangle with a blue border) shows in both panels.
+TEST(FltWmfConverter, ComparisonPictureOfTheFixtures) {
+    const std::vector<std::vector<MetaRecord>> fixtures = {
+        {Pen(1, 0, 3, Rgb(0, 0, 255)), Brush(2, 0, Rgb(255, 0, 0)), Select(1), Select(2),
+         Rect(10, 10, 90, 90)},
+        {Brush(1, 0, Rgb(255, 200, 0)), Select(1), EmfRecord(42, {5, 20, 95, 80}),
+         EmfRecord(27, {0, 0}), EmfRecord(54, {100, 100})},
+        {Font(1, -40, "DejaVu Sans"), Select(1), EmfRecord(24, {Rgb(0, 128, 0)}),
+         testdata::EmfText(10, 60, "Ab", true)},
+        {Brush(1, 0, Rgb(0, 160, 255)), Select(1), EmfRecord(47, {10, 10, 90, 90, 90, 50, 50, 10}),
+         EmfRecord(44, {20, 60, 80, 95, 20, 20}), StretchDib(70, 5, 20, 20)},
+    };
+    std::vector<Bytes> bytes;
+    std::vector<std::unique_ptr<wmf_File>> files;
+    std::vector<const wmf_File*> list;
+    for (const auto& records : fixtures) {
+        bytes.push_back(testdata::WriteEmf(records, {.handles = 4}));
+        files.push_back(std::make_unique<wmf_File>());
+        ASSERT_TRUE(files.back()->OpenMemory(bytes.back().data(), bytes.back().size()));
+        list.push_back(files.back().get());
+    }
+    const std::string path = std::string(QN_TEST_OUTPUT_DIR) + "/metafile_convert.png";
+    std::filesystem::remove(path);
+    constexpr int kSize = 200;
+    ASSERT_TRUE(qn_WriteMetafileComparison(list, kSize, path));
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> png((std::istreambuf_iterator<char>(in)), {});
+    const imk_Bitmap picture = imk_Decode(png);
+    ASSERT_EQ(picture.Size(), (imk_Size{2 * kSize + 24, 4 * (kSize + 8) + 8}));
+    EXPECT_EQ(picture.GetPixel(8 + kSize / 2, 8 + kSize / 2), (imk_Color{255, 0, 0, 255}));
+    EXPECT_EQ(picture.GetPixel(16 + kSize + kSize / 2, 8 + kSize / 2), (imk_Color{255, 0, 0, 255}));
+}
+
+TEST(FltWmfConverter, MetafileToolWritesThePictureOrNothing) {
+    testdata::TempFolder folder;
+    const Bytes good = testdata::WriteEmf({Rect(0, 0, 50, 50)});
+    const Bytes bad = {1, 2, 3, 4};
+    for (const auto& [name, data] : {std::pair{"good.emf", good}, std::pair{"bad.emf", bad}}) {
+        std::ofstream(folder.File(name), std::ios::binary)
+            .write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
+    }
+    struct Case {
+        std::string input;
+        int exit;
+    };
+    for (const Case& test : {Case{"good.emf", 0}, Case{"bad.emf", 1}, Case{"missing.emf", 1}}) {
+        SCOPED_TRACE(test.input);
+        const std::string out = folder.File(test.input + ".png");
+        const std::string command = std::string("'") + QN_METAFILE + "' '" +
+                                    folder.File(test.input) + "' '" + out + "' 2>/dev/null";
+        const int status = std::system(command.c_str());
+        EXPECT_EQ(WEXITSTATUS(status), test.exit);
+        EXPECT_EQ(std::filesystem::exists(out), test.exit == 0);
+    }
 }
 
 } // namespace

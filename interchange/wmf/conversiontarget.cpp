@@ -235,7 +235,7 @@ void wmf_ConversionTarget::SetWindowExtEx(const wmf_Record& record) {
     if (extent.x == 0 || extent.y == 0)
         return; // a zero extent would divide by zero
     Dc().SetWindowExt(extent);
-    Dc().SetViewportExt({extent.x < 0 ? -extent.x : extent.x, extent.y < 0 ? -extent.y : extent.y});
+    Dc().SetViewportExt({Magnitude(extent.x), Magnitude(extent.y)});
     m_extent[0] = std::abs(double(extent.x));
     m_extent[1] = std::abs(double(extent.y));
 }
@@ -243,7 +243,7 @@ void wmf_ConversionTarget::SetWindowExtEx(const wmf_Record& record) {
 void wmf_ConversionTarget::SetWindowOrgEx(const wmf_Record& record) {
     const gfx_Point origin = ReadPoint(record, 8);
     Dc().SetWindowOrg(origin);
-    Dc().SetViewportOrg({origin.x < 0 ? -origin.x : origin.x, origin.y < 0 ? -origin.y : origin.y});
+    Dc().SetViewportOrg({Magnitude(origin.x), Magnitude(origin.y)});
 }
 
 void wmf_ConversionTarget::SetPolyFillMode(const wmf_Record& record) {

@@ -178,19 +178,36 @@ void wmf_PlayTarget::PolyPolygon16(const wmf_Record& record) {
     }
 }
 
+// Until the metafile sets a viewport of its own, the viewport follows the window (extent and
+// origin by their magnitudes, as the conversion maps them), so that logical units stay the
+// picture's units: a translated Windows metafile sets only its window.
 void wmf_PlayTarget::SetWindowExtEx(const wmf_Record& r) {
-    m_dc.SetWindowExt(ReadPoint(r, 8));
+    const gfx_Point extent = ReadPoint(r, 8);
+    if (m_dc.SetWindowExt(extent) && !m_viewportSet)
+        m_dc.SetViewportExt({Magnitude(extent.x), Magnitude(extent.y)});
     UpdatePlacement();
 }
+void wmf_PlayTarget::FollowWindowNoMore() {
+    // The metafile's own viewport starts from the device's origin.
+    if (!m_viewportSet)
+        m_dc.SetViewportOrg({0, 0});
+    m_viewportSet = true;
+}
+
 void wmf_PlayTarget::SetWindowOrgEx(const wmf_Record& r) {
-    m_dc.SetWindowOrg(ReadPoint(r, 8));
+    const gfx_Point origin = ReadPoint(r, 8);
+    m_dc.SetWindowOrg(origin);
+    if (!m_viewportSet)
+        m_dc.SetViewportOrg({Magnitude(origin.x), Magnitude(origin.y)});
     UpdatePlacement();
 }
 void wmf_PlayTarget::SetViewportExtEx(const wmf_Record& r) {
+    FollowWindowNoMore();
     m_dc.SetViewportExt(ReadPoint(r, 8));
     UpdatePlacement();
 }
 void wmf_PlayTarget::SetViewportOrgEx(const wmf_Record& r) {
+    FollowWindowNoMore();
     m_dc.SetViewportOrg(ReadPoint(r, 8));
     UpdatePlacement();
 }

@@ -100,6 +100,8 @@ public:
                                std::vector<gfx_Point>& points, std::vector<std::uint32_t>& counts);
     static gfx_Rect ReadRect(const wmf_Record& record, std::size_t offset);
     static gfx_Point ReadPoint(const wmf_Record& record, std::size_t offset);
+    // |v|, with the most negative value taken as the largest positive one.
+    static std::int32_t Magnitude(std::int32_t v) { return v < 0 ? (v == INT32_MIN ? INT32_MAX : -v) : v; }
     static gfx_Color ReadColor(const wmf_Record& record, std::size_t offset);
 
 protected:
@@ -122,6 +124,8 @@ protected:
     void ResetTable(std::uint32_t handles);
     // Sets the world transform that keeps the placement under the present page mapping.
     void UpdatePlacement();
+    // Ends the viewport's following of the window once the metafile sets a viewport.
+    void FollowWindowNoMore();
 
 private:
     gfx_DeviceContext& m_dc;
@@ -131,6 +135,7 @@ private:
     gfx_Color m_textColor{};
     std::uint32_t m_textAlign = 0;
     fnt_LogicalFont m_font;
+    bool m_viewportSet = false; // the metafile set a viewport extent or origin
     bool m_placed = false;
     double m_scale[2] = {1, 1};
     double m_offset[2] = {0, 0};
