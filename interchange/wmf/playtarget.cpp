@@ -134,49 +134,22 @@ void wmf_PlayTarget::Polyline16(const wmf_Record& r) { m_dc.Polyline(ReadPoints(
 void wmf_PlayTarget::PolyBezierTo16(const wmf_Record& r) { m_dc.PolyBezierTo(ReadPoints(r, true)); }
 void wmf_PlayTarget::PolylineTo16(const wmf_Record& r) { m_dc.PolylineTo(ReadPoints(r, true)); }
 
-void wmf_PlayTarget::PolyPolyline(const wmf_Record& record) {
+void wmf_PlayTarget::PlayPolyPoly(const wmf_Record& record, bool small, bool polygons) {
     std::vector<gfx_Point> points;
     std::vector<std::uint32_t> counts;
-    ReadPolyPoints(record, false, points, counts);
+    ReadPolyPoints(record, small, points, counts);
     std::size_t at = 0;
     for (std::uint32_t n : counts) {
-        m_dc.Polyline(std::span(points).subspan(at, n));
+        const auto figure = std::span<const gfx_Point>(points).subspan(at, n);
+        polygons ? m_dc.Polygon(figure) : m_dc.Polyline(figure);
         at += n;
     }
 }
 
-void wmf_PlayTarget::PolyPolyline16(const wmf_Record& record) {
-    std::vector<gfx_Point> points;
-    std::vector<std::uint32_t> counts;
-    ReadPolyPoints(record, true, points, counts);
-    std::size_t at = 0;
-    for (std::uint32_t n : counts) {
-        m_dc.Polyline(std::span(points).subspan(at, n));
-        at += n;
-    }
-}
-
-void wmf_PlayTarget::PolyPolygon(const wmf_Record& record) {
-    std::vector<gfx_Point> points;
-    std::vector<std::uint32_t> counts;
-    ReadPolyPoints(record, false, points, counts);
-    std::size_t at = 0;
-    for (std::uint32_t n : counts) {
-        m_dc.Polygon(std::span(points).subspan(at, n));
-        at += n;
-    }
-}
-
-void wmf_PlayTarget::PolyPolygon16(const wmf_Record& record) {
-    std::vector<gfx_Point> points;
-    std::vector<std::uint32_t> counts;
-    ReadPolyPoints(record, true, points, counts);
-    std::size_t at = 0;
-    for (std::uint32_t n : counts) {
-        m_dc.Polygon(std::span(points).subspan(at, n));
-        at += n;
-    }
-}
+void wmf_PlayTarget::PolyPolyline(const wmf_Record& r) { PlayPolyPoly(r, false, false); }
+void wmf_PlayTarget::PolyPolyline16(const wmf_Record& r) { PlayPolyPoly(r, true, false); }
+void wmf_PlayTarget::PolyPolygon(const wmf_Record& r) { PlayPolyPoly(r, false, true); }
+void wmf_PlayTarget::PolyPolygon16(const wmf_Record& r) { PlayPolyPoly(r, true, true); }
 
 // Until the metafile sets a viewport of its own, the viewport follows the window (extent and
 // origin by their magnitudes, as the conversion maps them), so that logical units stay the
@@ -460,8 +433,10 @@ bool wmf_PlayTarget::AddTextOutline(const wmf_Record& record, bool wide) {
     }
     std::int32_t width = 0;
     if (!dx.empty()) {
+        std::int64_t sum = 0;
         for (std::int32_t d : dx)
-            width += d;
+            sum += d;
+        width = static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, INT32_MIN, INT32_MAX));
     } else {
         width = face->GetTextExtent(text).width;
     }
@@ -469,15 +444,15 @@ bool wmf_PlayTarget::AddTextOutline(const wmf_Record& record, bool wide) {
     // mapping that flips them are flipped back, as text is never drawn mirrored.
     std::int32_t x = 0;
     if ((m_textAlign & kTaCenter) == kTaCenter)
-        x = -width / 2;
+        x = -(width / 2);
     else if (m_textAlign & kTaRight)
-        x = -width;
+        x = width == INT32_MIN ? INT32_MAX : -width;
     std::int32_t y = 0;
     const fnt_TextMetrics& metrics = face->GetTextMetrics();
     if ((m_textAlign & kTaBaseline) == kTaBaseline)
         y = 0;
     else if (m_textAlign & kTaBottom)
-        y = -metrics.descent;
+        y = -std::max(metrics.descent, -INT32_MAX);
     else
         y = metrics.ascent;
     gfx_Point reference = ReadPoint(record, kWmfTextOffset);
@@ -488,11 +463,15 @@ bool wmf_PlayTarget::AddTextOutline(const wmf_Record& record, bool wide) {
     const gfx_Point u = m_dc.LPtoDP({1000, 1000});
     const int sx = u.x < o.x ? -1 : 1;
     const int sy = u.y < o.y ? -1 : 1;
+    const auto place = [](std::int32_t at, int sign, std::int32_t offset) {
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+            std::int64_t(at) + sign * std::int64_t(offset), INT32_MIN, INT32_MAX));
+    };
     for (gfx_Point& p : outline.path.points)
-        p = {reference.x + sx * p.x, reference.y + sy * p.y};
+        p = {place(reference.x, sx, p.x), place(reference.y, sy, p.y)};
     AddPathToDevice(m_dc, outline.path);
     if (m_textAlign & kTaUpdateCp)
-        m_dc.MoveTo({reference.x + sx * width, reference.y});
+        m_dc.MoveTo({place(reference.x, sx, width), reference.y});
     return true;
 }
 

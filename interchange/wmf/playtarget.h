@@ -124,6 +124,8 @@ protected:
     void ResetTable(std::uint32_t handles);
     // Sets the world transform that keeps the placement under the present page mapping.
     void UpdatePlacement();
+    // Plays each figure of a poly-poly record as a polygon or a poly-line.
+    void PlayPolyPoly(const wmf_Record& record, bool small, bool polygons);
     // Ends the viewport's following of the window once the metafile sets a viewport.
     void FollowWindowNoMore();
 
