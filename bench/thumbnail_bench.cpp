@@ -125,6 +125,8 @@ struct Case {
 int main() {
     setenv("OMP_NUM_THREADS", "4", 0);
     const testdata::TempFolder folder;
+    // Without GraphicsMagick's command line its columns read 0 and the ratios inf.
+    const bool haveGm = std::system("gm version >/dev/null 2>&1") == 0;
     const imk_Bitmap photo = testdata::MakePhotograph(4000, 3000);
     const Case cases[] = {
         {"JPEG", "photo.jpg", {imk_Format::Jpeg, 24, 85}},
@@ -144,7 +146,8 @@ int main() {
         std::vector<double> ours, theirs, oursProcessor, theirsProcessor;
         for (int run = 0; run < kRuns; ++run) {
             const Times a = Measure([&](double&) { ThumbnailThroughTheWrapper(path); });
-            const Times b = Measure([&](double& child) { ThumbnailThroughGm(path, out, child); });
+            const Times b = haveGm ? Measure([&](double& child) { ThumbnailThroughGm(path, out, child); })
+                                   : Times{};
             ours.push_back(a.elapsed);
             oursProcessor.push_back(a.processor);
             theirs.push_back(b.elapsed);
