@@ -2,9 +2,12 @@
 // through the bitmap wrapper, against GraphicsMagick's own command line (`gm convert IN -thumbnail
 // 80x80 OUT`) in the same run. Both sides run with OMP_NUM_THREADS (4 unless set); each side runs
 // seven times, alternating, and the medians of the elapsed and of the processor time (all threads;
-// the child's own for gm) and their ratios are printed.
+// the child's own for gm) and their ratios are printed. Then the thumbnail generator on the same
+// files and on a metafile of 2,000 drawing records, each run seven times.
 #include "core/img/bitmap.h"
 #include "core/img/imagefile.h"
+#include "interchange/cnv/thumbnailgenerator.h"
+#include "testdata/metafile/writer.h"
 #include "testdata/photo.h"
 #include "testdata/tempfolder.h"
 
@@ -17,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -87,6 +91,29 @@ void ThumbnailThroughGm(const std::string& in, const std::string& out, double& p
     processor = Milliseconds(usage.ru_utime) + Milliseconds(usage.ru_stime);
 }
 
+void ThumbnailThroughTheGenerator(const std::string& path) {
+    typ_Variant thumbnail;
+    if (!cnv_ThumbnailGenerator::GenerateThumbnail(path, thumbnail))
+        std::abort();
+}
+
+// 2,000 drawing records: rectangles, ellipses and lines in changing brushes.
+std::string WriteMetafile(const testdata::TempFolder& folder) {
+    std::vector<testdata::MetaRecord> records;
+    for (std::int32_t i = 0; records.size() < 2000; ++i) {
+        const std::int32_t x = (i * 37) % 3900, y = (i * 53) % 2900;
+        records.push_back(testdata::EmfRecord(39, {1, 0, (i * 0x10305) & 0xFFFFFF, 0}));
+        records.push_back(testdata::EmfRecord(37, {1}));
+        records.push_back(testdata::EmfRecord(i % 2 ? 43 : 42, {x, y, x + 100, y + 80}));
+        records.push_back(testdata::EmfRecord(54, {y, x}));
+    }
+    const testdata::Bytes bytes = testdata::WriteEmf(records, {.bounds = {0, 0, 4000, 3000}, .handles = 2});
+    const std::string path = folder.File("drawing.emf");
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return path;
+}
+
 struct Case {
     const char* name;
     const char* file;
@@ -98,6 +125,8 @@ struct Case {
 int main() {
     setenv("OMP_NUM_THREADS", "4", 0);
     const testdata::TempFolder folder;
+    // Without GraphicsMagick's command line its columns read 0 and the ratios inf.
+    const bool haveGm = std::system("gm version >/dev/null 2>&1") == 0;
     const imk_Bitmap photo = testdata::MakePhotograph(4000, 3000);
     const Case cases[] = {
         {"JPEG", "photo.jpg", {imk_Format::Jpeg, 24, 85}},
@@ -117,7 +146,8 @@ int main() {
         std::vector<double> ours, theirs, oursProcessor, theirsProcessor;
         for (int run = 0; run < kRuns; ++run) {
             const Times a = Measure([&](double&) { ThumbnailThroughTheWrapper(path); });
-            const Times b = Measure([&](double& child) { ThumbnailThroughGm(path, out, child); });
+            const Times b = haveGm ? Measure([&](double& child) { ThumbnailThroughGm(path, out, child); })
+                                   : Times{};
             ours.push_back(a.elapsed);
             oursProcessor.push_back(a.processor);
             theirs.push_back(b.elapsed);
@@ -126,6 +156,22 @@ int main() {
         std::printf("%-18s %9.1f %9.1f %6.2f %9.1f %9.1f %6.2f\n", c.name, Median(ours),
                     Median(theirs), Median(ours) / Median(theirs), Median(oursProcessor),
                     Median(theirsProcessor), Median(oursProcessor) / Median(theirsProcessor));
+    }
+    std::printf("\ncnv_ThumbnailGenerator, median of %d runs\n", kRuns);
+    std::printf("%-18s %10s %12s\n", "file", "elapsed ms", "processor ms");
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const Case& c : cases)
+        files.emplace_back(c.name, folder.File(c.file));
+    files.emplace_back("EMF, 2000 records", WriteMetafile(folder));
+    for (const auto& [name, path] : files) {
+        ThumbnailThroughTheGenerator(path);
+        std::vector<double> elapsed, processor;
+        for (int run = 0; run < kRuns; ++run) {
+            const Times t = Measure([&](double&) { ThumbnailThroughTheGenerator(path); });
+            elapsed.push_back(t.elapsed);
+            processor.push_back(t.processor);
+        }
+        std::printf("%-18s %10.1f %12.1f\n", name.c_str(), Median(elapsed), Median(processor));
     }
     return 0;
 }

@@ -746,6 +746,12 @@ struct gfx_CairoDevice::FigureD {
     void AddArc(double cx, double cy, double rx, double ry, double a0, double sweep,
                 std::uint8_t firstType) {
         const auto at = [&](double a) { return PointD{cx + rx * std::cos(a), cy - ry * std::sin(a)}; };
+        // More than a turn draws nothing new: at most one full turn plus the rest, which keeps
+        // the end point and bounds the segments of a huge or non-finite sweep.
+        if (!std::isfinite(sweep) || !std::isfinite(a0))
+            sweep = 0, a0 = std::isfinite(a0) ? a0 : 0;
+        else if (std::abs(sweep) > 2 * M_PI)
+            sweep = std::copysign(2 * M_PI + std::fmod(std::abs(sweep), 2 * M_PI), sweep);
         const int segments = std::max(1, static_cast<int>(std::ceil(std::abs(sweep) / (M_PI / 2) - 1e-9)));
         const double step = sweep / segments;
         const double k = 4.0 / 3.0 * std::tan(step / 4);

@@ -843,6 +843,13 @@ TEST(GfxCairoDeviceShapes, DrawsArcsChordsPiesAngleArcsAndRoundedRectangles) {
              return done && dc.GetCurrentPosition() == gfx_Point{20, 10};
          },
          {{{25, 20}, kRed}, {{30, 20}, kRed}}, {{20, 30}, {10, 20}}},
+        // Turns beyond the first add nothing: the arc is drawn once round, ending at 90 degrees.
+        {"AngleArcOfManyTurnsIsBounded", [&](gfx_CairoDevice& dc) {
+             dc.MoveTo({30, 20});
+             const bool done = dc.AngleArc({20, 20}, 10, 0, 360.0f * 1024 + 90);
+             return done && dc.GetCurrentPosition() == gfx_Point{20, 10};
+         },
+         {{{20, 30}, kRed}, {{10, 20}, kRed}}, {{20, 20}, {5, 5}}},
         {"RoundRectCutsItsCorners", [&](gfx_CairoDevice& dc) { return dc.RoundRect(kBox, 16, 16); },
          {{{20, 4}, kRed}, {{20, 20}, kBlue}, {{4, 20}, kRed}}, {{5, 5}, {34, 34}, {5, 34}}},
     };

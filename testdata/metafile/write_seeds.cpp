@@ -69,11 +69,34 @@ std::vector<MetaRecord> EnhancedDrawing() {
             EmfRecord(69, {}), EmfRecord(98, {1})};
 }
 
+// What the converter and the player read beyond the reader: mapping, paths, arcs, text in a
+// named face, a bitmap.
+std::vector<MetaRecord> ConversionDrawing() {
+    MetaRecord font = EmfRecord(82, {1, -20, 0, 0, 0, 700, 0x00000001});
+    for (char c : std::string("DejaVu Sans")) {
+        Append16(font.params, static_cast<std::uint8_t>(c));
+    }
+    font.params.resize(font.params.size() + 64 - 22 + 232, 0);
+    MetaRecord dib = EmfRecord(81, {0, 0, 10, 10, 0, 0, 0, 0, 1, 1, 80, 40, 120, 4, 0, 0x00CC0020,
+                                    10, 10, 40, 1, 1, 1 | 24 << 16, 0, 4, 0, 0, 0, 0, 0x00FF00});
+    return {EmfRecord(17, {8}), EmfRecord(9, {1000, -500}), EmfRecord(10, {0, 500}),
+            EmfRecord(11, {100, 50}), EmfRecord(19, {2}), font, EmfRecord(37, {1}),
+            EmfRecord(24, {0x0000FF}), EmfRecord(22, {6 | 24}), EmfText(500, 250, "Ab", true),
+            EmfRecord(59, {}), EmfRecord(42, {10, 10, 300, 200}), EmfRecord(27, {0, 0}),
+            EmfRecord(54, {400, 400}), EmfRecord(61, {}), EmfRecord(60, {}),
+            EmfRecord(63, {0, 0, 400, 400}), EmfRecord(45, {0, 0, 200, 200, 200, 100, 0, 100}),
+            EmfRecord(46, {0, 0, 200, 200, 200, 100, 0, 100}),
+            EmfRecord(47, {300, 0, 500, 200, 500, 100, 300, 100}),
+            EmfRecord(44, {600, 0, 900, 200, 50, 50}), EmfRecord(41, {700, 300, 80, 0, 0x43340000}),
+            EmfRecord(34, {-1}), EmfRecord(33, {}), EmfRecord(17, {2}), EmfRecord(43, {0, 0, 100, 100}),
+            EmfRecord(34, {-1}), dib, EmfRecord(9, {0, 0})};
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+    if (argc != 2 && !(argc == 3 && std::string(argv[2]) == "--convert")) {
+        std::fprintf(stderr, "usage: %s <folder> [--convert]\n", argv[0]);
         return 2;
     }
     const std::string folder = argv[1];
@@ -81,5 +104,7 @@ int main(int argc, char** argv) {
     Save(folder + "/windows.wmf", WriteWmf(WindowsDrawing(), {.objects = 6}));
     Save(folder + "/placeable.wmf", WriteWmf(WindowsDrawing(), {.placeable = true, .objects = 6}));
     Save(folder + "/empty.wmf", WriteWmf({}));
+    if (argc == 3)
+        Save(folder + "/conversion.emf", WriteEmf(ConversionDrawing(), {.handles = 4}));
     return 0;
 }
