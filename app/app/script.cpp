@@ -230,8 +230,12 @@ bool app_ScriptRunner::RunOnce(const std::string& line, std::string& reason) {
         // Typed on the display as a person would, so that they take the program's own path
         // from the key to the command.
         if (auto* frame = m_app.GetMainFrame()) {
+            // The window that has the focus inside the frame keeps it (a view taking text).
+            wxWindow* focused = wxWindow::FindFocus();
             frame->Raise();
             frame->SetFocus();
+            if (focused && wxGetTopLevelParent(focused) == frame)
+                focused->SetFocus();
         }
         Settle();
         if (shell_Run({"xdotool", "key", "--clearmodifiers", rest}) != 33) {

@@ -174,6 +174,9 @@ bool app_BasicView::InsertBodyText() {
         return false;
     if (controller.SetPubMode(1))
         m_context->SetInputController(kVcwPubInputCtrlrId);
+    // The keys the user types next go to the new frame.
+    if (m_window)
+        m_window->SetFocus();
     return true;
 }
 

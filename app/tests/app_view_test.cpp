@@ -468,6 +468,9 @@ TEST_F(AppViewObjectsTest, EachBuiltInInsertLandsOneSelectedObjectThatOneUndoRem
         ASSERT_EQ(Context().GetSelection().GetEntries().size(), 1u);
         EXPECT_EQ(Context().GetSelection().GetEntries().front().handle, site);
         EXPECT_EQ(doc_GetSiteContentType(site), guid_GraphicType);
+        // The view gave it an extent on the page.
+        std::int32_t width = 0;
+        EXPECT_TRUE(prs_GetLongByProxy(site, pk_width, width) && width > 0);
         typ_String effect;
         xtp_GetStringProperty(site, "coloreffectid", effect);
         EXPECT_EQ(typ_GUID(effect) == typ_GUID("6571ff26-c1a5-11d2-b40d-00105a272d2a"), c.replaced);

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Puts things on a page as a person would: a rectangle, an ellipse, a line and body text typed
-# on the display, made bold and centred; groups the rectangle and the ellipse; saves, closes and
-# opens the project again. Leaves insert_shapes.png (the window) and insert_shapes_page.png (the
-# saved page drawn by qn-render-page) beside it for a person to compare.
+# on the display, made bold and centred; groups the rectangle and the ellipse (the group lands on
+# top); saves, closes and opens the project again. Leaves insert_shapes.png (the window)
+# and insert_shapes_page.png (the saved page drawn by qn-render-page) beside it for a person to
+# compare.
 #   insert_shapes_test.sh QUILLAN RENDER_PAGE CONTENT_INSTALLER CONTENT_FOLDER OUTPUT_FOLDER
 set -euo pipefail
 quillan="$1"
@@ -38,6 +39,7 @@ command 269
 expect enabled 251
 command 251
 expect objects 3
+expect disabled 246
 answer file $work/shapes
 command 57604
 expect title shapes.qn
