@@ -36,6 +36,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <wx/docview.h>
 #include <wx/menu.h>
 
@@ -451,14 +453,24 @@ protected:
         bool value = false;
         return prs_GetBoolByProxy(object, name, value) && value;
     }
+    static bool ByGuid(const prs_ObjectProxy& a, const prs_ObjectProxy& b) {
+        return a.GetGUID().GetString() < b.GetGUID().GetString();
+    }
 };
 
 TEST_F(AppViewObjectsTest, EachBuiltInInsertLandsOneSelectedObjectThatOneUndoRemoves) {
     ASSERT_NE(m_view, nullptr);
     const struct {
         std::uint32_t command;
+        const char* graphic;
         bool replaced; // inserted as its coloured replacement, with the insert colour
-    } cases[] = {{226, false}, {224, false}, {5802, false}, {5803, true}, {5804, true}};
+    } cases[] = {
+        {226, "6a18f853-d0f7-11d2-a547-00105aaa114d", false},
+        {224, "6D5E1F23-0FA4-11D3-BA4E-00104BC9B67E", false},
+        {5802, "7A4D71E7-0FA4-11d3-BA4E-00104BC9B67E", false},
+        {5803, "87f28f6c-0fa4-11d3-ba4e-00104bc9b67e", true},
+        {5804, "8c9efcc5-0fa4-11d3-ba4e-00104bc9b67e", true},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
         const auto before = LayerCount();
@@ -468,6 +480,7 @@ TEST_F(AppViewObjectsTest, EachBuiltInInsertLandsOneSelectedObjectThatOneUndoRem
         ASSERT_EQ(Context().GetSelection().GetEntries().size(), 1u);
         EXPECT_EQ(Context().GetSelection().GetEntries().front().handle, site);
         EXPECT_EQ(doc_GetSiteContentType(site), guid_GraphicType);
+        EXPECT_EQ(Content(site).GetGUID(), typ_GUID(c.graphic));
         // The view gave it an extent on the page.
         std::int32_t width = 0;
         EXPECT_TRUE(prs_GetLongByProxy(site, pk_width, width) && width > 0);
@@ -549,25 +562,41 @@ TEST_F(AppViewObjectsTest, SelectionCommandsNeedASelection) {
 TEST_F(AppViewObjectsTest, SelectAllKindsPickTheirObjectsAndItemNameNamesTheFont) {
     ASSERT_NE(m_view, nullptr);
     Run(5803);
+    const auto shape = LastChild();
+    Run(5802);
+    const auto line = LastChild();
     const auto title = AddTitle("Title", true);
     ASSERT_TRUE(AddTextFrame("Body"));
     const auto body = LastChild();
-    Run(207);
-    EXPECT_EQ(Context().GetSelection().GetCount(), 3);
-    Run(351);
-    ASSERT_EQ(Context().GetSelection().GetCount(), 1);
-    EXPECT_EQ(Context().GetSelection().GetEntries().front().handle, title);
-    Run(261);
-    ASSERT_EQ(Context().GetSelection().GetCount(), 1);
-    EXPECT_EQ(Context().GetSelection().GetEntries().front().handle, body);
+    // The project holds no picture and no symbol.
+    const std::pair<std::uint32_t, std::vector<prs_ObjectProxy>> cases[] = {
+        {207, {shape, line, title, body}}, {262, {}}, {261, {body}}, {351, {title}},
+        {271, {line}}, {269, {shape}}, {295, {}},
+    };
+    for (const auto& [command, expected] : cases) {
+        Run(command);
+        std::vector<prs_ObjectProxy> selected;
+        for (const auto& entry : Context().GetSelection().GetEntries())
+            selected.push_back(entry.handle);
+        std::sort(selected.begin(), selected.end(), ByGuid);
+        auto sorted = expected;
+        std::sort(sorted.begin(), sorted.end(), ByGuid);
+        EXPECT_EQ(selected, sorted) << command;
+    }
 
     SelectAll({title});
     const auto named = State(267);
     EXPECT_TRUE(named.enabled);
     EXPECT_EQ(named.text, std::optional<std::string>("DejaVu Serif Font"));
-    Context().ClearSelection(true);
-    EXPECT_FALSE(State(267).enabled);
-    EXPECT_EQ(State(267).text, std::optional<std::string>("Item Name"));
+    // A graphic gives its name, but the line has none to share.
+    SelectAll({shape});
+    EXPECT_TRUE(State(267).enabled);
+    EXPECT_EQ(State(267).text, std::optional<std::string>("Rectangle"));
+    for (const auto& none : {std::vector<prs_ObjectProxy>{line}, std::vector<prs_ObjectProxy>{}}) {
+        SelectAll(none);
+        EXPECT_FALSE(State(267).enabled);
+        EXPECT_EQ(State(267).text, std::optional<std::string>("Item Name"));
+    }
 }
 
 TEST_F(AppViewObjectsTest, BoldFollowsTheTitlesAndChoosingItSetsAll) {
