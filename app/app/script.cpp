@@ -10,9 +10,28 @@
 #include "app/app/application.h"
 #include "app/app/document.h"
 #include "app/app/frames.h"
+#include "app/app/view.h"
+
+#include "view/vcw/viewcontext.h"
+
+#include "document/doc/cursormanager.h"
+
+#include "core/prs/persistentobject.h"
+#include "core/typ/guids.h"
 
 #include "platform/shell/open.h"
 #include "platform/ui/screenshot.h"
+
+namespace {
+// The objects on the current layer of the project's first view; -1 without one.
+int CountLayerObjects(app_BasicDocument& document) {
+    auto* view = dynamic_cast<app_BasicView*>(document.GetFirstView());
+    auto* context = view ? view->GetViewContext() : nullptr;
+    auto* cursor = context ? context->GetCursorManager() : nullptr;
+    const auto layer = cursor ? prs_Resolve(cursor->GetCurrent(guid_LayerType)) : nullptr;
+    return layer ? layer->GetChildren().GetCount() : -1;
+}
+} // namespace
 
 app_ScriptRunner::app_ScriptRunner(app_BasicApplication& app) : m_app(app) {
     m_previousFileHook = ui_SetFileDialogHook(
@@ -183,6 +202,8 @@ bool app_ScriptRunner::RunOnce(const std::string& line, std::string& reason) {
             actual = document->GetTitle().utf8_string();
         else if (what == "path")
             actual = document->GetFilename().utf8_string();
+        else if (what == "objects")
+            actual = std::to_string(CountLayerObjects(*document));
         else {
             reason = "unknown check " + what;
             return false;
@@ -209,8 +230,12 @@ bool app_ScriptRunner::RunOnce(const std::string& line, std::string& reason) {
         // Typed on the display as a person would, so that they take the program's own path
         // from the key to the command.
         if (auto* frame = m_app.GetMainFrame()) {
+            // The window that has the focus inside the frame keeps it (a view taking text).
+            wxWindow* focused = wxWindow::FindFocus();
             frame->Raise();
             frame->SetFocus();
+            if (focused && wxGetTopLevelParent(focused) == frame)
+                focused->SetFocus();
         }
         Settle();
         if (shell_Run({"xdotool", "key", "--clearmodifiers", rest}) != 33) {

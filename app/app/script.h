@@ -8,6 +8,7 @@
 //   answer file-cancel         the next file dialog is cancelled
 //   answer message ANSWER      the next message box is answered ok, cancel, yes or no
 //   expect pages N | title TEXT | path PATH | projects N | message TEXT
+//   expect objects N           the objects on the current layer of the active project
 //   expect enabled ID | disabled ID   the command's state, as its menu item would show it
 //   screenshot PATH            writes the screen as a PNG file
 //   keys KEYS                  types the keys on the display (xdotool's names: ctrl+n)

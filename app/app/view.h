@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include <wx/docview.h>
 #include <wx/window.h>
@@ -25,6 +26,8 @@ class app_PrintPreviewView;
 class vcw_ViewContextImpl;
 class doc_CommandController;
 class wxMenu;
+class xtp_Property;
+class typ_GUID;
 
 class app_BasicView : public CLayerView, public ui_CommandTarget, public typ_Observer {
 public:
@@ -143,6 +146,21 @@ public:
     virtual std::int32_t GetBodyTextMenuId() const { return 344; }
     virtual std::int32_t GetGroupMenuId() const { return 122; }
 
+    // --- putting objects on the page and arranging them ---
+    // Inserts the repository's built-in drawing on the current layer, named with the string; the
+    // three shapes that have a coloured replacement are inserted as that, with the insert colour.
+    bool InsertBuiltInResource(const typ_GUID& resource, std::uint32_t nameId);
+    // A new empty body text frame, edited at once.
+    bool InsertBodyText();
+    // Over the selection, for the first child of title-text sites or, while a body text frame is
+    // edited, for its selected text: -1 not applicable, 0 none set, 1 all set, 2 mixed.
+    std::int32_t GetPropertyState(const xtp_Property& property);
+    // Whether the selection has the value throughout; true for a selection it does not apply to.
+    bool IsPropertyAllSet(const xtp_Property& property);
+    // The selected title texts are fitted to their frames.
+    bool IsFitted();
+    bool IsResizeAroundCenter() const { return m_resizeAroundCenter; }
+
 protected:
     // Shows the popup (the first popup of menu id) at the mouse; commands reach the view.
     virtual void TrackContextMenu(wxMenu& popup, std::uint32_t id);
@@ -162,6 +180,17 @@ private:
     // The window shows the tooltip of the button under the pointer.
     void ShowTrackerTooltipAt(std::int32_t x, std::int32_t y);
     void AddRulerCommands();
+    // Insert, Edit, selection, text format and arrangement commands.
+    void AddInsertCommands();
+    void AddSelectionCommands();
+    void AddFormatCommands();
+    void AddArrangeCommands();
+    // The string's text, its "%s" replaced by name, for a menu item.
+    static std::string MenuText(std::uint32_t id, const typ_String& name);
+    // The project's controller while the view has a context; null otherwise.
+    doc_CommandController* GetEditController();
+    // The text format query applies: one body text frame is selected and edited.
+    bool IsEditingBodyText();
     // The view's window again after the ruler width changed, at the same zoom.
     void OnRulerWidthChange();
 
@@ -184,6 +213,7 @@ private:
     std::uint32_t m_tooltipShown = 0; // string id of the window's tooltip; 0 for none
     cui_RulerControl m_rulers;
     bool m_rulerDrag = false; // a left-button drag that started on the rulers
+    bool m_resizeAroundCenter = false; // trackers resize the objects around their centres
     // Shared by every view: the rulers' width (0: hidden) and whether objects snap to guides.
     static std::int32_t s_rulerWidth;
     static std::uint8_t s_snapToGuides;

@@ -61,14 +61,15 @@ constexpr std::int32_t kLeastZoom = 5;
 constexpr std::int32_t kZoomLevels[] = {10, 25, 35, 50, 65, 75, 100, 150, 200, 400};
 constexpr std::uint32_t kFirstZoomLevel = 5805;
 
-std::string MenuText(std::uint32_t id, const typ_String& name) {
+} // namespace
+
+std::string app_BasicView::MenuText(std::uint32_t id, const typ_String& name) {
     typ_String format = app_BasicApplication::LoadString(id);
     const auto at = format.find("%s");
     if (at != typ_String::npos)
         format.replace(at, 2, name);
     return os_Cp1252ToUtf8(format);
 }
-} // namespace
 
 app_PrintPreviewView* app_BasicView::OpenPrintPreview() {
     auto* project = GetProject();
@@ -203,6 +204,10 @@ void app_BasicView::AddCommands() {
     ui_CommandTarget::OnUpdate(
         kEdit, [this](ui_CommandUpdate& update) { update.enabled = CanEditSelection(); });
     AddProjectCommands();
+    AddInsertCommands();
+    AddSelectionCommands();
+    AddFormatCommands();
+    AddArrangeCommands();
 }
 
 bool app_BasicView::CanEditSelection() const {

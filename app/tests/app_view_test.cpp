@@ -13,6 +13,8 @@
 #include "view/vcw/inputcontrollers.h"
 #include "view/vcw/viewcontext.h"
 
+#include "repository/rep/register.h"
+
 #include "text/pub/caret.h"
 #include "text/pub/publishingobject.h"
 #include "text/pub/pubobject.h"
@@ -21,6 +23,7 @@
 #include "document/doc/contenttext.h"
 #include "document/doc/cursormanager.h"
 #include "document/doc/document.h"
+#include "document/doc/treehelpers.h"
 #include "document/tpl/templates.h"
 
 #include "platform/ui/menu.h"
@@ -30,10 +33,15 @@
 #include "core/aim/seam.h"
 #include "core/prs/accessors.h"
 #include "core/prs/persistentobject.h"
+#include "core/reg/profiles.h"
 #include "core/typ/guids.h"
 #include "core/xtp/keys.h"
 
+#include "testdata/content/content.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <wx/docview.h>
 #include <wx/menu.h>
@@ -542,3 +550,312 @@ TEST_F(AppViewTest, KeysTypedBehindTheEscapeThatEndsEditingAreDropped) {
 }
 
 } // namespace
+
+// --- putting objects on the page and arranging them ---
+
+class AppViewObjectsTest : public AppViewTest {
+protected:
+    // The built-in drawings other than the background rectangle come with the content.
+    static void SetUpTestSuite() {
+        testdata::InstallStarterContent(QN_CONTENT_DIR);
+        rep_UnregisterRepository();
+        rep_RegisterRepository();
+    }
+    ui_CommandUpdate State(std::uint32_t command) {
+        ui_CommandUpdate update;
+        EXPECT_TRUE(m_view->HandleUpdate(command, update)) << command;
+        return update;
+    }
+    void Run(std::uint32_t command) { EXPECT_TRUE(m_view->HandleCommand(command)) << command; }
+    std::int16_t LayerCount() { return prs_Resolve(Layer())->GetChildren().GetCount(); }
+    prs_ObjectProxy LastChild() {
+        auto children = prs_Resolve(Layer())->GetChildren();
+        children.Last();
+        return children.GetCurrent();
+    }
+    // A title text site, fitted to its frame or not, left selected by its insert.
+    prs_ObjectProxy AddTitle(const typ_String& text, bool fit) {
+        EXPECT_TRUE(Controller().InsertTitleText2(guid_LayerType.GetString(), text, "DejaVu Serif",
+                                                  fit, 24, std::nullopt));
+        return LastChild();
+    }
+    void SelectAll(const std::vector<prs_ObjectProxy>& objects) {
+        vcw_Selection next(&Context());
+        for (const auto& object : objects)
+            next.AddEntry({object, mat_Matrix2d{}});
+        Context().SetSelection(next);
+        m_view->DrawView();
+    }
+    prs_ObjectProxy Content(const prs_ObjectProxy& site) {
+        prs_ObjectProxy content;
+        doc_GetSiteContent(site, content);
+        return content;
+    }
+    bool Bool(const prs_ObjectProxy& object, std::string_view name) {
+        bool value = false;
+        return prs_GetBoolByProxy(object, name, value) && value;
+    }
+    static bool ByGuid(const prs_ObjectProxy& a, const prs_ObjectProxy& b) {
+        return a.GetGUID().GetString() < b.GetGUID().GetString();
+    }
+};
+
+TEST_F(AppViewObjectsTest, EachBuiltInInsertLandsOneSelectedObjectThatOneUndoRemoves) {
+    ASSERT_NE(m_view, nullptr);
+    const struct {
+        std::uint32_t command;
+        const char* graphic;
+        bool replaced; // inserted as its coloured replacement, with the insert colour
+    } cases[] = {
+        {226, "6a18f853-d0f7-11d2-a547-00105aaa114d", false},
+        {224, "6D5E1F23-0FA4-11D3-BA4E-00104BC9B67E", false},
+        {5802, "7A4D71E7-0FA4-11d3-BA4E-00104BC9B67E", false},
+        {5803, "87f28f6c-0fa4-11d3-ba4e-00104bc9b67e", true},
+        {5804, "8c9efcc5-0fa4-11d3-ba4e-00104bc9b67e", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        const auto before = LayerCount();
+        Run(c.command);
+        ASSERT_EQ(LayerCount(), before + 1);
+        const auto site = LastChild();
+        ASSERT_EQ(Context().GetSelection().GetEntries().size(), 1u);
+        EXPECT_EQ(Context().GetSelection().GetEntries().front().handle, site);
+        EXPECT_EQ(doc_GetSiteContentType(site), guid_GraphicType);
+        EXPECT_EQ(Content(site).GetGUID(), typ_GUID(c.graphic));
+        // The view gave it an extent on the page.
+        std::int32_t width = 0;
+        EXPECT_TRUE(prs_GetLongByProxy(site, pk_width, width) && width > 0);
+        typ_String effect;
+        xtp_GetStringProperty(site, "coloreffectid", effect);
+        EXPECT_EQ(typ_GUID(effect) == typ_GUID("6571ff26-c1a5-11d2-b40d-00105a272d2a"), c.replaced);
+        Run(57643);
+        EXPECT_EQ(LayerCount(), before);
+    }
+}
+
+TEST_F(AppViewObjectsTest, BodyTextIsEditedAtOnceAndTakesTypedKeys) {
+    ASSERT_NE(m_view, nullptr);
+    const auto before = LayerCount();
+    Run(5800);
+    ASSERT_EQ(LayerCount(), before + 1);
+    EXPECT_EQ(doc_GetSiteContentType(LastChild()), guid_PubFrameType);
+    EXPECT_TRUE(IsEditingText());
+    for (const char c : std::string("Hello"))
+        SendKey(wxEVT_CHAR, c, c);
+    EXPECT_NE(StoryText().find("Hello"), typ_String::npos);
+}
+
+TEST_F(AppViewObjectsTest, DeleteInAnEditedBodyTextOfPlacementKindThreeRemovesTheSelectedText) {
+    ASSERT_NE(m_view, nullptr);
+    Run(5800);
+    const auto site = LastChild();
+    std::int16_t placement = 0;
+    prs_GetShortByProxy(site, "placementtype", placement);
+    prs_SetShortByProxy(site, "placementtype", static_cast<std::int16_t>((placement & ~0xF) | 3));
+    for (const char c : std::string("Hello"))
+        SendKey(wxEVT_CHAR, c, c);
+    wxKeyEvent home(wxEVT_KEY_DOWN);
+    home.m_keyCode = WXK_HOME;
+    home.m_shiftDown = true;
+    home.SetEventObject(m_view->GetWindow());
+    m_view->GetWindow()->GetEventHandler()->ProcessEvent(home);
+    const auto count = LayerCount();
+    Run(203);
+    EXPECT_EQ(LayerCount(), count);
+    EXPECT_EQ(StoryText().find("Hello"), typ_String::npos);
+}
+
+TEST_F(AppViewObjectsTest, DuplicateDeleteHideAndShowAllWorkOnTheSelection) {
+    ASSERT_NE(m_view, nullptr);
+    Run(5803);
+    const auto count = LayerCount();
+    Run(204);
+    EXPECT_EQ(LayerCount(), count + 1);
+    Run(203);
+    EXPECT_EQ(LayerCount(), count);
+    SelectAll({LastChild()});
+    const auto site = LastChild();
+    Run(212);
+    EXPECT_FALSE(Bool(site, "visible"));
+    Run(215);
+    EXPECT_TRUE(Bool(site, "visible"));
+}
+
+TEST_F(AppViewObjectsTest, SelectionCommandsNeedASelection) {
+    ASSERT_NE(m_view, nullptr);
+    const struct {
+        std::uint32_t command;
+        bool withNone;
+        bool withOne;
+    } cases[] = {
+        {203, false, true}, {204, false, true}, {212, false, true}, {207, true, true},
+        {262, true, true},  {215, true, true},  {279, true, true},  {221, true, true},
+        {237, false, true}, {238, false, false}, {251, false, false}, {250, false, true},
+    };
+    Context().ClearSelection(true);
+    for (const auto& c : cases)
+        EXPECT_EQ(State(c.command).enabled, c.withNone) << c.command;
+    Run(5803);
+    for (const auto& c : cases)
+        EXPECT_EQ(State(c.command).enabled, c.withOne) << c.command;
+}
+
+TEST_F(AppViewObjectsTest, SelectAllKindsPickTheirObjectsAndItemNameNamesTheFont) {
+    ASSERT_NE(m_view, nullptr);
+    Run(5803);
+    const auto shape = LastChild();
+    Run(5802);
+    const auto line = LastChild();
+    const auto title = AddTitle("Title", true);
+    ASSERT_TRUE(AddTextFrame("Body"));
+    const auto body = LastChild();
+    // The project holds no picture and no symbol.
+    const std::pair<std::uint32_t, std::vector<prs_ObjectProxy>> cases[] = {
+        {207, {shape, line, title, body}}, {262, {}}, {261, {body}}, {351, {title}},
+        {271, {line}}, {269, {shape}}, {295, {}},
+    };
+    for (const auto& [command, expected] : cases) {
+        Run(command);
+        std::vector<prs_ObjectProxy> selected;
+        for (const auto& entry : Context().GetSelection().GetEntries())
+            selected.push_back(entry.handle);
+        std::sort(selected.begin(), selected.end(), ByGuid);
+        auto sorted = expected;
+        std::sort(sorted.begin(), sorted.end(), ByGuid);
+        EXPECT_EQ(selected, sorted) << command;
+    }
+
+    SelectAll({title});
+    const auto named = State(267);
+    EXPECT_TRUE(named.enabled);
+    EXPECT_EQ(named.text, std::optional<std::string>("DejaVu Serif Font"));
+    // A graphic gives its name, but the line has none to share.
+    SelectAll({shape});
+    EXPECT_TRUE(State(267).enabled);
+    EXPECT_EQ(State(267).text, std::optional<std::string>("Rectangle"));
+    for (const auto& none : {std::vector<prs_ObjectProxy>{line}, std::vector<prs_ObjectProxy>{}}) {
+        SelectAll(none);
+        EXPECT_FALSE(State(267).enabled);
+        EXPECT_EQ(State(267).text, std::optional<std::string>("Item Name"));
+    }
+}
+
+TEST_F(AppViewObjectsTest, BoldFollowsTheTitlesAndChoosingItSetsAll) {
+    ASSERT_NE(m_view, nullptr);
+    const auto plain = AddTitle("Plain", false);
+    const auto bold = AddTitle("Bold", false);
+    SelectAll({bold});
+    Run(5817);
+    SelectAll({plain, bold});
+    EXPECT_EQ(State(5817).check, std::optional<int>(2));
+    EXPECT_TRUE(State(5817).enabled);
+    Run(5817);
+    EXPECT_TRUE(Bool(Content(plain), "bold"));
+    EXPECT_TRUE(Bool(Content(bold), "bold"));
+    EXPECT_EQ(State(5817).check, std::optional<int>(1));
+
+    Run(5803);
+    SelectAll({plain, LastChild()});
+    EXPECT_FALSE(State(5817).enabled);
+}
+
+TEST_F(AppViewObjectsTest, WordWrapAndVerticalAlignmentFollowFitting) {
+    ASSERT_NE(m_view, nullptr);
+    for (const bool fit : {false, true}) {
+        SCOPED_TRACE(fit);
+        SelectAll({AddTitle("Text", fit)});
+        const auto wrap = State(5825);
+        EXPECT_EQ(wrap.enabled, fit);
+        if (!fit) {
+            EXPECT_EQ(wrap.check, std::optional<int>(1));
+        }
+        EXPECT_EQ(State(341).enabled, !fit);
+        EXPECT_EQ(State(343).enabled, !fit);
+        EXPECT_TRUE(State(5821).enabled);
+        EXPECT_TRUE(State(5821).radio);
+    }
+}
+
+TEST_F(AppViewObjectsTest, VerticalStretchingSetsItsPropertyAndUndoes) {
+    ASSERT_NE(m_view, nullptr);
+    const auto title = AddTitle("Stretch", true);
+    SelectAll({title});
+    const bool before = Bool(title, "verticalstretching");
+    Run(228);
+    EXPECT_NE(Bool(title, "verticalstretching"), before);
+    EXPECT_EQ(Controller().GetUndoNames().back(), "Vertical Stretching");
+    Run(57643);
+    EXPECT_EQ(Bool(title, "verticalstretching"), before);
+}
+
+TEST_F(AppViewObjectsTest, OrderCommandsFollowThePlaceAmongTheLayersChildren) {
+    ASSERT_NE(m_view, nullptr);
+    Run(5803);
+    const auto bottom = LastChild();
+    Run(5804);
+    const auto top = LastChild();
+    const struct {
+        std::vector<prs_ObjectProxy> selected;
+        bool front, back; // 246 and 248, 247 and 249
+    } cases[] = {{{bottom, top}, false, false}, {{top}, false, true}, {{bottom}, true, false}};
+    for (const auto& c : cases) {
+        SelectAll(c.selected);
+        EXPECT_EQ(State(246).enabled, c.front);
+        EXPECT_EQ(State(248).enabled, c.front);
+        EXPECT_EQ(State(247).enabled, c.back);
+        EXPECT_EQ(State(249).enabled, c.back);
+    }
+    SelectAll({bottom});
+    Run(246);
+    EXPECT_EQ(LastChild(), bottom);
+}
+
+TEST_F(AppViewObjectsTest, GroupsAndUngroupingFollowTheFlips) {
+    ASSERT_NE(m_view, nullptr);
+    Run(5803);
+    const auto rectangle = LastChild();
+    Run(5804);
+    SelectAll({rectangle, LastChild()});
+    EXPECT_TRUE(State(251).enabled);
+    Run(251);
+    const auto group = LastChild();
+    EXPECT_EQ(prs_Resolve(group)->GetTypeID(), guid_PlacementType);
+
+    const auto flipped = tpl_CreateObject(Model(), guid_PlacementType);
+    prs_Resolve(Layer())->AddChild(*prs_Resolve(flipped));
+    prs_SetBoolByProxy(flipped, "fliphorz", true);
+    SelectAll({flipped});
+    EXPECT_FALSE(State(252).enabled);
+    SelectAll({flipped, group});
+    EXPECT_TRUE(State(252).enabled);
+}
+
+TEST_F(AppViewObjectsTest, SnapNeedsTheRulersAndKeepsItsValueWhileTheyAreOff) {
+    ASSERT_NE(m_view, nullptr);
+    if (app_BasicView::GetRulerWidth() != 0)
+        Run(218);
+    const auto kept = State(285).check;
+    EXPECT_FALSE(State(285).enabled);
+    Run(218);
+    EXPECT_TRUE(State(285).enabled);
+    EXPECT_EQ(State(285).check, kept);
+    Run(285);
+    EXPECT_NE(State(285).check, kept);
+    EXPECT_EQ(uip_RulersProfile::GetSnapToGuides(false), State(285).check == 1);
+    Run(285);
+    Run(218);
+}
+
+TEST_F(AppViewObjectsTest, ResizeAroundCenterBelongsToItsView) {
+    ASSERT_NE(m_view, nullptr);
+    Run(286);
+    EXPECT_EQ(State(286).check, std::optional<int>(1));
+    ASSERT_TRUE(App().NewProject());
+    auto* second = dynamic_cast<QN_View*>(App().GetActiveDocument()->GetFirstView());
+    ASSERT_NE(second, m_view);
+    ui_CommandUpdate update;
+    second->HandleUpdate(286, update);
+    EXPECT_EQ(update.check, std::optional<int>(0));
+    EXPECT_FALSE(second->IsResizeAroundCenter());
+}

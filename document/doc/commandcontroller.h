@@ -190,6 +190,7 @@ public:
     virtual bool SetTopMargin(std::int32_t value);
     virtual bool SetBottomMargin(std::int32_t value);
     bool SetHorizontalStretching(bool value);
+    bool SetVerticalStretching(bool value);
     // One undo step: the selected objects become invisible and the selection is cleared.
     virtual bool HideSelection();
 

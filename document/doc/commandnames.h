@@ -25,6 +25,7 @@ constexpr std::uint32_t kCreateBlankDocumentName = 20173;
 constexpr std::uint32_t kMoveObjectsName = 20007;
 constexpr std::uint32_t kWordWrapName = 20015;
 constexpr std::uint32_t kHorizontalStretchingName = 20016;
+constexpr std::uint32_t kVerticalStretchingName = 20017;
 constexpr std::uint32_t kEditTextName = 20033;
 constexpr std::uint32_t kSelectAfterName = 20034;
 constexpr std::uint32_t kClearSelectionName = 20036;

@@ -226,6 +226,9 @@ void doc_cmdInsertResource::Prepare(const typ_String& kindText, prs_PersistentOb
         const auto copy = doc_CopyIntoDocument(*scratch, list.GetCurrent());
         site.GetObject()->AddChild(*copy.GetObject());
         sites.GetIterator().Append(site);
+        // Without a point the view gives the site its first extent.
+        if (!point)
+            PlaceOnCanvas(site, copy);
         SetupSite(site, copy, index);
         if (point)
             PlaceAtPoint(*point, sites, false);

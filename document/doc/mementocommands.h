@@ -114,7 +114,8 @@ public:
     using doc_cmdInsertObjects::doc_cmdInsertObjects;
 
     // For each content in order: a new site (MakeSite), a copy of the content in the scratch
-    // document as its child, SetupSite, and with a point the sites so far placed there. Then
+    // document as its child, without a point its extent from the view (PlaceOnCanvas),
+    // SetupSite, and with a point the sites so far placed there. Then
     // the sites are inserted under the current object of the kind; scratch becomes their holder.
     virtual void Prepare(const typ_String& kindText, prs_PersistentObjectSet& contents,
                          std::unique_ptr<doc_DocDocument> scratch,

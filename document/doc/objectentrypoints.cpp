@@ -119,6 +119,7 @@ bool doc_CommandController::SetRightMargin(std::int32_t v) { return SetSelection
 bool doc_CommandController::SetTopMargin(std::int32_t v) { return SetSelectionValue(kSetTopMarginName, pk_topmargin, xtp_Quantity(v)); }
 bool doc_CommandController::SetBottomMargin(std::int32_t v) { return SetSelectionValue(kSetBottomMarginName, pk_bottommargin, xtp_Quantity(v)); }
 bool doc_CommandController::SetHorizontalStretching(bool v) { return SetSelectionValue(kHorizontalStretchingName, pk_horizontalstretching, xtp_Quantity(v)); }
+bool doc_CommandController::SetVerticalStretching(bool v) { return SetSelectionValue(kVerticalStretchingName, pk_verticalstretching, xtp_Quantity(v)); }
 // clang-format on
 
 bool doc_CommandController::SetFitLetterToFrame(bool value) {

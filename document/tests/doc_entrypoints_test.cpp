@@ -389,6 +389,7 @@ std::vector<EntryPoint> EntryPoints() {
         {"SetTopMargin", [](C& c) { return c.SetTopMargin(100); }, property, 20169, "topmargin", Q::Long},
         {"SetBottomMargin", [](C& c) { return c.SetBottomMargin(100); }, property, 20170, "bottommargin", Q::Long},
         {"SetHorizontalStretching", [](C& c) { return c.SetHorizontalStretching(true); }, property, 20016, "horizontalstretching", Q::Bool},
+        {"SetVerticalStretching", [](C& c) { return c.SetVerticalStretching(true); }, property, 20017, "verticalstretching", Q::Bool},
         // effects
         {"MakeOriginalSize", [](C& c) { return c.MakeOriginalSize(); }, Type<doc_cmdMakeOriginalSize>(), 20043, ""},
         {"ApplyStrataEffect", [](C& c) { return c.ApplyStrataEffect(); }, Type<doc_cmdStrataEffect>(), 20126, ""},
