@@ -20,6 +20,7 @@
 #include "app/app/frames.h"
 #include "app/app/productdialogs.h"
 #include "app/app/script.h"
+#include "app/app/shellservices.h"
 #include "app/app/view.h"
 #include "app/cui/repbrowse.h"
 #include "app/uis/customsettings.h"
@@ -685,6 +686,7 @@ bool app_BasicApplication::InitInstance() {
     }
     if (auto* paths = rep_Paths::Instance())
         paths->SetUI(std::make_unique<cui_repIBrowse>());
+    app_InstallShellServices();
     const typ_String key = GetRegistryKey();
     if (!reg_SetRootKey(kRegMachine, key) || !reg_SetRootKey(kRegPerUser, key))
         return false;
@@ -786,6 +788,7 @@ int app_BasicApplication::OnExit() {
             window->Destroy();
     m_effectsWindow = m_graphicsGrabber = nullptr;
     m_tempFiles.RemoveAll();
+    app_UninstallShellServices();
     rep_UnregisterRepository();
     pub_UnregisterTextEngine();
     m_instanceTimer.Stop();

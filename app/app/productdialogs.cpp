@@ -8,8 +8,6 @@
 
 #include "app/app/application.h"
 
-#include "platform/imaging/codec.h"
-#include "platform/imaging/error.h"
 #include "platform/os/codepage.h"
 #include "platform/res/resource.h"
 #include "platform/ui/picture.h"
@@ -45,30 +43,12 @@ void UseOkButton(wxDialog& dialog) {
 
 } // namespace
 
-wxImage QN_LoadPictureFile(const std::filesystem::path& file) {
-    try {
-        const imk_Bitmap bitmap = imk_DecodeFile(file);
-        wxImage image(bitmap.Width(), bitmap.Height(), false);
-        const auto pixels = bitmap.Pixels();
-        unsigned char* rgb = image.GetData();
-        // Shown at 24 bits: the colour of each pixel, without its transparency.
-        for (std::size_t i = 0, n = pixels.size() / 4; i < n; ++i) {
-            rgb[3 * i] = pixels[4 * i];
-            rgb[3 * i + 1] = pixels[4 * i + 1];
-            rgb[3 * i + 2] = pixels[4 * i + 2];
-        }
-        return image;
-    } catch (const imk_Error&) {
-        return {};
-    }
-}
-
 wxImage QN_LoadProgramPicture(std::uint32_t nameId, const std::filesystem::path& programFolder) {
     const typ_String name = app_BasicApplication::LoadString(nameId);
     if (name.empty() || programFolder.empty())
         return {};
     // Missing or unreadable: the window keeps its template size.
-    return QN_LoadPictureFile(programFolder / name);
+    return ui_LoadPictureFile(programFolder / name);
 }
 
 // --- pictures ---

@@ -10,9 +10,6 @@
 
 #include "platform/ui/dialog.h"
 
-// A picture file shown at 24 bits; an invalid image when it is missing, damaged or larger than
-// the imaging layer takes.
-wxImage QN_LoadPictureFile(const std::filesystem::path& file);
 // The picture file of a string (a name without folder or extension, recognised by content) in
 // the program's folder; an invalid image when it is missing or cannot be read.
 wxImage QN_LoadProgramPicture(std::uint32_t nameId, const std::filesystem::path& programFolder);

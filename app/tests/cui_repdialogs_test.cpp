@@ -12,10 +12,14 @@
 #include "platform/ui/filedialog.h"
 #include "platform/ui/screenshot.h"
 
+#include "browsers/cui/shellservices.h"
+#include "platform/ui/messagebox.h"
+
 #include "core/aim/seam.h"
 
 #include <gtest/gtest.h>
 
+#include <wx/app.h>
 #include <wx/utils.h>
 
 #include <deque>
@@ -67,21 +71,6 @@ void Touch(const fs::path& file) {
     std::ofstream(file) << "x";
 }
 
-// The paths user interface the shell will have: its browse question is the "media not found"
-// dialog.
-class BrowsingUI : public rep_PathsUII {
-public:
-    bool AskBrowseOnly(const typ_String&, typ_String&) override { return false; }
-    bool AskBrowse(const typ_String& title, typ_String& folder, bool& picked) override {
-        cui_RepBrowse dialog;
-        return dialog.Ask(title, folder, picked);
-    }
-    bool AskInsertDisk(const typ_String&) override { return false; }
-    void ShowMissingFiles() override {}
-    void Notify(bool) override {}
-    void EnableMainWindow(bool) override {}
-};
-
 // One content pack whose volume is on no medium yet, the repository asking through the handler,
 // folder choices answered from a list.
 class CuiMissingMedia : public ::testing::Test {
@@ -89,7 +78,7 @@ protected:
     CuiMissingMedia() {
         ::setenv("QN_MEDIA_ROOTS", m_roots.Path().c_str(), 1);
         m_packs.Write({kPack, "Media", "", "", kVolume, "/nowhere", false});
-        rep_Paths::Instance()->SetUI(std::make_unique<BrowsingUI>());
+        rep_Paths::Instance()->SetUI(std::make_unique<cui_repIBrowse>());
         Reload();
     }
     ~CuiMissingMedia() override {
@@ -269,4 +258,27 @@ TEST_F(CuiMissingMedia, BrowseOnlyEndsOnlyWithAPickedFolderOrCancel) {
                      "Press browse to locate the Clip Art directory.");
     EXPECT_FALSE(cui_RepBrowseOnly().Ask("Clip Art", folder));
     EXPECT_EQ(folder, picked + "/");
+}
+
+TEST(CuiRepIBrowse, ShowsMissingFilesAndLeavesTheWindowsEnabledWithoutAGrabber) {
+    std::vector<std::string> shown;
+    const aim_SeamGuard hook{ui_SetMessageBoxHook, [&](const ui_MessageBoxRequest& request) {
+                                 shown.push_back(request.text);
+                                 return ui_kIdOk;
+                             }};
+    cui_repIBrowse browse;
+    browse.ShowMissingFiles();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rfind("Required files may have been moved, deleted, or corrupted.", 0), 0u);
+    browse.EnableMainWindow(false);
+    for (wxWindow* window : wxTopLevelWindows)
+        EXPECT_TRUE(window->IsEnabled());
+    browse.EnableMainWindow(true);
+}
+
+TEST(CuiRepIBrowse, TheStartUpInstallsTheShellServicesForTheBrowsers) {
+    ASSERT_NE(cui_ShellServices::Get(), nullptr);
+    EXPECT_EQ(cui_GetMainWindow(), wxTheApp->GetTopWindow());
+    EXPECT_NE(cui_NewMediaPrompt(), nullptr);
+    EXPECT_TRUE(cui_PostShellCommand(0));
 }

@@ -1,9 +1,8 @@
 #include "app/uic/availablecontent.h"
 
-#include "app/app/productdialogs.h"
+#include "browsers/uic/packpicture.h"
 #include "core/typ/guids.h"
 #include "platform/os/codepage.h"
-#include "platform/os/storedpath.h"
 #include "platform/ui/command.h"
 #include "platform/ui/picture.h"
 #include "repository/rep/packdatabase.h"
@@ -34,12 +33,6 @@ public:
 private:
     typ_GUID m_pack;
 };
-
-// Pack data names the picture; only a plain file name inside the icon folder is taken.
-bool IsPlainFileName(const typ_String& name) {
-    return !name.empty() && name != "." && name != ".." &&
-           name.find_first_of("/\\") == typ_String::npos;
-}
 
 } // namespace
 
@@ -146,26 +139,9 @@ void uic_AvailableContent::ShowPicture(const typ_GUID& pack) {
     const auto& records = m_packs->Records();
     const auto record =
         std::ranges::find_if(records, [&](const auto& r) { return r.GetId() == pack; });
-    if (record == records.end() || !IsPlainFileName(record->GetPictureFile()))
-        return;
-    typ_String folder;
-    m_repository->GetContentPackIcon(pack, folder);
-    typ_String path = os_NativePath(folder);
-    if (!path.empty())
-        path += '/';
-    path += record->GetPictureFile();
-    const wxImage image = QN_LoadPictureFile(std::filesystem::path(path.c_str()));
-    if (!image.IsOk())
-        return;
-    const wxBitmap bitmap(image);
-    m_picture->SetBitmap(bitmap);
-    // Centred in the frame while that leaves a margin on either axis; otherwise in the frame.
-    const int dx = (m_frame.width - bitmap.GetWidth()) / 2;
-    const int dy = (m_frame.height - bitmap.GetHeight()) / 2;
-    if (dx > 0 || dy > 0)
-        m_picture->SetSize(m_frame.x + dx, m_frame.y + dy, bitmap.GetWidth(), bitmap.GetHeight());
-    else
-        m_picture->SetSize(m_frame);
+    if (record != records.end())
+        uic_ShowContentPackPicture(*m_picture, m_frame,
+                                   uic_ContentPackPicturePath(*m_repository, *record));
 }
 
 void uic_AvailableContent::ClearPicture() {

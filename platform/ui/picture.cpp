@@ -1,5 +1,7 @@
 #include "platform/ui/picture.h"
 
+#include "platform/imaging/codec.h"
+#include "platform/imaging/error.h"
 #include "platform/res/module.h"
 
 #include <wx/log.h>
@@ -10,6 +12,23 @@ wxImage ui_ImageFromPng(const res_Image& image) {
         wxImage::AddHandler(new wxPNGHandler);
     wxMemoryInputStream stream(image.png.data(), image.png.size());
     return wxImage(stream, wxBITMAP_TYPE_PNG);
+}
+
+wxImage ui_LoadPictureFile(const std::filesystem::path& file) {
+    try {
+        const imk_Bitmap bitmap = imk_DecodeFile(file);
+        wxImage image(bitmap.Width(), bitmap.Height(), false);
+        const auto pixels = bitmap.Pixels();
+        unsigned char* rgb = image.GetData();
+        for (std::size_t i = 0, n = pixels.size() / 4; i < n; ++i) {
+            rgb[3 * i] = pixels[4 * i];
+            rgb[3 * i + 1] = pixels[4 * i + 1];
+            rgb[3 * i + 2] = pixels[4 * i + 2];
+        }
+        return image;
+    } catch (const imk_Error&) {
+        return {};
+    }
 }
 
 wxImage ui_LoadImage(std::uint32_t id) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,10 @@ struct res_Image;
 
 // The picture of one resource image; invalid when its PNG cannot be read.
 wxImage ui_ImageFromPng(const res_Image& image);
+
+// A picture file decoded by the imaging layer, shown at 24 bits (its transparency dropped);
+// invalid when the file is missing, damaged or over the layer's size limit.
+wxImage ui_LoadPictureFile(const std::filesystem::path& file);
 
 // The bitmap of that id or name; an empty image (logged with the id) when the chain has none.
 wxImage ui_LoadImage(std::uint32_t id);

@@ -1,0 +1,42 @@
+#include "app/app/shellservices.h"
+
+#include "app/app/application.h"
+#include "app/app/frames.h"
+#include "app/cui/pathresolution.h"
+
+#include <wx/event.h>
+
+namespace {
+
+app_ShellServices& Services() {
+    static app_ShellServices services;
+    return services;
+}
+
+} // namespace
+
+wxWindow* app_ShellServices::GetMainWindow() {
+    app_BasicApplication* application = app_GetApplication();
+    return application ? application->GetMainFrame() : nullptr;
+}
+
+std::unique_ptr<rep_IResolvePath> app_ShellServices::NewMediaPrompt() {
+    return std::make_unique<cui_RepPathResolutionHandler>();
+}
+
+bool app_ShellServices::PostCommand(std::int32_t command) {
+    wxWindow* frame = GetMainWindow();
+    if (!frame)
+        return false;
+    frame->GetEventHandler()->QueueEvent(new wxCommandEvent(wxEVT_MENU, command));
+    return true;
+}
+
+void app_InstallShellServices() {
+    cui_ShellServices::Install(&Services());
+}
+
+void app_UninstallShellServices() {
+    if (cui_ShellServices::Get() == &Services())
+        cui_ShellServices::Install(nullptr);
+}

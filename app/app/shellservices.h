@@ -1,0 +1,16 @@
+// The shell's services for the content browsers, installed into their seam at start-up.
+#pragma once
+
+#include "browsers/cui/shellservices.h"
+
+// Answers from the running application: its main frame, the shell's media prompt.
+class app_ShellServices : public cui_ShellServices {
+public:
+    wxWindow* GetMainWindow() override;
+    std::unique_ptr<rep_IResolvePath> NewMediaPrompt() override;
+    bool PostCommand(std::int32_t command) override;
+};
+
+// Installs the program's one instance into the browsers' seam; the uninstall empties the seam.
+void app_InstallShellServices();
+void app_UninstallShellServices();

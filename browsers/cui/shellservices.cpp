@@ -1,0 +1,37 @@
+#include "browsers/cui/shellservices.h"
+
+#include "core/aim/seam.h"
+#include "repository/rep/repository.h"
+
+#include <utility>
+
+namespace {
+
+cui_ShellServices* g_services = nullptr; // installed by the shell; not owned
+
+constexpr const char* kSeam = "cui_ShellServices";
+
+} // namespace
+
+cui_ShellServices* cui_ShellServices::Get() {
+    return g_services;
+}
+
+cui_ShellServices* cui_ShellServices::Install(cui_ShellServices* services) {
+    return std::exchange(g_services, services);
+}
+
+wxWindow* cui_GetMainWindow() {
+    auto* services = aim_Installed<cui_ShellServices>(kSeam);
+    return services ? services->GetMainWindow() : nullptr;
+}
+
+std::unique_ptr<rep_IResolvePath> cui_NewMediaPrompt() {
+    auto* services = aim_Installed<cui_ShellServices>(kSeam);
+    return services ? services->NewMediaPrompt() : nullptr;
+}
+
+bool cui_PostShellCommand(std::int32_t command) {
+    auto* services = aim_Installed<cui_ShellServices>(kSeam);
+    return services && services->PostCommand(command);
+}

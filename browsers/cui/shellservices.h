@@ -1,0 +1,36 @@
+// The seam through which the content browsers reach the application shell above them: the main
+// window as their dialogs' parent, the shell's media prompt and commands posted to the main
+// frame. The program installs its services at start-up before any browser window opens; tests
+// install their own answers.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+class rep_IResolvePath;
+class wxWindow;
+
+class cui_ShellServices {
+public:
+    virtual ~cui_ShellServices() = default;
+
+    // Null before one is installed. Not owned: whoever installs it keeps it alive until they
+    // install the previous value again.
+    static cui_ShellServices* Get();
+    // Answers the services installed before.
+    static cui_ShellServices* Install(cui_ShellServices* services);
+
+    // The parent of the browsers' dialogs; null when the shell has no main window.
+    virtual wxWindow* GetMainWindow() = 0;
+    // A new media prompt that a browser gives the repository while it runs; owned by the caller.
+    virtual std::unique_ptr<rep_IResolvePath> NewMediaPrompt() = 0;
+    // Posts the menu command to the main frame, to run after the current event; false when no
+    // frame takes it.
+    virtual bool PostCommand(std::int32_t command) = 0;
+};
+
+// The services' answers as the browsers use them. With nothing installed each logs once and
+// answers its failure: no window, no prompt, false.
+wxWindow* cui_GetMainWindow();
+std::unique_ptr<rep_IResolvePath> cui_NewMediaPrompt();
+bool cui_PostShellCommand(std::int32_t command);
