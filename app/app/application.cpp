@@ -718,8 +718,11 @@ bool app_BasicApplication::InitInstance() {
         InitializeRepository();
         CloseSplash();
         bool opened = false;
-        for (const auto& file : m_commandLine.files)
+        for (const auto& file : m_commandLine.files) {
+            m_commandLineFile = file;
             opened = OpenProject(file) || opened;
+            m_commandLineFile.clear();
+        }
         if (m_commandLine.files.empty())
             opened = NewProject();
         if (!opened && m_commandLine.script.empty())

@@ -185,6 +185,9 @@ public:
     std::vector<app_BasicDocument*> GetDocuments() const;
 
     bool m_openCopy = false;
+    // The project named on the command line while it opens: why it fails goes to standard
+    // error too, for whoever started the program from a shell.
+    typ_String m_commandLineFile;
     bool m_firstDocument = true;
     std::int32_t m_untitledCounter = 1;
     typ_GUID m_universe;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <system_error>
 #include <unistd.h>
 
@@ -71,12 +72,20 @@ app_WritableTest& WritableTest() {
     return test;
 }
 
+// Shows the message (UTF-8); while a project named on the command line opens, also on
+// standard error.
+void Show(const std::string& text, ui_MessageBoxIcon icon = ui_MessageBoxIcon::None) {
+    if (auto* app = app_GetApplication(); app && !app->m_commandLineFile.empty())
+        std::fprintf(stderr, "%s: %s\n", app->m_commandLineFile.c_str(), text.c_str());
+    ui_MessageBox(text, ui_MessageBoxButtons::Ok, icon);
+}
+
 void Tell(std::uint32_t id, std::int32_t kind = 0,
           ui_MessageBoxIcon icon = ui_MessageBoxIcon::None) {
     auto* app = app_GetApplication();
     const typ_String text =
         kind && app ? app->FormatMessage(id, kind) : app_BasicApplication::LoadString(id);
-    ui_MessageBox(os_Cp1252ToUtf8(text), ui_MessageBoxButtons::Ok, icon);
+    Show(os_Cp1252ToUtf8(text), icon);
 }
 
 std::vector<prs_ObjectProxy> Children(const prs_ObjectProxy& parent) {
@@ -491,11 +500,12 @@ bool app_BasicDocument::OpenProjectFile(const typ_String& path, bool openAsCopy,
     if (auto* app = app_GetApplication())
         app->m_openCopy = openAsCopy;
     bool proceed = true;
+    m_openFailure.clear();
     if (!LoadProject(path, proceed)) {
         if (temporary)
             Tell(kMsgInvalidLayout);
         else
-            Tell(kMsgCannotOpen, 2);
+            TellOpenFailure();
         return false;
     }
     if (temporary) {
@@ -538,7 +548,16 @@ std::unique_ptr<doc_DocDocument> app_BasicDocument::LoadModel(const typ_String& 
         if (!ProbeProject(path, proceed) || !proceed)
             return nullptr;
         auto* filter = m_filter.GetObject();
-        return filter ? filter->Open(path, writable ? 1 : 0, nullptr, false) : nullptr;
+        auto model = filter ? filter->Open(path, writable ? 1 : 0, nullptr, false) : nullptr;
+        if (!model && writable) {
+            // Another program (or another start of this one) may have the file open: the
+            // sharing refusal then says so instead of the general message.
+            const auto probe = storage_File::Open(path, storage_Access::ReadWrite);
+            if (probe.status == storage_Status::ShareViolation ||
+                probe.status == storage_Status::LockViolation)
+                m_openFailure = flt_StatusText(probe.status);
+        }
+        return model;
     } catch (const std::exception& error) {
         dia_DiagnosticLogger::Instance().Log(
             std::string("Opening a project failed: ") + error.what(), 2);
@@ -581,12 +600,25 @@ bool app_BasicDocument::OnOpenDocument(const wxString& path) {
     const dia_DiagnosticContext context("app_BasicDocument::OnOpenDocument(LPCTSTR szPathName)", 5);
     bool proceed = true;
     const typ_String native = path.utf8_string();
-    if (LoadProject(native, proceed))
+    m_openFailure.clear();
+    if (LoadProject(native, proceed)) {
+        if (proceed)
+            for (auto* view : GetViews())
+                if (auto* frame = static_cast<wxView*>(view)->GetFrame())
+                    frame->Show(true);
         return proceed;
+    }
     // Graphic files go to the active view once graphic import exists; until then they fail as
     // any other file that is no project.
-    Tell(kMsgCannotOpen, 2);
+    TellOpenFailure();
     return false;
+}
+
+void app_BasicDocument::TellOpenFailure() {
+    if (m_openFailure.empty())
+        Tell(kMsgCannotOpen, 2);
+    else
+        Show(m_openFailure);
 }
 
 // --- save ---
@@ -665,13 +697,18 @@ bool app_BasicDocument::SaveAsDialog() {
     ui_FileDialogRequest request;
     request.save = true;
     request.title = ui_GetCommandTip(kSaveAsCommand);
-    // The project's folder and name; a new project starts in the documents folder.
+    // The project's folder and name; a new project starts where projects were last saved or
+    // opened, else in the documents folder.
     const std::filesystem::path current = GetFilename().utf8_string();
     if (!current.empty()) {
         request.folder = current.parent_path().string();
         request.fileName = current.filename().string();
     } else {
-        if (app)
+        const std::filesystem::path saved = os_Cp1252ToUtf8(prf_GetSaveAndOpenFolder());
+        std::error_code error;
+        if (!saved.empty() && std::filesystem::is_directory(saved, error))
+            request.folder = saved.string();
+        else if (app)
             request.folder = app->GetDocumentsFolder().string();
         request.fileName = GetTitleWithoutMark();
     }

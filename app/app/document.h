@@ -131,6 +131,8 @@ private:
     std::unique_ptr<doc_DocDocument> LoadModel(const typ_String& path, bool& proceed,
                                                bool writable);
     bool ProbeProject(const typ_String& path, bool& proceed);
+    // The message of a failed open: m_openFailure, else the general one.
+    void TellOpenFailure();
     bool SaveAs(const typ_String& path);
     void ReplaceModel(flt_DocumentSlot model);
     void RefreshViewTitles();
@@ -143,6 +145,9 @@ private:
     doc_PrintSettings m_printSettings;
     typ_String m_templatePath;
     bool m_readOnly = false;
+    // Why the last open failed when the message for it is not the general one: the sharing
+    // message for a project another program has open.
+    std::string m_openFailure;
     std::int64_t m_reminderTime = 0;
     doc_PrintSettings m_reportSettings;
     flt_DocumentSlot m_report; // loaded from m_reportPath on request

@@ -189,7 +189,7 @@ app_BasicDocument* app_BasicView::GetProject() const {
     return dynamic_cast<app_BasicDocument*>(GetDocument());
 }
 
-bool app_BasicView::OnCreate(wxDocument* doc, long) {
+bool app_BasicView::OnCreate(wxDocument* doc, long flags) {
     auto* app = app_GetApplication();
     if (!app || !app->GetMainFrame())
         return false;
@@ -199,7 +199,9 @@ bool app_BasicView::OnCreate(wxDocument* doc, long) {
         return false;
     m_context = std::make_unique<vcw_ViewContextImpl>(nullptr, m_window, 1);
     m_context->Attach(this);
-    frame->Show(true);
+    // A project being opened shows its window (and tab) only once it has been read, so no
+    // empty window stands behind the message of a failed open.
+    frame->Show((flags & wxDOC_NEW) != 0);
     return true;
 }
 

@@ -345,12 +345,17 @@ void app_ViewWindow::RefreshCaret() {
                 false);
 }
 
-void app_ViewWindow::PaintCaret(wxDC& dc) {
+bool app_ViewWindow::IsCaretDrawn() const {
     const vcw_CaretBitmap& bitmap = m_caret.bitmap;
-    if (!m_caret.created || !m_caret.visible || !m_blinkOn || !HasFocus() || bitmap.width <= 0 ||
-        bitmap.height <= 0 ||
-        bitmap.mask.size() < static_cast<std::size_t>(bitmap.width) * bitmap.height)
+    return m_caret.created && m_caret.visible && m_blinkOn && HasFocus() && bitmap.width > 0 &&
+           bitmap.height > 0 &&
+           bitmap.mask.size() >= static_cast<std::size_t>(bitmap.width) * bitmap.height;
+}
+
+void app_ViewWindow::PaintCaret(wxDC& dc) {
+    if (!IsCaretDrawn())
         return;
+    const vcw_CaretBitmap& bitmap = m_caret.bitmap;
     const wxImage screen = ui_DeviceImage(GetFrontImage());
     wxImage caret(bitmap.width, bitmap.height);
     caret.InitAlpha();

@@ -51,6 +51,8 @@ public:
         vcw_CaretBitmap bitmap;
     };
     const Caret& GetCaret() const { return m_caret; }
+    // Whether a paint now draws the caret: shown, in its blink's drawn phase, with the focus.
+    bool IsCaretDrawn() const;
     // After the viewport moved (size, zoom, scroll): the editor places its caret again once
     // the view is drawn (AfterDraw), through the new drawing's matrix.
     void FollowViewport();

@@ -91,6 +91,10 @@ TEST(AppWebAddress, EndsWithTheProductNumberOrItsDefault) {
         app_MakeWebAddress(3).ends_with("/publishing/redirect?target_id=support&prod_id=71nnn"));
     ASSERT_TRUE(reg_WriteString(kRegMachine, "Settings", "ProductID", "12 3&x"));
     EXPECT_TRUE(app_MakeWebAddress(2).ends_with("target_id=quillan3&prod_id=12%203%26x"));
+    // Leave the machine settings as later tests in this process expect them.
+    ASSERT_TRUE(reg_OpenKey("Settings", true, kRegMachine, key));
+    EXPECT_EQ(key.DeleteValue("ProductID"), registry_Status::Ok);
+    EXPECT_TRUE(app_MakeWebAddress(2).ends_with("prod_id=71nnn"));
 }
 
 TEST(AppCommandLine, TellsFilesScriptAndServerSwitches) {

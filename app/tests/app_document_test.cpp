@@ -1,5 +1,6 @@
 #include "app/app/application.h"
 #include "app/app/document.h"
+#include "app/app/frames.h"
 #include "app/app/view.h"
 #include "app/uit/combobuttons.h"
 
@@ -24,12 +25,15 @@
 #include "repository/rep/usercatalogue.h"
 
 #include "platform/mail/mail.h"
+#include "platform/storage/compoundfile.h"
 #include "platform/ui/filedialog.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/messagebox.h"
 
 #include "core/aim/seam.h"
+#include "core/flt/structuredstorage.h"
 #include "core/prs/accessors.h"
+#include "core/reg/profiles.h"
 #include "core/reg/registry.h"
 #include "core/reg/settings.h"
 #include "core/typ/guids.h"
@@ -38,6 +42,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/docview.h>
+#include <wx/mdi.h>
 #include <wx/textctrl.h>
 
 #include <sys/stat.h>
@@ -83,12 +88,23 @@ protected:
         return false;
     }
 
+    static int ShownProjectWindows() {
+        int shown = 0;
+        if (auto* frame = App().GetMainFrame(); frame && frame->GetClientWindow())
+            for (auto* child : frame->GetClientWindow()->GetChildren())
+                shown += dynamic_cast<wxMDIChildFrame*>(child) && child->IsShown();
+        return shown;
+    }
+
     testdata::TempFolder m_folder;
     std::vector<std::string> m_messages;
     int m_answer = ui_kIdOk; // to every message box
     std::deque<ui_FileDialogResult> m_files;
+    // Project windows shown while each message box was up.
+    std::vector<int> m_windowsBehind;
     const aim_SeamGuard m_messageHook{ui_SetMessageBoxHook, [this](const ui_MessageBoxRequest& r) {
                                           m_messages.push_back(r.text);
+                                          m_windowsBehind.push_back(ShownProjectWindows());
                                           return m_answer;
                                       }};
     const aim_SeamGuard m_fileHook{ui_SetFileDialogHook, [this](const ui_FileDialogRequest&) {
@@ -144,6 +160,7 @@ TEST_F(AppDocumentTest, ReopenedProjectKeepsItsPages) {
     EXPECT_EQ(document->GetTitle(), "kept.qn");
     EXPECT_EQ(document->GetPageCount(), 1);
     EXPECT_FALSE(document->IsReadOnly());
+    EXPECT_EQ(ShownProjectWindows(), 1);
     // Opening it again hands back the open project.
     EXPECT_EQ(App().OpenProject(path), document);
     EXPECT_EQ(App().GetDocuments().size(), 1u);
@@ -248,14 +265,30 @@ TEST_F(AppDocumentTest, OpeningACopyGivesAnUntitledProjectAndLeavesTheFile) {
     EXPECT_EQ(std::filesystem::last_write_time(path), before);
 }
 
+TEST_F(AppDocumentTest, AProjectAnotherProgramHasOpenGivesTheSharingMessage) {
+    const auto path = Saved("shared.qn");
+    auto held = storage_File::Open(path, storage_Access::Read);
+    ASSERT_NE(held.object, nullptr);
+    m_messages.clear();
+    EXPECT_EQ(App().OpenProject(path), nullptr);
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0], flt_StatusText(storage_Status::ShareViolation));
+    held.object.reset();
+    m_messages.clear();
+    EXPECT_NE(App().OpenProject(path), nullptr);
+    EXPECT_TRUE(m_messages.empty());
+}
+
 TEST_F(AppDocumentTest, FilesThatAreNoProjectsAreRefusedWithTheProductName) {
     std::ofstream(Path("junk.qn")) << "not a compound file";
     std::ofstream(Path("notes.txt")) << "text";
     std::ofstream(Path("photo.png")) << "picture"; // graphic files wait for graphic import
     for (const auto* name : {"junk.qn", "notes.txt", "photo.png", "missing.qn"}) {
         m_messages.clear();
+        m_windowsBehind.clear();
         EXPECT_EQ(App().OpenProject(Path(name)), nullptr) << name;
         EXPECT_TRUE(Shown("It is not a valid Quillan project")) << name;
+        EXPECT_EQ(m_windowsBehind, std::vector<int>{0}) << name << ": no window behind it";
     }
     EXPECT_TRUE(App().GetDocuments().empty());
 }
@@ -333,6 +366,21 @@ TEST_F(AppDocumentTest, FileDialogsHaveTheirTitlesAndSaveAsStartsAtTheProject) {
     ASSERT_EQ(asked.size(), 3u);
     EXPECT_EQ(asked[2].fileName, "card.qn");
     EXPECT_EQ(asked[2].folder, m_folder.Path().string());
+
+    // A new project starts where projects were last saved or opened while that folder is there.
+    auto* other = New();
+    ASSERT_NE(other, nullptr);
+    const std::string gone = Path("gone");
+    for (const auto& [folder, expected] :
+         {std::pair{m_folder.Path().string(), m_folder.Path().string()},
+          std::pair{gone, App().GetDocumentsFolder().string()}}) {
+        ASSERT_TRUE(prf_SetSaveAndOpenFolder(folder));
+        asked.clear();
+        EXPECT_FALSE(other->SaveAsDialog());
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].folder, expected);
+    }
+    ASSERT_TRUE(prf_SetSaveAndOpenFolder(""));
 }
 
 TEST_F(AppDocumentTest, TheSaveQuestionNamesTheProjectWithoutItsMark) {

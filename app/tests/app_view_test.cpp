@@ -42,9 +42,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include <wx/docview.h>
 #include <wx/menu.h>
+#include <wx/utils.h>
 
 namespace {
 
@@ -492,13 +494,18 @@ TEST_F(AppViewTest, TheCaretFollowsTheInsertionPointInsideTheFrameAndGoesWithEdi
     EXPECT_TRUE(inside(window.GetCaret().position))
         << window.GetCaret().position.x << "," << window.GetCaret().position.y;
     EXPECT_NE(window.GetCaret().position, left) << "zoomed about the viewport's centre";
-    // For a person to look at: the caret before the last letter.
+    // For a person to look at: the caret before the last letter, taken while it is drawn
+    // (the window has the focus and the blink is in its drawn phase).
+    wxGetTopLevelParent(m_view->GetWindow())->Raise();
     m_view->GetWindow()->SetFocus();
-    for (int i = 0; i < 3; ++i) {
+    m_view->DrawView();
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+         !window.IsCaretDrawn() && std::chrono::steady_clock::now() < until;) {
         wxYield();
-        m_view->DrawView();
         wxTheApp->ProcessPendingEvents();
+        wxMilliSleep(10);
     }
+    EXPECT_TRUE(window.IsCaretDrawn());
     m_view->GetWindow()->Refresh();
     m_view->GetWindow()->Update();
     EXPECT_TRUE(ui_WriteScreenPng(std::string(QN_APP_TEST_OUTPUT_DIR) + "/text_caret.png",
