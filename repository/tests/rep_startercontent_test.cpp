@@ -404,6 +404,27 @@ TEST_F(RepStarterContent, UserCatalogueIsCreatedAndNamedAlikeByPackAndPaths) {
     EXPECT_EQ(store->Getname(), "ReadWriteGraphicsDatastore");
 }
 
+TEST_F(RepStarterContent, SeedsTheSpellingSettingsAndKeepsAChangedLexicon) {
+    reg_Registry& registry = *reg_Registry::Instance();
+    const char* key = "Settings\\SpellCheck";
+    typ_String text;
+    std::uint32_t value = 0;
+    EXPECT_TRUE(registry.ReadString(key, "LexPath", text, 2));
+    EXPECT_EQ(text, "/usr/share/hunspell");
+    EXPECT_TRUE(registry.ReadDWord(key, "LexFileCount", value, 2));
+    EXPECT_EQ(value, 2u);
+    EXPECT_TRUE(registry.ReadString(key, "Lex2", text, 2));
+    EXPECT_EQ(text, "userdic.tlx");
+    EXPECT_TRUE(registry.ReadDWord(key, "IgnoreNumbers", value, 2));
+    EXPECT_EQ(value, 1u);
+    EXPECT_TRUE(registry.ReadString(key, "Lex1", text, 2));
+    EXPECT_EQ(text, "en_US.dic");
+    ASSERT_TRUE(registry.WriteString(key, "Lex1", "en_GB.dic", false, 2));
+    testdata::InstallStarterContent(kContent, kProductKey);
+    EXPECT_TRUE(registry.ReadString(key, "Lex1", text, 2));
+    EXPECT_EQ(text, "en_GB.dic");
+}
+
 TEST_F(RepStarterContent, SeedingAgainKeepsEveryValue) {
     const std::string key = std::string(kProductKey) + "Settings";
     registry_Key settings;

@@ -643,6 +643,11 @@ void InstallStarterContent(const std::filesystem::path& folder, const std::strin
     Seed(path, "RelPath", kRegistryTypeString, Text(kUserCatalogueFile));
     Seed(path, "Title", kRegistryTypeString, Text("User Catalogue"));
     Seed(path, "InstallFlags", kRegistryTypeDWord, DWord(2));
+    Seed("Settings\\SpellCheck", "LexPath", kRegistryTypeString, Text("/usr/share/hunspell"));
+    Seed("Settings\\SpellCheck", "LexFileCount", kRegistryTypeDWord, DWord(2));
+    Seed("Settings\\SpellCheck", "Lex1", kRegistryTypeString, Text("en_US.dic"));
+    Seed("Settings\\SpellCheck", "Lex2", kRegistryTypeString, Text("userdic.tlx"));
+    Seed("Settings\\SpellCheck", "IgnoreNumbers", kRegistryTypeDWord, DWord(1));
     Seed("Settings", "DefragCount", kRegistryTypeDWord, DWord(0));
     Seed("Settings", "DefragThreshold", kRegistryTypeDWord, DWord(50));
 }
