@@ -244,9 +244,14 @@ bool flt_StructuredStorage::OpenDocument(const typ_String& path, std::int32_t mo
     const bool requested = OpenStorage(path, mode);
     if (mode == kFltModeRead)
         return requested; // already open as the second open would leave it
-    Close();
-    const bool readOnly = OpenStorage(path, kFltModeRead);
-    return requested && readOnly;
+    if (requested) {
+        // The file just read for writing is kept and only made read-only again (its lock
+        // shared), instead of being loaded and parsed a second time.
+        m_pStorage->EndWrite();
+        return true;
+    }
+    OpenStorage(path, kFltModeRead);
+    return false;
 }
 
 void flt_StructuredStorage::Close() {

@@ -121,8 +121,9 @@ public:
     // False, without throwing, when the user may not read (mode 0) or read and write (mode 1)
     // the file; every other failure throws code 5.
     bool OpenStorage(const typ_String& path, std::int32_t mode);
-    // Opens with mode, closes and opens read-only; true when both opens succeeded. A read-only
-    // open is simply kept: the second would see the same file the same way.
+    // Opens with mode and leaves the file open read-only; true when the open with mode succeeded.
+    // A file opened for writing is made read-only without being read again; without the right to
+    // write, the file is opened read-only when it can be.
     bool OpenDocument(const typ_String& path, std::int32_t mode);
     void Close();
     // Destroys the object's stream. False without a file open for writing, and when the stream

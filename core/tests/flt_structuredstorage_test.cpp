@@ -1,6 +1,7 @@
 #include "core/flt/structuredstorage.h"
 #include "testdata/filecontents.h"
 #include "testdata/tempfolder.h"
+#include "platform/storage/compoundfile.h"
 
 #include "testdata/olefile.h"
 
@@ -577,6 +578,23 @@ TEST_F(FltStructuredStorage, ASecondWriterFailsWithTheSharingText) {
     first.Close();
     second.BeginTransaction();
     second.EndTransaction();
+}
+
+// Opening for editing checks the right to write, then leaves the file read as it was and only
+// shared for reading: another reader opens it, and the editor commits once that reader is gone.
+TEST_F(FltStructuredStorage, OpeningForEditingLeavesTheFileSharedForReading) {
+    ASSERT_TRUE(m_server.Create(m_path));
+    m_server.Close();
+    flt_StructuredStorage editor;
+    ASSERT_TRUE(editor.OpenDocument(m_path, kFltModeWrite));
+    ASSERT_NE(editor.GetStorage(), nullptr);
+    EXPECT_FALSE(editor.GetStorage()->IsWritable());
+    flt_StructuredStorage reader;
+    ASSERT_TRUE(reader.OpenDocument(m_path, kFltModeRead));
+    EXPECT_THROW(editor.BeginTransaction(), flt_FileException);
+    reader.Close();
+    editor.BeginTransaction();
+    editor.EndTransaction();
 }
 
 // A file that cannot be opened for writing ends the commit at once, and later writes find no
