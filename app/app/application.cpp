@@ -37,6 +37,7 @@
 #include "view/vcw/registration.h"
 
 #include "platform/os/codepage.h"
+#include "platform/os/datafolder.h"
 #include "platform/os/instance.h"
 #include "platform/os/tempfile.h"
 #include "platform/shell/help.h"
@@ -169,13 +170,9 @@ void app_TempFiles::RemoveAll() {
 std::filesystem::path app_MakeDataFolder(const std::filesystem::path& base,
                                          std::string_view product, std::int32_t major,
                                          std::int32_t minor) {
-    std::string name;
-    for (char c : product)
-        if (std::string_view("/\\:*?<>|\".;").find(c) == std::string_view::npos)
-            name += c;
+    const std::filesystem::path target = os_DataFolderPath(base, product, major, minor);
     std::filesystem::path folder = base;
-    for (const std::string& level :
-         {std::string("Halvorn"), name, std::to_string(major) + "." + std::to_string(minor)}) {
+    for (const auto& level : target.lexically_relative(base)) {
         folder /= level;
         std::error_code error;
         if (!std::filesystem::is_directory(folder, error) &&
@@ -346,7 +343,7 @@ const std::filesystem::path& app_BasicApplication::GetProgramFolder() {
 
 const std::filesystem::path& app_BasicApplication::GetDataFolder() {
     if (!m_dataFolder) {
-        const auto base = EnvFolder("XDG_DATA_HOME", ".local/share");
+        const auto base = os_UserDataBase();
         std::error_code error;
         if (!base.empty())
             std::filesystem::create_directories(base, error);
