@@ -2,11 +2,9 @@
 // first page, the way a user opens a project: the project's info read first, then the project
 // opened for editing, then page 1 drawn as the editing view draws it at 96 pixels per inch into
 // a back buffer that fits the page.
-#include "view/vcw/backbuffer.h"
-#include "view/vcw/objectrender.h"
-#include "view/vcw/renderperformer.h"
 
-#include "document/doc/cursormanager.h"
+#include "view/tools/pageimage.h"
+
 #include "document/doc/document.h"
 #include "document/doc/registration.h"
 #include "document/flt/filters.h"
@@ -19,15 +17,9 @@
 #include "testdata/tempfolder.h"
 
 #include "core/flt/structuredstorage.h"
-#include "core/mat/transform.h"
-#include "core/prs/accessors.h"
-#include "core/rta/gdiplustarget.h"
-#include "core/xtp/keys.h"
-#include "platform/gfx/cairodevice.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -56,41 +48,10 @@ World& TheWorld() {
     return world;
 }
 
-// Draws the document's first page; false when nothing could be drawn.
-bool PaintFirstPage(doc_DocDocument& document, vcw_BackBuffer& buffer) {
-    std::int16_t units = xtp_kDefaultDocumentUnits;
-    std::int16_t stored = 0;
-    if (prs_GetShortByProxy(document.GetSettingsObject(), pk_documentunits, stored) && stored > 0)
-        units = stored;
-    doc_CursorManager cursors;
-    cursors.AttachDocument(document);
-    const prs_ObjectProxy page = cursors.GetPageIterator().GetCurrent();
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    prs_GetLongByProxy(page, pk_width, width);
-    prs_GetLongByProxy(page, pk_height, height);
-    const double scale = kPixelsPerInch / units;
-    const auto w = static_cast<std::int32_t>(std::ceil(width * scale));
-    const auto h = static_cast<std::int32_t>(std::ceil(height * scale));
-    bool painted = false;
-    if (w >= 1 && h >= 1 && w <= 32767 && h <= 32767) {
-        buffer.SetBackgroundColor({255, 255, 255});
-        buffer.Resize(w, h);
-        buffer.AddDirtyRect(nullptr, false);
-        buffer.FillBackground(nullptr);
-        mat_Matrix2d matrix;
-        matrix.SetScale(scale, scale);
-        rta_rtGdiPlus target(&buffer.GetDC());
-        vcw_GraphicObjectRender renderer(target, matrix, units);
-        renderer.SetMode(vcw_RenderMode::Screen);
-        vcw_RenderPerformer performer;
-        performer.Render(page, renderer);
-        target.EndDraw();
-        buffer.ClearDirty();
-        painted = true;
-    }
-    cursors.Reset(doc_CursorReason::Destroying, false);
-    return painted;
+// Draws the document's first page as the editing view does; false when nothing could be drawn.
+bool PaintFirstPage(doc_DocDocument& document) {
+    tool_PageImage image(document);
+    return image.Render(0, kPixelsPerInch / image.GetDocumentUnits());
 }
 
 void OpenAndPaintFirstPage(benchmark::State& state) {
@@ -108,8 +69,7 @@ void OpenAndPaintFirstPage(benchmark::State& state) {
             break;
         }
         auto document = world.filter.Open(path, kFltModeWrite, nullptr, false);
-        vcw_BackBuffer buffer;
-        if (!document || !PaintFirstPage(*document, buffer)) {
+        if (!document || !PaintFirstPage(*document)) {
             state.SkipWithError("the project cannot be opened and painted");
             break;
         }

@@ -45,11 +45,11 @@ bool CThumbnailCtrl::Create(long style, std::uint32_t gridFlags, std::int32_t ce
                           "ThumbnailCtrl"))
         return false;
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    ui_FontSpec spec = ui_FontSpec::DefaultGui();
-    spec.face = FaceName();
-    spec.height = 12;
-    spec.weight = fnt_kWeightNormal;
-    m_font = std::make_unique<ui_Font>(spec);
+    ui_FontSpec look = ui_FontSpec::DefaultGui();
+    look.face = FaceName();
+    look.height = 12;
+    look.weight = fnt_kWeightNormal;
+    m_font = std::make_unique<ui_Font>(look);
     background = {255, 255, 255};
     textColour = {0, 0, 0};
     Bind(wxEVT_PAINT, &CThumbnailCtrl::OnPaint, this);
@@ -85,10 +85,10 @@ void CThumbnailCtrl::SetSmallThumbnails(bool small) {
 }
 
 void CThumbnailCtrl::SetFont(const std::string& face, std::int32_t height) {
-    ui_FontSpec spec = m_font ? m_font->GetSpec() : ui_FontSpec::DefaultGui();
-    spec.face = face;
-    spec.height = height;
-    m_font = std::make_unique<ui_Font>(spec);
+    ui_FontSpec look = m_font ? m_font->GetSpec() : ui_FontSpec::DefaultGui();
+    look.face = face;
+    look.height = height;
+    m_font = std::make_unique<ui_Font>(look);
 }
 
 void CThumbnailCtrl::SetShowEmptyText(bool show) {

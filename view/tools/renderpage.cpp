@@ -7,12 +7,9 @@
 // Pages count from 1. The picture is written to a temporary file beside the target and renamed
 // over it, so that a failed run leaves an existing file as it was.
 #include "view/tools/openproject.h"
-#include "view/vcw/backbuffer.h"
-#include "view/vcw/objectrender.h"
+#include "view/tools/pageimage.h"
 #include "view/vcw/registration.h"
-#include "view/vcw/renderperformer.h"
 
-#include "document/doc/cursormanager.h"
 #include "document/doc/document.h"
 #include "document/doc/registration.h"
 #include "document/flt/filters.h"
@@ -21,10 +18,6 @@
 #include "resources/resourcedll.h"
 #include "text/pub/textengine.h"
 
-#include "core/mat/transform.h"
-#include "core/prs/accessors.h"
-#include "core/rta/gdiplustarget.h"
-#include "core/xtp/keys.h"
 #include "platform/gfx/cairodevice.h"
 #include "platform/storage/compoundfile.h"
 
@@ -104,58 +97,6 @@ std::optional<std::string> Parse(int argc, char** argv, Options& options) {
     return std::nullopt;
 }
 
-// One document's pages drawn as the editing view draws them, each into an image that fits it.
-class PageImage {
-public:
-    explicit PageImage(doc_DocDocument& document) {
-        std::int16_t units = 0;
-        if (prs_GetShortByProxy(document.GetSettingsObject(), pk_documentunits, units) && units > 0)
-            m_units = units;
-        m_cursors.AttachDocument(document);
-    }
-    ~PageImage() { m_cursors.Reset(doc_CursorReason::Destroying, false); }
-
-    std::int16_t GetPageCount() { return m_cursors.GetPageIterator().GetCount(); }
-    std::int16_t GetDocumentUnits() const { return m_units; }
-    // Renders the page (from 0) at the scale (pixels per page unit); false when its picture
-    // would be too large.
-    bool Render(std::int16_t index, double scale) {
-        m_cursors.GetPageIterator().MoveTo(index);
-        m_cursors.Reset(doc_CursorReason::Moved, false);
-        const prs_ObjectProxy page = m_cursors.GetPageIterator().GetCurrent();
-        std::int32_t width = 0;
-        std::int32_t height = 0;
-        prs_GetLongByProxy(page, pk_width, width);
-        prs_GetLongByProxy(page, pk_height, height);
-        const double w = std::ceil(width * scale);
-        const double h = std::ceil(height * scale);
-        if (!(w >= 1 && h >= 1 && w <= 32767 && h <= 32767))
-            return false;
-        const vcw_Size size{static_cast<std::int32_t>(w), static_cast<std::int32_t>(h)};
-        m_buffer.SetBackgroundColor({255, 255, 255});
-        m_buffer.Resize(size.width, size.height);
-        if (m_buffer.GetSize() != size)
-            return false;
-        m_buffer.AddDirtyRect(nullptr, false);
-        m_buffer.FillBackground(nullptr);
-        mat_Matrix2d matrix;
-        matrix.SetScale(scale, scale);
-        rta_rtGdiPlus target(&m_buffer.GetDC());
-        vcw_GraphicObjectRender renderer(target, matrix, m_units);
-        renderer.SetMode(vcw_RenderMode::Screen);
-        vcw_RenderPerformer performer;
-        performer.Render(page, renderer);
-        target.EndDraw();
-        m_buffer.ClearDirty();
-        return true;
-    }
-    const gfx_CairoDevice& GetImage() const { return m_buffer.GetDC(); }
-
-private:
-    doc_CursorManager m_cursors;
-    vcw_BackBuffer m_buffer;
-    std::int16_t m_units = xtp_kDefaultDocumentUnits;
-};
 
 // Written beside the target under a name made anew, never through one planted there, and
 // renamed over it once whole.
@@ -180,7 +121,7 @@ int main(int argc, char** argv) {
 
     int result = 0;
     {
-        PageImage image(*document);
+        tool_PageImage image(*document);
         const int count = image.GetPageCount();
         if (options.page > count) {
             result = Fail("page " + std::to_string(options.page) +
