@@ -25,6 +25,7 @@
 #include "app/cui/repbrowse.h"
 #include "app/uis/customsettings.h"
 
+#include "browsers/cui/shellservices.h"
 #include "interchange/flt/filterbroker.h"
 
 #include "document/doc/registration.h"
@@ -684,6 +685,8 @@ bool app_BasicApplication::InitInstance() {
     if (auto* paths = rep_Paths::Instance())
         paths->SetUI(std::make_unique<cui_repIBrowse>());
     app_InstallShellServices();
+    for (const auto& seam : aim_ReportEmptySeams(cui_ListShellSeams()))
+        dia_DiagnosticLogger::Instance().Log("The shell needs the seam " + seam.name, 0);
     const typ_String key = GetRegistryKey();
     if (!reg_SetRootKey(kRegMachine, key) || !reg_SetRootKey(kRegPerUser, key))
         return false;

@@ -278,6 +278,7 @@ TEST(CuiRepIBrowse, ShowsMissingFilesAndLeavesTheWindowsEnabledWithoutAGrabber) 
 
 TEST(CuiRepIBrowse, TheStartUpInstallsTheShellServicesForTheBrowsers) {
     ASSERT_NE(cui_ShellServices::Get(), nullptr);
+    EXPECT_TRUE(aim_ReportEmptySeams(cui_ListShellSeams()).empty());
     EXPECT_EQ(cui_GetMainWindow(), wxTheApp->GetTopWindow());
     EXPECT_NE(cui_NewMediaPrompt(), nullptr);
     EXPECT_TRUE(cui_PostShellCommand(0));

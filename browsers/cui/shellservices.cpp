@@ -1,6 +1,5 @@
 #include "browsers/cui/shellservices.h"
 
-#include "core/aim/seam.h"
 #include "repository/rep/repository.h"
 
 #include <utility>
@@ -19,6 +18,10 @@ cui_ShellServices* cui_ShellServices::Get() {
 
 cui_ShellServices* cui_ShellServices::Install(cui_ShellServices* services) {
     return std::exchange(g_services, services);
+}
+
+std::vector<aim_SeamState> cui_ListShellSeams() {
+    return {{kSeam, "shell", g_services != nullptr}};
 }
 
 wxWindow* cui_GetMainWindow() {

@@ -6,6 +6,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
+
+#include "core/aim/seam.h"
 
 class rep_IResolvePath;
 class wxWindow;
@@ -34,3 +37,7 @@ public:
 wxWindow* cui_GetMainWindow();
 std::unique_ptr<rep_IResolvePath> cui_NewMediaPrompt();
 bool cui_PostShellCommand(std::int32_t command);
+
+// The seams through which the browsers reach the shell, with whether each is filled now; the
+// shell's start-up checks them once it has installed its services.
+std::vector<aim_SeamState> cui_ListShellSeams();
