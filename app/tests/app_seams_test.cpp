@@ -17,10 +17,7 @@ namespace {
 
 // The seams whose filling library, or the part of it that fills them, is not built yet. A
 // library that starts filling one of them takes it off this list.
-const std::set<std::string> kNotBuiltYet = {
-    "clp_CommandFactory",
-    "flt_GraphicObjectImport",
-};
+const std::set<std::string> kNotBuiltYet = {};
 
 } // namespace
 
