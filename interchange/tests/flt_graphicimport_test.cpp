@@ -117,7 +117,7 @@ TEST_F(FltGraphicImport, FilesImportByTheirKindAndTheFlags) {
     Emf("plain.emf", {Rect(0, 0, 40, 20)});
     Write(m_folder.File("noext"), Picture(imk_Format::Png, 160, 80));
     const Bytes png = Picture(imk_Format::Png, 40, 80);
-    Write(m_folder.File("truncated.png"), Bytes(png.begin(), png.begin() + 20));
+    Write(m_folder.File("truncated.png"), Bytes(png.begin(), png.begin() + 20)); // inside its header
     Bytes huge = png; // a header claiming 65535 x 65535 pixels
     for (std::size_t i : {18u, 19u, 22u, 23u})
         huge[i] = 0xFF;

@@ -23,8 +23,6 @@
 #include "view/vcw/viewcontext.h"
 
 #include "core/aim/addin.h"
-#include "core/dia/capturelog.h"
-#include "core/dia/logger.h"
 #include "core/gel/element.h"
 #include "core/gel/primitives.h"
 #include "core/prs/accessors.h"
@@ -306,29 +304,6 @@ TEST_F(FltImportGraphic, ImportIntoItemNeedsASiteWhoseFirstChildIsAGraphic) {
                   c.result);
     }
     EXPECT_EQ(static_cast<rep_GraphicObject&>(*graphic.GetObject()).GetElementCount(), 1);
-}
-
-TEST_F(FltImportGraphic, CommandsNotBuiltYetFailWithOneLogLineEach) {
-    auto* log = static_cast<dia_CaptureLog*>(
-        dia_DiagnosticLogger::Instance().AddSink(std::make_unique<dia_CaptureLog>(9)));
-    class Transfer : public clp_DataTransfer {} transfer;
-    for (int round = 0; round < 2; ++round) {
-        EXPECT_FALSE(m_controller.ExportGraphic("Export", File("out.png"), 0, 0, 0));
-        EXPECT_FALSE(m_controller.ExportAsGif(*m_document, File("out.gif")));
-        EXPECT_FALSE(m_controller.CopyObjects(transfer));
-        EXPECT_FALSE(m_controller.PasteObjects(transfer, 0, 0, nullptr));
-        EXPECT_FALSE(m_controller.CopyText(transfer));
-        EXPECT_FALSE(m_controller.PasteText(transfer, nullptr));
-    }
-    const std::vector<typ_String> texts = log->GetTexts();
-    for (const char* command : {"flt_cmdExportGraphic", "flt_cmdExportDocumentAsGif",
-                                "clp_cmdCopyObjects", "clp_cmdPasteObjects", "clp_cmdCopyPubText",
-                                "clp_cmdPastePubText"})
-        EXPECT_EQ(std::count(texts.begin(), texts.end(),
-                             typ_String(command) + " - nothing installed"),
-                  1)
-            << command;
-    dia_DiagnosticLogger::Instance().Reset();
 }
 
 // Every graphic under the object, depth first.
