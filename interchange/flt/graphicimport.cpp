@@ -61,6 +61,17 @@ bool ClearElements(rep_GraphicObject& graphic) {
     return true;
 }
 
+// Whether the picture's pixels decode: its header alone does not show a file cut short inside
+// them, which would become a graphic that draws nothing. The header's size is checked first.
+bool Decodes(const img_ImageFile& image) {
+    try {
+        image.GetKit().Decode(image.GetBytes(), {});
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 // The metafile played at its own size into a picture, held as PNG bytes: the imaging layer
 // reads no metafile itself.
 std::unique_ptr<img_ImageFile> PlayedMetafile(const typ_String& path) {
@@ -119,7 +130,7 @@ std::int32_t flt_GraphicObjectImportImpl::ImportRaster(const typ_String& path, b
         image = PlayedMetafile(path);
     } else {
         image = std::make_unique<img_ImageFile>();
-        if (image->LoadFile(path) != 0)
+        if (image->LoadFile(path) != 0 || !Decodes(*image))
             image.reset();
     }
     if (!image)
@@ -150,7 +161,7 @@ std::int32_t flt_GraphicObjectImportImpl::ImportMemory(std::span<const std::uint
                                                        rep_GraphicObject& graphic) {
     try {
         auto image = img_ImageFile::FromMemory(data);
-        if (!image)
+        if (!image || !Decodes(*image))
             return flt_ImportFailed;
         return AddImage(std::move(image), graphic);
     } catch (const std::exception&) {

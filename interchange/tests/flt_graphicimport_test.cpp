@@ -118,6 +118,7 @@ TEST_F(FltGraphicImport, FilesImportByTheirKindAndTheFlags) {
     Write(m_folder.File("noext"), Picture(imk_Format::Png, 160, 80));
     const Bytes png = Picture(imk_Format::Png, 40, 80);
     Write(m_folder.File("truncated.png"), Bytes(png.begin(), png.begin() + 20)); // inside its header
+    Write(m_folder.File("cut.png"), Bytes(png.begin(), png.end() - 30));         // inside its pixels
     Bytes huge = png; // a header claiming 65535 x 65535 pixels
     for (std::size_t i : {18u, 19u, 22u, 23u})
         huge[i] = 0xFF;
@@ -142,6 +143,7 @@ TEST_F(FltGraphicImport, FilesImportByTheirKindAndTheFlags) {
         {"transformed.emf", true, true, false, 0, false, 4},
         {"noext", true, true, true, 0, false, 4},        // classified by its content
         {"truncated.png", true, true, true, 3, false, 0},
+        {"cut.png", true, true, true, 3, false, 0},
         {"huge.png", true, true, true, 3, false, 0},
         {"text.png", true, true, true, 3, false, 0},
         {"missing.png", true, true, true, 3, false, 0},
@@ -214,7 +216,8 @@ TEST_F(FltGraphicImport, MemoryImagesBecomeOneBitmapElement) {
     EXPECT_EQ(Short(graphic, pk_bitsperpixel), 24);
     EXPECT_TRUE(Short(graphic, pk_resolution).has_value());
 
-    for (const Bytes& bad : {Bytes{}, Bytes(jpeg.begin(), jpeg.begin() + 10), Bytes(64, 'x')}) {
+    for (const Bytes& bad : {Bytes{}, Bytes(jpeg.begin(), jpeg.begin() + 10),
+                             Bytes(jpeg.begin(), jpeg.end() - 40), Bytes(64, 'x')}) {
         const auto untouched = NewGraphic();
         EXPECT_EQ(m_importer.ImportMemory(bad, *untouched), 3);
         EXPECT_EQ(untouched->GetElementCount(), 0);
