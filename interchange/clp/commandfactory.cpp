@@ -43,8 +43,8 @@ clp_CommandPtr clp_CommandFactoryImpl::MakeImportGraphic(
     vcw_Selection& selection, vcw_ViewContext& view, const typ_String& path, std::int32_t option1,
     std::int32_t option2, bool checkExtension, std::int32_t* resultCode) {
     return std::make_unique<flt_cmdImportGraphic>(name, select, document, cursor, selection, &view,
-                                                  path, option1 != 0, option2 != 0,
-                                                  checkExtension, resultCode);
+                                                  path, option1 != 0, option2 != 0, checkExtension,
+                                                  resultCode);
 }
 
 clp_CommandPtr clp_CommandFactoryImpl::MakeExportGraphic(const typ_String&, const typ_String&,
@@ -59,8 +59,7 @@ clp_CommandPtr clp_CommandFactoryImpl::MakeExportHtml(const typ_String&, doc_Doc
     return NotBuilt("flt_cmdExportHtml");
 }
 
-clp_CommandPtr clp_CommandFactoryImpl::MakeExportDocumentAsGif(const typ_String&,
-                                                               const typ_String&,
+clp_CommandPtr clp_CommandFactoryImpl::MakeExportDocumentAsGif(const typ_String&, const typ_String&,
                                                                doc_DocDocument&) {
     return NotBuilt("flt_cmdExportDocumentAsGif");
 }

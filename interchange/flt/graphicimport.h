@@ -14,8 +14,8 @@ class img_ImageFile;
 
 // The import result codes.
 inline constexpr std::int32_t flt_ImportDone = 0;
-inline constexpr std::int32_t flt_ImportRasterDropped = 1;  // a metafile held raster parts
-inline constexpr std::int32_t flt_ImportUnsupported = 2;    // a metafile held unsupported records
+inline constexpr std::int32_t flt_ImportRasterDropped = 1; // a metafile held raster parts
+inline constexpr std::int32_t flt_ImportUnsupported = 2;   // a metafile held unsupported records
 inline constexpr std::int32_t flt_ImportFailed = 3;
 
 // Keeps no state between calls; errors raised inside never reach the caller.

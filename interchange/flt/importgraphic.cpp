@@ -57,7 +57,8 @@ void flt_cmdImportGraphic::Do() {
 std::int32_t flt_cmdImportGraphic::ImportAndPrepare() {
     if (m_checkExtension) {
         const auto dot = m_path.rfind('.');
-        if (dot == typ_String::npos || !flt_IsImportableExtension(std::string_view(m_path).substr(dot + 1)))
+        if (dot == typ_String::npos ||
+            !flt_IsImportableExtension(std::string_view(m_path).substr(dot + 1)))
             return kBadExtension;
     }
     auto* importer = aim_Installed<flt_GraphicObjectImport>("flt_GraphicObjectImport");

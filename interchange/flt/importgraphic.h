@@ -18,9 +18,9 @@ public:
     // import's code (0 done, 5 a missing or unknown extension, else the importer's); any code
     // but 0 throws after it is written, so the command is never filed.
     flt_cmdImportGraphic(typ_String name, bool select, doc_DocDocument& document,
-                         doc_CursorManager& cursor, vcw_Selection& selection,
-                         vcw_ViewContext* view, typ_String path, bool retryAsPicture,
-                         bool acceptPartial, bool checkExtension, std::int32_t* result);
+                         doc_CursorManager& cursor, vcw_Selection& selection, vcw_ViewContext* view,
+                         typ_String path, bool retryAsPicture, bool acceptPartial,
+                         bool checkExtension, std::int32_t* result);
 
     void Do() override;
 

@@ -117,13 +117,15 @@ TEST_F(FltGraphicImport, FilesImportByTheirKindAndTheFlags) {
     Emf("plain.emf", {Rect(0, 0, 40, 20)});
     Write(m_folder.File("noext"), Picture(imk_Format::Png, 160, 80));
     const Bytes png = Picture(imk_Format::Png, 40, 80);
-    Write(m_folder.File("truncated.png"), Bytes(png.begin(), png.begin() + 20)); // inside its header
-    Write(m_folder.File("cut.png"), Bytes(png.begin(), png.end() - 30));         // inside its pixels
+    // Cut short inside the header, and inside the pixels.
+    Write(m_folder.File("truncated.png"), Bytes(png.begin(), png.begin() + 20));
+    Write(m_folder.File("cut.png"), Bytes(png.begin(), png.end() - 30));
     Bytes huge = png; // a header claiming 65535 x 65535 pixels
     for (std::size_t i : {18u, 19u, 22u, 23u})
         huge[i] = 0xFF;
     Write(m_folder.File("huge.png"), huge);
-    Write(m_folder.File("text.png"), Bytes{'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'});
+    const std::string text = "not an image";
+    Write(m_folder.File("text.png"), Bytes(text.begin(), text.end()));
 
     struct Case {
         const char* file;

@@ -36,9 +36,9 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <iterator>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -344,7 +344,8 @@ TEST_F(FltImportGraphic, TheImportToolMakesAProjectThatReopensWithTheImportedEle
     CollectGraphics(tpl_GetRootChild(*reopened, tpl_RootChildKind::Settings), graphics);
     ASSERT_EQ(graphics.size(), 3u);
     // The pictures keep their files' bytes.
-    for (const auto& [graphic, file] : {std::pair{graphics[0], "red.png"}, {graphics[1], "blue.jpg"}}) {
+    for (const auto& [graphic, file] :
+         {std::pair{graphics[0], "red.png"}, {graphics[1], "blue.jpg"}}) {
         SCOPED_TRACE(file);
         ASSERT_EQ(graphic->GetElementCount(), 1);
         const auto* bitmap =

@@ -106,8 +106,10 @@ TEST_F(RepImportedPictures, PictureFilesAndResourcesBecomeOneBitmapEach) {
     const testdata::Bytes jpeg = imk_Encode(imk_Bitmap(12, 6), {imk_Format::Jpeg, 24});
     testdata::WriteBytes(m_folder.File("own.png"), png);
     testdata::MrfFile catalogue;
-    catalogue.types.push_back({testdata::kMrfJpegType, "JPEG pictures", 24, {{kJpeg, jpeg, {}, {}}}, false, {}});
-    catalogue.types.push_back({testdata::kMrfPngType, "PNG pictures", 24, {{kPng, png, {}, {}}}, false, {}});
+    catalogue.types.push_back(
+        {testdata::kMrfJpegType, "JPEG pictures", 24, {{kJpeg, jpeg, {}, {}}}, false, {}});
+    catalogue.types.push_back(
+        {testdata::kMrfPngType, "PNG pictures", 24, {{kPng, png, {}, {}}}, false, {}});
     testdata::WriteBytes(m_folder.File("clip.mrb"), testdata::WriteMrfVersion1(catalogue));
 
     struct Case {
