@@ -6,21 +6,26 @@
 #include "text/pub/textengine.h"
 #include "view/vcw/registration.h"
 
+#include "document/doc/commandcontroller.h"
+#include "interchange/clp/commands.h"
+#include "testdata/editorsworld.h"
+
 #include "core/aim/addin.h"
+#include "core/dia/capturelog.h"
+#include "core/dia/logger.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
 // The seams whose filling library, or the part of it that fills them, is not built yet. A
 // library that starts filling one of them takes it off this list.
-const std::set<std::string> kNotBuiltYet = {
-    "clp_CommandFactory",
-    "flt_GraphicObjectImport",
-};
+const std::set<std::string> kNotBuiltYet = {};
 
 } // namespace
 
@@ -41,4 +46,29 @@ TEST(AppSeams, RegisteringEveryBuiltLibraryLeavesOnlyTheUnbuiltSeamsEmpty) {
     pub_UnregisterTextEngine();
     rep_UnregisterRepository();
     aim_addin::Instance().Reset();
+}
+
+TEST(AppSeams, TheExportAndClipboardEntryPointsFailUntilTheirCommandsAreBuilt) {
+    testdata::EditorsWorld world;
+    auto* log = static_cast<dia_CaptureLog*>(
+        dia_DiagnosticLogger::Instance().AddSink(std::make_unique<dia_CaptureLog>(9)));
+    doc_CommandController& controller = world.GetController();
+    class Transfer : public clp_DataTransfer {} transfer;
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_FALSE(controller.ExportGraphic("Export", "/nonexistent/out.png", 0, 0, 0));
+        EXPECT_FALSE(controller.ExportAsGif(world.GetDocument(), "/nonexistent/out.gif"));
+        EXPECT_FALSE(controller.CopyObjects(transfer));
+        EXPECT_FALSE(controller.PasteObjects(transfer, 0, 0, nullptr));
+        EXPECT_FALSE(controller.CopyText(transfer));
+        EXPECT_FALSE(controller.PasteText(transfer, nullptr));
+    }
+    const std::vector<typ_String> texts = log->GetTexts();
+    for (const char* command : {"flt_cmdExportGraphic", "flt_cmdExportDocumentAsGif",
+                                "clp_cmdCopyObjects", "clp_cmdPasteObjects", "clp_cmdCopyPubText",
+                                "clp_cmdPastePubText"})
+        EXPECT_EQ(std::count(texts.begin(), texts.end(),
+                             typ_String(command) + " - nothing installed"),
+                  1)
+            << command;
+    dia_DiagnosticLogger::Instance().Reset();
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 
+#include "core/prs/persistentobject.h"
 #include "core/typ/string.h"
 
 class rep_GraphicObject;
@@ -20,6 +21,11 @@ public:
     virtual std::int32_t ImportFile(const typ_String& path, rep_GraphicObject& graphic,
                                     bool& vectorFirst, bool retryAsPicture,
                                     bool vectorError2IsSuccess, std::int32_t reserved) = 0;
+    // As ImportFile into the graphic that is the first child of item, a site of the item type;
+    // 3 when item is no such site.
+    virtual std::int32_t ImportIntoItem(const typ_String& path, const prs_ObjectProxy& item,
+                                        bool& vectorFirst, bool retryAsPicture,
+                                        bool vectorError2IsSuccess) = 0;
     // Imports a picture held in memory; 0 on success.
     virtual std::int32_t ImportMemory(std::span<const std::uint8_t> data,
                                       rep_GraphicObject& graphic) = 0;

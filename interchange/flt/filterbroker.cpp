@@ -2,6 +2,9 @@
 
 #include <memory>
 
+#include "interchange/clp/commandfactory.h"
+#include "interchange/flt/graphicimport.h"
+
 #include "document/flt/filters.h"
 
 #include "core/aim/addin.h"
@@ -23,5 +26,9 @@ std::vector<typ_String> flt_FilterBroker::List() const {
 }
 
 void flt_RegisterInterchange() {
+    static flt_GraphicObjectImportImpl importer;
+    static clp_CommandFactoryImpl commands;
     aim_addin::Instance().RegisterFactory(std::make_unique<flt_FilterBroker>());
+    flt_GraphicObjectImport::Install(&importer);
+    clp_CommandFactory::Install(&commands);
 }

@@ -17,5 +17,6 @@ public:
     std::vector<typ_String> List() const override;
 };
 
-// Registers the interchange subsystem's add-in factories: the filter broker.
+// Registers the interchange subsystem's add-in factories (the filter broker) and installs its
+// graphic importer and its command factory.
 void flt_RegisterInterchange();

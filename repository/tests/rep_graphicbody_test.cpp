@@ -84,6 +84,10 @@ public:
         graphic.AddElement();
         return result;
     }
+    std::int32_t ImportIntoItem(const typ_String&, const prs_ObjectProxy&, bool&, bool,
+                                bool) override {
+        return 3;
+    }
     std::int32_t ImportMemory(std::span<const std::uint8_t> data,
                               rep_GraphicObject& graphic) override {
         memory.emplace_back(data.begin(), data.end());
