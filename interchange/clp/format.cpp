@@ -119,8 +119,9 @@ Bytes GraphicData(prs_PersistentObject& object) {
     return block.GetBuffer();
 }
 
-// Whether the graphic takes the stream's drawing: only one that has none yet, so a graphic the
-// document already had keeps its own and is never drawn twice.
+// Whether the graphic takes the stream's drawing: only one made here that has none yet. The
+// drawing reader appends elements, so a graphic the document already had (or its copy) keeps its
+// own drawing and is never drawn twice.
 bool WantsGraphicData(const prs_PersistentObject& object, bool created) {
     const auto* graphic = dynamic_cast<const rep_GraphicObject*>(&object);
     return graphic && created && graphic->GetElementCount() == 0;

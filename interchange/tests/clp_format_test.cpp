@@ -690,6 +690,21 @@ TEST_F(ClpFormat, FormatIdsAreOnePerNameForTheProcess) {
               "Quillan 15 Object (78A414FD-89E7-4c73-BAF0-C64D639CB82A)");
 }
 
+TEST_F(ClpFormat, TheListKeepsOneFormatPerNameInRegistrationOrder) {
+    clp_RegisterClipboardFormats();
+    clp_RegisterClipboardFormats(); // a second registration adds nothing
+    clp_FormatList& list = clp_FormatList::Instance();
+    const std::int32_t count = list.GetCount();
+    ASSERT_GE(count, 4);
+    EXPECT_FALSE(list.AddFormat(nullptr));
+    EXPECT_FALSE(list.AddFormat(std::make_unique<clp_Format_QN12>()));
+    EXPECT_EQ(list.GetCount(), count);
+    EXPECT_EQ(list.GetAt(1), list.FindByName(kClpQN12FormatName));
+    EXPECT_EQ(list.GetAt(-1), nullptr);
+    EXPECT_EQ(list.GetAt(count), nullptr);
+    EXPECT_EQ(list.FindByName("quillan 12 object"), nullptr); // names compare exactly
+}
+
 TEST_F(ClpFormat, PasteTakesTheCurrentUniverseOrTheNeutralOneAndNothingElse) {
     clp_RegisterClipboardFormats();
     clp_FormatList& list = clp_FormatList::Instance();
