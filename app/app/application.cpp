@@ -26,6 +26,7 @@
 #include "app/uis/customsettings.h"
 
 #include "browsers/cui/shellservices.h"
+#include "interchange/clp/formatlist.h"
 #include "interchange/flt/filterbroker.h"
 
 #include "document/doc/registration.h"
@@ -609,6 +610,7 @@ void app_BasicApplication::SetUniverse(const typ_GUID& universe) {
 bool app_BasicApplication::RegisterBrokers() {
     doc_RegisterDocumentModel();
     flt_RegisterInterchange();
+    clp_RegisterClipboardFormats();
     pub_RegisterTextEngine();
     eff_RegisterEffects();
     vcw_RegisterView();

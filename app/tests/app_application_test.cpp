@@ -1,5 +1,8 @@
 #include "app/app/application.h"
 
+#include "interchange/clp/format.h"
+#include "interchange/clp/formatlist.h"
+
 #include "testdata/tempfolder.h"
 
 #include "platform/ui/cursor.h"
@@ -251,4 +254,20 @@ TEST(AppApplication, AFloatingWindowShowsWithTheFocusOnItsFirstControlAndHidesOn
     app_ShowHideFloatingWindow(*dialog, true);
     EXPECT_FALSE(dialog->IsShown());
     dialog->Destroy();
+}
+
+TEST(AppApplication, TheStartUpRegistersTheFourObjectFormatsInOrder) {
+    const clp_FormatList& list = clp_FormatList::Instance();
+    const char* const kNames[] = {
+        "Quillan Object",
+        "Quillan 12 Object",
+        "Quillan 15 Object",
+        "Quillan 15 Object (00000000-0000-0000-0000-000000000000)",
+    };
+    ASSERT_GE(list.GetCount(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(list.GetAt(i)->GetName(), kNames[i]) << i;
+    EXPECT_TRUE(list.GetAt(3)->IsUniverseFormat());
+    EXPECT_EQ(list.GetCurrentFormatName(), kNames[3]);
+    EXPECT_EQ(list.GetNeutralFormatName(), kNames[3]);
 }

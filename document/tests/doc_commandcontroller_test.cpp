@@ -382,7 +382,10 @@ private:
 };
 
 class TestTransfer : public clp_DataTransfer {};
-class TestData : public clp_DataObject {};
+class TestData : public clp_DataObject {
+    bool IsAvailable(std::uint32_t) override { return false; }
+    std::optional<std::vector<std::uint8_t>> GetFileData(std::uint32_t) override { return {}; }
+};
 
 class DocCommandControllerClipboard : public ::testing::Test, public doc_test::CommandFixture {
 protected:

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "core/aim/factorybase.h"
 #include "core/cmd/command.h"
@@ -36,6 +37,11 @@ public:
 class clp_DataObject {
 public:
     virtual ~clp_DataObject() = default;
+
+    // Whether the data offers the clipboard format of that id.
+    virtual bool IsAvailable(std::uint32_t format) = 0;
+    // The bytes offered under the format; none when it is not offered.
+    virtual std::optional<std::vector<std::uint8_t>> GetFileData(std::uint32_t format) = 0;
 };
 
 using clp_CommandPtr = std::unique_ptr<cmd_AbstractCommand>;
