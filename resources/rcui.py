@@ -29,7 +29,10 @@ Keys are modifiers Ctrl, Shift and Alt joined to one key by "+": A-Z, 0-9, Numpa
 NumpadAdd, NumpadSubtract, F1-F12, Insert, Delete, Home, End, PageUp, PageDown, Enter,
 Backspace. A control's class is one word with "_" for each blank ("default_button" is the
 class "default button"); its id may be 0 for controls nothing looks up. A control's style words
-follow its text: HIDDEN, DISABLED, READONLY, SORTED, NOTIFY, NOTAB and MULTISEL. Dialog kinds
+follow its text: HIDDEN, DISABLED, READONLY, SORTED, NOTIFY, NOTAB, MULTISEL, THREESTATE
+(check boxes with a third state the program sets), PUSHLIKE (radio buttons drawn as buttons
+that stay pressed) and ICON (buttons showing the picture the dialog sets, their text kept as
+their tip). Dialog kinds
 are MODAL, RESIZABLE, PAGE, CHILD and POPUP; flags are EXTENDED, VISIBLE, CONTEXTHELP, NEUTRAL
 and the extended styles EXCONTEXTHELP, ACCEPTFILES and CLIENTEDGE, which need EXTENDED. Ids are 1 to 65535 and unique per kind. The output defines
 `void FUNCTION(res_Module&)`, which adds every resource to the module. Errors name the line and
@@ -57,7 +60,8 @@ STYLES = {"VISIBLE": "res_kDialogVisible", "CONTEXTHELP": "res_kDialogContextHel
 CONTROL_STYLES = {"HIDDEN": "res_kControlHidden", "DISABLED": "res_kControlDisabled",
                   "READONLY": "res_kControlReadOnly", "SORTED": "res_kControlSorted",
                   "NOTIFY": "res_kControlNotify", "NOTAB": "res_kControlNoTab",
-                  "MULTISEL": "res_kControlMultiSel"}
+                  "MULTISEL": "res_kControlMultiSel", "THREESTATE": "res_kControlThreeState",
+                  "PUSHLIKE": "res_kControlPushLike", "ICON": "res_kControlIcon"}
 EX_STYLES = {"EXCONTEXTHELP": "res_kDialogExContextHelp",
              "ACCEPTFILES": "res_kDialogExAcceptFiles", "CLIENTEDGE": "res_kDialogExClientEdge"}
 

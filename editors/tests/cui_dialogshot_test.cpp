@@ -43,6 +43,18 @@ TEST(CuiDialogShot, WritesTheNamedDialogAndRefusesBadInput) {
     fs::copy_file(png, fs::path(QN_EDITORS_TEST_OUTPUT_DIR) / "dialog_shot_preview.png",
                   fs::copy_options::overwrite_existing, error);
 
+    // The Effects window on each of its pages, on the project's titles.
+    for (const std::string name : {"effects-font", "effects-shape"}) {
+        SCOPED_TRACE(name);
+        const std::string shot = folder.File(name + ".png");
+        ASSERT_EQ(RunTool(name + " --project " + project + " --out " + shot), 0);
+        wxImage effects;
+        ASSERT_TRUE(effects.LoadFile(shot, wxBITMAP_TYPE_PNG));
+        EXPECT_GT(effects.GetHeight(), 200);
+        fs::copy_file(shot, fs::path(QN_EDITORS_TEST_OUTPUT_DIR) / ("dialog_shot_" + name + ".png"),
+                      fs::copy_options::overwrite_existing, error);
+    }
+
     struct Case {
         const char* what;
         std::string arguments;

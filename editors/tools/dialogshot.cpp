@@ -3,23 +3,36 @@
 // and writes a picture of it once it has painted. An unknown name, bad arguments or a project
 // that cannot be read exit with status 1 and write nothing.
 #include "../../view/tools/openproject.h"
+#include "document/doc/commandcontroller.h"
 #include "document/doc/cursormanager.h"
 #include "document/doc/document.h"
 #include "document/flt/filters.h"
 #include "editors/cui/controls.h"
+#include "editors/cui/objectpropertydlg.h"
 #include "editors/cui/previewpane.h"
 #include "editors/cui/resizedialog.h"
+#include "effects/eff/registration.h"
 #include "platform/res/module.h"
 #include "platform/ui/app.h"
 #include "platform/ui/screenshot.h"
 #include "resources/resourcedll.h"
+#include "view/vcw/offscreenwindow.h"
+#include "view/vcw/selection.h"
 #include "view/vcw/viewcontext.h"
+
+#include "core/aim/addin.h"
+#include "core/prs/objectset.h"
+#include "core/typ/guids.h"
 
 #include <wx/app.h>
 #include <wx/log.h>
+#include <wx/utils.h>
+
+#include <stdlib.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -52,6 +65,13 @@ struct Shot {
 
 using DialogMaker = std::function<Shot(const Subject&)>;
 
+void Pump() {
+    for (int i = 0; i < 10; ++i) {
+        wxTheApp->ProcessPendingEvents();
+        wxYield();
+    }
+}
+
 constexpr std::uint32_t kPreviewTemplate = 0x7F00;
 
 // The preview pane in a resizable dialog: the project's current page.
@@ -81,9 +101,59 @@ Shot MakePreview(const Subject& subject) {
     return {dialog, [pane] { pane->Release(); }};
 }
 
+// Selects the title items of the view's current page.
+void SelectTitles(vcw_ViewContextImpl& view) {
+    prs_PersistentObjectSet layers;
+    if (!view.GetCursorManager() || !view.GetCursorManager()->GetLayers(layers))
+        return;
+    vcw_Selection titles(&view);
+    for (auto layer = layers.GetIterator(); !layer.IsDone(); layer.Next())
+        for (const prs_ObjectProxy& site : prs_GetChildHandles(layer.GetCurrent()))
+            if (prs_PrsObjSetQuery::ObjectHasChildProperty(site, guid_ItemType.GetString(),
+                                                          guid_TextType.GetString(),
+                                                          xtp_Property("text", xtp_Quantity())))
+                titles.Add(site);
+    view.SetSelection(titles);
+}
+
+// The Effects window on the given page, following a view of the project's current page with
+// its titles selected.
+Shot MakeEffectsWindow(const Subject& subject, std::size_t page) {
+    if (!aim_addin::Instance().FindFactory(guid_ShapeEffectBroker.GetString()))
+        eff_RegisterEffects();
+    struct Parts {
+        vcw_OffscreenWindow screen{400, 300};
+        std::unique_ptr<vcw_ViewContextImpl> view;
+        doc_CommandController controller;
+        std::unique_ptr<cui_ObjectPropertyDlg> window;
+    };
+    auto parts = std::make_shared<Parts>();
+    if (subject.document) {
+        parts->view = std::make_unique<vcw_ViewContextImpl>(subject.document, &parts->screen, 0);
+        parts->controller.Attach(*parts->view);
+        parts->view->SetCommandController(&parts->controller);
+        StandOnPage(*parts->view, subject);
+        SelectTitles(*parts->view);
+    }
+    parts->window = std::make_unique<cui_ObjectPropertyDlg>(151, nullptr, 0);
+    parts->window->SetTabBitmaps(cui_ObjectPropertyDlgBase::kNormalTabBitmap,
+                                 cui_ObjectPropertyDlgBase::kLargeTabBitmap);
+    wxWindow* window = parts->window->Create();
+    if (!window)
+        return {};
+    parts->window->SetView(parts->view.get(), false);
+    // The window starts on its first page once shown.
+    window->Show();
+    Pump();
+    parts->window->GetSheet()->SetActivePage(page);
+    return {window, [parts] { parts->window->SetView(nullptr, true); }};
+}
+
 const std::map<std::string, DialogMaker>& Table() {
     static const std::map<std::string, DialogMaker> table = {
         {"preview", MakePreview},
+        {"effects-font", [](const Subject& subject) { return MakeEffectsWindow(subject, 0); }},
+        {"effects-shape", [](const Subject& subject) { return MakeEffectsWindow(subject, 1); }},
     };
     return table;
 }
@@ -91,13 +161,6 @@ const std::map<std::string, DialogMaker>& Table() {
 int Fail(const std::string& message) {
     std::fprintf(stderr, "qn-dialog-shot: %s\n", message.c_str());
     return 1;
-}
-
-void Pump() {
-    for (int i = 0; i < 10; ++i) {
-        wxTheApp->ProcessPendingEvents();
-        wxYield();
-    }
 }
 
 } // namespace
@@ -138,11 +201,23 @@ int main(int argc, char** argv) {
             return Fail(error);
     }
 
+    // Windows that keep their placement write it into a settings home of this run only.
+    std::string home = (std::filesystem::temp_directory_path() / "qn-dialog-shot-XXXXXX").string();
+    if (!::mkdtemp(home.data()))
+        return Fail("cannot make a settings folder");
+    ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+    const auto removeHome = [&home] {
+        std::error_code ignored;
+        std::filesystem::remove_all(home, ignored);
+    };
+
     delete wxLog::SetActiveTarget(new wxLogStderr);
     wxApp::SetInstance(new ui_App);
     int toolkitArgc = 1; // the toolkit reads no arguments of ours
-    if (!wxEntryStart(toolkitArgc, argv) || !wxTheApp->CallOnInit())
+    if (!wxEntryStart(toolkitArgc, argv) || !wxTheApp->CallOnInit()) {
+        removeHome();
         return Fail("cannot open the display");
+    }
     cui_RegisterControlClasses();
     int status = 0;
     {
@@ -166,7 +241,11 @@ int main(int argc, char** argv) {
         if (status == 0) {
             shot.dialog->SetPosition(wxPoint(0, 0));
             shot.dialog->Show();
-            Pump();
+            // The toolkit animates state changes of check boxes and radio buttons.
+            for (int i = 0; i < 20; ++i) {
+                wxMilliSleep(20);
+                Pump();
+            }
             if (!ui_WriteScreenPng(out, shot.dialog))
                 status = Fail("cannot write " + out);
         }
@@ -178,5 +257,6 @@ int main(int argc, char** argv) {
     }
     wxTheApp->OnExit();
     wxEntryCleanup();
+    removeHome();
     return status;
 }

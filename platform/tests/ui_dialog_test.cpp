@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/frame.h>
+#include <wx/tglbtn.h>
 #include <wx/combobox.h>
 #include <wx/listbox.h>
 #include <wx/panel.h>
@@ -143,6 +146,15 @@ protected:
             {122, "list box", "", 135, 25, 60, 40, res_kControlMultiSel},
         };
         m_module.AddDialog(9003, dialog);
+        // Two groups of radio buttons drawn as buttons, split by a label; a three-state box.
+        dialog.controls = {
+            {130, "radio group", "Top", 5, 5, 30, 14, res_kControlPushLike | res_kControlIcon},
+            {131, "radio button", "Center", 40, 5, 30, 14, res_kControlPushLike},
+            {0xFFFF, "static", "split", 75, 5, 30, 8, 0},
+            {132, "radio button", "Alone", 110, 5, 30, 14, res_kControlPushLike},
+            {133, "check box", "Mixed", 5, 25, 60, 10, res_kControlThreeState},
+        };
+        m_module.AddDialog(9004, dialog);
     }
     ~DialogStylesAndHelp() override { shell_SetHelpHook({}); }
 
@@ -170,6 +182,52 @@ TEST_F(DialogStylesAndHelp, StyleWordsShapeTheControls) {
     EXPECT_FALSE(edit->IsEnabled());
     EXPECT_TRUE(dialog.GetControl(122)->HasFlag(wxLB_EXTENDED));
     EXPECT_TRUE(dialog.GetControl(122)->IsShown());
+}
+
+TEST_F(DialogStylesAndHelp, PushLikeRadiosKeepOnePressedPerGroup) {
+    auto* panel = new ui_Panel;
+    wxFrame frame(nullptr, wxID_ANY, "");
+    ASSERT_TRUE(panel->Create(&frame, 9004));
+    const auto button = [&](std::uint32_t id) {
+        return dynamic_cast<wxToggleButton*>(panel->GetControl(id));
+    };
+    ASSERT_TRUE(button(130) && button(131) && button(132));
+    int heard = 0;
+    panel->Bind(wxEVT_TOGGLEBUTTON, [&](wxCommandEvent&) { ++heard; });
+    const auto press = [&](std::uint32_t id) {
+        wxToggleButton* pressed = button(id);
+        pressed->SetValue(!pressed->GetValue()); // as the toolkit turns it before it reports
+        wxCommandEvent event(wxEVT_TOGGLEBUTTON, pressed->GetId());
+        event.SetEventObject(pressed);
+        pressed->GetEventHandler()->ProcessEvent(event);
+    };
+    struct Step {
+        std::uint32_t pressed;
+        bool top, center, alone;
+    };
+    constexpr Step steps[] = {{130, true, false, false},
+                              {131, false, true, false},
+                              {131, false, true, false}, // the pressed one stays pressed
+                              {132, false, true, true}}; // another group
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.pressed);
+        press(step.pressed);
+        EXPECT_EQ(button(130)->GetValue(), step.top);
+        EXPECT_EQ(button(131)->GetValue(), step.center);
+        EXPECT_EQ(button(132)->GetValue(), step.alone);
+    }
+    EXPECT_EQ(heard, 4);
+    // A button showing a picture keeps its text for its tip only.
+    EXPECT_EQ(button(130)->GetLabel(), "");
+    EXPECT_EQ(panel->GetControlText(130), "Top");
+    EXPECT_EQ(panel->GetControlText(131), "Center");
+    EXPECT_EQ(panel->GetControlText(999), "");
+    auto* mixed = dynamic_cast<wxCheckBox*>(panel->GetControl(133));
+    ASSERT_NE(mixed, nullptr);
+    EXPECT_TRUE(mixed->Is3State());
+    EXPECT_FALSE(mixed->Is3rdStateAllowedForUser());
+    mixed->Set3StateValue(wxCHK_UNDETERMINED);
+    EXPECT_EQ(mixed->Get3StateValue(), wxCHK_UNDETERMINED);
 }
 
 TEST_F(DialogStylesAndHelp, HelpButtonsAskForTheTemplatesContextWhileHelpIsAvailable) {

@@ -24,6 +24,7 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/tglbtn.h>
 #include <wx/treectrl.h>
 
 namespace {
@@ -57,6 +58,29 @@ long StyleOf(const res_DialogTemplate& dialog) {
     return style;
 }
 
+// A radio button drawn as a button that stays pressed: pressing one releases the others of its
+// group, and pressing the pressed one keeps it pressed, as radio buttons do.
+class PushLikeRadio : public wxToggleButton {
+public:
+    PushLikeRadio(wxWindow* parent, int id, const wxString& text, const wxPoint& at,
+                  const wxSize& size, int group)
+        : wxToggleButton(parent, id, text, at, size), m_group(group) {
+        Bind(wxEVT_TOGGLEBUTTON, &PushLikeRadio::OnToggle, this);
+    }
+
+private:
+    void OnToggle(wxCommandEvent& event) {
+        SetValue(true);
+        for (wxWindow* sibling : GetParent()->GetChildren())
+            if (auto* other = dynamic_cast<PushLikeRadio*>(sibling);
+                other && other != this && other->m_group == m_group)
+                other->SetValue(false);
+        event.Skip(); // the dialog hears the press
+    }
+
+    int m_group; // radio group of the template, numbered in template order
+};
+
 int Round(int value, int numerator, int denominator) {
     return (value * numerator + denominator / 2) / denominator;
 }
@@ -65,8 +89,9 @@ int Round(int value, int numerator, int denominator) {
 constexpr std::uint32_t kHelpButtons[] = {9, 57670};
 
 wxWindow* MakeControl(wxWindow* parent, const res_DialogControl& control, const wxRect& pixels,
-                      bool& newRadioGroup) {
-    const wxString text = Text(control.text);
+                      bool& newRadioGroup, int& radioGroup) {
+    // A button showing a picture keeps its text out of sight (ui_Panel::GetControlText has it).
+    const wxString text = control.style & res_kControlIcon ? wxString() : Text(control.text);
     // 0 and 0xFFFF mark controls that are never looked up; ids wx cannot take are mapped.
     const int id = control.id == 0 || control.id == 0xFFFF ? wxID_ANY : ui_ToWindowId(control.id);
     const std::string& kind = control.className;
@@ -82,10 +107,15 @@ wxWindow* MakeControl(wxWindow* parent, const res_DialogControl& control, const 
         return button;
     }
     if (kind == "check box")
-        return new wxCheckBox(parent, id, text, at, size);
+        return new wxCheckBox(parent, id, text, at, size,
+                              control.style & res_kControlThreeState ? wxCHK_3STATE : 0);
     if (kind == "radio button" || kind == "radio group") {
         const bool first = newRadioGroup || kind == "radio group";
         newRadioGroup = false;
+        if (first)
+            ++radioGroup;
+        if (control.style & res_kControlPushLike)
+            return new PushLikeRadio(parent, id, text, at, size, radioGroup);
         return new wxRadioButton(parent, id, text, at, size, first ? wxRB_GROUP : 0);
     }
     if (kind == "group box")
@@ -190,10 +220,11 @@ void ApplyHelpRule(wxWindow& window, std::uint32_t templateId,
 bool MakeControls(wxWindow& window, std::uint32_t templateId, const res_DialogTemplate& dialog,
                   wxSize base, std::map<std::uint32_t, wxWindow*>& controls) {
     bool newRadioGroup = true;
+    int radioGroup = 0;
     for (const auto& control : dialog.controls) {
         const wxRect pixels =
             ToPixels(wxRect(control.x, control.y, control.width, control.height), base);
-        wxWindow* made = MakeControl(&window, control, pixels, newRadioGroup);
+        wxWindow* made = MakeControl(&window, control, pixels, newRadioGroup, radioGroup);
         if (!made) {
             wxLogError("dialog %u: control %u of class \"%s\" cannot be made", templateId,
                        control.id, control.className);
@@ -300,6 +331,14 @@ bool ui_Panel::Create(wxWindow* parent, std::uint32_t templateId) {
 wxWindow* ui_Panel::GetControl(std::uint32_t id) const {
     const auto it = m_controls.find(id);
     return it == m_controls.end() ? nullptr : it->second;
+}
+
+std::string ui_Panel::GetControlText(std::uint32_t id) const {
+    if (const res_DialogTemplate* dialog = res_FindDialog(m_templateId))
+        for (const auto& control : dialog->controls)
+            if (control.id == id)
+                return control.text;
+    return {};
 }
 
 wxRect ui_Panel::DialogToPixels(const wxRect& units) const {

@@ -16,7 +16,9 @@ struct res_DialogTemplate;
 // "check box", "radio button" (a new group starts at "radio group"), "group box", "static",
 // "edit", "multiline edit", "list box", "combo box", "drop-down list", "list view", "tree view",
 // "progress bar", "up-down", "scroll bar" and "icon" (a picture the dialog sets). Other classes
-// are looked up among the registered ones (owner-drawn and custom windows).
+// are looked up among the registered ones (owner-drawn and custom windows). A push-like radio
+// button is a wxToggleButton that keeps one button of its group pressed; a three-state check box
+// reaches its third state only through the program.
 using ui_ControlFactory = std::function<wxWindow*(
     wxWindow* parent, const res_DialogControl& control, const wxRect& pixels)>;
 
@@ -70,6 +72,9 @@ public:
     bool Create(wxWindow* parent, std::uint32_t templateId);
 
     wxWindow* GetControl(std::uint32_t id) const;
+    // The control's text in the template (Windows-1252), also for a button showing a picture;
+    // empty for an id the template lacks.
+    std::string GetControlText(std::uint32_t id) const;
     std::uint32_t GetTemplateId() const { return m_templateId; }
     wxRect DialogToPixels(const wxRect& units) const;
 

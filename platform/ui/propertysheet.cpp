@@ -129,7 +129,7 @@ void ui_PropertySheet::EndDialog(int result) {
         dialog->EndModal(result);
 }
 
-bool ui_PropertySheet::Create() {
+bool ui_PropertySheet::Create(bool show) {
     if (m_window)
         return false;
     std::string caption;
@@ -140,7 +140,8 @@ bool ui_PropertySheet::Create() {
         dialog->Destroy();
         return false;
     }
-    dialog->Show();
+    if (show)
+        dialog->Show();
     return true;
 }
 
@@ -226,6 +227,17 @@ void ui_PropertySheet::LayOutTopLevel(wxWindow& window) {
         client.y = y + button.y + margin.y;
     }
     window.SetClientSize(client);
+}
+
+void ui_PropertySheet::FitTabsToPage(wxSize pageSize) {
+    if (!m_tabs || !m_window)
+        return;
+    m_tabs->SetSize(m_tabs->CalcSizeFromPage(pageSize));
+    if (m_mode != Mode::Modeless)
+        return;
+    const wxSize margin = m_window->ConvertDialogToPixels(wxSize(kMargin, kMargin));
+    const wxRect tabs = m_tabs->GetRect();
+    m_window->SetClientSize(tabs.GetRight() + 1 + margin.x, tabs.GetBottom() + 1 + margin.y);
 }
 
 void ui_PropertySheet::OnInitWindow(wxInitDialogEvent& event) {

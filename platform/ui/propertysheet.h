@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <wx/bitmap.h>
+#include <wx/gdicmn.h>
 #include <wx/event.h>
 #include <wx/weakref.h>
 
@@ -88,12 +89,17 @@ public:
     int DoModal();
     // Ends a modal run with the result; nothing otherwise.
     void EndDialog(int result);
-    // A modeless window without buttons, shown; closing it hides it and keeps its state. False
-    // when a window exists already or cannot be made.
-    bool Create();
+    // A modeless window without buttons, shown unless asked otherwise (its first page is
+    // activated once it is first shown); closing it hides it and keeps its state. False when a
+    // window exists already or cannot be made.
+    bool Create(bool show = true);
     // A child window of the placeholder's parent in the placeholder's place and Tab position,
     // its tab control filling it; the placeholder is hidden. False as for Create.
     bool CreateEmbedded(wxWindow& placeholder);
+
+    // Resizes the tab control to hold pages of that size (pixels), and a modeless window around
+    // it; a page that shows less than its template asks for this.
+    void FitTabsToPage(wxSize pageSize);
 
     wxWindow* GetWindow() const { return m_window.get(); }
     wxNotebook* GetTabControl() const { return m_tabs.get(); }
