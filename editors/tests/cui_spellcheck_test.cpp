@@ -259,8 +259,8 @@ TEST_F(CuiSpellCheck, AddToDictionaryNeedsTheUsersListAndCheckingRunsWithoutAnyL
     EXPECT_EQ(reported, "");
 }
 
-TEST_F(CuiSpellCheck, TheNumbersChoiceIsTheUsersAndReturnsInTheNextDialog) {
-    AddTitle("abc1 windw");
+TEST_F(CuiSpellCheck, TheNumbersChoiceActsAtOnceIsTheUsersAndReturnsInTheNextDialog) {
+    AddTitle("abc1 windw xyz2");
     struct Shown {
         bool checked;
         std::string word;
@@ -278,17 +278,20 @@ TEST_F(CuiSpellCheck, TheNumbersChoiceIsTheUsersAndReturnsInTheNextDialog) {
         click.SetEventObject(box);
         click.SetInt(0);
         box->ProcessWindowEvent(click);
+        Press(dialog, kIgnore);
+        look(dialog);
         Press(dialog, kClose);
     });
     Run([&](cui_SpellCheck& dialog) {
         look(dialog);
         Press(dialog, kClose);
     });
-    ASSERT_EQ(shown.size(), 2u);
+    ASSERT_EQ(shown.size(), 3u);
     EXPECT_TRUE(shown[0].checked);
     EXPECT_EQ(shown[0].word, "windw");
-    EXPECT_FALSE(shown[1].checked);
-    EXPECT_EQ(shown[1].word, "abc1");
+    EXPECT_EQ(shown[1].word, "xyz2");
+    EXPECT_FALSE(shown[2].checked);
+    EXPECT_EQ(shown[2].word, "abc1");
     EXPECT_EQ(reg_ReadDWord(kRegPerUser, kSpellKey, "IgnoreNumbers", 7), 0u);
     EXPECT_EQ(reg_ReadDWord(kRegMachine, kSpellKey, "IgnoreNumbers", 7), 1u);
 }
