@@ -44,12 +44,15 @@ bool reg_GetDontAskUserSave() {
     return reg_ReadBool(kRegPerUser, kDeveloper, "DontAskUserSave", false);
 }
 
+// A user cannot write the machine-wide hive: the machine-wide value is only the default of the
+// user's own.
 bool reg_GetSpellIgnoreNumbers(bool defaultIgnore) {
-    return reg_ReadBool(kRegMachine, kSpellCheck, "IgnoreNumbers", defaultIgnore);
+    const bool machine = reg_ReadBool(kRegMachine, kSpellCheck, "IgnoreNumbers", defaultIgnore);
+    return reg_ReadBool(kRegPerUser, kSpellCheck, "IgnoreNumbers", machine);
 }
 
 bool reg_SetSpellIgnoreNumbers(bool ignore) {
-    return reg_WriteBool(kRegMachine, kSpellCheck, "IgnoreNumbers", ignore);
+    return reg_WriteBool(kRegPerUser, kSpellCheck, "IgnoreNumbers", ignore);
 }
 
 std::uint32_t reg_GetLexFileCount() {

@@ -20,8 +20,9 @@ std::uint32_t reg_GetDebugLevel(std::uint32_t defaultLevel); // "DebugLevel"
 bool reg_GetContextLoggingOn(bool defaultOn);                // "ContextLoggingOn"
 bool reg_GetDontAskUserSave();                               // "DontAskUserSave", default false
 
-// Machine-wide "Settings\SpellCheck".
-bool reg_GetSpellIgnoreNumbers(bool defaultIgnore); // "IgnoreNumbers"
+// "Settings\SpellCheck": "IgnoreNumbers" is the user's, with the machine-wide value (else
+// defaultIgnore) as its default, and is written per user; the lexicons are machine-wide.
+bool reg_GetSpellIgnoreNumbers(bool defaultIgnore);
 bool reg_SetSpellIgnoreNumbers(bool ignore);
 std::uint32_t reg_GetLexFileCount(); // "LexFileCount", default 0
 typ_String reg_GetLexPath();         // "LexPath", default empty

@@ -62,3 +62,12 @@ TEST_F(RegSettings, TextsReadTheirKeyAndValue) {
     EXPECT_EQ(reg_GetLexFileName(1), "userdic.tlx");
     EXPECT_EQ(reg_GetLexFileName(0), "");
 }
+
+TEST_F(RegSettings, IgnoreNumbersIsTheUsersWithTheMachineValueAsDefault) {
+    ASSERT_TRUE(reg_WriteDWord(kRegMachine, "Settings\\SpellCheck", "IgnoreNumbers", 0));
+    EXPECT_FALSE(reg_GetSpellIgnoreNumbers(true));
+    ASSERT_TRUE(reg_SetSpellIgnoreNumbers(true));
+    EXPECT_TRUE(reg_GetSpellIgnoreNumbers(false));
+    EXPECT_EQ(reg_ReadDWord(kRegPerUser, "Settings\\SpellCheck", "IgnoreNumbers", 7), 1u);
+    EXPECT_EQ(reg_ReadDWord(kRegMachine, "Settings\\SpellCheck", "IgnoreNumbers", 7), 0u);
+}

@@ -1,8 +1,12 @@
 // qn-dialog-shot NAME [--project FILE.qn [--select INDEX]] --out FILE.png
 // Opens a dialog of its table by name, optionally on a project standing on one of its pages,
-// and writes a picture of it once it has painted. An unknown name, bad arguments or a project
+// and writes a picture of it once it has painted: "preview" (the page), "effects-font" and
+// "effects-shape" (the Effects window on that page), "spelling" (the
+// project's texts, which it needs). An unknown name, bad arguments or a project
 // that cannot be read exit with status 1 and write nothing.
 #include "../../view/tools/openproject.h"
+#include "core/reg/registry.h"
+#include "core/typ/guids.h"
 #include "document/doc/commandcontroller.h"
 #include "document/doc/cursormanager.h"
 #include "document/doc/document.h"
@@ -11,7 +15,9 @@
 #include "editors/cui/objectpropertydlg.h"
 #include "editors/cui/previewpane.h"
 #include "editors/cui/resizedialog.h"
+#include "editors/cui/spellcheck.h"
 #include "effects/eff/registration.h"
+#include "platform/os/tempfile.h"
 #include "platform/res/module.h"
 #include "platform/ui/app.h"
 #include "platform/ui/screenshot.h"
@@ -22,7 +28,6 @@
 
 #include "core/aim/addin.h"
 #include "core/prs/objectset.h"
-#include "core/typ/guids.h"
 
 #include <wx/app.h>
 #include <wx/log.h>
@@ -36,6 +41,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace {
@@ -73,6 +79,8 @@ void Pump() {
 }
 
 constexpr std::uint32_t kPreviewTemplate = 0x7F00;
+// The settings key of the program, as it composes it from its own strings 52, 53 and 57344.
+constexpr const char* kProductKey = "Software\\Halvorn\\Quillan 2003\\";
 
 // The preview pane in a resizable dialog: the project's current page.
 Shot MakePreview(const Subject& subject) {
@@ -149,11 +157,53 @@ Shot MakeEffectsWindow(const Subject& subject, std::size_t page) {
     return {window, [parts] { parts->window->SetView(nullptr, true); }};
 }
 
+// Every title text and body text under object, each once, in the order of the tree.
+void CollectTexts(const prs_ObjectProxy& object, std::set<prs_PersistentObject*>& seen,
+                  prs_HandleList& texts) {
+    const auto resolved = prs_Resolve(object);
+    if (!resolved || !seen.insert(resolved.get()).second)
+        return;
+    if (resolved->GetTypeID() == guid_TextType || resolved->GetTypeID() == guid_PubTextType)
+        texts.push_back(object);
+    for (auto children = resolved->GetChildren(); !children.IsDone(); children.Next())
+        CollectTexts(children.GetCurrent(), seen, texts);
+}
+
+// The Spelling dialog on the project's texts, with the settings the program reads, standing on
+// the first unknown word.
+Shot MakeSpelling(const Subject& subject) {
+    if (!subject.document)
+        return {};
+    reg_SetRootKey(kRegMachine, kProductKey);
+    reg_SetRootKey(kRegPerUser, kProductKey);
+    struct Parts {
+        vcw_OffscreenWindow window{400, 300};
+        std::unique_ptr<vcw_ViewContextImpl> view;
+        doc_CommandController controller;
+        prs_HandleList texts;
+        prs_PersistentObjectIterator objects{&texts};
+    };
+    auto parts = std::make_shared<Parts>();
+    parts->view = std::make_unique<vcw_ViewContextImpl>(subject.document, &parts->window, 0);
+    parts->controller.Attach(*parts->view);
+    std::set<prs_PersistentObject*> seen;
+    CollectTexts(subject.document->GetRootObject(), seen, parts->texts);
+    // Nothing is added to the user's word list here, so it may start empty in a folder of ours.
+    auto* dialog = new cui_SpellCheck(parts->controller, parts->objects,
+                                      os_PrivateTemporaryFolder("qn-dialog-shot"));
+    if (!dialog->Start()) {
+        delete dialog;
+        return {};
+    }
+    return {dialog, [parts] { parts->view.reset(); }};
+}
+
 const std::map<std::string, DialogMaker>& Table() {
     static const std::map<std::string, DialogMaker> table = {
         {"preview", MakePreview},
         {"effects-font", [](const Subject& subject) { return MakeEffectsWindow(subject, 0); }},
         {"effects-shape", [](const Subject& subject) { return MakeEffectsWindow(subject, 1); }},
+        {"spelling", MakeSpelling},
     };
     return table;
 }

@@ -144,6 +144,7 @@ protected:
             {120, "list box", "", 5, 25, 60, 40, res_kControlHidden | res_kControlSorted},
             {121, "edit", "fixed", 70, 25, 60, 14, res_kControlReadOnly | res_kControlDisabled},
             {122, "list box", "", 135, 25, 60, 40, res_kControlMultiSel},
+            {123, "multiline edit", "", 5, 70, 60, 24, res_kControlReadOnly},
         };
         m_module.AddDialog(9003, dialog);
         // Two groups of radio buttons drawn as buttons, split by a label; a three-state box.
@@ -182,6 +183,10 @@ TEST_F(DialogStylesAndHelp, StyleWordsShapeTheControls) {
     EXPECT_FALSE(edit->IsEnabled());
     EXPECT_TRUE(dialog.GetControl(122)->HasFlag(wxLB_EXTENDED));
     EXPECT_TRUE(dialog.GetControl(122)->IsShown());
+    auto* text = dynamic_cast<wxTextCtrl*>(dialog.GetControl(123));
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->IsMultiLine());
+    EXPECT_FALSE(text->IsEditable());
 }
 
 TEST_F(DialogStylesAndHelp, PushLikeRadiosKeepOnePressedPerGroup) {

@@ -122,11 +122,11 @@ wxWindow* MakeControl(wxWindow* parent, const res_DialogControl& control, const 
         return new wxStaticBox(parent, id, text, at, size);
     if (kind == "static")
         return new wxStaticText(parent, id, text, at, size);
+    const long readOnly = control.style & res_kControlReadOnly ? wxTE_READONLY : 0;
     if (kind == "edit")
-        return new wxTextCtrl(parent, id, text, at, size,
-                              control.style & res_kControlReadOnly ? wxTE_READONLY : 0);
+        return new wxTextCtrl(parent, id, text, at, size, readOnly);
     if (kind == "multiline edit")
-        return new wxTextCtrl(parent, id, text, at, size, wxTE_MULTILINE);
+        return new wxTextCtrl(parent, id, text, at, size, wxTE_MULTILINE | readOnly);
     if (kind == "list box")
         return new wxListBox(parent, id, at, size, 0, nullptr,
                              sorted | (control.style & res_kControlMultiSel ? wxLB_EXTENDED : 0));
