@@ -447,8 +447,8 @@ TEST_F(AppFramesTest, AddressBookStartsTheProgramOfItsApplicationPathWithoutWait
                            << record.string() << "'\nn=0\nwhile [ ! -e '" << release.string()
                            << "' ] && [ $n -lt 500 ]; do sleep 0.02; n=$((n+1)); done\n";
     std::filesystem::permissions(program, std::filesystem::perms::owner_all);
-    ASSERT_TRUE(reg_WriteString(kRegAbsolute, kAddressBookAppPath, "Path",
-                                installed.Path().string()));
+    ASSERT_TRUE(
+        reg_WriteString(kRegAbsolute, kAddressBookAppPath, "Path", installed.Path().string()));
     EXPECT_TRUE(Router().Send(kAddressBookCommand));
     // The program still runs (it waits for the release file), and the event loop goes on.
     bool ran = false;
