@@ -6,6 +6,7 @@
 #include "addressbook/controls.h"
 #include "platform/os/instance.h"
 #include "platform/ui/screenshot.h"
+#include "testdata/program.h"
 
 #include <wx/app.h>
 #include <wx/choice.h>
@@ -83,7 +84,7 @@ TEST_F(AbScreen, ASecondStartHandsOverToTheFirstAndEndsWithZero) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ASSERT_TRUE(os_SingleInstance::IsHeld(name));
 
-    const abtest::ProgramRun second = abtest::RunProgram(m_folder, {program, "again"});
+    const testdata::ProgramRun second = testdata::RunProgram(m_folder, {program, "again"});
     EXPECT_EQ(second.exitCode, 0) << second.output;
     int status = 0;
     EXPECT_EQ(waitpid(first, &status, WNOHANG), 0) << "the first start ended";

@@ -8,18 +8,10 @@
 #include "platform/com/runtime.h"
 #include "platform/com/variant.h"
 #include "platform/ui/command.h"
+#include "testdata/program.h"
 
 #include <wx/app.h>
 #include <wx/stopwatch.h>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <fstream>
-#include <sstream>
-
-extern char** environ;
 
 namespace abtest {
 
@@ -40,40 +32,16 @@ void SetText(IPropertySet* set, const std::string& name, const std::string& valu
 
 } // namespace
 
-ProgramRun RunProgram(const testdata::TempFolder& folder, std::vector<std::string> arguments) {
-    std::vector<char*> argv;
-    for (auto& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    const std::string outputFile = folder.File("program.out");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = 0;
-    ProgramRun run;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    std::ifstream file(outputFile);
-    std::ostringstream text;
-    text << file.rdbuf();
-    run.output = text.str();
-    return run;
-}
-
 void AddressBookTest::SetUp() {
     m_folder.UseAsHome();
     reg_Registry::ResetForTesting();
     ASSERT_EQ(com_CoInitialize(), S_OK);
-    const ProgramRun registered = RunProgram(m_folder, {QN_REGSVR, QN_ADDRESSBOOK_SERVER});
+    const testdata::ProgramRun registered =
+        testdata::RunProgram(m_folder, {QN_REGSVR, QN_ADDRESSBOOK_SERVER});
     ASSERT_EQ(registered.exitCode, 0) << registered.output;
     m_book = m_folder.File("book.db");
-    const ProgramRun made = RunProgram(m_folder, {QN_ADDRESSBOOK_DB, "create", m_book});
+    const testdata::ProgramRun made =
+        testdata::RunProgram(m_folder, {QN_ADDRESSBOOK_DB, "create", m_book});
     ASSERT_EQ(made.exitCode, 0) << made.output;
     ASSERT_TRUE(ab_SetRegistryBase());
     UseDatabase(m_book);

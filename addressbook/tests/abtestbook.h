@@ -17,14 +17,6 @@
 
 namespace abtest {
 
-struct ProgramRun {
-    int exitCode = -1;
-    std::string output; // standard output and error
-};
-
-// Runs an argument vector (no shell) and waits; its output goes through a file of folder.
-ProgramRun RunProgram(const testdata::TempFolder& folder, std::vector<std::string> arguments);
-
 struct Person {
     std::optional<std::string> lastName, firstName, middleName;
     std::string address; // lines joined by CR LF
