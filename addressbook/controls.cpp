@@ -236,14 +236,9 @@ void ab_LetterLabel::OnLeftDown(wxMouseEvent&) {
 
 // --- ab_SizeGrip ---
 
-ab_SizeGrip::ab_SizeGrip(wxWindow* parent, wxWindowID id, const wxPoint& at, const wxSize& size)
-    : wxWindow(parent, id, at, size) {
-    SetCursor(wxCursor(wxCURSOR_SIZENWSE));
+ab_SizeGrip::ab_SizeGrip(wxWindow* parent, wxWindowID id, const wxPoint& at, const wxSize& size) {
+    Create(parent, id, at, size);
     Bind(wxEVT_PAINT, &ab_SizeGrip::OnPaint, this);
-    Bind(wxEVT_LEFT_DOWN, &ab_SizeGrip::OnLeftDown, this);
-    Bind(wxEVT_MOTION, &ab_SizeGrip::OnMotion, this);
-    Bind(wxEVT_LEFT_UP, &ab_SizeGrip::OnLeftUp, this);
-    Bind(wxEVT_MOUSE_CAPTURE_LOST, &ab_SizeGrip::OnCaptureLost, this);
 }
 
 void ab_SizeGrip::OnPaint(wxPaintEvent&) {
@@ -253,23 +248,3 @@ void ab_SizeGrip::OnPaint(wxPaintEvent&) {
     for (int offset = 2; offset < size.x; offset += 3)
         dc.DrawLine(size.x - 1, offset, offset, size.y - 1);
 }
-
-void ab_SizeGrip::OnLeftDown(wxMouseEvent& event) {
-    m_start = ClientToScreen(event.GetPosition());
-    m_startSize = wxGetTopLevelParent(this)->GetSize();
-    CaptureMouse();
-}
-
-void ab_SizeGrip::OnMotion(wxMouseEvent& event) {
-    if (!HasCapture())
-        return;
-    const wxPoint now = ClientToScreen(event.GetPosition());
-    wxGetTopLevelParent(this)->SetSize(m_startSize + wxSize(now.x - m_start.x, now.y - m_start.y));
-}
-
-void ab_SizeGrip::OnLeftUp(wxMouseEvent&) {
-    if (HasCapture())
-        ReleaseMouse();
-}
-
-void ab_SizeGrip::OnCaptureLost(wxMouseCaptureLostEvent&) {}

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ui/sizegrip.h"
+
 #include <wx/event.h>
 #include <wx/vlbox.h>
 #include <wx/window.h>
@@ -88,18 +90,11 @@ private:
     int m_tab = -1;
 };
 
-// The grip at the bottom-right corner: dragging it resizes the dialog.
-class ab_SizeGrip : public wxWindow {
+// The grip at the bottom-right corner, drawn as diagonal lines.
+class ab_SizeGrip : public ui_SizeGrip {
 public:
     ab_SizeGrip(wxWindow* parent, wxWindowID id, const wxPoint& at, const wxSize& size);
 
 private:
     void OnPaint(wxPaintEvent& event);
-    void OnLeftDown(wxMouseEvent& event);
-    void OnMotion(wxMouseEvent& event);
-    void OnLeftUp(wxMouseEvent& event);
-    void OnCaptureLost(wxMouseCaptureLostEvent& event);
-
-    wxPoint m_start;    // the pointer on the screen when the drag began
-    wxSize m_startSize; // the dialog's size then
 };

@@ -11,6 +11,7 @@
 
 #include <wx/app.h>
 #include <wx/choice.h>
+#include <wx/stopwatch.h>
 #include <wx/textctrl.h>
 
 #include <filesystem>
@@ -356,6 +357,31 @@ TEST_F(AddressBookTest, EnterAndEscapeLeaveItOpenAndCloseEndsIt) {
     // The window's close command ends it with Cancel.
     wxTheApp->CallAfter([&] { dialog->Close(); });
     EXPECT_EQ(dialog->ShowModal(), wxID_CANCEL);
+}
+
+TEST_F(AddressBookTest, DraggingTheGripResizesTheDialog) {
+    const auto dialog = Open();
+    wxWindow* grip = dialog->GetControl(1062);
+    ASSERT_NE(grip, nullptr);
+    const wxSize first = dialog->GetSize();
+    const wxRect close = dialog->GetControl(1064)->GetRect();
+    const auto mouse = [&](wxEventType type, wxPoint at) {
+        wxMouseEvent event(type);
+        event.SetPosition(at);
+        event.SetEventObject(grip);
+        grip->GetEventHandler()->ProcessEvent(event);
+    };
+    mouse(wxEVT_LEFT_DOWN, {2, 2});
+    mouse(wxEVT_MOTION, {62, 42});
+    mouse(wxEVT_LEFT_UP, {62, 42});
+    const wxStopWatch watch;
+    while (dialog->GetSize() != first + wxSize(60, 40) && watch.Time() < 2000)
+        wxTheApp->Yield(true);
+    EXPECT_EQ(dialog->GetSize(), first + wxSize(60, 40));
+    EXPECT_EQ(dialog->GetControl(1064)->GetRect().GetPosition(),
+              close.GetPosition() + wxPoint(60, 40));
+    EXPECT_EQ(grip->GetRect().GetBottomRight(),
+              wxPoint(dialog->GetClientSize().x - 1, dialog->GetClientSize().y - 1));
 }
 
 } // namespace
