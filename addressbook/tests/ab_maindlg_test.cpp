@@ -7,7 +7,9 @@
 #include "addressbook/smalldialogs.h"
 #include "core/reg/compound.h"
 #include "core/reg/registry.h"
+#include "platform/com/error.h"
 #include "platform/db/database.h"
+#include "testdata/program.h"
 
 #include <wx/app.h>
 #include <wx/choice.h>
@@ -382,6 +384,51 @@ TEST_F(AddressBookTest, DraggingTheGripResizesTheDialog) {
               close.GetPosition() + wxPoint(60, 40));
     EXPECT_EQ(grip->GetRect().GetBottomRight(),
               wxPoint(dialog->GetClientSize().x - 1, dialog->GetClientSize().y - 1));
+}
+
+TEST_F(AddressBookTest, WithoutAnEngineTheListStaysEmptyAndNothingIsSaid) {
+    const testdata::ProgramRun removed =
+        testdata::RunProgram(m_folder, {QN_REGSVR, "-u", QN_ADDRESSBOOK_SERVER});
+    ASSERT_EQ(removed.exitCode, 0) << removed.output;
+    const auto dialog = Open();
+    EXPECT_EQ(dialog->GetEngine(), nullptr);
+    EXPECT_FALSE(dialog->IsDatabaseOpen());
+    dialog->OnFilteredView();
+    Press(*dialog, 1027);
+    EXPECT_EQ(Rows(*dialog), std::vector<std::string>{kNoMatch});
+    EXPECT_TRUE(TakeMessages().empty());
+    // Calls that need the engine raise the missing pointer's error.
+    try {
+        ab_GetEntry(dialog->GetEngine(), 1);
+        ADD_FAILURE() << "no error";
+    } catch (const com_Error& error) {
+        EXPECT_EQ(error.Error(), E_POINTER);
+    }
+}
+
+TEST_F(AddressBookTest, SearchesThatFailOrFindEntriesThatDoNotLoadSaySo) {
+    Add({"Smith", "Ann", {}, "1 Main St"});
+    const auto dialog = Open();
+    {
+        // An address whose cross-reference names no entry: found, but it does not load.
+        db_Database book(m_book, db_OpenMode::ReadWrite);
+        book.Execute("INSERT INTO Person_Address_XRef SELECT 9999, AddressID FROM "
+                     "Person_Address_XRef;");
+    }
+    dialog->OnFilteredView();
+    SetSearch(*dialog, 4, 0, "1 Main St"); // Address is
+    Press(*dialog, 1026);
+    EXPECT_EQ(TakeMessages(), std::vector<std::string>{"Some entries could not be loaded."});
+    EXPECT_EQ(dialog->GetList().GetItemCount(), 1u);
+    EXPECT_EQ(dialog->GetLastSearch(), 1);
+    {
+        db_Database book(m_book, db_OpenMode::ReadWrite);
+        book.Execute("DROP TABLE Person_Address_XRef;");
+    }
+    Press(*dialog, 1026);
+    EXPECT_EQ(TakeMessages(), std::vector<std::string>{"The database could not be accessed"});
+    EXPECT_EQ(Requests().back().icon, ui_MessageBoxIcon::Information);
+    EXPECT_EQ(Rows(*dialog), std::vector<std::string>{kNoMatch});
 }
 
 } // namespace
