@@ -50,7 +50,20 @@ TEST_F(AddressBookTest, TabShowsItsFirstLetterThenItsSecond) {
     EXPECT_EQ(dialog->GetTabs().GetSelection(), 0);
     EXPECT_EQ(Rows(*dialog), std::vector<std::string>{"Adams, Al | "});
 
-    dialog->GetTabs().SelectByUser(kTabST);
+    // Thirteen tabs down the left, each label on its own tab; a click on a label selects it.
+    ab_LetterTabs& tabs = dialog->GetTabs();
+    ASSERT_EQ(tabs.GetTabCount(), 13);
+    for (int tab = 0; tab < 13; ++tab) {
+        SCOPED_TRACE(tab);
+        wxRect item = tabs.GetItemRect(tab);
+        item.Offset(tabs.GetPosition());
+        EXPECT_TRUE(item.Contains(dialog->GetControl(1003 + tab)->GetRect()));
+    }
+    wxWindow* label = dialog->GetControl(1003 + kTabST);
+    wxMouseEvent click(wxEVT_LEFT_DOWN);
+    click.SetEventObject(label);
+    label->GetEventHandler()->ProcessEvent(click);
+    EXPECT_EQ(tabs.GetSelection(), kTabST);
     EXPECT_EQ(Rows(*dialog), (std::vector<std::string>{"Smith, Lee | 1 Main St Springfield",
                                                        "stone, Sue | ", "Taylor, Tom | "}));
     EXPECT_TRUE(TakeMessages().empty());
