@@ -13,6 +13,7 @@
 
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/iconbndl.h>
 #include <wx/menu.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
@@ -138,12 +139,15 @@ bool CAddressBookDlg::Create() {
     SetEscapeId(wxID_NONE);
     SetAffirmativeId(wxID_NONE);
 
-    const wxImage icon = ui_LoadIcon(128, 32);
-    if (icon.IsOk()) {
-        wxIcon big;
-        big.CopyFromBitmap(wxBitmap(icon));
-        SetIcon(big);
-    }
+    // The big and the small window icon.
+    wxIconBundle icons;
+    for (const int size : {32, 16})
+        if (const wxImage image = ui_LoadIcon(128, size); image.IsOk()) {
+            wxIcon icon;
+            icon.CopyFromBitmap(wxBitmap(image));
+            icons.AddIcon(icon);
+        }
+    SetIcons(icons);
     // A drop-down list's template height counts its open list; closed, it is as tall as the
     // toolkit draws it.
     for (const std::uint32_t id : {kFieldCombo, kCriteriaCombo}) {
