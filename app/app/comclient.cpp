@@ -3,12 +3,32 @@
 #include "addressbook_engine/interfaces.h"
 #include "platform/com/runtime.h"
 
+#include <cstdio>
+#include <functional>
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace {
+
+// The installed check runs whenever the program is idle: a server that does not load is
+// reported once, not on every pass.
+void ReportOnce(std::string_view message) {
+    static std::set<std::string, std::less<>> reported;
+    if (reported.insert(std::string(message)).second)
+        std::fprintf(stderr, "%.*s\n", static_cast<int>(message.size()), message.data());
+}
+
+} // namespace
+
 void app_InitializeObjects() {
     com_CoInitialize();
+    com_SetLogSink(ReportOnce);
 }
 
 void app_UninitializeObjects() {
     com_CoUninitialize();
+    com_SetLogSink(nullptr);
 }
 
 bool app_IsAddressBookEngineInstalled() {

@@ -3,7 +3,8 @@
 // identifier type is the core's and not the object layer's.
 #pragma once
 
-// Counted per thread: the shell initialises once at start-up and uninitialises at exit.
+// Counted per thread: the shell initialises once at start-up and uninitialises at exit. While
+// initialised, each distinct report of a server that does not load is written once.
 void app_InitializeObjects();
 void app_UninitializeObjects();
 

@@ -33,9 +33,12 @@
 #include <wx/stopwatch.h>
 #include <wx/utils.h>
 
+#include <fcntl.h>
 #include <spawn.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -460,4 +463,34 @@ TEST_F(AppFramesTest, AddressBookStartsTheProgramOfItsApplicationPathWithoutWait
     std::ofstream(release).put('\n');
     EXPECT_TRUE(m_messages.empty());
     ForgetApplicationPath();
+}
+
+TEST_F(AppFramesTest, AnEngineThatDoesNotLoadIsReportedOnceAndLeavesAddressBookDisabled) {
+    // The engine registered from a copy that is gone afterwards.
+    const testdata::TempFolder folder;
+    const auto copy = folder.Path() / "libHalvornAddressBookDB.so";
+    std::filesystem::copy_file(QN_ADDRESSBOOK_SERVER, copy);
+    ASSERT_TRUE(RunTool({QN_REGSVR, copy.string()}));
+    std::filesystem::remove(copy);
+
+    const std::string errors = folder.File("stderr");
+    std::fflush(stderr);
+    const int saved = dup(2);
+    const int file = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(file, 2);
+    bool enabled = false;
+    for (int pass = 0; pass < 3; ++pass)
+        enabled = enabled || Router().Update(kAddressBookCommand).enabled;
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(file);
+    close(saved);
+    EXPECT_FALSE(enabled);
+    const std::string text = FileText(errors);
+    const auto first = text.find("could not be loaded");
+    EXPECT_NE(first, std::string::npos) << text;
+    EXPECT_EQ(text.find("could not be loaded", first + 1), std::string::npos) << text;
+
+    std::filesystem::copy_file(QN_ADDRESSBOOK_SERVER, copy);
+    EXPECT_TRUE(RunTool({QN_REGSVR, "-u", copy.string()}));
 }
