@@ -1,12 +1,13 @@
 // qnres-art: draws the pictures of the resource modules and writes them as a C++ source that
 // adds them, as PNG bytes, to a module. Run by the build:
 //
-//     qnres-art library|program|fontchooser|cdmenu OUTPUT.cpp
+//     qnres-art library|program|fontchooser|cdmenu|addressbook OUTPUT.cpp
 //
 // "library" writes QN_AddLibraryPictures (the bitmaps, icons, cursors and the busy cursor of
 // qnres), "program" QN_AddProgramPictures (the program's own icons 91 and 92), "fontchooser"
 // QN_AddFontChooserPictures (the font group picker's check pictures), "cdmenu"
-// QN_AddCdMenuPictures (the CD start menu's buttons and panels). All pictures are
+// QN_AddCdMenuPictures (the CD start menu's buttons and panels), "addressbook"
+// QN_AddAddressBookPictures (the address book program's icon 128). All pictures are
 // drawn here with the anti-aliased drawing context; sizes, depths and hot spots are the ones the
 // program relies on.
 #include "resources/artcanvas.h"
@@ -811,6 +812,23 @@ void CdMenuPictures(Writer& out) {
     CdMenuButton(out, "Quit", "QUIT", 82, 67, kRed);
 }
 
+// The address book program's icon 128: a bound book with letter tabs on its edge and a person
+// on its cover.
+void AddressBookPictures(Writer& out) {
+    out.Icon(
+        128, IconSizes({{16, 16}, {32, 32}}, true, [](Canvas& c) {
+            const double s = c.Width() / 16.0;
+            c.Rect(2 * s, 1 * s, 11 * s, 14 * s, 0xFF8A4B20);
+            c.Frame(2 * s, 1 * s, 11 * s, 14 * s, kDarkGrey, s / 2);
+            c.Rect(2 * s, 1 * s, 2 * s, 14 * s, 0xFF5A2E10);
+            const Argb tabs[] = {kRed, kYellow, kGreen, kBlue};
+            for (int i = 0; i < 4; ++i)
+                c.Rect(13 * s, (2 + 3 * i) * s, 2 * s, 2 * s, tabs[i]);
+            c.Ellipse(8.5 * s, 5.5 * s, 2 * s, 2 * s, kPaper);
+            c.Polygon({{5 * s, 12 * s}, {6 * s, 9 * s}, {11 * s, 9 * s}, {12 * s, 12 * s}}, kPaper);
+        }));
+}
+
 void LibraryPictures(Writer& out) {
     LibraryBitmaps(out);
     LibraryIcons(out);
@@ -829,6 +847,7 @@ constexpr PictureSet kSets[] = {
     {"program", "QN_AddProgramPictures", ProgramIcons},
     {"fontchooser", "QN_AddFontChooserPictures", FontChooserPictures},
     {"cdmenu", "QN_AddCdMenuPictures", CdMenuPictures},
+    {"addressbook", "QN_AddAddressBookPictures", AddressBookPictures},
 };
 
 } // namespace
@@ -839,7 +858,7 @@ int main(int argc, char** argv) {
         if (argc == 3 && std::string(argv[1]) == candidate.name)
             set = &candidate;
     if (!set) {
-        std::cerr << "usage: qnres-art library|program|fontchooser|cdmenu OUTPUT.cpp\n";
+        std::cerr << "usage: qnres-art library|program|fontchooser|cdmenu|addressbook OUTPUT.cpp\n";
         return 2;
     }
     Writer out(set->function);

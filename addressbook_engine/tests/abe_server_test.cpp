@@ -4,14 +4,12 @@
 #include "addressbook_engine/interfaces.h"
 #include "platform/com/runtime.h"
 #include "platform/registry/registry.h"
+#include "testdata/program.h"
 #include "testdata/tempfolder.h"
 
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
@@ -21,8 +19,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -90,34 +86,8 @@ std::string ReadFile(const std::string& path) {
     return bytes.str();
 }
 
-struct ProgramRun {
-    int exitCode = -1;
-    std::string output; // standard output and error
-};
-
-// Runs an argument vector (no shell), its output in a file of folder.
-ProgramRun RunProgram(const testdata::TempFolder& folder, std::vector<std::string> arguments) {
-    std::vector<char*> argv;
-    for (auto& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    const std::string outputFile = folder.File("program.out");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = 0;
-    ProgramRun run;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    run.output = ReadFile(outputFile);
-    return run;
-}
+using testdata::ProgramRun;
+using testdata::RunProgram;
 
 std::string StringValue(const std::string& path, std::string_view name = "") {
     registry_Key key;

@@ -16,6 +16,7 @@
 #include <wx/time.h>
 #include <wx/utils.h>
 
+#include "app/app/comclient.h"
 #include "app/app/document.h"
 #include "app/app/frames.h"
 #include "app/app/productdialogs.h"
@@ -41,6 +42,7 @@
 #include "platform/os/codepage.h"
 #include "platform/os/datafolder.h"
 #include "platform/os/instance.h"
+#include "platform/os/storedpath.h"
 #include "platform/os/tempfile.h"
 #include "platform/shell/help.h"
 #include "platform/shell/open.h"
@@ -434,6 +436,18 @@ void app_BasicApplication::ShellOpen(const typ_String& target, std::uint32_t err
                       ui_MessageBoxIcon::Warning);
 }
 
+void app_BasicApplication::ShellOpenResource(std::uint32_t fileId, std::uint32_t errorId,
+                                             std::int32_t errorKind, std::int32_t actionKind,
+                                             const std::filesystem::path& folder) {
+    if (!IsActionAllowed(actionKind))
+        return;
+    // Only a program in a named folder is started, never one found along the search path.
+    const std::string program = os_ProgramName(LoadString(fileId));
+    if (!folder.is_absolute() || !shell_Start({(folder / program).string()}, folder.string()))
+        ui_MessageBox(os_Cp1252ToUtf8(FormatMessage(errorId, errorKind)), ui_MessageBoxButtons::Ok,
+                      ui_MessageBoxIcon::Warning);
+}
+
 void app_BasicApplication::DoWaitCursor(std::int32_t step) {
     if (step > 0)
         ui_BeginWaitCursor();
@@ -679,6 +693,8 @@ bool app_BasicApplication::InitInstance() {
         }
     }
     std::setlocale(LC_ALL, "");
+    app_InitializeObjects();
+    m_objectsInitialized = true;
     if (GetDataFolder().empty()) {
         ui_MessageBox("The program cannot start: no private folder for its files can be made.",
                       ui_MessageBoxButtons::Ok, ui_MessageBoxIcon::Error);
@@ -799,6 +815,8 @@ int app_BasicApplication::OnExit() {
     m_instanceTimer.Stop();
     m_docManager.reset();
     m_instance.reset();
+    if (std::exchange(m_objectsInitialized, false))
+        app_UninitializeObjects();
     return ui_App::OnExit();
 }
 

@@ -155,6 +155,12 @@ public:
     // errorKind.
     void ShellOpen(const typ_String& target, std::uint32_t errorId, std::int32_t errorKind,
                    std::int32_t actionKind, const std::filesystem::path* folder = nullptr);
+    // Starts the program that file string fileId names (a final ".exe" dropped) from folder,
+    // with folder as its working folder, without waiting for it, when an action of actionKind is
+    // allowed; a program that cannot be started, or a folder that is not absolute, shows the
+    // message of errorId formatted with the product string of errorKind.
+    void ShellOpenResource(std::uint32_t fileId, std::uint32_t errorId, std::int32_t errorKind,
+                           std::int32_t actionKind, const std::filesystem::path& folder);
     // The counted wait cursor: step 1 begins a wait, -1 ends one, 0 shows the busy cursor again
     // during a wait after something else set another. The count never goes below 0.
     void DoWaitCursor(std::int32_t step);
@@ -240,7 +246,8 @@ private:
     void OnIdleUpdate(wxIdleEvent& event);
 
     std::unique_ptr<os_SingleInstance> m_instance;
-    wxTimer m_instanceTimer; // looks for the files later programs hand over
+    wxTimer m_instanceTimer;           // looks for the files later programs hand over
+    bool m_objectsInitialized = false; // the object layer, for the address book engine's check
     std::unique_ptr<wxDocManager> m_docManager;
     app_BasicMainFrame* m_mainFrame = nullptr; // owned by the window system
     QN_SplashDialog* m_splash = nullptr;       // a top-level window; CloseSplash destroys it

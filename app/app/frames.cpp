@@ -14,6 +14,7 @@
 #include <wx/wupdlock.h>
 
 #include "app/app/application.h"
+#include "app/app/comclient.h"
 #include "app/app/document.h"
 #include "app/app/layerframe.h"
 #include "app/app/view.h"
@@ -37,6 +38,12 @@ constexpr std::uint32_t kNextWindow = 313;
 constexpr std::uint32_t kPreviousWindow = 314;
 constexpr std::uint32_t kSaveReminder = 164;
 constexpr std::uint32_t kNoBrowser = 388;
+constexpr std::uint32_t kAddressBookCommand = 337;
+constexpr std::uint32_t kAddressBookFile = 3901;
+constexpr std::uint32_t kNoAddressBook = 339;
+constexpr std::int32_t kProgramAction = 0;
+constexpr const char* kAddressBookAppPath =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\HalvornAddressBook.exe";
 // The kind of action asked before a web page is handed to the browser.
 constexpr std::int32_t kWebAction = 1;
 constexpr std::uint32_t kShowMaximized = 3;
@@ -189,6 +196,9 @@ void app_BasicMainFrame::UpdateTitle() {
 void app_BasicMainFrame::AddCommands() {
     for (const auto& [command, kind] : kWebCommands)
         OnCommand(command, [this, kind = kind] { OpenWebPage(kind); });
+    OnCommand(kAddressBookCommand, [this] { OnAddressBook(); });
+    OnUpdate(kAddressBookCommand,
+             [this](ui_CommandUpdate& update) { OnUpdateAddressBook(update); });
     OnCommand(kStatusBar, [this] {
         if (wxStatusBar* bar = GetStatusBar()) {
             bar->Show(!bar->IsShown());
@@ -340,6 +350,19 @@ void app_BasicMainFrame::OnToolbarMenu(wxWindow* clicked, wxPoint screenPoint) {
 void app_BasicMainFrame::OpenWebPage(std::int32_t kind) {
     if (auto* app = app_GetApplication())
         app->ShellOpen(app_MakeWebAddress(kind), kNoBrowser, 1, kWebAction);
+}
+
+void app_BasicMainFrame::OnAddressBook() {
+    typ_String folder;
+    const reg_Registry* registry = reg_Registry::Instance();
+    if (!registry || !registry->ReadString(kAddressBookAppPath, "Path", folder, kRegAbsolute))
+        return;
+    if (auto* app = app_GetApplication())
+        app->ShellOpenResource(kAddressBookFile, kNoAddressBook, 1, kProgramAction, folder);
+}
+
+void app_BasicMainFrame::OnUpdateAddressBook(ui_CommandUpdate& update) {
+    update.enabled = app_IsAddressBookEngineInstalled();
 }
 
 void app_BasicMainFrame::SaveReminder(app_BasicDocument* document) {

@@ -63,6 +63,12 @@ public:
     // Opens the web page of a kind (app_MakeWebAddress) with the desktop's browser; message 388
     // when it cannot be started.
     void OpenWebPage(std::int32_t kind);
+    // Starts the address book program from the folder its application path names; nothing
+    // happens when none is registered.
+    void OnAddressBook();
+    // Enabled exactly when the address book engine can be created, run and asked for its
+    // interface.
+    void OnUpdateAddressBook(ui_CommandUpdate& update);
     // Reminds the user to save the project: message 164 with its title (without the modified
     // mark), unless a window holds the mouse. The reminder time becomes now.
     void SaveReminder(app_BasicDocument* document);

@@ -1,5 +1,6 @@
-// The main frame's commands: web pages through a stand-in browser, the status-bar toggle, the
-// save reminder, and the child frames' Window menu and window moves.
+// The main frame's commands: web pages through a stand-in browser, the address book program and
+// its engine's installed check, the status-bar toggle, the save reminder, and the child frames'
+// Window menu and window moves.
 #include "app/app/application.h"
 #include "app/app/document.h"
 #include "app/app/frames.h"
@@ -20,6 +21,7 @@
 #include "core/aim/seam.h"
 #include "core/reg/profiles.h"
 #include "core/reg/registry.h"
+#include "platform/registry/registry.h"
 
 #include <gtest/gtest.h>
 
@@ -28,13 +30,23 @@
 #include <wx/docview.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
+#include <wx/stopwatch.h>
+#include <wx/utils.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <unistd.h>
+#include <sys/wait.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -360,4 +372,125 @@ TEST_F(AppFramesTest, ToolbarMenuForBarsAndTheFrameOnly) {
     Frame().OnToolbarMenu(Frame().GetStatusBar(), wxPoint(10, 10));
     Frame().OnToolbarMenu(nullptr, wxPoint(10, 10));
     EXPECT_EQ(menus, (std::vector<std::uint32_t>{129, 129}));
+}
+
+namespace {
+
+constexpr std::uint32_t kAddressBookCommand = 337;
+constexpr const char* kAddressBookAppPath =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\HalvornAddressBook.exe";
+
+// Runs a program of the build and waits; true when it ended with 0.
+bool RunTool(std::vector<std::string> arguments) {
+    std::vector<char*> argv;
+    for (auto& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return false;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void ForgetApplicationPath() {
+    // The key is missing too when no step wrote it; either way it is gone afterwards.
+    (void)registry_DeleteKey(registry_Root::LocalMachine, kAddressBookAppPath);
+}
+
+bool WaitFor(const std::filesystem::path& file) {
+    const wxStopWatch watch;
+    while (!std::filesystem::exists(file) && watch.Time() < 10000)
+        wxMilliSleep(20);
+    return std::filesystem::exists(file);
+}
+
+std::string FileText(const std::filesystem::path& file) {
+    std::stringstream text;
+    text << std::ifstream(file).rdbuf();
+    return text.str();
+}
+
+} // namespace
+
+TEST_F(AppFramesTest, AddressBookIsEnabledExactlyWhileItsEngineIsRegistered) {
+    EXPECT_FALSE(Router().Update(kAddressBookCommand).enabled);
+    ASSERT_TRUE(RunTool({QN_REGSVR, QN_ADDRESSBOOK_SERVER}));
+    EXPECT_TRUE(Router().Update(kAddressBookCommand).enabled);
+    ASSERT_TRUE(RunTool({QN_REGSVR, "-u", QN_ADDRESSBOOK_SERVER}));
+    EXPECT_FALSE(Router().Update(kAddressBookCommand).enabled);
+}
+
+TEST_F(AppFramesTest, AddressBookStartsTheProgramOfItsApplicationPathWithoutWaiting) {
+    // No application path: nothing happens.
+    ForgetApplicationPath();
+    EXPECT_TRUE(Router().Send(kAddressBookCommand));
+    EXPECT_TRUE(m_messages.empty());
+
+    // A folder without the program, and a path that names no folder, give message 339.
+    const testdata::TempFolder empty;
+    const std::string cannot = os_Cp1252ToUtf8(app_BasicApplication::LoadString(339));
+    for (const std::string& folder : {empty.Path().string(), std::string("relative")}) {
+        SCOPED_TRACE(folder);
+        m_messages.clear();
+        ASSERT_TRUE(reg_WriteString(kRegAbsolute, kAddressBookAppPath, "Path", folder));
+        Router().Send(kAddressBookCommand);
+        EXPECT_EQ(m_messages, std::vector<std::string>{cannot});
+    }
+
+    // A stand-in program records its arguments and working folder, then waits to be released.
+    m_messages.clear();
+    const testdata::TempFolder installed;
+    const auto record = installed.Path() / "record";
+    const auto release = installed.Path() / "release";
+    const auto program = installed.Path() / "HalvornAddressBook";
+    std::ofstream(program) << "#!/bin/sh\n{ printf '%s\\n' \"$0\" \"$@\"; pwd; } > '"
+                           << record.string() << ".part'\nmv '" << record.string() << ".part' '"
+                           << record.string() << "'\nn=0\nwhile [ ! -e '" << release.string()
+                           << "' ] && [ $n -lt 500 ]; do sleep 0.02; n=$((n+1)); done\n";
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    ASSERT_TRUE(
+        reg_WriteString(kRegAbsolute, kAddressBookAppPath, "Path", installed.Path().string()));
+    EXPECT_TRUE(Router().Send(kAddressBookCommand));
+    // The program still runs (it waits for the release file), and the event loop goes on.
+    bool ran = false;
+    wxTheApp->CallAfter([&] { ran = true; });
+    wxTheApp->Yield(true);
+    EXPECT_TRUE(ran);
+    ASSERT_TRUE(WaitFor(record));
+    EXPECT_EQ(FileText(record), program.string() + "\n" + installed.Path().string() + "\n");
+    std::ofstream(release).put('\n');
+    EXPECT_TRUE(m_messages.empty());
+    ForgetApplicationPath();
+}
+
+TEST_F(AppFramesTest, AnEngineThatDoesNotLoadIsReportedOnceAndLeavesAddressBookDisabled) {
+    // The engine registered from a copy that is gone afterwards.
+    const testdata::TempFolder folder;
+    const auto copy = folder.Path() / "libHalvornAddressBookDB.so";
+    std::filesystem::copy_file(QN_ADDRESSBOOK_SERVER, copy);
+    ASSERT_TRUE(RunTool({QN_REGSVR, copy.string()}));
+    std::filesystem::remove(copy);
+
+    const std::string errors = folder.File("stderr");
+    std::fflush(stderr);
+    const int saved = dup(2);
+    const int file = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(file, 2);
+    bool enabled = false;
+    for (int pass = 0; pass < 3; ++pass)
+        enabled = enabled || Router().Update(kAddressBookCommand).enabled;
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(file);
+    close(saved);
+    EXPECT_FALSE(enabled);
+    const std::string text = FileText(errors);
+    const auto first = text.find("could not be loaded");
+    EXPECT_NE(first, std::string::npos) << text;
+    EXPECT_EQ(text.find("could not be loaded", first + 1), std::string::npos) << text;
+
+    std::filesystem::copy_file(QN_ADDRESSBOOK_SERVER, copy);
+    EXPECT_TRUE(RunTool({QN_REGSVR, "-u", copy.string()}));
 }

@@ -55,13 +55,8 @@ cui_ResizeGrip::cui_ResizeGrip(wxWindow* owner, const wxImage& icon) : m_icon(ic
                                     : wxSize(ui_GetSystemMetric(ui_Metric::CxVScroll),
                                              ui_GetSystemMetric(ui_Metric::CyHScroll));
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    Create(owner, ui_ToWindowId(kId), wxDefaultPosition, size, wxBORDER_NONE);
-    SetCursor(wxCursor(wxCURSOR_SIZENWSE));
+    Create(owner, ui_ToWindowId(kId), wxDefaultPosition, size);
     Bind(wxEVT_PAINT, &cui_ResizeGrip::OnPaint, this);
-    Bind(wxEVT_LEFT_DOWN, &cui_ResizeGrip::OnLeftDown, this);
-    Bind(wxEVT_MOTION, &cui_ResizeGrip::OnMotion, this);
-    Bind(wxEVT_LEFT_UP, &cui_ResizeGrip::OnLeftUp, this);
-    Bind(wxEVT_MOUSE_CAPTURE_LOST, &cui_ResizeGrip::OnCaptureLost, this);
 }
 
 void cui_ResizeGrip::Draw(ui_Canvas& canvas, const wxColour& background) const {
@@ -90,37 +85,6 @@ void cui_ResizeGrip::Draw(ui_Canvas& canvas, const wxColour& background) const {
 void cui_ResizeGrip::OnPaint(wxPaintEvent&) {
     cui_PaintWindow(*this,
                     [this](ui_Canvas& canvas) { Draw(canvas, GetParent()->GetBackgroundColour()); });
-}
-
-void cui_ResizeGrip::OnLeftDown(wxMouseEvent& event) {
-    wxWindow* top = wxGetTopLevelParent(this);
-    if (!top)
-        return;
-    m_dragging = true;
-    m_dragStart = ClientToScreen(event.GetPosition());
-    m_startSize = top->GetSize();
-    CaptureMouse();
-}
-
-void cui_ResizeGrip::OnMotion(wxMouseEvent& event) {
-    wxWindow* top = wxGetTopLevelParent(this);
-    if (!m_dragging || !top)
-        return;
-    const wxPoint delta = ClientToScreen(event.GetPosition()) - m_dragStart;
-    // The window's minimum size stops it below the owner's first size.
-    top->SetSize(m_startSize + wxSize(delta.x, delta.y));
-}
-
-void cui_ResizeGrip::OnLeftUp(wxMouseEvent&) {
-    if (!m_dragging)
-        return;
-    m_dragging = false;
-    if (HasCapture())
-        ReleaseMouse();
-}
-
-void cui_ResizeGrip::OnCaptureLost(wxMouseCaptureLostEvent&) {
-    m_dragging = false;
 }
 
 // cui_ResizeLayout

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "editors/cui/anchors.h"
+#include "platform/ui/sizegrip.h"
 
 #include <cstdint>
 #include <vector>
@@ -27,7 +28,7 @@ enum class cui_CtlColorKind : int {
 
 // The size grip in the bottom-right corner: its icon, or grip lines drawn on the canvas when it
 // has none. Dragging it sizes the owner's top-level window.
-class cui_ResizeGrip : public wxWindow {
+class cui_ResizeGrip : public ui_SizeGrip {
 public:
     static constexpr std::uint32_t kId = 5938;
 
@@ -39,15 +40,8 @@ public:
 
 private:
     void OnPaint(wxPaintEvent& event);
-    void OnLeftDown(wxMouseEvent& event);
-    void OnMotion(wxMouseEvent& event);
-    void OnLeftUp(wxMouseEvent& event);
-    void OnCaptureLost(wxMouseCaptureLostEvent& event);
 
     wxImage m_icon;
-    bool m_dragging = false;
-    wxPoint m_dragStart;    // screen point of the press
-    wxSize m_startSize;     // the top-level window's size at the press
 };
 
 // Made by its owner once the owner's controls exist, kept until the owner is destroyed (the

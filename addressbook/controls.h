@@ -1,0 +1,100 @@
+// The main dialog's own controls: the two-line entry list, the letter tabs on the left with a
+// label over each tab, and the size grip.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/ui/sizegrip.h"
+
+#include <wx/event.h>
+#include <wx/vlbox.h>
+#include <wx/window.h>
+
+// Registers the template classes "entry list", "letter tabs", "letter label" and "size grip".
+void ab_RegisterControls();
+
+// The entry list: one row of two lines per entry, several rows selectable. Each row holds its
+// own pair of lines; the dialog keeps what the rows stand for.
+class CEntryListBox : public wxVListBox {
+public:
+    CEntryListBox(wxWindow* parent, wxWindowID id, const wxPoint& at, const wxSize& size);
+
+    void AddRow(std::string firstLine, std::string secondLine); // UTF-8
+    void ClearRows();
+    const std::pair<std::string, std::string>& GetRow(std::size_t row) const { return m_rows[row]; }
+    // The row with the caret; -1 when there is none.
+    int GetCaretRow() const;
+    // Selected rows, ascending.
+    std::vector<std::size_t> GetSelectedRows() const;
+    // Twice the character height of the system's default font plus 3, measured once.
+    int GetItemHeight() const;
+
+protected:
+    void OnDrawItem(wxDC& dc, const wxRect& rect, size_t row) const override;
+    void OnDrawBackground(wxDC& dc, const wxRect& rect, size_t row) const override;
+    wxCoord OnMeasureItem(size_t row) const override;
+
+private:
+    std::vector<std::pair<std::string, std::string>> m_rows;
+    mutable int m_itemHeight = -1; // measured on first use
+};
+
+// Sent by the letter tabs when a click selects another tab.
+wxDECLARE_EVENT(ab_EVT_LETTER_TAB_CHANGED, wxCommandEvent);
+
+// A column of tabs along the left edge of a frame. Tab i is itemHeight pixels wide and
+// itemWidth pixels tall, the first at the top: the sizes a vertical tab control gives its items.
+class ab_LetterTabs : public wxWindow {
+public:
+    ab_LetterTabs(wxWindow* parent, wxWindowID id, const wxPoint& at, const wxSize& size);
+
+    void SetTabs(int count, int itemWidth, int itemHeight);
+    int GetTabCount() const { return m_count; }
+    int GetSelection() const { return m_selection; }
+    // Selects without sending the event.
+    void SetSelection(int tab);
+    // Selects and sends ab_EVT_LETTER_TAB_CHANGED when the tab changes.
+    void SelectByUser(int tab);
+    // In this control's coordinates; empty for a tab it does not have.
+    wxRect GetItemRect(int tab) const;
+    // The faces of the selected tab (and the frame) and of the others.
+    static wxColour SelectedFace();
+    static wxColour OtherFace();
+
+private:
+    void OnPaint(wxPaintEvent& event);
+    void OnLeftDown(wxMouseEvent& event);
+
+    int m_count = 0;
+    int m_itemWidth = 0;
+    int m_itemHeight = 0;
+    int m_selection = -1;
+};
+
+// A label over its letter tab, drawn on the tab's face; a click on it selects that tab.
+class ab_LetterLabel : public wxWindow {
+public:
+    ab_LetterLabel(wxWindow* parent, wxWindowID id, const wxString& text, const wxPoint& at,
+                   const wxSize& size);
+
+    void AttachTab(ab_LetterTabs* tabs, int tab);
+
+private:
+    void OnPaint(wxPaintEvent& event);
+    void OnLeftDown(wxMouseEvent& event);
+
+    ab_LetterTabs* m_tabs = nullptr; // a sibling in the same dialog, which outlives the label
+    int m_tab = -1;
+};
+
+// The grip at the bottom-right corner, drawn as diagonal lines.
+class ab_SizeGrip : public ui_SizeGrip {
+public:
+    ab_SizeGrip(wxWindow* parent, wxWindowID id, const wxPoint& at, const wxSize& size);
+
+private:
+    void OnPaint(wxPaintEvent& event);
+};

@@ -1,0 +1,71 @@
+// The program's calls into the address book engine: a counted reference for the engine's
+// objects, the creation of the engine, and wrappers that turn a failing result into a com_Error
+// (E_POINTER when there is no object to call).
+#pragma once
+
+#include "addressbook_engine/interfaces.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+
+// One counted reference to an engine object; moves, never copies.
+template <class T>
+class ab_Ref {
+public:
+    ab_Ref() = default;
+    // Takes over a reference the caller already holds.
+    explicit ab_Ref(T* object) : m_object(object) {}
+    ab_Ref(ab_Ref&& other) noexcept : m_object(std::exchange(other.m_object, nullptr)) {}
+    ab_Ref& operator=(ab_Ref&& other) noexcept {
+        if (this != &other) {
+            Reset();
+            m_object = std::exchange(other.m_object, nullptr);
+        }
+        return *this;
+    }
+    ~ab_Ref() { Reset(); }
+
+    void Reset() {
+        if (m_object)
+            std::exchange(m_object, nullptr)->Release();
+    }
+    // For an out argument: drops the reference held and hands out the slot.
+    T** Out() {
+        Reset();
+        return &m_object;
+    }
+    T* Get() const { return m_object; }
+    T* operator->() const { return m_object; }
+    explicit operator bool() const { return m_object != nullptr; }
+
+private:
+    T* m_object = nullptr;
+};
+
+// Throws com_Error for a failing code, with the error information the object left for iid.
+void ab_Check(HRESULT code, IUnknown* object, const IID& iid);
+
+// The engine object, created as the main program's installed check does it: as IUnknown in
+// every class context, put into the running state, then asked for IAddressBook. Null when any
+// step fails; nothing is reported.
+ab_Ref<IAddressBook> ab_CreateEngine();
+
+// Engine calls: book, collection, entry and set may be null (E_POINTER). Texts are UTF-8.
+bool ab_Open(IAddressBook* book, const std::string& path);
+void ab_SetLogFile(IAddressBook* book, const std::string& path);
+// A null text (std::nullopt) is handed to the engine as a null string.
+ab_Ref<IIDCollection> ab_Find(IAddressBook* book, const std::optional<std::string>& text,
+                              FIND_TYPE type, FIND_FIELD field, bool& found);
+std::int32_t ab_Count(IIDCollection* collection);
+std::int32_t ab_Item(IIDCollection* collection, std::int32_t index); // 1-based
+ab_Ref<IAddressEntry> ab_GetEntry(IAddressBook* book, std::int32_t id);
+ab_Ref<IAddressEntry> ab_NewEntry(IAddressBook* book);
+bool ab_RemoveEntry(IAddressBook* book, std::int32_t id);
+ab_Ref<IPropertySet> ab_GetProperties(IAddressEntry* entry);
+// The value when the set has it as text; nothing otherwise.
+std::optional<std::string> ab_GetText(IPropertySet* set, const std::string& name);
+// Line index (1-based) of a multi-line text value; nothing when the set has no such line.
+std::optional<std::string> ab_GetLine(IPropertySet* set, const std::string& name,
+                                      std::int32_t index);

@@ -1,0 +1,95 @@
+// The main dialog on the screen, for a person to look at, and a second start of the program
+// while the first runs.
+#include "abtestbook.h"
+
+#include "addressbook/app.h"
+#include "addressbook/controls.h"
+#include "platform/os/instance.h"
+#include "platform/ui/screenshot.h"
+#include "testdata/program.h"
+
+#include <wx/app.h>
+#include <wx/choice.h>
+#include <wx/radiobut.h>
+#include <wx/stopwatch.h>
+#include <wx/textctrl.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+using abtest::AddressBookTest;
+
+// Lets the toolkit draw what changed (it draws on its frame clock, after the events).
+void LetDraw() {
+    const wxStopWatch watch;
+    while (watch.Time() < 300) {
+        wxTheApp->Yield(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+std::string Picture(const char* name) {
+    const std::string png = std::string(QN_ADDRESSBOOK_TEST_OUTPUT_DIR) + "/" + name;
+    std::filesystem::remove(png);
+    return png;
+}
+
+class AbScreen : public AddressBookTest {};
+
+TEST_F(AbScreen, MainDialogPictures) {
+    Add({"Smith", "Ann", "Lee", "1 Main St\r\n\r\nSpringfield"});
+    Add({"Stone", "Sue", {}, "22 Quarry Lane\r\nGranite Falls"});
+    Add({"Taylor", "Tom", {}, "5 High St"});
+    Add({"Adams", "Al", {}, ""});
+    const auto dialog = Open();
+    dialog->Raise();
+    dialog->GetTabs().SelectByUser(9);
+    dialog->GetList().Select(0);
+    LetDraw();
+    const std::string sorted = Picture("main_sorted.png");
+    EXPECT_TRUE(ui_WriteScreenPng(sorted, dialog.get()));
+    EXPECT_TRUE(std::filesystem::exists(sorted));
+
+    dialog->OnFilteredView();
+    dynamic_cast<wxChoice*>(dialog->GetControl(1023))->SetSelection(4);
+    dynamic_cast<wxChoice*>(dialog->GetControl(1024))->SetSelection(3);
+    dynamic_cast<wxTextCtrl*>(dialog->GetControl(1025))->SetValue("S");
+    Press(*dialog, 1026);
+    LetDraw();
+    const std::string filtered = Picture("main_filtered.png");
+    EXPECT_TRUE(ui_WriteScreenPng(filtered, dialog.get()));
+    EXPECT_TRUE(std::filesystem::exists(filtered));
+    EXPECT_EQ(Rows(*dialog).size(), 3u);
+    EXPECT_TRUE(dynamic_cast<wxRadioButton*>(dialog->GetControl(1019))->GetValue());
+    EXPECT_FALSE(dynamic_cast<wxRadioButton*>(dialog->GetControl(1018))->GetValue());
+}
+
+TEST_F(AbScreen, ASecondStartHandsOverToTheFirstAndEndsWithZero) {
+    std::string program = QN_ADDRESSBOOK_PROGRAM;
+    char* argv[] = {program.data(), nullptr};
+    pid_t first = 0;
+    ASSERT_EQ(posix_spawn(&first, argv[0], nullptr, nullptr, argv, environ), 0);
+    const std::string name = os_SessionInstanceName(ab_kDialogClassName);
+    const wxStopWatch watch;
+    while (!os_SingleInstance::IsHeld(name) && watch.Time() < 15000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(os_SingleInstance::IsHeld(name));
+
+    const testdata::ProgramRun second = testdata::RunProgram(m_folder, {program, "again"});
+    EXPECT_EQ(second.exitCode, 0) << second.output;
+    int status = 0;
+    EXPECT_EQ(waitpid(first, &status, WNOHANG), 0) << "the first start ended";
+    kill(first, SIGTERM);
+    waitpid(first, &status, 0);
+}
+
+} // namespace

@@ -1,0 +1,134 @@
+#include "abtestbook.h"
+
+#include "addressbook/controls.h"
+#include "addressbook/messages.h"
+#include "addressbook/settings.h"
+#include "core/reg/registry.h"
+#include "platform/com/bstr.h"
+#include "platform/com/runtime.h"
+#include "platform/com/variant.h"
+#include "platform/ui/command.h"
+#include "testdata/program.h"
+
+#include <wx/app.h>
+#include <wx/stopwatch.h>
+
+namespace abtest {
+
+namespace {
+
+com_BstrPtr Text(const std::string& utf8) {
+    return com_BstrPtr(com_BstrFromUtf8(utf8));
+}
+
+void SetText(IPropertySet* set, const std::string& name, const std::string& value) {
+    com_Variant variant;
+    variant.Get().vt = VT_BSTR;
+    variant.Get().bstrVal = com_BstrFromUtf8(value);
+    std::int32_t done = 0;
+    ASSERT_EQ(set->SetProperty(Text(name).get(), variant.Get(), &done), S_OK);
+    ASSERT_EQ(done, 1) << name;
+}
+
+} // namespace
+
+void AddressBookTest::SetUp() {
+    m_folder.UseAsHome();
+    reg_Registry::ResetForTesting();
+    ASSERT_EQ(com_CoInitialize(), S_OK);
+    const testdata::ProgramRun registered =
+        testdata::RunProgram(m_folder, {QN_REGSVR, QN_ADDRESSBOOK_SERVER});
+    ASSERT_EQ(registered.exitCode, 0) << registered.output;
+    m_book = m_folder.File("book.db");
+    const testdata::ProgramRun made =
+        testdata::RunProgram(m_folder, {QN_ADDRESSBOOK_DB, "create", m_book});
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    ASSERT_TRUE(ab_SetRegistryBase());
+    UseDatabase(m_book);
+    ASSERT_EQ(com_CoCreateInstance(CLSID_AddressBook, nullptr, CLSCTX_INPROC_SERVER,
+                                   IID_IAddressBook, reinterpret_cast<void**>(m_helper.Out())),
+              S_OK);
+    ASSERT_TRUE(ab_Open(m_helper.Get(), m_book));
+    ab_SetMessageCaption();
+    ui_SetMessageBoxHook([this](const ui_MessageBoxRequest& request) {
+        m_requests.push_back(request);
+        return static_cast<int>(ui_kIdOk);
+    });
+}
+
+void AddressBookTest::TearDown() {
+    ui_SetMessageBoxHook({});
+    m_helper.Reset();
+    com_CoUninitialize();
+    reg_Registry::ResetForTesting();
+}
+
+void AddressBookTest::UseDatabase(const std::string& path) {
+    ASSERT_TRUE(reg_WriteString(kRegMachine, "Database", "Path", path));
+}
+
+std::int32_t AddressBookTest::Add(const Person& person) {
+    ab_Ref<IAddressEntry> entry = ab_NewEntry(m_helper.Get());
+    ab_Ref<IPropertySet> values = ab_GetProperties(entry.Get());
+    if (person.lastName)
+        SetText(values.Get(), "Lastname", *person.lastName);
+    if (person.firstName)
+        SetText(values.Get(), "Firstname", *person.firstName);
+    if (person.middleName)
+        SetText(values.Get(), "Middlename", *person.middleName);
+    if (!person.address.empty())
+        SetText(values.Get(), "AddressText", person.address);
+    std::int32_t saved = 0;
+    EXPECT_EQ(entry->Save(&saved), S_OK);
+    EXPECT_EQ(saved, 1);
+    com_Variant id;
+    std::int32_t found = 0;
+    EXPECT_EQ(values->GetProperty(Text("PersonID").get(), &id.Get(), &found), S_OK);
+    com_Variant number;
+    EXPECT_EQ(com_VariantChangeType(&number.Get(), &id.Get(), VT_I4), S_OK);
+    return number.Get().lVal;
+}
+
+void AddressBookTest::Remove(std::int32_t id) {
+    ASSERT_TRUE(ab_RemoveEntry(m_helper.Get(), id));
+}
+
+std::unique_ptr<CAddressBookDlg> AddressBookTest::Open() {
+    auto dialog = std::make_unique<CAddressBookDlg>();
+    EXPECT_TRUE(dialog->Create());
+    dialog->Show();
+    return dialog;
+}
+
+std::vector<std::string> AddressBookTest::TakeMessages() {
+    std::vector<std::string> texts;
+    for (; m_taken < m_requests.size(); ++m_taken)
+        texts.push_back(m_requests[m_taken].text);
+    return texts;
+}
+
+void AddressBookTest::Press(CAddressBookDlg& dialog, std::uint32_t control) {
+    wxWindow* button = dialog.GetControl(control);
+    ASSERT_NE(button, nullptr);
+    wxCommandEvent click(wxEVT_BUTTON, ui_ToWindowId(control));
+    click.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(click);
+}
+
+std::vector<std::string> AddressBookTest::Rows(const CAddressBookDlg& dialog) {
+    std::vector<std::string> rows;
+    const CEntryListBox& list = dialog.GetList();
+    for (std::size_t row = 0; row < list.GetItemCount(); ++row)
+        rows.push_back(list.GetRow(row).first + " | " + list.GetRow(row).second);
+    return rows;
+}
+
+void AddressBookTest::ResizeTo(CAddressBookDlg& dialog, wxSize size) {
+    dialog.SetSize(size);
+    const wxStopWatch watch;
+    while (dialog.GetSize() != size && watch.Time() < 2000)
+        wxTheApp->Yield(true);
+    wxTheApp->Yield(true);
+}
+
+} // namespace abtest
