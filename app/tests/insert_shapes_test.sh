@@ -57,24 +57,10 @@ SCRIPT
 page="$out/insert_shapes_page.png"
 test -s "$page"
 
-# The page's black ink (the blue margins and grey frame outlines left out) as 1 for ink, 0 for
-# paper, after GEOMETRY ("WxH+X+Y" or "" for the whole page less its border) scaled to SIZE.
-ink() {
-    convert "$page" -shave 2x2 ${1:+-crop "$1" +repage} -fuzz 25% -fill white +opaque black \
-        -colorspace gray -threshold 50% -negate ${2:+-scale "$2"} -depth 16 txt:-
-}
-# The middles of the runs of rows (or columns) more than 30 % of whose pixels are ink.
-bands() {
-    awk -F'[,:() ]+' -v axis="$1" 'NR > 1 {
-        at = axis == "row" ? $2 : $1
-        if ($3 > 0.3 * 65535) { if (start < 0) start = at; last = at }
-        else if (start >= 0) { printf "%d ", (start + last) / 2; start = -1 }
-    } BEGIN { start = -1 } END { if (start >= 0) printf "%d ", (start + last) / 2 }'
-}
-size=$(identify -format '%w %h' "$page")
-width=$(( ${size% *} - 4 )); height=$(( ${size#* } - 4 ))
-read -r -a rows <<<"$(ink "" "1x${height}!" | bands row)"
-read -r -a columns <<<"$(ink "" "${width}x1!" | bands column)"
+# shellcheck source=page_ink.sh
+. "$(dirname "$0")/page_ink.sh"
+read -r -a rows <<<"$(page_ink_bands "$page" row)"
+read -r -a columns <<<"$(page_ink_bands "$page" column)"
 # The rectangle's top and bottom edges with the line between them, and its two sides.
 [ "${#rows[@]}" -eq 3 ] || { echo "ink rows: ${rows[*]}" >&2; exit 1; }
 [ "${#columns[@]}" -eq 2 ] || { echo "ink columns: ${columns[*]}" >&2; exit 1; }
@@ -86,8 +72,7 @@ side=$(( right - left ))
     { echo "the line is not in the middle: $middle" >&2; exit 1; }
 # Some ink in the 9 x 9 pixels around a point.
 inked() {
-    ink "9x9+$(( $1 - 4 ))+$(( $2 - 4 ))" "" | awk -F'[,:() ]+' 'NR > 1 && $3 > 0 { found = 1 }
-        END { exit !found }'
+    page_has_ink "$page" "9x9+$(( $1 - 4 ))+$(( $2 - 4 ))"
 }
 cx=$(( (left + right) / 2 )) cy=$(( (top + bottom) / 2 )) d=$(( side * 3536 / 10000 ))
 for corner in "$(( cx - d )) $(( cy - d ))" "$(( cx + d )) $(( cy - d ))" \
@@ -96,6 +81,6 @@ for corner in "$(( cx - d )) $(( cy - d ))" "$(( cx + d )) $(( cy - d ))" \
     inked $corner || { echo "no ellipse at $corner" >&2; exit 1; }
 done
 # The typed text stands above the shapes, across the middle.
-ink "200x$(( top - 2 < 120 ? top - 2 : 120 ))+$(( cx - 100 ))+$(( top - 2 < 120 ? 0 : top - 122 ))" "" |
-    awk -F'[,:() ]+' 'NR > 1 && $3 > 0 { found = 1 } END { exit !found }' ||
+page_has_ink "$page" \
+    "200x$(( top - 2 < 120 ? top - 2 : 120 ))+$(( cx - 100 ))+$(( top - 2 < 120 ? 0 : top - 122 ))" ||
     { echo "no text above the shapes" >&2; exit 1; }
