@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Reads where a page picture (a PNG drawn by qn-render-page) has black ink; sourced by the
 # scripted tests that check what a saved page shows. The blue margins and grey frame outlines
 # count as paper, and so does the picture's border of two pixels.
