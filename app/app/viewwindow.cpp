@@ -199,14 +199,16 @@ void app_ViewWindow::OnKey(wxKeyEvent& event) {
     // (neither the controller nor the window sees them) until the window has no events left.
     if (m_dropKeys)
         return;
-    // Keys go on to the window's own handling (key down makes the character event).
-    event.Skip();
+    // Key down and up go on to the window's own handling (key down makes the character event).
+    // The character event ends here, taken by the view: left unhandled, the toolkit would move
+    // the focus to another window on an arrow key or Tab, which ends an arrow-key move.
     if (type == wxEVT_CHAR) {
         const wxChar code = event.GetUnicodeKey();
         if (code != WXK_NONE)
             m_view.OnChar(static_cast<std::int32_t>(code));
         return;
     }
+    event.Skip();
     if (key == 0)
         return;
     const bool editingText = IsEditingText();

@@ -234,8 +234,21 @@ TEST_F(AppViewTest, HandlesFollowTheirObjectAfterMoveResizeRotateUndoAndRedo) {
         EXPECT_NE(before, fresh) << name << ": the object did not change";
         EXPECT_EQ(kept, fresh) << name;
     }
-    // For a person to look at: the handles around a moved object.
-    drag(ToView(20000, 15000), {40, 30});
+    // For a person to look at: the handles around a moved object, dragged by its middle.
+    const auto middle = [&] {
+        std::int32_t x = 0, y = 0, width = 0, height = 0;
+        prs_GetLongByProxy(site, pk_xpos, x);
+        prs_GetLongByProxy(site, pk_ypos, y);
+        prs_GetLongByProxy(site, pk_width, width);
+        prs_GetLongByProxy(site, pk_height, height);
+        return ToView(float(x + width / 2), float(y + height / 2));
+    };
+    const wxPoint before = middle();
+    drag(before, {40, 30});
+    EXPECT_EQ(Context().GetSelection().GetCount(), 1);
+    const wxPoint moved = middle() - before;
+    EXPECT_NEAR(moved.x, 40, 1);
+    EXPECT_NEAR(moved.y, 30, 1);
     m_view->GetWindow()->Refresh();
     m_view->GetWindow()->Update();
     wxTheApp->ProcessIdle();

@@ -24,14 +24,18 @@
 #include "core/xtp/keys.h"
 #include "document/doc/document.h"
 #include "document/doc/registration.h"
+#include "document/doc/treehelpers.h"
 #include "document/flt/filters.h"
 #include "document/flt/graphicbrokers.h"
+#include "document/flt/nativeserver.h"
+#include "document/mre/colortable.h"
 #include "document/mre/documentobject.h"
 #include "document/tpl/templates.h"
 #include "platform/gfx/cairodevice.h"
 #include "platform/imaging/codec.h"
 #include "platform/os/storedpath.h"
 #include "platform/registry/registry.h"
+#include "repository/rep/graphic.h"
 #include "repository/rep/graphicobject.h"
 #include "testdata/mrf/catalogue.h"
 
@@ -236,9 +240,12 @@ TEST_F(RepStarterContent, ContactSheetShowsEveryGraphicAndLayoutWithItsName) {
             repository.LocateObject(guid_GraphicType.GetString(), graphics[n].id).GetObject();
         auto* graphic = dynamic_cast<rep_GraphicObject*>(object.get());
         ASSERT_NE(graphic, nullptr);
-        mat_Matrix2d page; // the drawings lie in a 100 x 100 box
-        page.SetTranslation(x + 25, y + 10);
-        SheetRender drawing(target, page);
+        // The drawings lie in the 4096-unit square of the built-in graphics; shown 100 wide.
+        mat_Matrix2d place;
+        place.SetTranslation(x + 25, y + 10);
+        mat_Matrix2d shrink;
+        shrink.SetScale(100.0 / 4096, 100.0 / 4096);
+        SheetRender drawing(target, place * shrink);
         graphic->Accept(drawing);
         label(graphics[n].name, x, y);
     }
@@ -440,6 +447,100 @@ TEST_F(RepStarterContent, SeedingAgainKeepsEveryValue) {
     std::uint32_t value = 0;
     EXPECT_TRUE(reg_Registry::Instance()->ReadDWord("Settings", "DefragThreshold", value, 2));
     EXPECT_EQ(value, 7u);
+}
+
+// The graphics the five built-in Insert commands submit, as a project saved and opened again
+// reads them: the same drawing, inside the box the view maps onto the site, in a colour the
+// palette shows.
+TEST_F(RepStarterContent, InsertedShapesKeepAVisibleDrawingThroughSaveAndOpen) {
+    const char* const inserted[] = {
+        "6a18f853-d0f7-11d2-a547-00105aaa114d", // background rectangle (built in)
+        "6D5E1F23-0FA4-11D3-BA4E-00104BC9B67E", // frame
+        "7A4D71E7-0FA4-11d3-BA4E-00104BC9B67E", // line
+        "87f28f6c-0fa4-11d3-ba4e-00104bc9b67e", // rectangle, replaced
+        "8c9efcc5-0fa4-11d3-ba4e-00104bc9b67e", // ellipse, replaced
+    };
+    rep_Repository& repository = Repository();
+    const mre_ColorVector* palette = mre_GetBuiltInPalette();
+    ASSERT_NE(palette, nullptr);
+    flt_QN6Filter filter;
+    auto document = filter.CreateDefault();
+    std::vector<prs_ObjectProxy> copies;
+    for (const char* id : inserted) {
+        const prs_ObjectProxy found = repository.LocateObject(guid_GraphicType.GetString(), id);
+        ASSERT_NE(found.GetBroker(), nullptr) << id;
+        copies.push_back(doc_CopyIntoDocument(*document, found));
+        ASSERT_NE(copies.back().GetBroker(), nullptr) << id;
+    }
+    // What each drawing is before saving: its element bounds and records.
+    struct Drawing {
+        std::vector<doc_RectF> bounds;
+        std::vector<gel_ElementRecord> records;
+    };
+    const auto drawingOf = [](rep_GraphicObject& graphic) {
+        Drawing drawing;
+        auto& body = dynamic_cast<rep_GraphicObjectImpl&>(graphic);
+        for (std::int32_t n = 0; n < graphic.GetElementCount(); ++n) {
+            doc_RectF bounds{};
+            EXPECT_TRUE(body.GetElement(n)->GetBounds(bounds));
+            drawing.bounds.push_back(bounds);
+            const gel_ElementRecord* record = body.GetElement(n)->GetRecord();
+            drawing.records.push_back(record ? *record : gel_ElementRecord{});
+        }
+        return drawing;
+    };
+    std::vector<Drawing> before;
+    for (const auto& copy : copies)
+        before.push_back(drawingOf(dynamic_cast<rep_GraphicObject&>(*copy.GetObject())));
+    const std::string path = (m_folder / "shapes.qn").string();
+    ASSERT_TRUE(filter.Save(path, *document));
+    filter.Close(document.get());
+
+    flt_QN6DocBrokerServer server(false);
+    ASSERT_TRUE(server.OpenStore(path, kFltModeRead));
+    prs_Broker* broker = server.FindBroker(guid_GraphicType);
+    ASSERT_NE(broker, nullptr);
+    for (std::size_t n = 0; n < copies.size(); ++n) {
+        SCOPED_TRACE(inserted[n]);
+        const auto object = broker->GetObject(prs_ObjectProxy(copies[n].GetGUID(), broker));
+        auto* graphic = dynamic_cast<rep_GraphicObject*>(object.get());
+        ASSERT_NE(graphic, nullptr);
+        ASSERT_GT(graphic->GetElementCount(), 0);
+        const Drawing after = drawingOf(*graphic);
+        ASSERT_EQ(after.bounds.size(), before[n].bounds.size());
+        std::int32_t x = -1, y = -1, width = 0, height = 0;
+        prs_GetLong(*graphic, pk_xpos, x);
+        prs_GetLong(*graphic, pk_ypos, y);
+        prs_GetLong(*graphic, pk_originalwidth, width);
+        prs_GetLong(*graphic, pk_originalheight, height);
+        ASSERT_GT(width, 0);
+        ASSERT_GT(height, 0);
+        float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
+        for (std::size_t e = 0; e < after.bounds.size(); ++e) {
+            const doc_RectF& b = after.bounds[e];
+            EXPECT_EQ(b.left, before[n].bounds[e].left);
+            EXPECT_EQ(b.top, before[n].bounds[e].top);
+            EXPECT_EQ(b.right, before[n].bounds[e].right);
+            EXPECT_EQ(b.bottom, before[n].bounds[e].bottom);
+            EXPECT_EQ(after.records[e], before[n].records[e]);
+            left = std::min(left, b.left);
+            top = std::min(top, b.top);
+            right = std::max(right, b.right);
+            bottom = std::max(bottom, b.bottom);
+            // The outline is drawn in a colour the palette shows (entry 0 is no colour).
+            const gel_ElementRecord& record = after.records[e];
+            ASSERT_FALSE(record.colors.empty());
+            ASSERT_LT(record.colors.front().penIndex, palette->size());
+            EXPECT_GT((*palette)[record.colors.front().penIndex].alpha, 0);
+        }
+        // The drawing lies in the graphic's box and fills it in one direction at least.
+        EXPECT_GE(left, float(x));
+        EXPECT_GE(top, float(y));
+        EXPECT_LE(right, float(x + width));
+        EXPECT_LE(bottom, float(y + height));
+        EXPECT_GE(std::max((right - left) / float(width), (bottom - top) / float(height)), 0.9f);
+    }
+    server.Close();
 }
 
 } // namespace

@@ -25,6 +25,7 @@
 #include "repository/cph/contentpack.h"
 #include "repository/rep/graphicobject.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -67,28 +68,48 @@ Outline OutlineOf(const StarterItem& graphic, std::size_t n) {
         points.insert(points.begin() + 7, {{30, 110}, {40, 95}});
         return points;
     }
-    if (graphic.name.find("Rectangle") != std::string::npos || graphic.name == "Frame" || n == 5 ||
-        n == 6)
+    if (graphic.name.find("Rectangle") != std::string::npos || n == 5 || n == 6)
         return {{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}};
+    if (graphic.name == "Ellipse")
+        return polygon(72, 0);
     if (n == 7 || n == 8)
         return polygon(24, 0);
     return polygon(3 + static_cast<int>(n % 6), -1.5707963f);
 }
 
-// Gives the graphic one element: the outline, stroked, and filled with filled.
+// Gives the graphic one element: the outline, stroked in black and filled in grey with filled
+// (indices of the built-in palette, whose entry 0 is no colour). The element is drawn in the
+// 4096-unit square of the built-in graphics, which the 100 x 100 box of the outline fills; the
+// graphic's box, which the view maps onto its site, is that square, grown to hold what lies
+// below it (the balloon's tail).
 void DrawOutline(rep_GraphicObject& graphic, const Outline& outline, bool filled) {
+    constexpr float kScale = 4095.0f / 100.0f;
+    constexpr std::uint16_t kGrey = 8, kBlack = 17;
+    Outline scaled;
+    for (const auto& point : outline)
+        scaled.push_back({point.x * kScale, point.y * kScale});
     gel_pcBuilder builder;
     builder.Begin('m');
-    builder.AddPoints(std::span(outline.data(), 1));
+    builder.AddPoints(std::span(scaled.data(), 1));
     builder.Begin('l');
-    builder.AddPoints(std::span(outline.data() + 1, outline.size() - 1));
+    builder.AddPoints(std::span(scaled.data() + 1, scaled.size() - 1));
     gel_GraphicElement& element = *graphic.AddElement();
     element.SetPrimitives(builder.Finish());
     auto record = std::make_unique<gel_ElementRecord>();
-    record->penWidth = 2;
+    record->penWidth = 41;
     record->stroke = 1;
     record->fill = filled ? 1 : 0;
+    record->colors = {gel_ColorPair{kGrey, kBlack}};
     element.SetRecord(std::move(record));
+    float right = 4096, bottom = 4096;
+    for (const auto& point : scaled) {
+        right = std::max(right, point.x + 1);
+        bottom = std::max(bottom, point.y + 1);
+    }
+    prs_SetLong(graphic, pk_xpos, 0);
+    prs_SetLong(graphic, pk_ypos, 0);
+    prs_SetLong(graphic, pk_originalwidth, static_cast<std::int32_t>(std::ceil(right)));
+    prs_SetLong(graphic, pk_originalheight, static_cast<std::int32_t>(std::ceil(bottom)));
 }
 
 // The element stream of a graphic with one element of the outline.
@@ -578,8 +599,8 @@ const std::vector<StarterItem>& StarterGraphics() {
     static const std::vector<StarterItem> graphics = [] {
         std::vector<StarterItem> list = {
             {"7A4D71E7-0FA4-11D3-BA4E-00104BC9B67E", "Line", kLinesCategory},
-            {"87F28F6C-0FA4-11D3-BA4E-00104BC9B67E", "Line", kLinesCategory},
-            {"8C9EFCC5-0FA4-11D3-BA4E-00104BC9B67E", "Frame", kShapesCategory},
+            {"87F28F6C-0FA4-11D3-BA4E-00104BC9B67E", "Rectangle", kShapesCategory},
+            {"8C9EFCC5-0FA4-11D3-BA4E-00104BC9B67E", "Ellipse", kShapesCategory},
             {"8B2A320C-0FA4-11D3-BA4E-00104BC9B67E", "Filled Rectangle", kShapesCategory},
             {"D58E000E-439B-11D3-BA54-00104BC9B67E", "Balloon", kBalloonsCategory},
         };
