@@ -106,8 +106,7 @@ CProgressWnd::StepHook CProgressWnd::SetStepHook(StepHook hook) {
     return hook;
 }
 
-bool CProgressWnd::CreateWindowAndControls(wxWindow* parent, const typ_String& title,
-                                           bool smooth) {
+bool CProgressWnd::CreateWindowAndControls(wxWindow* parent, const typ_String& title, bool smooth) {
     m_font = std::make_unique<ui_Font>(ui_FontSpec::Message());
     if (!parent)
         parent = MainWindow();
@@ -157,10 +156,9 @@ void CProgressWnd::Layout(std::int32_t lines, std::int32_t width) {
     for (std::int32_t i = 1; i < lines; ++i)
         sample += next;
     // The text area: as high as its lines, as wide as the window's width.
-    const wxRect measured =
-        ui_LayOutText(*m_font, sample, wxRect(20, 20, width - 60, 145),
-                      ui_kTextCalcRect | ui_kTextNoPrefix)
-            .bounds;
+    const wxRect measured = ui_LayOutText(*m_font, sample, wxRect(20, 20, width - 60, 145),
+                                          ui_kTextCalcRect | ui_kTextNoPrefix)
+                                .bounds;
     const wxRect text(20, 20, width, measured.height);
     const wxSize label = m_font->GetTextExtent(m_cancelText + "  ");
     const int buttonWidth = 4 * e + label.x;
@@ -196,9 +194,8 @@ void CProgressWnd::SavePosition() {
 
 bool CProgressWnd::RunModal(const typ_String* title, bool smooth) {
     if (!m_window &&
-        !CreateWindowAndControls(MainWindow(),
-                                 title ? *title : app_BasicApplication::LoadString(kDefaultTitle),
-                                 smooth))
+        !CreateWindowAndControls(
+            MainWindow(), title ? *title : app_BasicApplication::LoadString(kDefaultTitle), smooth))
         return false;
     if (wxWindow* main = MainWindow(); main && main != m_window)
         main->Disable();
@@ -224,9 +221,8 @@ std::int32_t CProgressWnd::SetProgressPos(std::int32_t position) {
     std::int32_t percent = 0;
     if (m_lower < m_upper) {
         const std::int64_t done = static_cast<std::int64_t>(position) - m_lower;
-        percent = static_cast<std::int32_t>(
-            std::clamp<std::int64_t>(done * 100 / (static_cast<std::int64_t>(m_upper) - m_lower),
-                                     0, 100));
+        percent = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+            done * 100 / (static_cast<std::int64_t>(m_upper) - m_lower), 0, 100));
     }
     if (percent != m_lastPercent) {
         m_lastPercent = percent;
@@ -234,9 +230,8 @@ std::int32_t CProgressWnd::SetProgressPos(std::int32_t position) {
             Shown(typ_Format(app_BasicApplication::LoadString(kTitleFormat), {m_title, percent})));
     }
     const std::int32_t previous = m_lower + m_bar->GetValue();
-    m_bar->SetValue(static_cast<int>(
-        std::clamp<std::int64_t>(static_cast<std::int64_t>(position) - m_lower, 0,
-                                 m_bar->GetRange())));
+    m_bar->SetValue(static_cast<int>(std::clamp<std::int64_t>(
+        static_cast<std::int64_t>(position) - m_lower, 0, m_bar->GetRange())));
     if (Hook())
         Hook()(*this);
     return previous;

@@ -1,19 +1,19 @@
 #include "app/cui/layerproperties.h"
 
 #include "app/app/application.h"
-#include "editors/cui/gettext.h"
-#include "view/vcw/selection.h"
-#include "view/vcw/viewcontext.h"
-#include "document/doc/commandcontroller.h"
-#include "document/doc/cursormanager.h"
-#include "document/doc/treehelpers.h"
 #include "core/prs/accessors.h"
 #include "core/typ/format.h"
 #include "core/typ/guids.h"
+#include "document/doc/commandcontroller.h"
+#include "document/doc/cursormanager.h"
+#include "document/doc/treehelpers.h"
+#include "editors/cui/gettext.h"
 #include "platform/os/codepage.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/picture.h"
 #include "platform/ui/system.h"
+#include "view/vcw/selection.h"
+#include "view/vcw/viewcontext.h"
 
 #include <wx/checkbox.h>
 #include <wx/dcclient.h>
@@ -52,8 +52,8 @@ constexpr std::uint32_t kColumnTitles = 4720; // 4720 to 4724
 
 constexpr std::uint32_t kIcons = 4176; // 4176 to 4179: images 0 to 3
 constexpr std::uint32_t kHeaderStrip = 4166;
-constexpr int kHeaderPicture = 24;          // pixels
-constexpr int kPictures[] = {0, 2, 4};      // eye, printer, padlock
+constexpr int kHeaderPicture = 24;     // pixels
+constexpr int kPictures[] = {0, 2, 4}; // eye, printer, padlock
 constexpr int kColumnPercent[] = {7, 52, 13, 13, 13};
 
 cui_LayerPropertiesDialog*& Instance() {
@@ -127,12 +127,12 @@ bool cui_LayerPropertiesDialog::OnInitDialog() {
 
     const int width = m_list->GetSize().x - ui_GetSystemMetric(ui_Metric::CxVScroll);
     for (int column = 0; column < 5; ++column)
-        m_list->InsertColumn(
-            column, Shown(app_BasicApplication::LoadString(kColumnTitles + column)),
-            column == 1 ? wxLIST_FORMAT_LEFT : wxLIST_FORMAT_CENTRE,
-            width * kColumnPercent[column] / 100);
-    m_headerPictures = ui_LoadImageList(kHeaderStrip, wxSize(kHeaderPicture, kHeaderPicture),
-                                        wxColour(0, 0, 255));
+        m_list->InsertColumn(column,
+                             Shown(app_BasicApplication::LoadString(kColumnTitles + column)),
+                             column == 1 ? wxLIST_FORMAT_LEFT : wxLIST_FORMAT_CENTRE,
+                             width * kColumnPercent[column] / 100);
+    m_headerPictures =
+        ui_LoadImageList(kHeaderStrip, wxSize(kHeaderPicture, kHeaderPicture), wxColour(0, 0, 255));
     PlaceColumnLabels();
 
     SetChecked(kViewSelectedOnly, false);
@@ -151,7 +151,7 @@ bool cui_LayerPropertiesDialog::OnInitDialog() {
     for (const auto& [id, action] : buttons)
         if (wxWindow* control = GetControl(id))
             control->Bind(control->IsKindOf(wxCLASSINFO(wxCheckBox)) ? wxEVT_CHECKBOX
-                                                                      : wxEVT_BUTTON,
+                                                                     : wxEVT_BUTTON,
                           [this, action = action](wxCommandEvent&) { (this->*action)(); });
     if (wxWindow* close = GetControl(kClose))
         close->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Show(false); });
@@ -167,7 +167,8 @@ bool cui_LayerPropertiesDialog::OnInitDialog() {
             if (row >= 0)
                 OnListClick(row, column);
         });
-    m_list->Bind(wxEVT_LIST_KEY_DOWN, [this](wxListEvent& event) { OnListKey(event.GetKeyCode()); });
+    m_list->Bind(wxEVT_LIST_KEY_DOWN,
+                 [this](wxListEvent& event) { OnListKey(event.GetKeyCode()); });
     m_list->Bind(wxEVT_LIST_BEGIN_LABEL_EDIT, [](wxListEvent& event) { event.Veto(); });
     Bind(wxEVT_PAINT, &cui_LayerPropertiesDialog::OnPaint, this);
     UpdateButtons();
@@ -248,10 +249,16 @@ void cui_LayerPropertiesDialog::BindCursorManager() {
     doc_CursorManager* cursor = m_controller ? m_controller->GetCursorManager() : nullptr;
     if (cursor == m_cursor)
         return;
+    const bool wasBound = m_cursor != nullptr;
     DetachCursorManager();
     m_cursor = cursor;
-    if (!m_cursor)
+    if (!m_cursor) {
+        // Nothing is left to show: the window goes as it does with a destroyed cursor manager.
+        ClearRows();
+        if (wasBound)
+            Show(false);
         return;
+    }
     m_cursor->Attach(this);
     m_selectedRow = 0;
     m_currentPage = m_cursor->GetCurrent(guid_PageType);
@@ -282,9 +289,7 @@ void cui_LayerPropertiesDialog::Update(typ_Subject* source, typ_AbstractEvent*) 
         // The view goes with its cursor manager; its controller is not to be used after it.
         DetachCursorManager();
         m_controller = nullptr;
-        m_rows.clear();
-        if (m_list)
-            m_list->DeleteAllItems();
+        ClearRows();
         Show(false);
         break;
     case doc_CursorReason::Moved:
@@ -341,6 +346,13 @@ void cui_LayerPropertiesDialog::RefreshList() {
             Highlight(m_selectedRow);
         }
     }
+    UpdateButtons();
+}
+
+void cui_LayerPropertiesDialog::ClearRows() {
+    m_rows.clear();
+    if (m_list)
+        m_list->DeleteAllItems();
     UpdateButtons();
 }
 
@@ -436,8 +448,7 @@ bool cui_LayerPropertiesDialog::CanRemoveLayer(std::int32_t row) const {
 
 void cui_LayerPropertiesDialog::ShowRefusal(std::uint32_t messageId) {
     ui_MessageBox(os_Cp1252ToUtf8(app_BasicApplication::LoadString(messageId)),
-                  ui_MessageBoxButtons::Ok, ui_MessageBoxIcon::Warning,
-                  IsShown() ? this : nullptr);
+                  ui_MessageBoxButtons::Ok, ui_MessageBoxIcon::Warning, IsShown() ? this : nullptr);
 }
 
 void cui_LayerPropertiesDialog::OnListClick(std::int32_t row, std::int32_t column) {
@@ -481,8 +492,9 @@ void cui_LayerPropertiesDialog::OnListClick(std::int32_t row, std::int32_t colum
             if (row < ListedCount()) {
                 SetCellImage(row, column, image);
                 Row& marks = m_rows[row];
-                (column == 2 ? marks.visible : column == 3 ? marks.printable : marks.locked) =
-                    image == kOn;
+                (column == 2   ? marks.visible
+                 : column == 3 ? marks.printable
+                               : marks.locked) = image == kOn;
             }
         }
     }

@@ -47,12 +47,14 @@ public:
     // True shows the window, activates it and refreshes the list; false hides it.
     bool Show(bool show = true) override;
     // Binds the window to the controller and its cursor manager; null lets the controller go
-    // (the buttons then do nothing) and keeps the cursor manager until the next binding.
+    // (the buttons then do nothing) and keeps the cursor manager until the next binding. A
+    // binding that lets the cursor manager go empties the list and hides the window.
     void SetController(doc_CommandController* controller);
     // An unused name for a new layer of the current page: "Background" on a page without
     // layers, else "Layer N" from the layer count on; empty without a cursor manager.
     typ_String NextLayerName();
-    // The cursor manager's notifications.
+    // The cursor manager's notifications: a new page starts on the first row; a cursor manager
+    // being destroyed takes its view's controller along and hides the window.
     void Update(typ_Subject* source, typ_AbstractEvent* event) override;
 
     void RefreshList();
@@ -94,6 +96,7 @@ private:
     bool OnInitDialog();
     void BindCursorManager();
     void DetachCursorManager();
+    void ClearRows();
     void Highlight(std::int32_t row);
     void SetCellImage(std::int32_t row, std::int32_t column, int image);
     void PlaceColumnLabels();

@@ -68,9 +68,12 @@ TEST(AppProgressWnd, TheTitleShowsTheWholePercentageFromTheLowerBound) {
         std::int32_t lower, upper, position;
         const char* title;
     } cases[] = {
-        {0, 40, 1, "Progress [2%]"},  {0, 40, 2, "Progress [5%]"}, {0, 40, 3, "Progress [7%]"},
-        {10, 20, 15, "Progress [50%]"}, {10, 20, 25, "Progress [100%]"},
-        {10, 20, 5, "Progress"}, // held to 0, the percentage already shown
+        {0, 40, 1, "Progress [2%]"},
+        {0, 40, 2, "Progress [5%]"},
+        {0, 40, 3, "Progress [7%]"},
+        {10, 20, 15, "Progress [50%]"},
+        {10, 20, 25, "Progress [100%]"},
+        {10, 20, 5, "Progress"},  // held to 0, the percentage already shown
         {20, 20, 20, "Progress"}, // an empty range shows 0
     };
     for (const auto& c : cases) {

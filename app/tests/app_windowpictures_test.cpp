@@ -61,8 +61,8 @@ TEST(AppWindowPictures, LayerPropertiesWithAHiddenLockedLayer) {
     dialog.Show(true);
     Pump();
     EXPECT_EQ(dialog.GetList()->GetItemCount(), 3);
-    EXPECT_TRUE(ui_WriteScreenPng(std::string(QN_APP_TEST_OUTPUT_DIR) + "/layer_properties.png",
-                                  &dialog));
+    EXPECT_TRUE(
+        ui_WriteScreenPng(std::string(QN_APP_TEST_OUTPUT_DIR) + "/layer_properties.png", &dialog));
     dialog.Show(false);
     project->Modify(false);
     app.GetDocManager()->CloseDocuments(true);

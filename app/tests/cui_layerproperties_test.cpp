@@ -13,6 +13,7 @@
 #include "document/doc/cursormanager.h"
 
 #include "platform/os/codepage.h"
+#include "platform/shell/help.h"
 #include "platform/ui/messagebox.h"
 
 #include "core/aim/seam.h"
@@ -113,7 +114,8 @@ protected:
     app_BasicDocument* m_document = nullptr;
     app_BasicView* m_view = nullptr;
     std::vector<std::string> m_messages;
-    const aim_SeamGuard m_messageHook{ui_SetMessageBoxHook, [this](const ui_MessageBoxRequest& box) {
+    const aim_SeamGuard m_messageHook{ui_SetMessageBoxHook,
+                                      [this](const ui_MessageBoxRequest& box) {
                                           m_messages.push_back(box.text);
                                           return int(ui_kIdOk);
                                       }};
@@ -145,6 +147,16 @@ TEST_F(CuiLayerPropertiesTest, ActivationBindsTheWindowToTheActiveProjectsLayers
     Press(5477);
     EXPECT_EQ(Layers().size(), 2u);
     EXPECT_TRUE(m_messages.empty());
+
+    // Closing the projects takes their cursor managers and controllers from the window.
+    m_view->Activate(true);
+    ASSERT_EQ(Dialog().GetController(), &Controller());
+    Dialog().Show(true);
+    App().GetDocManager()->CloseDocuments(true);
+    EXPECT_EQ(Dialog().GetController(), nullptr);
+    EXPECT_EQ(Dialog().GetCursorManager(), nullptr);
+    EXPECT_EQ(Dialog().GetList()->GetItemCount(), 0);
+    EXPECT_FALSE(Dialog().IsShown());
 }
 
 TEST_F(CuiLayerPropertiesTest, TheProposedNameIsTheFirstUnusedOneFromTheLayerCount) {
@@ -161,6 +173,14 @@ TEST_F(CuiLayerPropertiesTest, TheProposedNameIsTheFirstUnusedOneFromTheLayerCou
         MakeLayers(c.names);
         EXPECT_EQ(Dialog().NextLayerName(), c.proposed);
     }
+    // A page whose only layer is reserved lists none: the first proposal is the background.
+    MakeLayers({"Reserved"});
+    prs_SetLongByProxy(Layers()[0], "subtype", 200);
+    Dialog().RefreshList();
+    EXPECT_EQ(Dialog().GetList()->GetItemCount(), 0);
+    EXPECT_EQ(Dialog().NextLayerName(), "Background");
+    EXPECT_FALSE(Enabled(5478));
+    prs_SetLongByProxy(Layers()[0], "subtype", 0);
     // A reserved layer ends the list and is not counted, but its name is taken.
     MakeLayers({"Reserved", "Layer 1"});
     prs_SetLongByProxy(Layers()[1], "subtype", 200);
@@ -208,7 +228,8 @@ TEST_F(CuiLayerPropertiesTest, RemovalKeepsAVisibleAndAnUnlockedLayer) {
     EXPECT_TRUE(m_messages.empty());
 }
 
-TEST_F(CuiLayerPropertiesTest, TheCurrentLayerStaysVisibleUnlockedAndOnlyAnOpenLayerBecomesCurrent) {
+TEST_F(CuiLayerPropertiesTest,
+       TheCurrentLayerStaysVisibleUnlockedAndOnlyAnOpenLayerBecomesCurrent) {
     MakeLayers({"Current", "Hidden and locked", "Open"});
     SetMark(1, "visible", false);
     SetMark(1, "locked", true);
@@ -274,6 +295,10 @@ TEST_F(CuiLayerPropertiesTest, ButtonsFollowTheSelectedRowAndItsLock) {
         EXPECT_TRUE(Enabled(5477));
     }
     SetMark(1, "locked", false);
+    EXPECT_TRUE(Enabled(5482));
+    SetMark(0, "locked", true);
+    EXPECT_FALSE(Enabled(5482)) << "objects cannot go to a locked current layer";
+    SetMark(0, "locked", false);
 
     // Keys move the selected row within the rows; the move buttons take it along.
     const struct {
@@ -284,6 +309,20 @@ TEST_F(CuiLayerPropertiesTest, ButtonsFollowTheSelectedRowAndItsLock) {
         Dialog().OnListKey(k.key);
         EXPECT_EQ(Dialog().GetSelectedRow(), k.row) << k.key;
     }
+    // A key pressed in the list moves one row; the list's own moving does not add to it.
+    wxWindow* rows = Dialog().GetList()->GetChildren().front();
+    wxKeyEvent up(wxEVT_KEY_DOWN);
+    up.m_keyCode = WXK_UP;
+    up.SetEventObject(rows);
+    rows->GetEventHandler()->ProcessEvent(up);
+    EXPECT_EQ(Dialog().GetSelectedRow(), 1);
+    rows->GetEventHandler()->ProcessEvent(up);
+    EXPECT_EQ(Dialog().GetSelectedRow(), 0);
+    Dialog().OnListKey(WXK_END);
+    EXPECT_EQ(Dialog().GetSelectedRow(), 0) << "other keys leave it";
+    Dialog().OnListKey(WXK_DOWN);
+    Dialog().OnListKey(WXK_DOWN);
+
     Press(5480);
     EXPECT_EQ(Names(), (std::vector<std::string>{"One", "Three", "Two"}));
     EXPECT_EQ(Dialog().GetSelectedRow(), 1);
@@ -341,6 +380,7 @@ TEST_F(CuiLayerPropertiesTest, CloseAndEscapeHideTheWindowAndShowingRefreshesIt)
     MakeLayers({"One"});
     Dialog().Show(true);
     EXPECT_TRUE(Dialog().IsShown());
+    EXPECT_EQ(Enabled(57670), shell_IsHelpAvailable());
     Press(1);
     EXPECT_FALSE(Dialog().IsShown());
     prs_SetStringByProxy(Layers()[0], "name", "Renamed elsewhere");

@@ -59,7 +59,8 @@ int cui_GetTextGeneric::DoModal() {
     // OK waits for an edit, even when the initial text would do.
     ok->Disable();
     edit->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnTextUpdate(); });
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOk(); }, ok->GetId());
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnOk(); }, ok->GetId());
     SetAffirmativeId(kOk);
     SetEscapeId(kCancel);
     edit->SetFocus();

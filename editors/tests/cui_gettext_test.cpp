@@ -58,7 +58,8 @@ TEST(CuiGetTextGeneric, OkWaitsForAnEditAndANonBlankTextWhichComesBackUntrimmed)
         const struct {
             const char* typed;
             bool ok;
-        } cases[] = {{"   ", false}, {"\t \t", false}, {"", false}, {"x", true}, {"  Name  ", true}};
+        } cases[] = {
+            {"   ", false}, {"\t \t", false}, {"", false}, {"x", true}, {"  Name  ", true}};
         for (const auto& c : cases) {
             Edit(shown).SetValue(c.typed);
             EXPECT_EQ(OkEnabled(shown), c.ok) << '"' << c.typed << '"';
