@@ -424,7 +424,7 @@ void cui_LayerPropertiesDialog::UpdateButtons() {
     const bool unlocked = !IsRowLocked(r);
     const std::pair<std::uint32_t, bool> states[] = {
         {kRemove, bound && CanRemoveLayer(r)},
-        {kRename, bound && unlocked},
+        {kRename, bound && r < n && unlocked},
         {kMoveUp, bound && unlocked && r > 0},
         {kMoveDown, bound && unlocked && r < n - 1},
         {kMoveAll, bound && !IsRowLocked(m_currentLayer) && n > 1},
@@ -589,8 +589,9 @@ void cui_LayerPropertiesDialog::OnRename() {
     if (!m_controller)
         return;
     const std::int32_t row = m_selectedRow;
-    const typ_String present = row < ListedCount() ? m_rows[row].name : typ_String();
-    cui_GetTextGeneric ask(kRenameTitle, kRenamePrompt, present, nullptr, 0);
+    if (row < 0 || row >= ListedCount())
+        return; // only a listed layer is renamed, never one after the list's end
+    cui_GetTextGeneric ask(kRenameTitle, kRenamePrompt, m_rows[row].name, nullptr, 0);
     const int answer = ask.DoModal();
     SetController(m_controller);
     if (answer != 1 || !m_controller)

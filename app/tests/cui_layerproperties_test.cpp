@@ -7,10 +7,12 @@
 #include "app/app/view.h"
 #include "app/tests/cui_repfixture.h"
 
+#include "view/vcw/selection.h"
 #include "view/vcw/viewcontext.h"
 
 #include "document/doc/commandcontroller.h"
 #include "document/doc/cursormanager.h"
+#include "document/tpl/templates.h"
 
 #include "platform/os/codepage.h"
 #include "platform/shell/help.h"
@@ -22,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/checkbox.h>
 #include <wx/docview.h>
 #include <wx/listctrl.h>
 #include <wx/textctrl.h>
@@ -33,6 +36,8 @@
 namespace {
 
 const std::string kNameUsed = "This layer name has already been used.";
+const std::string kLockedRemove =
+    "A locked layer cannot be removed.  Unlock the layer first before attempting removal.";
 const std::string kLastLayer =
     "The last layer cannot be removed.  There must always be at least one layer.";
 const std::string kMustBeVisible = "The current layer must always be visible.";
@@ -179,7 +184,9 @@ TEST_F(CuiLayerPropertiesTest, TheProposedNameIsTheFirstUnusedOneFromTheLayerCou
     Dialog().RefreshList();
     EXPECT_EQ(Dialog().GetList()->GetItemCount(), 0);
     EXPECT_EQ(Dialog().NextLayerName(), "Background");
-    EXPECT_FALSE(Enabled(5478));
+    for (const std::uint32_t button : {5478, 5479, 5480, 5481, 5482})
+        EXPECT_FALSE(Enabled(button)) << button << ": no listed layer to act on";
+    EXPECT_TRUE(Enabled(5477));
     prs_SetLongByProxy(Layers()[0], "subtype", 0);
     // A reserved layer ends the list and is not counted, but its name is taken.
     MakeLayers({"Reserved", "Layer 1"});
@@ -194,13 +201,64 @@ TEST_F(CuiLayerPropertiesTest, TheProposedNameIsTheFirstUnusedOneFromTheLayerCou
     EXPECT_TRUE(m_messages.empty());
 }
 
-TEST_F(CuiLayerPropertiesTest, TheLastLayerCannotBeRemoved) {
+TEST_F(CuiLayerPropertiesTest, RefusedRemovalsOfTheLastAndOfALockedLayerSayWhy) {
     MakeLayers({"Only"});
     EXPECT_FALSE(Enabled(5478));
     Press(5478); // pressed anyway
     EXPECT_EQ(m_messages, std::vector<std::string>{kLastLayer});
     EXPECT_EQ(Layers().size(), 1u);
     EXPECT_FALSE(Enabled(5482)) << "nothing to move objects from";
+
+    MakeLayers({"Open", "Locked"});
+    SetMark(1, "locked", true);
+    ClickCell(1, kNameColumn);
+    EXPECT_FALSE(Enabled(5478));
+    m_messages.clear();
+    Press(5478);
+    EXPECT_EQ(m_messages, std::vector<std::string>{kLockedRemove});
+    EXPECT_EQ(Layers().size(), 2u);
+}
+
+TEST_F(CuiLayerPropertiesTest, MoveAllObjectsGathersThemOnTheCurrentLayer) {
+    MakeLayers({"Target", "Source", "Kept"});
+    const auto site = tpl_CreateSite(*m_document->GetModel(), Layers()[1], {}, -1);
+    ASSERT_FALSE(site == prs_ObjectProxy());
+    SetMark(2, "locked", true);
+    EXPECT_TRUE(Enabled(5482));
+    Press(5482);
+    // The other unlocked layers go with their objects moved; a locked one stays.
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Target", "Kept"}));
+    EXPECT_EQ(prs_Resolve(Layers()[0])->GetChildren().GetCount(), 1);
+    EXPECT_EQ(Dialog().GetRows().size(), 2u);
+}
+
+TEST_F(CuiLayerPropertiesTest, EditAllLayersSetsWhatTheSelectionTakes) {
+    MakeLayers({"One", "Two"});
+    vcw_Selection& selection = m_view->GetViewContext()->GetSelection();
+    EXPECT_EQ(selection.GetTypeGuid(), guid_PageType) << "checked on binding";
+    auto* box = dynamic_cast<wxCheckBox*>(Dialog().GetControl(5484));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->GetValue());
+    for (const bool checked : {false, true, false}) {
+        box->SetValue(checked);
+        wxCommandEvent click(wxEVT_CHECKBOX, box->GetId());
+        click.SetEventObject(box);
+        click.SetInt(checked);
+        box->ProcessWindowEvent(click);
+        EXPECT_EQ(selection.GetTypeGuid(), checked ? guid_PageType : guid_LayerType) << checked;
+    }
+    // A view whose selection takes the current layer is bound with the box clear.
+    Dialog().SetController(nullptr);
+    m_view->Activate(true);
+    EXPECT_FALSE(box->GetValue());
+    EXPECT_EQ(selection.GetTypeGuid(), guid_LayerType);
+}
+
+TEST_F(CuiLayerPropertiesTest, TheLayerPropertiesCommandShowsTheWindow) {
+    Dialog().Show(false);
+    EXPECT_TRUE(App().GetRouter().Send(229));
+    EXPECT_TRUE(Dialog().IsShown());
+    EXPECT_EQ(Dialog().GetRows().size(), Layers().size());
 }
 
 TEST_F(CuiLayerPropertiesTest, RemovalKeepsAVisibleAndAnUnlockedLayer) {
