@@ -93,7 +93,6 @@ CProgressWnd::CProgressWnd()
 
 CProgressWnd::CProgressWnd(wxWindow* parent, const typ_String& title, bool smooth)
     : CProgressWnd() {
-    m_title = title;
     CreateWindowAndControls(parent, title, smooth);
 }
 
