@@ -16,6 +16,7 @@
 #include "app/app/document.h"
 #include "app/app/frames.h"
 #include "app/app/printing.h"
+#include "app/cui/layerproperties.h"
 
 #include "document/doc/commandcontroller.h"
 #include "document/doc/cursormanager.h"
@@ -37,6 +38,7 @@ namespace {
 
 constexpr std::uint32_t kLayerMenu = 126;
 constexpr std::uint32_t kRulersAndGuides = 218;
+constexpr std::uint32_t kLayerProperties = 229;
 
 // The viewport of that size centred on the centre of around.
 void SetViewportSize(vcw_ViewContextImpl& context, int width, int height, const doc_RectF& around) {
@@ -92,6 +94,7 @@ app_BasicView::app_BasicView()
     uip_OptionsProfile::Attach(this);
     AddCommands();
     AddRulerCommands();
+    OnCommand(kLayerProperties, [] { cui_LayerPropertiesDialog::GetInstance().Show(true); });
 }
 
 app_BasicView::~app_BasicView() {
@@ -386,13 +389,18 @@ void app_BasicView::SizeLayerTabs() {
 }
 
 void app_BasicView::BindBars(bool deactivating) {
-    // Of the main frame's bars only the layer tabs follow the active view so far.
+    // Of the main frame's bars only the Layer Properties window and the layer tabs follow the
+    // active view so far.
     CLayerFrame* pane = GetLayerFrame();
     auto* project = GetProject();
+    if (deactivating && cui_LayerPropertiesDialog::HasInstance())
+        cui_LayerPropertiesDialog::GetInstance().SetController(nullptr);
     if (!pane || !m_context || !project || !m_context->GetDocument())
         return;
-    pane->GetTabCtrl().Attach(m_context->GetCursorManager(),
-                              deactivating ? nullptr : &project->GetCommandController());
+    doc_CommandController* controller = deactivating ? nullptr : &project->GetCommandController();
+    if (!deactivating)
+        cui_LayerPropertiesDialog::GetInstance().SetController(controller);
+    pane->GetTabCtrl().Attach(m_context->GetCursorManager(), controller);
     pane->GetTabCtrl().Refresh();
 }
 
