@@ -4,6 +4,7 @@
 // those tools read them are put on a contact sheet, build/interchange/tests/export_rows.png.
 #include "interchange/flt/exportformat.h"
 #include "interchange/flt/graphicexport.h"
+#include "interchange/wmf/file.h"
 
 #include "document/doc/cursormanager.h"
 #include "document/doc/document.h"
@@ -23,6 +24,7 @@
 
 #include "core/exc/exception.h"
 #include "core/gel/builder.h"
+#include "core/img/imagefile.h"
 #include "core/gel/primitives.h"
 #include "core/gel/record.h"
 #include "core/prs/accessors.h"
@@ -34,6 +36,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -72,6 +75,33 @@ std::string Quote(const fs::path& path) { return "'" + path.string() + "'"; }
 std::string ReadAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The pixel size of a version 2 PICT's first pixel map: the opcodes after the header are walked
+// up to it. 0 when there is none.
+int PictPixelSize(const std::string& bytes) {
+    const auto u16 = [&](std::size_t at) {
+        return at + 2 <= bytes.size()
+                   ? static_cast<int>(static_cast<std::uint8_t>(bytes[at]) << 8 |
+                                      static_cast<std::uint8_t>(bytes[at + 1]))
+                   : -1;
+    };
+    std::size_t at = 512 + 10 + 4 + 26; // preamble, size and frame, version, header
+    while (at < bytes.size()) {
+        const int op = u16(at);
+        at += 2;
+        if (op == 0x001E)
+            continue;
+        if (op == 0x0001) {
+            at += static_cast<std::size_t>(std::max(u16(at), 2));
+            continue;
+        }
+        if (op != 0x0098 && op != 0x009A)
+            return 0;
+        // Row bytes, bounds, version, packing, two resolutions and the pixel type come first.
+        return u16(at + (op == 0x009A ? 4 : 0) + 2 + 8 + 2 + 2 + 4 + 8 + 2);
+    }
+    return 0;
 }
 
 bool IsWhite(const imk_Color& c) { return c.r > 240 && c.g > 240 && c.b > 240; }
@@ -431,6 +461,93 @@ TEST_F(FltGraphicExport, TheCommandExportsTheViewsSelectionAndThrowsOnFailure) {
     view.SetDocument(nullptr);
 }
 
+TEST_F(FltGraphicExport, MetafilesInMemoryAreWholeAndTheirRecordsSound) {
+    AddPair();
+    prs_HandleList list = pair;
+    prs_PersistentObjectIterator objects(&list);
+    std::vector<std::uint8_t> emf;
+    std::int32_t width = 0, height = 0;
+    ASSERT_EQ(flt_GraphicObjectExport().RenderToMetafile(emf, objects, kInch, width, height), 0);
+    EXPECT_EQ(width, 97);
+    EXPECT_EQ(height, 73);
+    // Our own reader checks every record against its size and arrays.
+    wmf_File reader;
+    ASSERT_TRUE(reader.OpenMemory(emf.data(), emf.size()));
+    std::vector<std::uint32_t> types;
+    for (const wmf_Record& record : reader.GetRecords())
+        types.push_back(record.GetType());
+    ASSERT_FALSE(types.empty());
+    EXPECT_EQ(types.front(), 1u);
+    EXPECT_EQ(types.back(), 14u);
+    EXPECT_EQ(std::ranges::count(types, 63u), 4); // two sites, each a background and a square
+    EXPECT_EQ(reader.GetFileSize(), emf.size());
+}
+
+TEST_F(FltGraphicExport, MetafilesHoldTextOutlinesAndBitmapsThatOtherReadersAccept) {
+    // A title "S" and a green picture, exported by the tool, which has the whole system's
+    // drawing.
+    auto& doc = *document;
+    const auto title = tpl_CreateNamedObject(doc, "text");
+    prs_SetStringByProxy(title, pk_text, "S");
+    prs_SetStringByProxy(title, pk_fontname, "Arial");
+    prs_SetLongByProxy(title, pk_horizontalwrappingwidth, kInch);
+    prs_SetLongByProxy(title, pk_verticalwrappingheight, kInch);
+    const auto titleSite = tpl_CreateSite(doc, layer, title, -1);
+    prs_SetLongByProxy(titleSite, pk_width, kInch);
+    prs_SetLongByProxy(titleSite, pk_height, kInch);
+    prs_SetBoolByProxy(titleSite, pk_visible, true);
+    const auto picture = doc.CreateObject(guid_GraphicType);
+    {
+        imk_Bitmap green(4, 4, {0, 200, 0, 255});
+        gel_pcBuilder builder;
+        builder.Begin('b');
+        builder.AddBitmap(img_ImageFile::FromMemory(imk_Encode(green, {imk_Format::Png, 24})));
+        static_cast<rep_GraphicObject&>(*picture.GetObject()).AddElement()->SetPrimitives(
+            builder.Finish());
+    }
+    prs_SetLongByProxy(picture, pk_originalwidth, 4);
+    prs_SetLongByProxy(picture, pk_originalheight, 4);
+    const auto site = tpl_CreateSite(doc, layer, picture, -1);
+    prs_SetLongByProxy(site, pk_xpos, 2 * kInch);
+    prs_SetLongByProxy(site, pk_ypos, 0);
+    prs_SetLongByProxy(site, pk_width, kInch);
+    prs_SetLongByProxy(site, pk_height, kInch);
+    prs_SetBoolByProxy(site, pk_visible, true);
+    const fs::path project = folder.Path() / "mixed.qn";
+    ASSERT_TRUE(filter.Save(project.string(), doc));
+    const auto exportRow = [&](int row, const char* name) {
+        const fs::path path = folder.Path() / name;
+        EXPECT_EQ(Exit(std::string(QN_EXPORT) + " " + Quote(project) + " --page 1 --row " +
+                       std::to_string(row) + " --out " + Quote(path)),
+                  0);
+        return path;
+    };
+    const fs::path emfFile = exportRow(27, "mixed.emf");
+    // The renderer hands text over as flattened outlines, which become filled paths.
+    // printemf's reader knows no bitmap records; emf2svg-conv shows the picture.
+    const std::string dump = Output("printemf " + Quote(emfFile));
+    for (const char* record : {"*BEGINPATH*", "*POLYLINETO*", "*STROKEANDFILLPATH*"})
+        EXPECT_NE(dump.find(record), std::string::npos) << record;
+    const fs::path emfSvg = folder.Path() / "mixed.svg";
+    ASSERT_EQ(Exit("emf2svg-conv -i " + Quote(emfFile) + " -o " + Quote(emfSvg)), 0);
+    const std::string drawing = ReadAll(emfSvg);
+    EXPECT_NE(drawing.find("<image"), std::string::npos);
+    EXPECT_NE(drawing.find("fill=\"#000000\""), std::string::npos);
+    const fs::path wmfFile = exportRow(28, "mixed.wmf");
+    const std::string svg = Output("wmf2svg " + Quote(wmfFile));
+    EXPECT_NE(svg.find("<image"), std::string::npos) << svg.substr(0, 600);
+    EXPECT_NE(svg.find("fill:black"), std::string::npos);
+    // Our own reader takes the Windows form too: its curves arrive flattened into polygons.
+    wmf_File windows;
+    ASSERT_TRUE(windows.OpenFile(wmfFile.string()));
+    std::set<std::uint32_t> translated;
+    for (const wmf_Record& record : windows.GetRecords())
+        translated.insert(record.GetType());
+    EXPECT_TRUE(translated.contains(81u)); // the bitmap
+    EXPECT_TRUE(translated.contains(8u));  // polygons
+    EXPECT_FALSE(translated.contains(5u));
+}
+
 // ---- every row, read back by other programs ----
 
 struct RowCase {
@@ -614,6 +731,11 @@ TEST_F(FltGraphicExportRows, EveryRowAndCompressionIsWrittenAndReadBack) {
             EXPECT_NE(drawing.find("fill:blue"), std::string::npos);
             PaintSvg(svg, sheet);
         } else {
+            if (ext == "pct") {
+                // PICT keeps 24-bit colour in 32-bit pixels.
+                EXPECT_EQ(PictPixelSize(ReadAll(file)),
+                          row.bitsPerPixel == 24 ? 32 : row.bitsPerPixel);
+            }
             const std::string reading = DescribeRaster(file, sheet);
             EXPECT_EQ(reading, c.reading);
         }

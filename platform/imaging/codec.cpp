@@ -489,6 +489,8 @@ std::vector<std::uint8_t> imk_Encode(const imk_Bitmap& bitmap, const imk_EncodeO
         return imk_EncodeTga16(bitmap);
     if (options.format == imk_Format::Pcx)
         return imk_EncodePcx(bitmap, wanted);
+    if (options.format == imk_Format::Pict && (wanted == 4 || wanted == 1))
+        return imk_EncodePictIndexed(bitmap, wanted);
     if (options.format == imk_Format::Tiff && options.colorModel == imk_ColorModel::YCbCr &&
         options.compression != imk_Compression::Jpeg)
         return imk_EncodeTiffYCbCr(bitmap, options.compression == imk_Compression::PackBits ||

@@ -396,6 +396,96 @@ std::vector<std::uint8_t> imk_EncodeTga16(const imk_Bitmap& bitmap) {
     return out.Take();
 }
 
+std::vector<std::uint8_t> imk_EncodePictIndexed(const imk_Bitmap& bitmap, int bitsPerPixel) {
+    CheckNotEmpty(bitmap);
+    if (bitmap.Width() > 0x7FFF || bitmap.Height() > 0x7FFF)
+        throw imk_Error("a PICT picture is at most 32767 pixels across");
+    const int bits = bitsPerPixel == 1 ? 1 : 4;
+    const Indexed picture = Reduce(bitmap, bits);
+    const auto width = static_cast<std::uint32_t>(picture.width);
+    const auto height = static_cast<std::uint32_t>(picture.height);
+    const auto rect = [&](Writer& out) {
+        out.U16(0);
+        out.U16(0);
+        out.U16(height);
+        out.U16(width);
+    };
+    Writer out(true);
+    for (int i = 0; i < 512; ++i)
+        out.U8(0);
+    out.U16(0); // the size's low word, which readers ignore
+    rect(out);
+    out.U16(0x0011); // version 2
+    out.U16(0x02FF);
+    out.U16(0x0C00); // header: 72 dots per inch, the frame as the source
+    out.U16(0xFFFE);
+    out.U16(0);
+    out.U32(72u << 16);
+    out.U32(72u << 16);
+    rect(out);
+    out.U32(0);
+    out.U16(0x0001); // clip to the frame
+    out.U16(10);
+    rect(out);
+    out.U16(0x0098); // packed pixel map
+    const std::uint32_t rowBytes = (width * static_cast<std::uint32_t>(bits) + 15) / 16 * 2;
+    out.U16(0x8000u | rowBytes);
+    rect(out);
+    out.U16(0); // version
+    out.U16(0); // default packing
+    out.U32(0);
+    out.U32(72u << 16);
+    out.U32(72u << 16);
+    out.U16(0); // indexed
+    out.U16(static_cast<std::uint32_t>(bits));
+    out.U16(1);
+    out.U16(static_cast<std::uint32_t>(bits));
+    out.U32(0);
+    out.U32(0);
+    out.U32(0);
+    out.U32(0); // colour table
+    out.U16(0);
+    out.U16(static_cast<std::uint32_t>(picture.palette.size() - 1));
+    for (std::size_t i = 0; i < picture.palette.size(); ++i) {
+        const imk_Color& c = picture.palette[i];
+        out.U16(static_cast<std::uint32_t>(i));
+        out.U16(c.r * 257u);
+        out.U16(c.g * 257u);
+        out.U16(c.b * 257u);
+    }
+    rect(out);
+    rect(out);
+    out.U16(0); // source copy
+    std::vector<std::uint8_t> row(rowBytes);
+    for (std::uint32_t y = 0; y < height; ++y) {
+        std::fill(row.begin(), row.end(), 0);
+        for (std::uint32_t x = 0; x < width; ++x) {
+            const std::uint32_t index = picture.indexes[y * width + x];
+            const std::uint32_t bit = x * static_cast<std::uint32_t>(bits);
+            row[bit / 8] = static_cast<std::uint8_t>(row[bit / 8] |
+                                                     index << (8 - bits - bit % 8));
+        }
+        // Rows under 8 bytes are stored as they are; longer ones packed, after their length.
+        if (rowBytes < 8) {
+            for (const std::uint8_t byte : row)
+                out.U8(byte);
+            continue;
+        }
+        std::vector<std::uint8_t> packed;
+        AppendPackBits(packed, row);
+        if (rowBytes > 250)
+            out.U16(static_cast<std::uint32_t>(packed.size()));
+        else
+            out.U8(static_cast<std::uint32_t>(packed.size()));
+        for (const std::uint8_t byte : packed)
+            out.U8(byte);
+    }
+    if (out.Size() % 2)
+        out.U8(0);
+    out.U16(0x00FF); // end
+    return out.Take();
+}
+
 std::vector<std::uint8_t> imk_EncodeBmpRle4(const imk_Bitmap& bitmap) {
     CheckNotEmpty(bitmap);
     const Indexed picture = Reduce(bitmap, 4);

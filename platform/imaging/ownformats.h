@@ -1,7 +1,7 @@
 // Writers of our own for the forms GraphicsMagick lacks: Photoshop files (RGB and indexed),
 // MS Paint files, BMP with 4-bit run-length compression, TGA at 16 bits, PCX (whose lines the
-// library leaves odd, which the format forbids) and TIFF in the YCbCr colour model (which the
-// library writes as RGB). Internal to the imaging layer.
+// library leaves odd, which the format forbids), TIFF in the YCbCr colour model (which the
+// library writes as RGB) and PICT at 4 and 1 bits (which the library writes at 8). Internal to the imaging layer.
 #pragma once
 
 #include "platform/imaging/bitmap.h"
@@ -22,5 +22,7 @@ std::vector<std::uint8_t> imk_EncodePcx(const imk_Bitmap& bitmap, int bitsPerPix
 // A TIFF of full-range YCbCr samples without subsampling, in one strip, uncompressed or in
 // PackBits.
 std::vector<std::uint8_t> imk_EncodeTiffYCbCr(const imk_Bitmap& bitmap, bool packBits);
+// A version 2 PICT of one packed pixel map of 4 or 1 bits per pixel with its colour table.
+std::vector<std::uint8_t> imk_EncodePictIndexed(const imk_Bitmap& bitmap, int bitsPerPixel);
 // A BMP of 16 colours in the 4-bit run-length form.
 std::vector<std::uint8_t> imk_EncodeBmpRle4(const imk_Bitmap& bitmap);
