@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <cstring>
 #include <set>
+#include <stdexcept>
 
 namespace {
 
@@ -156,32 +157,20 @@ int flt_GraphicObjectExport::SaveObjects(const typ_String& path,
         const auto encoder = flt_EncoderFor(formatCode, bitsPerPixel, qualityFactor);
         if (!metafile && !encoder)
             return m_result = Code(flt_ExportResult::EncoderFailed);
-        mat_Matrix2d transform = ScaleFor(units, 1.0, 1.0);
-        std::int32_t left = 0, top = 0, width = 0, height = 0;
-        if (!ComputeBounds(objects, transform, left, top, width, height))
-            return m_result = Code(flt_ExportResult::Failed);
+        std::int32_t width = 0, height = 0;
+        const auto dc = RenderSelection(objects, units, metafile, width, height);
+        if (!dc)
+            return m_result;
         std::vector<std::uint8_t> bytes;
-        if (metafile) {
-            gfx_MetafileDevice dc(width, height, kDpi);
-            Draw(dc, objects, transform, {left, top}, units);
-            try {
-                bytes = formatCode == flt_kEnhancedMetafileCode ? dc.GetEnhancedMetafile()
-                                                                : dc.GetWindowsMetafile();
-            } catch (const std::exception&) {
-                return m_result = Code(flt_ExportResult::EncoderFailed);
-            }
-        } else {
-            if (!FitsRaster(width, height))
-                return m_result = Code(flt_ExportResult::Failed);
-            const auto dc = gfx_CairoDevice::CreateImage(width, height, gfx_Technology::RasterDisplay,
-                                                         kDpi);
-            Draw(*dc, objects, transform, {left, top}, units);
-            const imk_Bitmap bitmap = ToBitmap(*dc);
-            try {
-                bytes = imk_Encode(bitmap, *encoder);
-            } catch (const imk_Error&) {
-                return m_result = Code(flt_ExportResult::EncoderFailed);
-            }
+        try {
+            if (formatCode == flt_kEnhancedMetafileCode)
+                bytes = static_cast<gfx_MetafileDevice&>(*dc).GetEnhancedMetafile();
+            else if (metafile)
+                bytes = static_cast<gfx_MetafileDevice&>(*dc).GetWindowsMetafile();
+            else
+                bytes = imk_Encode(ToBitmap(static_cast<gfx_CairoDevice&>(*dc)), *encoder);
+        } catch (const imk_Error&) {
+            return m_result = Code(flt_ExportResult::EncoderFailed);
         }
         m_result = Code(WriteOver(path, bytes));
     } catch (...) {
@@ -196,13 +185,8 @@ int flt_GraphicObjectExport::RenderToMetafile(std::vector<std::uint8_t>& metafil
                                               std::int32_t& height) {
     m_result = 0;
     try {
-        mat_Matrix2d transform = ScaleFor(units, 1.0, 1.0);
-        std::int32_t left = 0, top = 0;
-        if (!ComputeBounds(objects, transform, left, top, width, height))
-            return m_result = Code(flt_ExportResult::Failed);
-        gfx_MetafileDevice dc(width, height, kDpi);
-        Draw(dc, objects, transform, {left, top}, units);
-        metafile = dc.GetEnhancedMetafile();
+        if (const auto dc = RenderSelection(objects, units, true, width, height))
+            metafile = static_cast<gfx_MetafileDevice&>(*dc).GetEnhancedMetafile();
     } catch (...) {
         m_result = Code(flt_ExportResult::Failed);
     }
@@ -215,19 +199,42 @@ int flt_GraphicObjectExport::RenderToBitmap(imk_Bitmap& bitmap,
                                             std::int32_t& height) {
     m_result = 0;
     try {
-        mat_Matrix2d transform = ScaleFor(units, 1.0, 1.0);
-        std::int32_t left = 0, top = 0;
-        if (!ComputeBounds(objects, transform, left, top, width, height) ||
-            !FitsRaster(width, height))
-            return m_result = Code(flt_ExportResult::Failed);
-        const auto dc =
-            gfx_CairoDevice::CreateImage(width, height, gfx_Technology::RasterDisplay, kDpi);
-        Draw(*dc, objects, transform, {left, top}, units);
-        bitmap = ToBitmap(*dc);
+        if (const auto dc = RenderSelection(objects, units, false, width, height))
+            bitmap = ToBitmap(static_cast<gfx_CairoDevice&>(*dc));
     } catch (...) {
         m_result = Code(flt_ExportResult::Failed);
     }
     return m_result;
+}
+
+std::unique_ptr<gfx_DeviceContext>
+flt_GraphicObjectExport::RenderSelection(prs_PersistentObjectIterator& objects,
+                                         std::int16_t units, bool metafile, std::int32_t& width,
+                                         std::int32_t& height) {
+    mat_Matrix2d transform = ScaleFor(units, 1.0, 1.0);
+    std::int32_t left = 0, top = 0;
+    if (!ComputeBounds(objects, transform, left, top, width, height) ||
+        (!metafile && !FitsRaster(width, height))) {
+        m_result = Code(flt_ExportResult::Failed);
+        return nullptr;
+    }
+    std::unique_ptr<gfx_DeviceContext> dc;
+    if (metafile) {
+        try {
+            dc = std::make_unique<gfx_MetafileDevice>(width, height, kDpi);
+        } catch (const std::invalid_argument&) {
+            m_result = Code(flt_ExportResult::EncoderFailed); // no metafile device of that size
+            return nullptr;
+        }
+    } else {
+        dc = gfx_CairoDevice::CreateImage(width, height, gfx_Technology::RasterDisplay, kDpi);
+    }
+    const gfx_Region clip = gfx_Region::FromRect({0, 0, width, height});
+    dc->ExtSelectClipRegion(&clip, gfx_CombineMode::Copy);
+    rta_rtGDI target(dc.get());
+    RenderInZOrder(objects, transform, {left, top}, target, units);
+    target.EndDraw();
+    return dc;
 }
 
 int flt_GraphicObjectExport::RenderPage(imk_Bitmap& bitmap, const prs_ObjectProxy& page,
@@ -295,16 +302,6 @@ bool flt_GraphicObjectExport::ComputeBounds(prs_PersistentObjectIterator& object
     width = static_cast<std::int32_t>(w);
     height = static_cast<std::int32_t>(h);
     return true;
-}
-
-void flt_GraphicObjectExport::Draw(gfx_DeviceContext& dc, prs_PersistentObjectIterator& objects,
-                                   mat_Matrix2d& transform, Point2<std::int32_t> origin,
-                                   std::int16_t units) {
-    const gfx_Region clip = gfx_Region::FromRect({0, 0, dc.GetWidth(), dc.GetHeight()});
-    dc.ExtSelectClipRegion(&clip, gfx_CombineMode::Copy);
-    rta_rtGDI target(&dc);
-    RenderInZOrder(objects, transform, origin, target, units);
-    target.EndDraw();
 }
 
 void flt_GraphicObjectExport::RenderInZOrder(prs_PersistentObjectIterator& objects,

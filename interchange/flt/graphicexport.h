@@ -73,9 +73,12 @@ protected:
                          std::int32_t width, std::int32_t height);
 
 private:
-    // Draws the objects on the device in Save's frame (its box at the device's origin).
-    void Draw(gfx_DeviceContext& dc, prs_PersistentObjectIterator& objects, mat_Matrix2d& transform,
-              Point2<std::int32_t> origin, std::int16_t units);
+    // The objects drawn on a metafile or an image device the size of their box, with the box's
+    // corner at the device's origin; null, with the result set, when there is no box or an image
+    // of it would be too large.
+    std::unique_ptr<gfx_DeviceContext> RenderSelection(prs_PersistentObjectIterator& objects,
+                                                       std::int16_t units, bool metafile,
+                                                       std::int32_t& width, std::int32_t& height);
 
     int m_result = 0;
 };

@@ -408,6 +408,17 @@ TEST_F(FltGraphicExport, FailuresAnswerTheirCodesAndLeaveOldFilesAsTheyWere) {
     EXPECT_EQ(save(target, 75, 24), 4);
     imk_SetSizeLimit(limit);
     EXPECT_EQ(ReadAll(target), "old contents");
+    // A selection wider than any device: no metafile device (1), no bitmap (4).
+    const auto wide = AddSite(0, 0, 400 * kInch, kInch, 0);
+    {
+        prs_HandleList list{wide};
+        prs_PersistentObjectIterator objects(&list);
+        EXPECT_EQ(flt_GraphicObjectExport().SaveObjects(target.string(), objects, kInch, 116, 24, 2),
+                  1);
+        EXPECT_EQ(flt_GraphicObjectExport().SaveObjects(target.string(), objects, kInch, 75, 24, 2),
+                  4);
+    }
+    EXPECT_EQ(ReadAll(target), "old contents");
     // A code of no row: the encoder refuses it.
     EXPECT_EQ(save(target, 999, 24), 1);
     EXPECT_EQ(ReadAll(target), "old contents");
