@@ -27,7 +27,6 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <set>
 #include <stdexcept>
 
