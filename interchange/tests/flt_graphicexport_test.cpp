@@ -332,6 +332,37 @@ TEST_F(FltGraphicExport, ObjectsSelectedInAnyOrderAreDrawnInStackingOrder) {
     }
 }
 
+TEST_F(FltGraphicExport, ObjectsOnSeveralLayersStackInTheLayersOrder) {
+    AddPair();
+    // A green site on the page's other layer over both, selected first.
+    prs_ObjectProxy upper;
+    for (auto layers = prs_Resolve(page)->GetChildren(); !layers.IsDone(); layers.Next())
+        if (layers.GetCurrent().GetGUID() != layer.GetGUID())
+            upper = layers.GetCurrent();
+    ASSERT_TRUE(prs_Resolve(upper) != nullptr);
+    // The project's second layer lies above the first, on which the pair stands.
+    ASSERT_EQ(prs_Resolve(page)->GetChildren().GetCurrent().GetGUID(), layer.GetGUID());
+    const auto green = tpl_CreateSite(*document, upper, Square(*document), -1);
+    prs_SetLongByProxy(green, pk_xpos, kInch / 2);
+    prs_SetLongByProxy(green, pk_ypos, kInch / 4);
+    prs_SetLongByProxy(green, pk_width, kInch);
+    prs_SetLongByProxy(green, pk_height, kInch / 2);
+    prs_SetBoolByProxy(green, pk_visible, true);
+    prs_SetBoolByProxy(green, pk_fillbackground, true);
+    green.GetObject()->SetProperty(pk_backgroundcolor,
+                                   xtp_Property(pk_backgroundcolor, xtp_Quantity::MakeRGBA(0xFF00C000u)));
+    prs_HandleList list{green, pair[1], pair[0]};
+    prs_PersistentObjectIterator objects(&list);
+    imk_Bitmap bitmap;
+    std::int32_t width = 0, height = 0;
+    ASSERT_EQ(flt_GraphicObjectExport().RenderToBitmap(bitmap, objects, kInch, width, height), 0);
+    // Where all three overlap (outside the squares' corners), the later layer's site shows.
+    const imk_Color top = bitmap.GetPixel(84, 40);
+    EXPECT_GT(top.g, 150);
+    EXPECT_LT(top.r, 60);
+    EXPECT_LT(top.b, 60);
+}
+
 TEST_F(FltGraphicExport, PageCaptionIsDrawnOnceAtTheBottomWhenVisible) {
     // The caption object, the page's first child, holds a site of a title at the top of the
     // page. While the page is walked it is hidden, so the title is never drawn where it stands,
