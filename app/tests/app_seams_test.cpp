@@ -48,7 +48,7 @@ TEST(AppSeams, RegisteringEveryBuiltLibraryLeavesOnlyTheUnbuiltSeamsEmpty) {
     aim_addin::Instance().Reset();
 }
 
-TEST(AppSeams, TheExportAndClipboardEntryPointsFailUntilTheirCommandsAreBuilt) {
+TEST(AppSeams, TheGifAndClipboardEntryPointsFailUntilTheirCommandsAreBuilt) {
     testdata::EditorsWorld world;
     auto* log = static_cast<dia_CaptureLog*>(
         dia_DiagnosticLogger::Instance().AddSink(std::make_unique<dia_CaptureLog>(9)));
@@ -63,7 +63,11 @@ TEST(AppSeams, TheExportAndClipboardEntryPointsFailUntilTheirCommandsAreBuilt) {
         EXPECT_FALSE(controller.PasteText(transfer, nullptr));
     }
     const std::vector<typ_String> texts = log->GetTexts();
-    for (const char* command : {"flt_cmdExportGraphic", "flt_cmdExportDocumentAsGif",
+    // The graphic export is built: with nothing selected it fails without an empty seam.
+    EXPECT_EQ(std::count(texts.begin(), texts.end(),
+                         typ_String("flt_cmdExportGraphic - nothing installed")),
+              0);
+    for (const char* command : {"flt_cmdExportDocumentAsGif",
                                 "clp_cmdCopyObjects", "clp_cmdPasteObjects", "clp_cmdCopyPubText",
                                 "clp_cmdPastePubText"})
         EXPECT_EQ(std::count(texts.begin(), texts.end(),

@@ -1,5 +1,6 @@
 #include "interchange/clp/commandfactory.h"
 
+#include "interchange/flt/graphicexport.h"
 #include "interchange/flt/importgraphic.h"
 
 #include "core/aim/seam.h"
@@ -47,10 +48,12 @@ clp_CommandPtr clp_CommandFactoryImpl::MakeImportGraphic(
                                                   resultCode);
 }
 
-clp_CommandPtr clp_CommandFactoryImpl::MakeExportGraphic(const typ_String&, const typ_String&,
-                                                         vcw_ViewContext&, std::int32_t,
-                                                         std::int32_t, std::int32_t) {
-    return NotBuilt("flt_cmdExportGraphic");
+clp_CommandPtr clp_CommandFactoryImpl::MakeExportGraphic(const typ_String& name,
+                                                         const typ_String& path,
+                                                         vcw_ViewContext& view,
+                                                         std::int32_t value1, std::int32_t value2,
+                                                         std::int32_t value3) {
+    return std::make_unique<flt_cmdExportGraphic>(name, path, view, value1, value2, value3);
 }
 
 clp_CommandPtr clp_CommandFactoryImpl::MakeExportHtml(const typ_String&, doc_DocDocument&,

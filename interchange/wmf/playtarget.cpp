@@ -30,23 +30,6 @@ gfx_Pen MakePen(std::uint32_t style, std::int32_t width, gfx_Color color) {
     return pen;
 }
 
-// Adds a path's figures to the device's open path bracket.
-void AddPathToDevice(gfx_DeviceContext& dc, const gfx_Path& path) {
-    const std::size_t n = std::min(path.points.size(), path.types.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::uint8_t type = path.types[i] & ~gfx_kPtCloseFigure;
-        if (type == gfx_kPtMoveTo) {
-            dc.MoveTo(path.points[i]);
-        } else if (type == gfx_kPtBezierTo && i + 2 < n) {
-            dc.PolyBezierTo(std::span(path.points).subspan(i, 3));
-            i += 2;
-        } else {
-            dc.LineTo(path.points[i]);
-        }
-        if (path.types[i] & gfx_kPtCloseFigure)
-            dc.CloseFigure();
-    }
-}
 
 } // namespace
 
@@ -469,7 +452,7 @@ bool wmf_PlayTarget::AddTextOutline(const wmf_Record& record, bool wide) {
     };
     for (gfx_Point& p : outline.path.points)
         p = {place(reference.x, sx, p.x), place(reference.y, sy, p.y)};
-    AddPathToDevice(m_dc, outline.path);
+    gfx_AddPathToDevice(m_dc, outline.path);
     if (m_textAlign & kTaUpdateCp)
         m_dc.MoveTo({place(reference.x, sx, width), reference.y});
     return true;

@@ -137,3 +137,6 @@ public:
         return StretchBitmap(at, bitmap.width, bitmap.height, bitmap, gfx_BlitOp::SrcCopy);
     }
 };
+
+// Adds the path's figures to the device's open path bracket.
+void gfx_AddPathToDevice(gfx_DeviceContext& dc, const gfx_Path& path);

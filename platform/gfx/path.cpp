@@ -1,8 +1,11 @@
 #include "platform/gfx/path.h"
 
+#include "platform/gfx/devicecontext.h"
 #include "platform/gfx/pathgeometry.h"
 
+#include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace {
 
@@ -63,4 +66,21 @@ gfx_Path gfx_WidenPath(const gfx_Path& path, double width, double tolerance) {
     for (const auto& outline : gfx_OutlineFigures(points, flat.types, width))
         AppendClosed(wide, outline);
     return wide;
+}
+
+void gfx_AddPathToDevice(gfx_DeviceContext& dc, const gfx_Path& path) {
+    const std::size_t n = std::min(path.points.size(), path.types.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint8_t type = path.types[i] & ~gfx_kPtCloseFigure;
+        if (type == gfx_kPtMoveTo) {
+            dc.MoveTo(path.points[i]);
+        } else if (type == gfx_kPtBezierTo && i + 2 < n) {
+            dc.PolyBezierTo(std::span(path.points).subspan(i, 3));
+            i += 2;
+        } else {
+            dc.LineTo(path.points[i]);
+        }
+        if (path.types[i] & gfx_kPtCloseFigure)
+            dc.CloseFigure();
+    }
 }

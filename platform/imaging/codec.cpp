@@ -4,6 +4,7 @@
 #include "platform/imaging/error.h"
 #include "platform/imaging/header.h"
 #include "platform/imaging/magick.h"
+#include "platform/imaging/ownformats.h"
 #include "platform/imaging/rowdecode.h"
 
 #include <algorithm>
@@ -74,6 +75,8 @@ const char* MagickName(imk_Format format) {
         return "PICT";
     case imk_Format::Eps:
         return "EPS";
+    case imk_Format::Psd:
+    case imk_Format::Msp:
     case imk_Format::Unknown:
         break;
     }
@@ -301,6 +304,8 @@ std::string PrepareForFormat(Image& image, const imk_EncodeOptions& options, int
     } else if (bits == 4 || bits == 8) {
         image.matte = MagickFalse;
         Quantize(image, bits == 4 ? 16 : 256);
+    } else if (options.format == imk_Format::Tiff && options.colorModel == imk_ColorModel::Cmyk) {
+        image.matte = MagickFalse; // four channels of 8 bits whatever the depth asked
     } else if (bits != 32 || options.format == imk_Format::Jpeg ||
                options.format == imk_Format::Bmp || options.format == imk_Format::Pcx ||
                options.format == imk_Format::Pict || options.format == imk_Format::Eps) {
@@ -308,6 +313,10 @@ std::string PrepareForFormat(Image& image, const imk_EncodeOptions& options, int
     }
     if (bits <= 8 && options.format != imk_Format::Png && options.format != imk_Format::Gif)
         PadColormap(image, 1u << bits);
+    // An opaque picture has no alpha channel of its own; 32 bits ask for one.
+    if (bits == 32 && options.colorModel == imk_ColorModel::Rgb &&
+        (options.format == imk_Format::Tga || options.format == imk_Format::Tiff))
+        image.matte = MagickTrue;
 
     switch (options.format) {
     case imk_Format::Bmp:
@@ -471,6 +480,24 @@ std::vector<std::uint8_t> imk_Encode(const imk_Bitmap& bitmap, const imk_EncodeO
         throw imk_Error("no output format given");
     if (options.quality < 1 || options.quality > 100)
         throw imk_Error("the quality must lie between 1 and 100");
+    const int wanted = options.bitsPerPixel != 0 ? options.bitsPerPixel : bitmap.BitsPerPixel();
+    if (options.format == imk_Format::Psd)
+        return imk_EncodePsd(bitmap, wanted);
+    if (options.format == imk_Format::Msp)
+        return imk_EncodeMsp(bitmap);
+    if (options.format == imk_Format::Tga && wanted == 16)
+        return imk_EncodeTga16(bitmap);
+    if (options.format == imk_Format::Pcx)
+        return imk_EncodePcx(bitmap, wanted);
+    if (options.format == imk_Format::Pict && (wanted == 4 || wanted == 1))
+        return imk_EncodePictIndexed(bitmap, wanted);
+    if (options.format == imk_Format::Tiff && options.colorModel == imk_ColorModel::YCbCr &&
+        options.compression != imk_Compression::Jpeg)
+        return imk_EncodeTiffYCbCr(bitmap, options.compression == imk_Compression::PackBits ||
+                                               options.compression == imk_Compression::Rle);
+    if (options.format == imk_Format::Bmp && options.compression == imk_Compression::Rle &&
+        wanted == 4)
+        return imk_EncodeBmpRle4(bitmap);
     EnsureInitialised();
     const bool cmyk =
         options.format == imk_Format::Tiff && options.colorModel == imk_ColorModel::Cmyk;

@@ -21,12 +21,15 @@ enum class imk_Format {
     Tga,
     Pict,
     Eps,   // written only: reading it would need a PostScript interpreter
+    Psd,   // written only, by our own writer: RGB at 24 bits, indexed at 8
+    Msp,   // written only, by our own writer: 1 bit
 };
 
 enum class imk_Compression {
     Default,    // the format's usual form: uncompressed BMP, TGA and TIFF
     None,
-    Rle,        // BMP at 8 bits per pixel (RLE8) and TGA; other BMP depths are written uncompressed
+    Rle,        // BMP at 8 (RLE8) and 4 (RLE4) bits per pixel, and TGA; other BMP depths are
+                // written uncompressed
     PackBits,   // TIFF
     Jpeg,       // TIFF
     Lzw,        // TIFF
@@ -55,7 +58,8 @@ struct imk_FileInfo {
 struct imk_EncodeOptions {
     imk_Format format = imk_Format::Png;
     int bitsPerPixel = 0;   // 1, 4, 8, 16, 24 or 32; 0 writes the bitmap's own; a depth the format
-                            // lacks is written at the nearest depth its writer has
+                            // lacks is written at the nearest depth its writer has; 32 writes
+                            // an alpha channel into TGA and RGB TIFF
     int quality = 75;       // JPEG, and TIFF with JPEG compression: 1 (smallest) to 100 (best)
     imk_Compression compression = imk_Compression::Default;
     imk_ColorModel colorModel = imk_ColorModel::Rgb;

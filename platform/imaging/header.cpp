@@ -437,6 +437,8 @@ imk_Header imk_ReadHeader(std::span<const std::uint8_t> bytes, imk_Format format
         break;
     }
     case imk_Format::Eps:
+    case imk_Format::Psd:
+    case imk_Format::Msp:
     case imk_Format::Unknown:
         Unreadable();
     }
