@@ -61,6 +61,7 @@ TEST(UmmSplitDelimitedLine, CellsOfOneLine) {
         Row cells;
         std::int32_t result;
     };
+    // clang-format off
     const Case cases[] = {
         {"Plain", "a,b\n", ',', {}, {"a", "b"}, umm_Loaded},
         {"NoLineFeed", "a,b", ',', {}, {}, umm_NothingToRead},
@@ -80,6 +81,7 @@ TEST(UmmSplitDelimitedLine, CellsOfOneLine) {
         {"TabKeepsCommas", "a\tb, c\n", '\t', {}, {"a", "b, c"}, umm_Loaded},
         {"StopsAtFirstFeed", "a\nb,c\n", ',', {}, {"a"}, umm_Loaded},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Row row = c.before;
@@ -97,6 +99,7 @@ TEST(UmmSplitDelimitedRecord, CellsOfOneRecord) {
         std::int32_t result;
         std::size_t end; // the position afterwards, when loaded
     };
+    // clang-format off
     const Case cases[] = {
         {"CommaQuoted", "\"a\",\"b\"\nrest", ',', {"a", "b"}, umm_Loaded, 8},
         {"CommaUnquotedReadsEmpty", "x,\"a\"\n", ',', {"", "a"}, umm_Loaded, 6},
@@ -113,6 +116,7 @@ TEST(UmmSplitDelimitedRecord, CellsOfOneRecord) {
         {"TabNoFeed", "abc", '\t', {}, umm_Inconsistent, 0},
         {"AtTheEnd", "", ',', {}, umm_Inconsistent, 0},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Row row;
@@ -140,6 +144,7 @@ TEST(UmmFileDataSource, LoadsTables) {
     // With ",Oslo" and the line feed, the longest line that is read whole.
     const std::string fits(65528, 'x');
     const std::string tooLong(65529, 'x');
+    // clang-format off
     const Case cases[] = {
         {"HeaderAndOneRow", "Name,City\nAnn,Oslo\n", umm_Loaded, {"Name", "City"},
          {{"Name", "City"}, {"Ann", "Oslo"}}, umm_Loaded},
@@ -188,6 +193,7 @@ TEST(UmmFileDataSource, LoadsTables) {
         {"OnlyEmptyLines", "\n\n", umm_NothingToRead, {}, {}, umm_NothingToRead},
         {"EmptyFile", "", umm_NothingToRead, {}, {}, umm_NothingToRead},
     };
+    // clang-format on
     testdata::TempFolder folder;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

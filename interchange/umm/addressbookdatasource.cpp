@@ -283,8 +283,8 @@ std::int32_t umm_AddressBookDataSource::CollectPhones(IAddressEntry& entry,
         if (values.Get() == nullptr)
             return umm_CannotOpen;
         com_Variant description;
-        Check(values->GetProperty(Text("TelephoneDescriptionID").get(), &description.Get(),
-                                  &found));
+        Check(
+            values->GetProperty(Text("TelephoneDescriptionID").get(), &description.Get(), &found));
         if (found == 0)
             return umm_CannotOpen;
         if (description.Type() == VT_EMPTY || description.Type() == VT_NULL)

@@ -37,7 +37,7 @@ private:
     // Appends one cell per telephone description: the entry's first number of it, or empty.
     std::int32_t CollectPhones(IAddressEntry& entry, std::vector<typ_String>& row);
 
-    std::vector<typ_String> m_engineFieldNames;             // one per UI-map field
-    std::vector<std::int32_t> m_telephoneDescriptionIDs;    // one per telephone field
-    IAddressBook* m_book = nullptr; // one reference, owned; null until opened
+    std::vector<typ_String> m_engineFieldNames;          // one per UI-map field
+    std::vector<std::int32_t> m_telephoneDescriptionIDs; // one per telephone field
+    IAddressBook* m_book = nullptr;                      // one reference, owned; null until opened
 };

@@ -9,12 +9,12 @@
 #include <vector>
 
 // Result codes of a load, and of the parse steps inside one.
-inline constexpr std::int32_t umm_Loaded = -3;         // the lists are filled
-inline constexpr std::int32_t umm_Inconsistent = 0;    // not a consistent table, or a bad value type
+inline constexpr std::int32_t umm_Loaded = -3;      // the lists are filled
+inline constexpr std::int32_t umm_Inconsistent = 0; // not a consistent table, or a bad value type
 inline constexpr std::int32_t umm_NoClipboardText = -1;
-inline constexpr std::int32_t umm_CannotOpen = -2;     // cannot open, or an engine "not found"
-inline constexpr std::int32_t umm_EngineError = -4;    // no engine, or an engine call failed
-inline constexpr std::int32_t umm_NothingToRead = -5;  // empty input, or no entries
+inline constexpr std::int32_t umm_CannotOpen = -2;    // cannot open, or an engine "not found"
+inline constexpr std::int32_t umm_EngineError = -4;   // no engine, or an engine call failed
+inline constexpr std::int32_t umm_NothingToRead = -5; // empty input, or no entries
 
 // Holds the field names and the records; after a successful load every record has one cell per
 // field. Callers use the lists only after umm_Loaded: a failed load may leave them empty or as an

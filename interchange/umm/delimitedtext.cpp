@@ -78,8 +78,12 @@ std::int32_t SplitTabRecord(std::string_view text, std::size_t& position,
 
 std::int32_t SplitCommaRecord(std::string_view text, std::size_t& position,
                               std::vector<typ_String>& row) {
-    for (;;) {
-        const std::size_t open = text.find('"', position);
+    std::size_t open = 0; // the next quote, sought again only once the position passed it
+    for (bool known = false;;) {
+        if (!known || open < position) {
+            open = text.find('"', position);
+            known = true;
+        }
         if (open == npos)
             return umm_Inconsistent;
         const std::size_t comma = FindIn(text, ',', position, open);
@@ -99,15 +103,14 @@ std::int32_t SplitCommaRecord(std::string_view text, std::size_t& position,
             close += 2;
         }
         row.push_back(Unquote(text.substr(open + 1, close - open - 1)));
-        const std::size_t feed = text.find('\n', close + 1);
-        if (feed == npos)
+        // A comma before the line feed continues the record. Seeking both at once keeps long
+        // lines linear; without a line feed ahead every path ends in umm_Inconsistent anyway.
+        const std::size_t next = text.find_first_of(",\n", close + 1);
+        if (next == npos)
             return umm_Inconsistent;
-        const std::size_t next = FindIn(text, ',', close + 1, feed);
-        if (next == npos) {
-            position = feed + 1;
-            return umm_Loaded;
-        }
         position = next + 1;
+        if (text[next] == '\n')
+            return umm_Loaded;
     }
 }
 
@@ -260,8 +263,9 @@ std::int32_t umm_DelimitedTextDataSource::ParseLines(const std::vector<typ_Strin
     return umm_Loaded;
 }
 
-std::int32_t umm_DelimitedTextDataSource::ParseLinesWithSeparator(
-    const std::vector<typ_String>& lines, char separator, umm_Table& table) {
+std::int32_t
+umm_DelimitedTextDataSource::ParseLinesWithSeparator(const std::vector<typ_String>& lines,
+                                                     char separator, umm_Table& table) {
     table.clear();
     std::vector<typ_String> row;
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -314,8 +318,8 @@ std::int32_t umm_DelimitedTextDataSource::ParseText(std::string_view text, char 
     return ParseRecords(text, feed + 1, separator, cells);
 }
 
-std::int32_t umm_DelimitedTextDataSource::ParseRecords(std::string_view text,
-                                                       std::size_t position, char separator,
+std::int32_t umm_DelimitedTextDataSource::ParseRecords(std::string_view text, std::size_t position,
+                                                       char separator,
                                                        const std::vector<typ_String>& header) {
     umm_Table table(header.size());
     std::vector<typ_String> row = header;
@@ -342,15 +346,13 @@ void umm_DelimitedTextDataSource::StoreTable(const umm_Table& table) {
             columns.push_back(c);
     }
     for (const std::size_t c : columns) {
-        const auto name = std::ranges::find_if(table[c], [](const typ_String& cell) {
-            return !cell.empty();
-        });
+        const auto name =
+            std::ranges::find_if(table[c], [](const typ_String& cell) { return !cell.empty(); });
         m_fieldNames.push_back(*name);
     }
     for (std::size_t r = 0; r < rows; ++r) {
-        const bool survives = std::ranges::any_of(columns, [&](std::size_t c) {
-            return !table[c][r].empty();
-        });
+        const bool survives =
+            std::ranges::any_of(columns, [&](std::size_t c) { return !table[c][r].empty(); });
         if (!survives)
             continue;
         std::vector<typ_String>& record = m_records.emplace_back();
