@@ -1,6 +1,7 @@
 #include "interchange/umm/addressbookdatasource.h"
 
 #include "addressbook_engine/interfaces.h"
+#include "platform/com/ref.h"
 #include "platform/com/runtime.h"
 #include "platform/registry/registry.h"
 #include "resources/resourcedll.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -26,24 +28,6 @@ namespace {
 const QN_ResourceDLL s_resourceDll;
 
 constexpr const char* kDatabaseKey = "Software\\Halvorn Tessary\\HalvornAddressBook 3.0\\Database";
-
-template <class T>
-class Ref {
-public:
-    Ref() = default;
-    Ref(const Ref&) = delete;
-    Ref& operator=(const Ref&) = delete;
-    ~Ref() {
-        if (m_object != nullptr)
-            m_object->Release();
-    }
-    T** Out() { return &m_object; }
-    T* Get() const { return m_object; }
-    T* operator->() const { return m_object; }
-
-private:
-    T* m_object = nullptr;
-};
 
 com_BstrPtr Text(std::string_view text) {
     return com_BstrPtr(com_BstrFromUtf8(text));
@@ -89,12 +73,21 @@ protected:
         m_path = m_folder.File("book.db");
         ASSERT_EQ(RunProgram({QN_ADDRESSBOOK_DB, "create", m_path}), 0);
     }
-    void TearDown() override { com_CoUninitialize(); }
+    void TearDown() override {
+        m_editor.Reset();
+        // Every reference a source took is released: the server holds no object.
+        if (void* library = dlopen(QN_ADDRESSBOOK_SERVER, RTLD_NOW | RTLD_NOLOAD)) {
+            auto* canUnload = reinterpret_cast<HRESULT (*)()>(dlsym(library, "DllCanUnloadNow"));
+            EXPECT_EQ(canUnload(), S_OK);
+            dlclose(library);
+        }
+        com_CoUninitialize();
+    }
 
     // The book as the address book program edits it, beside the source's own.
     void OpenEditor() {
         ASSERT_EQ(com_CoCreateInstance(CLSID_AddressBook, nullptr, CLSCTX_INPROC_SERVER,
-                                       IID_IAddressBook, reinterpret_cast<void**>(m_editor.Out())),
+                                       IID_IAddressBook, m_editor.VoidOut()),
                   S_OK);
         std::int32_t opened = 0;
         ASSERT_EQ(m_editor->Open(Text(m_path).get(), &opened), S_OK);
@@ -114,16 +107,16 @@ protected:
     // Saves an entry; answers its entry number.
     std::string AddPerson(std::string_view lastname, std::string_view note,
                           const std::vector<Phone>& phones) {
-        Ref<IAddressEntry> entry;
-        Ref<IPropertySet> values;
+        com_Ref<IAddressEntry> entry;
+        com_Ref<IPropertySet> values;
         EXPECT_EQ(m_editor->NewEntry(entry.Out()), S_OK);
         EXPECT_EQ(entry->GetProperties(values.Out()), S_OK);
         SetText(values.Get(), "Lastname", lastname);
         if (!note.empty())
             SetText(values.Get(), "NoteText", note);
         for (const Phone& phone : phones) {
-            Ref<IMultiProperty> multi;
-            Ref<IPropertySet> phoneValues;
+            com_Ref<IMultiProperty> multi;
+            com_Ref<IPropertySet> phoneValues;
             EXPECT_EQ(entry->NewMultiProperty(Text("Telephone").get(), multi.Out()), S_OK);
             EXPECT_EQ(multi->GetProperties(phoneValues.Out()), S_OK);
             SetText(phoneValues.Get(), "TelephoneNumber", phone.number);
@@ -146,8 +139,8 @@ protected:
 
     // The number of the entry's first telephone of the description, in the engine's order.
     std::string FirstNumber(const std::string& entryID, std::int32_t description) {
-        Ref<IAddressEntry> entry;
-        Ref<IIDCollection> ids;
+        com_Ref<IAddressEntry> entry;
+        com_Ref<IIDCollection> ids;
         std::int32_t found = 0;
         std::int32_t count = 0;
         EXPECT_EQ(m_editor->GetEntry(std::stoi(entryID), entry.Out()), S_OK);
@@ -155,8 +148,8 @@ protected:
         EXPECT_EQ(ids->Count(&count), S_OK);
         for (std::int32_t i = 1; i <= count; ++i) {
             std::int32_t id = 0;
-            Ref<IMultiProperty> phone;
-            Ref<IPropertySet> values;
+            com_Ref<IMultiProperty> phone;
+            com_Ref<IPropertySet> values;
             com_Variant type;
             com_Variant number;
             EXPECT_EQ(ids->Item(i, &id), S_OK);
@@ -172,7 +165,7 @@ protected:
 
     // The UI names of the engine's field map, in its order.
     std::vector<std::string> UIFieldNames() {
-        Ref<IUIFieldMap> map;
+        com_Ref<IUIFieldMap> map;
         std::int32_t found = 0;
         std::int32_t count = 0;
         EXPECT_EQ(m_editor->GetUIFieldMap(map.Out(), &found), S_OK);
@@ -188,7 +181,7 @@ protected:
 
     testdata::TempFolder m_folder;
     std::string m_path;
-    Ref<IAddressBook> m_editor;
+    com_Ref<IAddressBook> m_editor;
 };
 
 std::vector<std::string> FieldNames(const umm_DataSource& source) {

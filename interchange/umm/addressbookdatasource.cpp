@@ -3,6 +3,7 @@
 #include "addressbook_engine/interfaces.h"
 #include "core/typ/loadstring.h"
 #include "platform/com/error.h"
+#include "platform/com/ref.h"
 #include "platform/com/runtime.h"
 #include "platform/registry/registry.h"
 
@@ -15,26 +16,6 @@ namespace {
 constexpr std::uint32_t kDatabaseKeyString = 25100;
 constexpr std::uint32_t kDatabaseValueString = 25101;
 constexpr std::size_t kMaxPathBytes = 1024;
-
-// One counted reference for a scope.
-template <class T>
-class Ref {
-public:
-    Ref() = default;
-    Ref(const Ref&) = delete;
-    Ref& operator=(const Ref&) = delete;
-    ~Ref() {
-        if (m_object != nullptr)
-            m_object->Release();
-    }
-
-    T** Out() { return &m_object; }
-    T* Get() const { return m_object; }
-    T* operator->() const { return m_object; }
-
-private:
-    T* m_object = nullptr;
-};
 
 // Engine calls answer results; a failing one is raised and becomes umm_EngineError.
 void Check(HRESULT result) {
@@ -123,28 +104,22 @@ std::int32_t Guarded(Step&& step) {
 
 } // namespace
 
-umm_AddressBookDataSource::~umm_AddressBookDataSource() {
-    if (m_book != nullptr)
-        m_book->Release();
-}
+umm_AddressBookDataSource::~umm_AddressBookDataSource() = default;
 
 std::int32_t umm_AddressBookDataSource::OpenBook() {
-    if (m_book != nullptr)
+    if (m_book)
         return umm_Loaded;
     constexpr std::uint32_t context =
         CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER | CLSCTX_LOCAL_SERVER;
-    IAddressBook* book = nullptr;
+    com_Ref<IAddressBook> book;
     if (com_Failed(com_CoCreateInstance(CLSID_AddressBook, nullptr, context, IID_IAddressBook,
-                                        reinterpret_cast<void**>(&book))) ||
-        book == nullptr)
+                                        book.VoidOut())) ||
+        !book)
         return umm_EngineError;
-    const std::int32_t result = Guarded([&] { return OpenBookWith(*book); });
-    if (result != umm_Loaded) {
-        book->Release();
-        return result;
-    }
-    m_book = book;
-    return umm_Loaded;
+    const std::int32_t result = Guarded([&] { return OpenBookWith(*book.Get()); });
+    if (result == umm_Loaded)
+        m_book.Attach(book.Detach()); // a failed book is released with the holder
+    return result;
 }
 
 std::int32_t umm_AddressBookDataSource::OpenBookWith(IAddressBook& book) {
@@ -157,8 +132,7 @@ std::int32_t umm_AddressBookDataSource::OpenBookWith(IAddressBook& book) {
 }
 
 std::int32_t umm_AddressBookDataSource::PrepareFields() {
-    const std::int32_t result =
-        m_book == nullptr ? umm_CannotOpen : Guarded([&] { return ReadFields(); });
+    const std::int32_t result = !m_book ? umm_CannotOpen : Guarded([&] { return ReadFields(); });
     if (result != umm_Loaded) {
         m_fieldNames.clear();
         m_engineFieldNames.clear();
@@ -173,7 +147,7 @@ std::int32_t umm_AddressBookDataSource::ReadFields() {
     m_telephoneDescriptionIDs.clear();
     std::int32_t found = 0;
     std::int32_t count = 0;
-    Ref<IUIFieldMap> fields;
+    com_Ref<IUIFieldMap> fields;
     Check(m_book->GetUIFieldMap(fields.Out(), &found));
     if (found == 0 || fields.Get() == nullptr)
         return umm_CannotOpen;
@@ -186,7 +160,7 @@ std::int32_t umm_AddressBookDataSource::ReadFields() {
         m_engineFieldNames.push_back(NameOf(dbName.Get()));
         m_fieldNames.push_back(NameOf(uiName.Get()));
     }
-    Ref<IStaticMap> descriptions;
+    com_Ref<IStaticMap> descriptions;
     Check(m_book->GetStaticMap(Text("TelephoneDescription").get(),
                                Text("TelephoneDescriptionUIText").get(), descriptions.Out(),
                                &found));
@@ -217,7 +191,7 @@ std::int32_t umm_AddressBookDataSource::Load() {
 }
 
 std::int32_t umm_AddressBookDataSource::ReadEntries() {
-    Ref<IIDCollection> ids;
+    com_Ref<IIDCollection> ids;
     std::int32_t found = 0;
     Check(m_book->Find(Text("").get(), ftALL, ffLASTNAME, ids.Out(), &found));
     if (found == 0 || ids.Get() == nullptr)
@@ -229,11 +203,11 @@ std::int32_t umm_AddressBookDataSource::ReadEntries() {
     for (std::int32_t i = 1; i <= count; ++i) {
         std::int32_t id = 0;
         Check(ids->Item(i, &id));
-        Ref<IAddressEntry> entry;
+        com_Ref<IAddressEntry> entry;
         Check(m_book->GetEntry(id, entry.Out()));
         if (entry.Get() == nullptr)
             return umm_CannotOpen;
-        Ref<IPropertySet> values;
+        com_Ref<IPropertySet> values;
         Check(entry->GetProperties(values.Out()));
         if (values.Get() == nullptr)
             return umm_CannotOpen;
@@ -264,7 +238,7 @@ std::int32_t umm_AddressBookDataSource::CollectPhones(IAddressEntry& entry,
     row.resize(first + m_telephoneDescriptionIDs.size());
     std::vector<bool> filled(m_telephoneDescriptionIDs.size(), false);
     const com_BstrPtr table = Text("Telephone");
-    Ref<IIDCollection> ids;
+    com_Ref<IIDCollection> ids;
     std::int32_t found = 0;
     Check(entry.GetMultiIDs(table.get(), ids.Out(), &found));
     if (found == 0 || ids.Get() == nullptr)
@@ -274,11 +248,11 @@ std::int32_t umm_AddressBookDataSource::CollectPhones(IAddressEntry& entry,
     for (std::int32_t i = 1; i <= count; ++i) {
         std::int32_t id = 0;
         Check(ids->Item(i, &id));
-        Ref<IMultiProperty> phone;
+        com_Ref<IMultiProperty> phone;
         Check(entry.GetMultiProperty(table.get(), id, phone.Out()));
         if (phone.Get() == nullptr)
             return umm_CannotOpen;
-        Ref<IPropertySet> values;
+        com_Ref<IPropertySet> values;
         Check(phone->GetProperties(values.Out()));
         if (values.Get() == nullptr)
             return umm_CannotOpen;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "interchange/umm/datasource.h"
+#include "platform/com/ref.h"
 
 #include <cstdint>
 #include <vector>
@@ -39,5 +40,5 @@ private:
 
     std::vector<typ_String> m_engineFieldNames;          // one per UI-map field
     std::vector<std::int32_t> m_telephoneDescriptionIDs; // one per telephone field
-    IAddressBook* m_book = nullptr;                      // one reference, owned; null until opened
+    com_Ref<IAddressBook> m_book;                        // null until opened
 };
