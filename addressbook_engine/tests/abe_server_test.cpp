@@ -2,6 +2,7 @@
 // roots and created by class identifier, over a database made by qn-addressbook-db. This program
 // links only the object layer and the interface header.
 #include "addressbook_engine/interfaces.h"
+#include "platform/com/ref.h"
 #include "platform/com/runtime.h"
 #include "platform/registry/registry.h"
 #include "testdata/program.h"
@@ -23,31 +24,6 @@
 namespace {
 
 const std::string kServer = QN_ADDRESSBOOK_SERVER;
-
-// One counted reference for a scope.
-template <class T>
-class Ref {
-public:
-    Ref() = default;
-    Ref(const Ref&) = delete;
-    Ref& operator=(const Ref&) = delete;
-    ~Ref() { Reset(); }
-
-    void Reset() {
-        if (m_object != nullptr)
-            std::exchange(m_object, nullptr)->Release();
-    }
-    T** Out() {
-        Reset();
-        return &m_object;
-    }
-    void** Void() { return reinterpret_cast<void**>(Out()); }
-    T* Get() const { return m_object; }
-    T* operator->() const { return m_object; }
-
-private:
-    T* m_object = nullptr;
-};
 
 com_BstrPtr Text(std::string_view utf8) {
     return com_BstrPtr(com_BstrFromUtf8(utf8));
@@ -121,7 +97,7 @@ protected:
         const ProgramRun made = RunProgram(m_folder, {QN_ADDRESSBOOK_DB, "create", m_path});
         ASSERT_EQ(made.exitCode, 0) << made.output;
         ASSERT_EQ(com_CoCreateInstance(CLSID_AddressBook, nullptr, CLSCTX_INPROC_SERVER,
-                                       IID_IAddressBook, m_book.Void()),
+                                       IID_IAddressBook, m_book.VoidOut()),
                   S_OK);
         std::int32_t opened = -1;
         ASSERT_EQ(m_book->Open(Text(m_path).get(), &opened), S_OK);
@@ -146,16 +122,16 @@ protected:
     // Saves a new entry with that last name (and a telephone number, when given); answers its
     // key.
     std::int32_t AddPerson(std::string_view lastname, std::string_view telephone = {}) {
-        Ref<IAddressEntry> entry;
-        Ref<IPropertySet> values;
+        com_Ref<IAddressEntry> entry;
+        com_Ref<IPropertySet> values;
         std::int32_t done = -1;
         EXPECT_EQ(m_book->NewEntry(entry.Out()), S_OK);
         EXPECT_EQ(entry->GetProperties(values.Out()), S_OK);
         EXPECT_EQ(values->SetProperty(Text("Lastname").get(), TextValue(lastname).Get(), &done),
                   S_OK);
         if (!telephone.empty()) {
-            Ref<IMultiProperty> phone;
-            Ref<IPropertySet> phoneValues;
+            com_Ref<IMultiProperty> phone;
+            com_Ref<IPropertySet> phoneValues;
             EXPECT_EQ(entry->NewMultiProperty(Text("Telephone").get(), phone.Out()), S_OK);
             EXPECT_EQ(phone->GetProperties(phoneValues.Out()), S_OK);
             EXPECT_EQ(phoneValues->SetProperty(Text("TelephoneNumber").get(),
@@ -169,7 +145,7 @@ protected:
 
     // The IDs of a multi-property table of an entry.
     std::vector<std::int32_t> MultiIDs(IAddressEntry* entry, std::string_view table) {
-        Ref<IIDCollection> ids;
+        com_Ref<IIDCollection> ids;
         std::int32_t found = -1;
         std::int32_t count = 0;
         std::vector<std::int32_t> result;
@@ -186,17 +162,17 @@ protected:
 
     testdata::TempFolder m_folder;
     std::string m_path;
-    Ref<IAddressBook> m_book;
+    com_Ref<IAddressBook> m_book;
 };
 
 TEST_F(AbeServer, NullOutArgumentsAnswerEPointerBeforeAnythingElse) {
     const std::int32_t id = AddPerson("Adams", "555-0100");
-    Ref<IAddressEntry> entry;
-    Ref<IPropertySet> values;
-    Ref<IMultiProperty> phone;
-    Ref<IIDCollection> ids;
-    Ref<IStaticMap> staticMap;
-    Ref<IUIFieldMap> uiMap;
+    com_Ref<IAddressEntry> entry;
+    com_Ref<IPropertySet> values;
+    com_Ref<IMultiProperty> phone;
+    com_Ref<IIDCollection> ids;
+    com_Ref<IStaticMap> staticMap;
+    com_Ref<IUIFieldMap> uiMap;
     std::int32_t ret = -1;
     ASSERT_EQ(m_book->GetEntry(id, entry.Out()), S_OK);
     ASSERT_EQ(entry->GetProperties(values.Out()), S_OK);
@@ -274,9 +250,9 @@ TEST_F(AbeServer, NullOutArgumentsAnswerEPointerBeforeAnythingElse) {
 TEST_F(AbeServer, ListsAreOneBasedAndOwnTheirValues) {
     const std::int32_t first = AddPerson("Adams");
     const std::int32_t second = AddPerson("Baker");
-    Ref<IIDCollection> ids;
-    Ref<IStaticMap> staticMap;
-    Ref<IUIFieldMap> uiMap;
+    com_Ref<IIDCollection> ids;
+    com_Ref<IStaticMap> staticMap;
+    com_Ref<IUIFieldMap> uiMap;
     std::int32_t ret = -1;
     ASSERT_EQ(m_book->Find(Text("").get(), ftALL, ffLASTNAME, ids.Out(), &ret), S_OK);
     ASSERT_EQ(ret, 1);
@@ -328,10 +304,10 @@ TEST_F(AbeServer, ListsAreOneBasedAndOwnTheirValues) {
     EXPECT_EQ(value.Type(), VT_BSTR);
 
     // The enumerator walks copies: the collection may go first.
-    Ref<IUnknown> unknown;
-    Ref<IEnumVARIANT> walker;
+    com_Ref<IUnknown> unknown;
+    com_Ref<IEnumVARIANT> walker;
     ASSERT_EQ(ids->_NewEnum(unknown.Out()), S_OK);
-    ASSERT_EQ(unknown->QueryInterface(IID_IEnumVARIANT, walker.Void()), S_OK);
+    ASSERT_EQ(unknown->QueryInterface(IID_IEnumVARIANT, walker.VoidOut()), S_OK);
     ids.Reset();
     VARIANT got[3];
     std::uint32_t fetched = 0;
@@ -343,7 +319,7 @@ TEST_F(AbeServer, ListsAreOneBasedAndOwnTheirValues) {
     EXPECT_EQ(fetched, 0u);
     EXPECT_EQ(walker->Reset(), S_OK);
     EXPECT_EQ(walker->Skip(3), S_FALSE);
-    Ref<IEnumVARIANT> clone;
+    com_Ref<IEnumVARIANT> clone;
     EXPECT_EQ(walker->Reset(), S_OK);
     EXPECT_EQ(walker->Skip(1), S_OK);
     ASSERT_EQ(walker->Clone(clone.Out()), S_OK);
@@ -380,7 +356,7 @@ TEST_F(AbeServer, LookupsAnswerTrueWithoutARow) {
     EXPECT_EQ(ret, 1);
     EXPECT_EQ(Describe(value.Get()), "Work");
 
-    Ref<IStaticMap> map;
+    com_Ref<IStaticMap> map;
     ASSERT_EQ(m_book->GetStaticMap(Text("NoSuchTable").get(), Text("X").get(), map.Out(), &ret),
               S_OK);
     EXPECT_EQ(ret, 0);
@@ -389,7 +365,7 @@ TEST_F(AbeServer, LookupsAnswerTrueWithoutARow) {
     EXPECT_EQ(m_book->SetLogFile(Text(m_folder.File("errors.log")).get()), S_OK);
     EXPECT_EQ(m_book->SetLogFile(Text("").get()), S_OK);
     EXPECT_EQ(m_book->SetLogFile(nullptr), S_OK);
-    Ref<IIDCollection> ids;
+    com_Ref<IIDCollection> ids;
     ASSERT_EQ(m_book->Find(nullptr, ftCONTAINS, static_cast<FIND_FIELD>(7), ids.Out(), &ret), S_OK);
     EXPECT_EQ(ret, 0);
     EXPECT_EQ(ReadFile(m_folder.File("errors.log")), "") << "logging is off";
@@ -398,15 +374,15 @@ TEST_F(AbeServer, LookupsAnswerTrueWithoutARow) {
 TEST_F(AbeServer, EntriesRoundTripTextOutsideWindows1252) {
     const std::string name = "Zhāng 张 Ωmega";
     const std::int32_t id = AddPerson(name, "555-0199");
-    Ref<IIDCollection> found;
+    com_Ref<IIDCollection> found;
     std::int32_t ret = -1;
     ASSERT_EQ(m_book->Find(Text(name).get(), ftEXACT, ffLASTNAME, found.Out(), &ret), S_OK);
     std::int32_t count = 0;
     ASSERT_EQ(found->Count(&count), S_OK);
     EXPECT_EQ(count, 1);
 
-    Ref<IAddressEntry> entry;
-    Ref<IPropertySet> values;
+    com_Ref<IAddressEntry> entry;
+    com_Ref<IPropertySet> values;
     ASSERT_EQ(m_book->GetEntry(id, entry.Out()), S_OK);
     ASSERT_NE(entry.Get(), nullptr);
     ASSERT_EQ(entry->GetProperties(values.Out()), S_OK);
@@ -429,19 +405,19 @@ TEST_F(AbeServer, EntriesRoundTripTextOutsideWindows1252) {
 
     const std::vector<std::int32_t> phones = MultiIDs(entry.Get(), "Telephone");
     ASSERT_EQ(phones.size(), 1u);
-    Ref<IMultiProperty> phone;
-    Ref<IPropertySet> phoneValues;
+    com_Ref<IMultiProperty> phone;
+    com_Ref<IPropertySet> phoneValues;
     ASSERT_EQ(entry->GetMultiProperty(Text("Telephone").get(), phones[0], phone.Out()), S_OK);
     ASSERT_EQ(phone->GetProperties(phoneValues.Out()), S_OK);
     EXPECT_EQ(Property(phoneValues.Get(), "TelephoneNumber"), "555-0199");
 
-    Ref<IAddressEntry> again;
+    com_Ref<IAddressEntry> again;
     ASSERT_EQ(m_book->GetEntry(id, again.Out()), S_OK);
     ASSERT_EQ(again->GetProperties(values.Out()), S_OK);
     EXPECT_EQ(Property(values.Get(), "NoteText"), "first\r\nünd zweite");
 
     // IDs without a row: no entry, no multi-property, nothing removed.
-    Ref<IAddressEntry> none;
+    com_Ref<IAddressEntry> none;
     ASSERT_EQ(m_book->GetEntry(id + 100, none.Out()), S_OK);
     EXPECT_EQ(none.Get(), nullptr);
     ASSERT_EQ(again->GetMultiProperty(Text("Telephone").get(), phones[0] + 100, phone.Out()), S_OK);
@@ -458,11 +434,11 @@ TEST_F(AbeServer, EntriesRoundTripTextOutsideWindows1252) {
 
 TEST_F(AbeServer, MultiPropertiesAreCachedUntilTheEntrySavesOrResets) {
     const std::int32_t id = AddPerson("Adams", "555-0100");
-    Ref<IAddressEntry> entry;
+    com_Ref<IAddressEntry> entry;
     ASSERT_EQ(m_book->GetEntry(id, entry.Out()), S_OK);
     const std::int32_t phoneId = MultiIDs(entry.Get(), "Telephone").at(0);
-    Ref<IMultiProperty> phone, same;
-    Ref<IPropertySet> phoneValues;
+    com_Ref<IMultiProperty> phone, same;
+    com_Ref<IPropertySet> phoneValues;
     ASSERT_EQ(entry->GetMultiProperty(Text("Telephone").get(), phoneId, phone.Out()), S_OK);
     ASSERT_EQ(entry->GetMultiProperty(Text("Telephone").get(), phoneId, same.Out()), S_OK);
     EXPECT_EQ(phone.Get(), same.Get());
@@ -471,7 +447,7 @@ TEST_F(AbeServer, MultiPropertiesAreCachedUntilTheEntrySavesOrResets) {
     std::int32_t ret = -1;
     ASSERT_EQ(entry->Save(&ret), S_OK);
     ASSERT_EQ(ret, 1);
-    Ref<IPropertySet> none;
+    com_Ref<IPropertySet> none;
     com_Variant value;
     EXPECT_EQ(phone->Remove(&ret), S_FALSE);
     EXPECT_EQ(ret, 0);
@@ -487,15 +463,15 @@ TEST_F(AbeServer, MultiPropertiesAreCachedUntilTheEntrySavesOrResets) {
     EXPECT_EQ(same->GetProperties(none.Out()), S_FALSE);
 
     // The entry's own set stays connected through both.
-    Ref<IPropertySet> values;
+    com_Ref<IPropertySet> values;
     ASSERT_EQ(entry->GetProperties(values.Out()), S_OK);
     EXPECT_EQ(Property(values.Get(), "Lastname"), "Adams");
 }
 
 TEST_F(AbeServer, AFailedSaveKeepsMultiPropertiesConnectedUntilALaterSave) {
-    Ref<IAddressEntry> entry;
-    Ref<IMultiProperty> phone;
-    Ref<IPropertySet> phoneValues, values;
+    com_Ref<IAddressEntry> entry;
+    com_Ref<IMultiProperty> phone;
+    com_Ref<IPropertySet> phoneValues, values;
     std::int32_t ret = -1;
     ASSERT_EQ(m_book->NewEntry(entry.Out()), S_OK);
     ASSERT_EQ(entry->NewMultiProperty(Text("Telephone").get(), phone.Out()), S_OK);
@@ -506,7 +482,7 @@ TEST_F(AbeServer, AFailedSaveKeepsMultiPropertiesConnectedUntilALaterSave) {
     ASSERT_EQ(entry->Save(&ret), S_OK);
     EXPECT_EQ(ret, 0) << "an entry without any name is not saved";
 
-    Ref<IPropertySet> again;
+    com_Ref<IPropertySet> again;
     ASSERT_EQ(phone->GetProperties(again.Out()), S_OK);
     EXPECT_EQ(Property(again.Get(), "TelephoneNumber"), "555-0123");
     ASSERT_EQ(
@@ -523,12 +499,12 @@ TEST_F(AbeServer, AFailedSaveKeepsMultiPropertiesConnectedUntilALaterSave) {
     com_Variant value;
     EXPECT_EQ(phoneValues->GetProperty(Text("TelephoneNumber").get(), &value.Get(), &ret), S_FALSE);
     EXPECT_EQ(MultiIDs(entry.Get(), "Telephone").size(), 1u);
-    Ref<IIDCollection> found;
+    com_Ref<IIDCollection> found;
     ASSERT_EQ(m_book->Find(Text("Baker").get(), ftEXACT, ffLASTNAME, found.Out(), &ret), S_OK);
     std::int32_t id = 0;
     ASSERT_EQ(found->Item(1, &id), S_OK);
-    Ref<IAddressEntry> saved;
-    Ref<IMultiProperty> savedPhone;
+    com_Ref<IAddressEntry> saved;
+    com_Ref<IMultiProperty> savedPhone;
     ASSERT_EQ(m_book->GetEntry(id, saved.Out()), S_OK);
     ASSERT_EQ(saved->GetMultiProperty(Text("Telephone").get(),
                                       MultiIDs(saved.Get(), "Telephone").at(0), savedPhone.Out()),
@@ -539,8 +515,8 @@ TEST_F(AbeServer, AFailedSaveKeepsMultiPropertiesConnectedUntilALaterSave) {
 
 TEST_F(AbeServer, AnEntryOutlivesItsBookWithoutTheDatabase) {
     const std::int32_t id = AddPerson("Adams", "555-0100");
-    Ref<IAddressEntry> entry;
-    Ref<IPropertySet> values;
+    com_Ref<IAddressEntry> entry;
+    com_Ref<IPropertySet> values;
     ASSERT_EQ(m_book->GetEntry(id, entry.Out()), S_OK);
     ASSERT_EQ(entry->GetProperties(values.Out()), S_OK);
     m_book.Reset();
@@ -552,11 +528,11 @@ TEST_F(AbeServer, AnEntryOutlivesItsBookWithoutTheDatabase) {
     EXPECT_EQ(Property(values.Get(), "Lastname"), "Moss");
     EXPECT_EQ(entry->Save(&ret), S_OK);
     EXPECT_EQ(ret, 0);
-    Ref<IIDCollection> ids;
+    com_Ref<IIDCollection> ids;
     EXPECT_EQ(entry->GetMultiIDs(Text("Telephone").get(), ids.Out(), &ret), S_OK);
     EXPECT_EQ(ret, 0);
     EXPECT_EQ(ids.Get(), nullptr);
-    Ref<IMultiProperty> phone;
+    com_Ref<IMultiProperty> phone;
     EXPECT_EQ(entry->NewMultiProperty(Text("Telephone").get(), phone.Out()), S_OK);
     EXPECT_EQ(phone.Get(), nullptr);
 }
@@ -566,12 +542,12 @@ TEST_F(AbeServer, AnEntryOutlivesItsBookWithoutTheDatabase) {
 TEST_F(AbeServer, ClassesMadeByIdentifier) {
     for (const auto& description : kAddressBookClasses) {
         SCOPED_TRACE(std::string(description.name));
-        Ref<IDispatch> object;
-        Ref<ISupportErrorInfo> errorInfo;
+        com_Ref<IDispatch> object;
+        com_Ref<ISupportErrorInfo> errorInfo;
         ASSERT_EQ(com_CoCreateInstance(description.clsid, nullptr, CLSCTX_INPROC_SERVER,
-                                       description.defaultInterface, object.Void()),
+                                       description.defaultInterface, object.VoidOut()),
                   S_OK);
-        ASSERT_EQ(object->QueryInterface(IID_ISupportErrorInfo, errorInfo.Void()), S_OK);
+        ASSERT_EQ(object->QueryInterface(IID_ISupportErrorInfo, errorInfo.VoidOut()), S_OK);
         EXPECT_EQ(errorInfo->InterfaceSupportsErrorInfo(description.defaultInterface), S_OK);
         EXPECT_EQ(errorInfo->InterfaceSupportsErrorInfo(IID_IDispatch), S_FALSE);
         std::uint32_t count = 7;
@@ -579,22 +555,22 @@ TEST_F(AbeServer, ClassesMadeByIdentifier) {
         EXPECT_EQ(count, 0u);
         DISPID dispid = 0;
         EXPECT_EQ(object->GetIDsOfNames(IID_NULL, nullptr, 0, 1033, &dispid), E_NOTIMPL);
-        Ref<IUnknown> other;
-        EXPECT_EQ(object->QueryInterface(IID_IClassFactory, other.Void()), E_NOINTERFACE);
+        com_Ref<IUnknown> other;
+        EXPECT_EQ(object->QueryInterface(IID_IClassFactory, other.VoidOut()), E_NOINTERFACE);
     }
 
-    Ref<IAddressEntry> entry;
-    Ref<IMultiProperty> multi;
-    Ref<IPropertySet> set;
-    Ref<IIDCollection> ids;
+    com_Ref<IAddressEntry> entry;
+    com_Ref<IMultiProperty> multi;
+    com_Ref<IPropertySet> set;
+    com_Ref<IIDCollection> ids;
     ASSERT_EQ(com_CoCreateInstance(CLSID_AddressEntry, nullptr, CLSCTX_INPROC_SERVER,
-                                   IID_IAddressEntry, entry.Void()),
+                                   IID_IAddressEntry, entry.VoidOut()),
               S_OK);
     ASSERT_EQ(com_CoCreateInstance(CLSID_MultiProperty, nullptr, CLSCTX_INPROC_SERVER,
-                                   IID_IMultiProperty, multi.Void()),
+                                   IID_IMultiProperty, multi.VoidOut()),
               S_OK);
     ASSERT_EQ(com_CoCreateInstance(CLSID_PropertySet, nullptr, CLSCTX_INPROC_SERVER,
-                                   IID_IPropertySet, set.Void()),
+                                   IID_IPropertySet, set.VoidOut()),
               S_OK);
     std::int32_t ret = -1;
     EXPECT_EQ(entry->Save(&ret), S_FALSE);
@@ -604,7 +580,7 @@ TEST_F(AbeServer, ClassesMadeByIdentifier) {
     EXPECT_EQ(entry->GetMultiIDs(Text("Telephone").get(), ids.Out(), &ret), S_FALSE);
     EXPECT_EQ(multi->Remove(&ret), S_FALSE);
     ASSERT_EQ(com_CoCreateInstance(CLSID_PropertySet, nullptr, CLSCTX_INPROC_SERVER,
-                                   IID_IPropertySet, set.Void()),
+                                   IID_IPropertySet, set.VoidOut()),
               S_OK);
     com_Variant value = TextValue("kept");
     EXPECT_EQ(set->GetProperty(Text("Lastname").get(), &value.Get(), &ret), S_FALSE);
@@ -622,27 +598,27 @@ TEST_F(AbeServer, ServesFactoriesAndUnloadsOnlyWhenNothingIsLeft) {
 
     for (const auto& description : kAddressBookClasses) {
         SCOPED_TRACE(std::string(description.name));
-        Ref<IClassFactory> factory;
-        EXPECT_EQ(getClassObject(description.clsid, IID_IClassFactory, factory.Void()), S_OK);
+        com_Ref<IClassFactory> factory;
+        EXPECT_EQ(getClassObject(description.clsid, IID_IClassFactory, factory.VoidOut()), S_OK);
         EXPECT_NE(factory.Get(), nullptr);
     }
-    Ref<IClassFactory> factory;
-    EXPECT_EQ(getClassObject(LIBID_ADDRESSBOOKDBLib, IID_IClassFactory, factory.Void()),
+    com_Ref<IClassFactory> factory;
+    EXPECT_EQ(getClassObject(LIBID_ADDRESSBOOKDBLib, IID_IClassFactory, factory.VoidOut()),
               CLASS_E_CLASSNOTAVAILABLE);
     EXPECT_EQ(getClassObject(CLSID_AddressBook, IID_IClassFactory, nullptr), E_POINTER);
 
-    Ref<IAddressEntry> entry;
+    com_Ref<IAddressEntry> entry;
     ASSERT_EQ(m_book->NewEntry(entry.Out()), S_OK);
     m_book.Reset();
     EXPECT_EQ(canUnloadNow(), S_FALSE) << "an entry is left";
     entry.Reset();
     EXPECT_EQ(canUnloadNow(), S_OK);
-    ASSERT_EQ(getClassObject(CLSID_AddressBook, IID_IClassFactory, factory.Void()), S_OK);
+    ASSERT_EQ(getClassObject(CLSID_AddressBook, IID_IClassFactory, factory.VoidOut()), S_OK);
     EXPECT_EQ(canUnloadNow(), S_FALSE) << "a factory is held";
     EXPECT_EQ(factory->LockServer(1), S_OK);
     factory.Reset();
     EXPECT_EQ(canUnloadNow(), S_FALSE) << "the server is locked";
-    ASSERT_EQ(getClassObject(CLSID_AddressBook, IID_IClassFactory, factory.Void()), S_OK);
+    ASSERT_EQ(getClassObject(CLSID_AddressBook, IID_IClassFactory, factory.VoidOut()), S_OK);
     EXPECT_EQ(factory->LockServer(0), S_OK);
     factory.Reset();
     EXPECT_EQ(canUnloadNow(), S_OK);
@@ -693,17 +669,17 @@ TEST_F(AbeServer, RegistersEveryClassAndRemovesThemAgain) {
 // The shell's test that the engine is installed: create, run, ask for the book's interface.
 TEST_F(AbeServer, TheInstalledCheckFollowsTheRegistration) {
     auto installed = [] {
-        Ref<IUnknown> object;
-        Ref<IAddressBook> book;
+        com_Ref<IUnknown> object;
+        com_Ref<IAddressBook> book;
         const HRESULT hr =
             com_CoCreateInstance(CLSID_AddressBook, nullptr,
                                  CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER | CLSCTX_LOCAL_SERVER,
-                                 IID_IUnknown, object.Void());
+                                 IID_IUnknown, object.VoidOut());
         if (com_Failed(hr))
             return hr;
         if (const HRESULT run = com_OleRun(object.Get()); com_Failed(run))
             return run;
-        return object->QueryInterface(IID_IAddressBook, book.Void());
+        return object->QueryInterface(IID_IAddressBook, book.VoidOut());
     };
     EXPECT_EQ(installed(), S_OK);
     Regsvr({"-u", kServer});

@@ -156,3 +156,13 @@ std::string os_Utf16ToUtf8(std::u16string_view text) {
         AppendUtf8(out, DecodeUtf16(text, pos));
     return out;
 }
+
+bool os_IsUtf8(std::string_view text) {
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t start = pos;
+        // A malformed unit decodes to U+FFFD over one byte; the real U+FFFD takes three.
+        if (DecodeUtf8(text, pos) == kReplacement && pos - start == 1)
+            return false;
+    }
+    return true;
+}

@@ -20,3 +20,6 @@ std::string os_Cp1252ToUtf8(std::string_view text);
 std::string os_Utf8ToCp1252(std::string_view text);
 std::u16string os_Utf8ToUtf16(std::string_view text);
 std::string os_Utf16ToUtf8(std::u16string_view text);
+// Whether every byte of text belongs to a well-formed UTF-8 sequence (no overlong forms, no
+// surrogates, nothing above U+10FFFF).
+bool os_IsUtf8(std::string_view text);

@@ -54,6 +54,9 @@ TEST(OsCodepage, UnicodeFormsConvertBothWays) {
     const std::string utf8 = "A\xC3\xA4\xE2\x82\xAC\xE4\xB8\xAD\xF0\x9F\x98\x80";
     EXPECT_EQ(os_Utf16ToUtf8(text), utf8);
     EXPECT_EQ(os_Utf8ToUtf16(utf8), text);
+    EXPECT_TRUE(os_IsUtf8(utf8));
+    EXPECT_TRUE(os_IsUtf8("\xEF\xBF\xBD")); // U+FFFD itself is well-formed
+    EXPECT_TRUE(os_IsUtf8(""));
 }
 
 TEST(OsCodepage, MalformedInputBecomesReplacementCharacters) {
@@ -75,6 +78,7 @@ TEST(OsCodepage, MalformedInputBecomesReplacementCharacters) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(os_Utf8ToUtf16(c.utf8), c.utf16);
         EXPECT_EQ(os_Utf8ToCp1252(c.utf8), c.cp1252);
+        EXPECT_FALSE(os_IsUtf8(c.utf8));
     }
     const char16_t lone[] = {u'a', 0xD800, u'b', 0xDC00};
     EXPECT_EQ(os_Utf16ToUtf8(std::u16string_view(lone, 4)), "a\xEF\xBF\xBD"

@@ -1,0 +1,70 @@
+// The delimited-text reader: cells of comma- or tab-separated lines and records, the line-wise
+// and whole-text tables built from them, and the data source over a text file.
+#pragma once
+
+#include "interchange/umm/datasource.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// A table held by columns, each column one cell per row.
+using umm_Table = std::vector<std::vector<typ_String>>;
+
+// Appends the cells of the line up to its first line feed to row (a line without a line feed
+// gives none). separator is ',' or '\t'. Spaces before a cell and after it are dropped; a quoted
+// cell keeps its separators and gives each doubled quote as one. umm_Loaded when row holds a
+// non-empty cell afterwards, else umm_NothingToRead.
+std::int32_t umm_SplitDelimitedLine(std::string_view line, std::vector<typ_String>& row,
+                                    char separator);
+
+// Appends the cells of the record that starts at position in text and moves position past it.
+// Tab records end at their line feed; comma records consist of quoted cells, which may hold
+// line feeds, and empty cells. umm_Loaded, or umm_Inconsistent when the record is malformed.
+std::int32_t umm_SplitDelimitedRecord(std::string_view text, std::size_t& position,
+                                      std::vector<typ_String>& row, char separator);
+
+// A source whose table comes from delimited text; each parse empties the source first.
+class umm_DelimitedTextDataSource : public umm_DataSource {
+public:
+    // The line-wise table of lines (each ending in a line feed) with the comma and with the tab;
+    // the wider one is stored, the comma winning a tie, and a single one-column table is not
+    // taken. umm_NothingToRead without lines, or when both parses met a line without content.
+    std::int32_t ParseLines(const std::vector<typ_String>& lines);
+    // The line-wise table for one separator: every line must give as many cells as the first.
+    static std::int32_t ParseLinesWithSeparator(const std::vector<typ_String>& lines,
+                                                char separator, umm_Table& table);
+    // The whole-text table of text (ending in a line feed): a header line, then records split
+    // with umm_SplitDelimitedRecord and padded to the header's width. The separator is detected
+    // from the header, or given.
+    std::int32_t ParseText(std::string_view text);
+    std::int32_t ParseText(std::string_view text, char separator);
+    // Stores the rows and columns of table that hold a non-empty cell; the first row stays
+    // record 0, and each field is named by its column's first non-empty cell.
+    void StoreTable(const umm_Table& table);
+
+private:
+    std::int32_t ParseRecords(std::string_view text, std::size_t position, char separator,
+                              const std::vector<typ_String>& header);
+};
+
+// The text file at a path. Its bytes are read as UTF-8, or as Windows-1252 when they are not
+// valid UTF-8; a carriage return before a line feed is dropped.
+class umm_FileDataSource : public umm_DelimitedTextDataSource {
+public:
+    umm_FileDataSource() = default;
+    explicit umm_FileDataSource(typ_String path) : m_path(std::move(path)) {}
+
+    // The line-wise parse, and the whole-text parse when that fails. umm_CannotOpen for an
+    // empty path or a file that cannot be opened, umm_NothingToRead for an empty file,
+    // umm_Inconsistent for a read error.
+    std::int32_t Load() override;
+
+    const typ_String& GetPath() const { return m_path; }
+    void SetPath(typ_String path) { m_path = std::move(path); }
+
+private:
+    typ_String m_path; // the file system's bytes
+};
