@@ -8,14 +8,7 @@
 #include <string_view>
 
 #include "core/typ/string.h"
-
-// The standard GUID layout, as stored files and interfaces carry it.
-struct GUID {
-    std::uint32_t Data1;
-    std::uint16_t Data2;
-    std::uint16_t Data3;
-    std::uint8_t Data4[8];
-};
+#include "platform/com/guid.h" // the standard GUID layout, as stored files and interfaces carry it
 
 class typ_GUID {
 public:
