@@ -1,9 +1,14 @@
 #include "editors/cui/customstyledlg.h"
 
+#include "document/doc/document.h"
+#include "document/doc/treehelpers.h"
+#include "document/tpl/templates.h"
+#include "editors/cui/previewpane.h"
 #include "editors/cui/transparentbmp.h"
 #include "platform/res/module.h"
 #include "platform/ui/command.h"
 #include "platform/ui/cursor.h"
+#include "repository/rep/graphicobject.h"
 #include "view/vcw/selection.h"
 #include "view/vcw/viewcontextinterface.h"
 
@@ -316,7 +321,10 @@ const Option* FindOption(int family, int slot) {
 CCustomStyleDlg::CCustomStyleDlg(vcw_ViewContext* view, wxWindow* parent)
     : m_view(view), m_parent(parent) {}
 
-CCustomStyleDlg::~CCustomStyleDlg() = default;
+CCustomStyleDlg::~CCustomStyleDlg() {
+    m_pane.reset();
+    m_previewDocument.reset();
+}
 
 bool CCustomStyleDlg::CreateWindow() {
     if (m_created)
@@ -327,13 +335,12 @@ bool CCustomStyleDlg::CreateWindow() {
     m_created = true;
     SetAffirmativeId(1);
     SetEscapeId(2);
-    // The object edited: the first of the view's selection.
-    if (m_view) {
-        prs_PersistentObjectIterator selection;
-        m_view->GetSelection().GetIterator(selection);
-        if (selection.GetCount() > 0 && prs_Resolve(selection.GetCurrent())) {
-            m_realItem = selection.GetCurrent();
-            m_previewItem = EffectOf(m_realItem);
+    if (wxWindow* placeholder = GetControl(kPreview)) {
+        m_pane = std::make_unique<cui_PreviewPane>(this, placeholder);
+        if (m_pane->GetViewContext()) {
+            BuildPreviewDocument();
+            if (m_previewDocument)
+                m_pane->SetDocument(m_previewDocument.get(), -1);
         }
     }
     FillControls();
@@ -345,6 +352,65 @@ bool CCustomStyleDlg::CreateWindow() {
     Bind(wxEVT_RADIOBUTTON, &CCustomStyleDlg::OnOptionChanged, this);
     Bind(wxEVT_BUTTON, &CCustomStyleDlg::OnRevertClicked, this, ui_ToWindowId(kRevert));
     return true;
+}
+
+// A new document of the real one's template: a canvas with one page and layer under the
+// settings object, the copy of the first selected object alone on the layer, at the origin and
+// unrotated, and canvas and page of its size.
+void CCustomStyleDlg::BuildPreviewDocument() {
+    doc_DocDocument* real = m_view ? m_view->GetDocument() : nullptr;
+    if (!real)
+        return;
+    prs_PersistentObjectIterator selection;
+    m_view->GetSelection().GetIterator(selection);
+    if (selection.GetCount() == 0 || !prs_Resolve(selection.GetCurrent()))
+        return;
+    m_realItem = selection.GetCurrent();
+    auto document = doc_CreateDocument(real->GetTemplate());
+    if (!document)
+        return;
+    const prs_ObjectProxy settings = tpl_GetRootChild(*document, tpl_RootChildKind::Settings);
+    if (!prs_Resolve(settings))
+        return;
+    prs_ObjectProxy page;
+    prs_ObjectProxy layer;
+    const prs_ObjectProxy canvas = tpl_Templates::AddCanvas(*document, settings, &page, &layer);
+    const prs_ObjectProxy item = document->AddExternalObject(m_realItem);
+    const auto layerObject = prs_Resolve(layer);
+    const auto itemObject = prs_Resolve(item);
+    if (!layerObject || !itemObject || !layerObject->AddChild(*itemObject))
+        return;
+    prs_SetLongByProxy(item, pk_xpos, 0);
+    prs_SetLongByProxy(item, pk_ypos, 0);
+    prs_SetFloatByProxy(item, pk_rotationangle, 0.0F);
+    prs_SetFloatByProxy(item, pk_skewangle, 0.0F);
+    prs_SetBoolByProxy(item, pk_keepinframe, true);
+    const std::int32_t width = IntOf(item, pk_width, 0);
+    const std::int32_t height = IntOf(item, pk_height, 0);
+    for (const prs_ObjectProxy& frame : {canvas, page}) {
+        prs_SetLongByProxy(frame, pk_xpos, 0);
+        prs_SetLongByProxy(frame, pk_ypos, 0);
+        prs_SetLongByProxy(frame, pk_width, width);
+        prs_SetLongByProxy(frame, pk_height, height);
+    }
+    for (const typ_String* margin :
+         {&pk_leftmargin, &pk_rightmargin, &pk_topmargin, &pk_bottommargin})
+        prs_SetLongByProxy(canvas, *margin, 0);
+    m_previewDocument = std::move(document);
+    m_previewHandle = item;
+}
+
+void CCustomStyleDlg::UpdatePreview() {
+    if (const auto item = prs_Resolve(m_previewHandle))
+        for (auto children = item->GetChildren(); !children.IsDone(); children.Next()) {
+            const auto child = prs_Resolve(children.GetCurrent());
+            if (auto* text = dynamic_cast<rep_TextObject*>(child.get())) {
+                text->MarkForCompose();
+                text->Compose();
+            }
+        }
+    if (m_pane)
+        m_pane->Refresh();
 }
 
 int CCustomStyleDlg::DoModal() {
@@ -430,10 +496,10 @@ void CCustomStyleDlg::EnableRevert(bool enable) {
 
 void CCustomStyleDlg::SetSpecialFxId(const typ_String& effectId, bool update) {
     m_effectId = typ_GUID(effectId);
-    if (m_previewItem)
-        m_previewItem->first = effectId;
+    prs_SetStringByProxy(m_previewHandle, pk_specialeffectid, effectId);
     EnableRevert(true);
-    (void)update; // the preview is drawn from the edited object
+    if (update)
+        UpdatePreview();
 }
 
 void CCustomStyleDlg::SetSpecialFxVariation(int slot, std::int32_t value, bool update) {
@@ -442,10 +508,10 @@ void CCustomStyleDlg::SetSpecialFxVariation(int slot, std::int32_t value, bool u
         return;
     }
     m_variations.Set(slot, value);
-    if (m_previewItem)
-        m_previewItem->second.Set(slot, value);
+    prs_SetShortByProxy(m_previewHandle, *kVariationKeys[slot], static_cast<std::int16_t>(value));
     EnableRevert(true);
-    (void)update;
+    if (update)
+        UpdatePreview();
 }
 
 void CCustomStyleDlg::SelectFamily(int family) {
@@ -455,11 +521,11 @@ void CCustomStyleDlg::SelectFamily(int family) {
 
 void CCustomStyleDlg::SyncFxCntrlsToObject() {
     const dia_DiagnosticContext context("void CCustomStyleDlg::SyncFxCntrlsToObject()", kLevel);
-    if (!m_previewItem) {
+    if (!prs_Resolve(m_previewHandle)) {
         Log("*** ERRROR *** A NULL Preview window Object");
         return;
     }
-    const auto [id, variations] = *m_previewItem;
+    const auto [id, variations] = EffectOf(m_previewHandle);
     SetSpecialFxId(id, false);
     for (int slot = 0; slot < 4; ++slot)
         SetSpecialFxVariation(slot, variations.Get(slot), false);
@@ -693,7 +759,11 @@ void CCustomStyleDlg::OnOptionChanged(wxCommandEvent& event) {
 void CCustomStyleDlg::Revert() {
     if (!prs_Resolve(m_realItem))
         return;
-    m_previewItem = EffectOf(m_realItem);
+    const auto [id, variations] = EffectOf(m_realItem);
+    prs_SetStringByProxy(m_previewHandle, pk_specialeffectid, id);
+    for (int slot = 0; slot < 4; ++slot)
+        prs_SetShortByProxy(m_previewHandle, *kVariationKeys[slot],
+                            static_cast<std::int16_t>(variations.Get(slot)));
     SyncFxCntrlsToObject();
     EnableRevert(false);
 }

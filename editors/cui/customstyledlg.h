@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -13,11 +14,14 @@
 #include "core/typ/guid.h"
 #include "core/typ/string.h"
 
+class cui_PreviewPane;
+class doc_DocDocument;
 class vcw_ViewContext;
 class wxCommandEvent;
 
 // The dialog never changes the real document: the caller applies the result. Every change of
-// class or variation is kept as the effect being edited and enables Revert.
+// class or variation is written to a copy of the object in a preview document of its own, shown
+// in a preview pane, and enables Revert.
 class CCustomStyleDlg : public ui_Dialog {
 public:
     static constexpr std::uint32_t kTemplate = 4149;
@@ -63,6 +67,10 @@ public:
     // Copies the real object's effect back and loads it.
     void Revert();
 
+    // The copy of the object in the preview document; empty without a preview.
+    const prs_ObjectProxy& GetPreviewItem() const { return m_previewHandle; }
+    cui_PreviewPane* GetPreviewPane() const { return m_pane.get(); }
+
     // One option control of a family (the dialog's table).
     struct Option;
 
@@ -79,6 +87,9 @@ private:
     // The Block, Layers, Zoom and Ladder families.
     bool SyncDepthFx(int family, const char* context);
     void ApplyFamily(int family);
+    void BuildPreviewDocument();
+    // Every text of the preview item composes again; the pane draws it.
+    void UpdatePreview();
     void EnableRevert(bool enable);
 
     void OnFamilyChosen(wxCommandEvent& event);
@@ -88,8 +99,9 @@ private:
     vcw_ViewContext* m_view; // not owned
     wxWindow* m_parent;
     prs_ObjectProxy m_realItem; // the real document's selected object
-    // The object being edited: its effect class and variations while the dialog runs.
-    std::optional<std::pair<typ_String, eff_Variations>> m_previewItem;
+    std::unique_ptr<doc_DocDocument> m_previewDocument;
+    std::unique_ptr<cui_PreviewPane> m_pane; // goes before the document
+    prs_ObjectProxy m_previewHandle;
     typ_GUID m_effectId;
     eff_Variations m_variations;
     int m_shownFamily = 0;

@@ -398,6 +398,18 @@ TEST_F(CuiCustomStyle, BlockTypesSwitchBetweenBlockAndPerspective) {
     EXPECT_EQ(dialog->GetSpecialFxId(), typ_GUID(kPerspective));
     EXPECT_EQ(dialog->GetVariations().Get(0), 0);
     EXPECT_TRUE(dialog->GetControl(CCustomStyleDlg::kRevert)->IsEnabled());
+    // The change reaches the preview's copy only.
+    const auto preview = prs_Resolve(dialog->GetPreviewItem());
+    ASSERT_NE(preview, nullptr);
+    EXPECT_NE(preview, prs_Resolve(title));
+    typ_String shown;
+    typ_String real;
+    prs_GetString(*preview, pk_specialeffectid, shown);
+    prs_GetString(*prs_Resolve(title), pk_specialeffectid, real);
+    EXPECT_EQ(typ_GUID(shown), typ_GUID(kPerspective));
+    EXPECT_EQ(typ_GUID(real), typ_GUID(kBlock));
+    bool keep = false;
+    EXPECT_TRUE(prs_GetBool(*preview, pk_keepinframe, keep) && keep);
     Pick(*dialog, 5364, "Block Plain");
     EXPECT_EQ(dialog->GetSpecialFxId(), typ_GUID(kBlock));
     EXPECT_EQ(dialog->GetVariations().Get(0), -1);
