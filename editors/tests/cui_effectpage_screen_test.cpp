@@ -35,6 +35,9 @@ TEST_F(CuiEffectPageScreen, WritesTheEffectPageAndTheCustomizingDialog) {
     for (int slot = 0; slot < 4; ++slot)
         prs_SetShortByProxy(title, *keys[slot], block[slot]);
     prs_SetShortByProxy(title, pk_outlinethickness, 50);
+    // A title of some size, so that the preview has a page to show.
+    prs_SetLongByProxy(title, pk_width, 3000);
+    prs_SetLongByProxy(title, pk_height, 1200);
     Select({title});
 
     const std::filesystem::path out(QN_EDITORS_TEST_OUTPUT_DIR);
