@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/listbox.h>
 #include <wx/radiobut.h>
@@ -273,6 +274,49 @@ TEST_F(CuiEffectPage, OutlineListHasItsEightRowsAndNoneForMixedThickness) {
     std::int16_t value = 0;
     prs_GetShortByProxy(first, pk_outlinethickness, value);
     EXPECT_EQ(value, 200);
+}
+
+TEST_F(CuiEffectPage, SwitchesArePressedWhenEveryItemHoldsThemAndClicksSendTheOtherState) {
+    struct Case {
+        std::uint32_t id;
+        const typ_String* key;
+    };
+    const Case cases[] = {{Page::kFlipHorz, &pk_fliphorz},
+                          {Page::kVertFlip, &pk_vertflip},
+                          {Page::kKeepInFrame, &pk_keepinframe}};
+    const prs_ObjectProxy first = AddTitle();
+    const prs_ObjectProxy second = AddTitle();
+    Open();
+    std::size_t commands = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(*c.key);
+        prs_SetBoolByProxy(first, *c.key, true);
+        prs_SetBoolByProxy(second, *c.key, false);
+        Select({first});
+        Select({first, second});
+        ASSERT_TRUE(Enabled(c.id));
+        wxWindow* control = Effect().GetControl(c.id);
+        const auto pressed = [&] {
+            if (auto* button = dynamic_cast<wxToggleButton*>(control))
+                return button->GetValue();
+            return dynamic_cast<wxCheckBox*>(control)->Get3StateValue() == wxCHK_CHECKED;
+        };
+        EXPECT_FALSE(pressed());
+        prs_SetBoolByProxy(second, *c.key, true);
+        Select({first});
+        Select({first, second});
+        EXPECT_TRUE(pressed());
+        // A click on a pressed switch sends false to both items.
+        const bool toggle = dynamic_cast<wxToggleButton*>(control) != nullptr;
+        wxCommandEvent click(toggle ? wxEVT_TOGGLEBUTTON : wxEVT_CHECKBOX, control->GetId());
+        click.SetEventObject(control);
+        control->GetEventHandler()->ProcessEvent(click);
+        EXPECT_FALSE(pressed());
+        ASSERT_EQ(UndoCount(), ++commands);
+        bool value = true;
+        prs_GetBoolByProxy(second, *c.key, value);
+        EXPECT_FALSE(value);
+    }
 }
 
 TEST_F(CuiEffectPage, HeldRotationArrowStepsFasterAfterTwoAndFiveSeconds) {
