@@ -10,6 +10,7 @@
 #include "platform/ui/cursor.h"
 #include "repository/rep/graphicobject.h"
 #include "view/vcw/selection.h"
+#include "view/vcw/viewcontext.h"
 #include "view/vcw/viewcontextinterface.h"
 
 #include "core/dia/context.h"
@@ -22,6 +23,7 @@
 #include <wx/radiobut.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace {
@@ -356,7 +358,7 @@ bool CCustomStyleDlg::CreateWindow() {
 
 // A new document of the real one's template: a canvas with one page and layer under the
 // settings object, the copy of the first selected object alone on the layer, at the origin and
-// unrotated, and canvas and page of its size.
+// unrotated (an arc: centred on the box of its outline), and canvas and page of its size.
 void CCustomStyleDlg::BuildPreviewDocument() {
     doc_DocDocument* real = m_view ? m_view->GetDocument() : nullptr;
     if (!real)
@@ -380,13 +382,32 @@ void CCustomStyleDlg::BuildPreviewDocument() {
     const auto itemObject = prs_Resolve(item);
     if (!layerObject || !itemObject || !layerObject->AddChild(*itemObject))
         return;
-    prs_SetLongByProxy(item, pk_xpos, 0);
-    prs_SetLongByProxy(item, pk_ypos, 0);
-    prs_SetFloatByProxy(item, pk_rotationangle, 0.0F);
-    prs_SetFloatByProxy(item, pk_skewangle, 0.0F);
+    std::int32_t width = IntOf(item, pk_width, 0);
+    std::int32_t height = IntOf(item, pk_height, 0);
+    const std::int32_t placement = IntOf(item, pk_placementtype, 0) & 0xF;
+    vcw_ViewContextImpl* preview = m_pane ? m_pane->GetViewContext() : nullptr;
+    doc_RectF bounds;
+    if ((placement == 1 || placement == 2) && preview) {
+        // An arc: unrotated, its placed outline's box becomes the page, the arc centred on it.
+        prs_SetFloatByProxy(item, pk_rotationangle, 0.0F);
+        if (preview->GetObjectPageBounds({item, {}}, bounds)) {
+            width = static_cast<std::int32_t>(std::lround(bounds.right - bounds.left));
+            height = static_cast<std::int32_t>(std::lround(bounds.bottom - bounds.top));
+            const auto shift = [](std::int32_t size, float low, float high) {
+                return static_cast<std::int32_t>(std::lround(size / 2.0 - (low + high) / 2.0));
+            };
+            prs_SetLongByProxy(item, pk_xpos,
+                               IntOf(item, pk_xpos, 0) + shift(width, bounds.left, bounds.right));
+            prs_SetLongByProxy(item, pk_ypos,
+                               IntOf(item, pk_ypos, 0) + shift(height, bounds.top, bounds.bottom));
+        }
+    } else {
+        prs_SetLongByProxy(item, pk_xpos, 0);
+        prs_SetLongByProxy(item, pk_ypos, 0);
+        prs_SetFloatByProxy(item, pk_rotationangle, 0.0F);
+        prs_SetFloatByProxy(item, pk_skewangle, 0.0F);
+    }
     prs_SetBoolByProxy(item, pk_keepinframe, true);
-    const std::int32_t width = IntOf(item, pk_width, 0);
-    const std::int32_t height = IntOf(item, pk_height, 0);
     for (const prs_ObjectProxy& frame : {canvas, page}) {
         prs_SetLongByProxy(frame, pk_xpos, 0);
         prs_SetLongByProxy(frame, pk_ypos, 0);

@@ -464,6 +464,37 @@ TEST_F(CuiCustomStyle, BlockTypesSwitchBetweenBlockAndPerspective) {
     EXPECT_FALSE(dialog->GetControl(CCustomStyleDlg::kRevert)->IsEnabled());
 }
 
+TEST_F(CuiCustomStyle, PreviewCopyStandsOnItsOwnPageOfItsSize) {
+    struct Case {
+        const char* name;
+        std::int16_t placement;
+    };
+    for (const Case& c : {Case{"rectangle", 0}, Case{"arc", 1}}) {
+        SCOPED_TRACE(c.name);
+        const prs_ObjectProxy title = AddTitle();
+        prs_SetShortByProxy(title, pk_placementtype, c.placement);
+        prs_SetLongByProxy(title, pk_width, 3000);
+        prs_SetLongByProxy(title, pk_height, 1200);
+        prs_SetLongByProxy(title, pk_xpos, 500);
+        prs_SetLongByProxy(title, pk_ypos, 700);
+        prs_SetFloatByProxy(title, pk_rotationangle, 0.5F);
+        auto dialog = Make(title);
+        const prs_ObjectProxy copy = dialog->GetPreviewItem();
+        ASSERT_NE(prs_Resolve(copy), nullptr);
+        EXPECT_EQ(FloatOf(copy, pk_rotationangle), 0.0F);
+        EXPECT_EQ(FloatOf(title, pk_rotationangle), 0.5F);
+        // The placed outline (an arc's reaches beyond the item's own box) starts at the origin
+        // and centres on the page.
+        doc_RectF bounds;
+        ASSERT_TRUE(m_world.GetView().GetObjectPageBounds({copy, {}}, bounds));
+        EXPECT_NEAR(bounds.left + bounds.right, bounds.right - bounds.left, 2.0);
+        EXPECT_NEAR(bounds.top + bounds.bottom, bounds.bottom - bounds.top, 2.0);
+        std::int32_t xpos = -1;
+        prs_GetLongByProxy(title, pk_xpos, xpos);
+        EXPECT_EQ(xpos, 500);
+    }
+}
+
 TEST_F(CuiCustomStyle, ChoosingAnotherFamilyWritesItsControlsValues) {
     const prs_ObjectProxy title = AddTitle();
     SetEffect(title, kStrata, {16, 8, 8, 2});
