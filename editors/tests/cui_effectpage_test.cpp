@@ -515,13 +515,22 @@ TEST_F(CuiCustomStyle, OutOfRangeStoredVariationIsLoggedAndKeepsTheDefault) {
     auto* capture =
         static_cast<dia_CaptureLog*>(logger.AddSink(std::make_unique<dia_CaptureLog>(9)));
     auto dialog = Make(title);
-    bool logged = false;
-    for (const auto& line : capture->GetLines())
-        logged = logged || line.text == "*** ERROR ***, Invalid variation #3 for special effect";
-    logger.Reset();
-    EXPECT_TRUE(logged);
+    const auto logged = [&](const char* text) {
+        for (const auto& line : capture->GetLines())
+            if (line.text == text)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(logged("*** ERROR ***, Invalid variation #3 for special effect"));
     EXPECT_EQ(Selected(*dialog, 5367), "6 Shades");
     EXPECT_EQ(dialog->GetVariations().Get(3), 6);
+    // A slot outside 0 to 3 changes nothing.
+    const eff_Variations before = dialog->GetVariations();
+    dialog->SetSpecialFxVariation(4, 1, true);
+    EXPECT_TRUE(
+        logged("**** INVALID RANGE ****, SetSpecialFxVariation(...) passed a invalid parameter"));
+    EXPECT_EQ(dialog->GetVariations(), before);
+    logger.Reset();
 }
 
 TEST_F(CuiCustomStyle, OnlyOkAppliesOneSpecialEffectThroughThePage) {
