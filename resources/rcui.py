@@ -30,8 +30,8 @@ NumpadAdd, NumpadSubtract, F1-F12, Insert, Delete, Home, End, PageUp, PageDown, 
 Backspace. A control's class is one word with "_" for each blank ("default_button" is the
 class "default button"); its id may be 0 for controls nothing looks up. A control's style words
 follow its text: HIDDEN, DISABLED, READONLY, SORTED, NOTIFY, NOTAB, MULTISEL, THREESTATE
-(check boxes with a third state the program sets), PUSHLIKE (radio buttons drawn as buttons
-that stay pressed) and ICON (buttons showing the picture the dialog sets, their text kept as
+(check boxes with a third state the program sets), PUSHLIKE (radio buttons and check boxes
+drawn as buttons that stay pressed) and ICON (buttons showing the picture the dialog sets, their text kept as
 their tip). Dialog kinds
 are MODAL, RESIZABLE, PAGE, CHILD and POPUP; flags are EXTENDED, VISIBLE, CONTEXTHELP, NEUTRAL
 and the extended styles EXCONTEXTHELP, ACCEPTFILES and CLIENTEDGE, which need EXTENDED. Ids are 1 to 65535 and unique per kind. The output defines

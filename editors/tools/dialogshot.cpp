@@ -1,7 +1,8 @@
 // qn-dialog-shot NAME [--project FILE.qn [--select INDEX]] --out FILE.png
 // Opens a dialog of its table by name, optionally on a project standing on one of its pages,
-// and writes a picture of it once it has painted: "preview" (the page), "effects-font" and
-// "effects-shape" (the Effects window on that page), "spelling" (the
+// and writes a picture of it once it has painted: "preview" (the page), "effects-font",
+// "effects-effect" and "effects-shape" (the Effects window on that page), "custom-style" (the
+// Customizing Special Effect dialog on the first title), "spelling" (the
 // project's texts, which it needs). An unknown name, bad arguments or a project
 // that cannot be read exit with status 1 and write nothing.
 #include "../../view/tools/openproject.h"
@@ -12,6 +13,7 @@
 #include "document/doc/document.h"
 #include "document/flt/filters.h"
 #include "editors/cui/controls.h"
+#include "editors/cui/customstyledlg.h"
 #include "editors/cui/objectpropertydlg.h"
 #include "editors/cui/previewpane.h"
 #include "editors/cui/resizedialog.h"
@@ -126,7 +128,8 @@ void SelectTitles(vcw_ViewContextImpl& view) {
 
 // The Effects window on the given page, following a view of the project's current page with
 // its titles selected.
-Shot MakeEffectsWindow(const Subject& subject, std::size_t page) {
+Shot MakeEffectsWindow(const Subject& subject,
+                       ui_PropertyPage& (*page)(cui_ObjectPropertyDlgBase&)) {
     if (!aim_addin::Instance().FindFactory(guid_ShapeEffectBroker.GetString()))
         eff_RegisterEffects();
     struct Parts {
@@ -153,8 +156,30 @@ Shot MakeEffectsWindow(const Subject& subject, std::size_t page) {
     // The window starts on its first page once shown.
     window->Show();
     Pump();
-    parts->window->GetSheet()->SetActivePage(page);
+    parts->window->GetSheet()->SetActivePage(page(*parts->window->GetSheet()));
     return {window, [parts] { parts->window->SetView(nullptr, true); }};
+}
+
+// The Customizing Special Effect dialog on the first of the project's titles.
+Shot MakeCustomStyle(const Subject& subject) {
+    if (!aim_addin::Instance().FindFactory(guid_TextEffectBroker.GetString()))
+        eff_RegisterEffects();
+    struct Parts {
+        vcw_OffscreenWindow screen{400, 300};
+        std::unique_ptr<vcw_ViewContextImpl> view;
+    };
+    auto parts = std::make_shared<Parts>();
+    if (subject.document) {
+        parts->view = std::make_unique<vcw_ViewContextImpl>(subject.document, &parts->screen, 0);
+        StandOnPage(*parts->view, subject);
+        SelectTitles(*parts->view);
+    }
+    auto* dialog = new CCustomStyleDlg(parts->view.get(), nullptr);
+    if (!dialog->CreateWindow()) {
+        delete dialog;
+        return {};
+    }
+    return {dialog, [parts] { parts->view.reset(); }};
 }
 
 // Every title text and body text under object, each once, in the order of the tree.
@@ -201,8 +226,22 @@ Shot MakeSpelling(const Subject& subject) {
 const std::map<std::string, DialogMaker>& Table() {
     static const std::map<std::string, DialogMaker> table = {
         {"preview", MakePreview},
-        {"effects-font", [](const Subject& subject) { return MakeEffectsWindow(subject, 0); }},
-        {"effects-shape", [](const Subject& subject) { return MakeEffectsWindow(subject, 1); }},
+        {"effects-font",
+         [](const Subject& subject) {
+             return MakeEffectsWindow(subject, [](cui_ObjectPropertyDlgBase& sheet)
+                                          -> ui_PropertyPage& { return sheet.GetFontPage(); });
+         }},
+        {"effects-effect",
+         [](const Subject& subject) {
+             return MakeEffectsWindow(subject, [](cui_ObjectPropertyDlgBase& sheet)
+                                          -> ui_PropertyPage& { return sheet.GetEffectPage(); });
+         }},
+        {"effects-shape",
+         [](const Subject& subject) {
+             return MakeEffectsWindow(subject, [](cui_ObjectPropertyDlgBase& sheet)
+                                          -> ui_PropertyPage& { return sheet.GetShapePage(); });
+         }},
+        {"custom-style", MakeCustomStyle},
         {"spelling", MakeSpelling},
     };
     return table;

@@ -9,6 +9,11 @@ std::optional<std::chrono::year_month_day>& TestToday() {
     return today;
 }
 
+std::optional<std::chrono::steady_clock::time_point>& TestSteadyNow() {
+    static std::optional<std::chrono::steady_clock::time_point> now;
+    return now;
+}
+
 } // namespace
 
 std::chrono::year_month_day os_Today() {
@@ -24,4 +29,14 @@ std::chrono::year_month_day os_Today() {
 
 void os_SetTodayForTests(std::optional<std::chrono::year_month_day> today) {
     TestToday() = today;
+}
+
+std::chrono::steady_clock::time_point os_SteadyNow() {
+    if (TestSteadyNow())
+        return *TestSteadyNow();
+    return std::chrono::steady_clock::now();
+}
+
+void os_SetSteadyNowForTests(std::optional<std::chrono::steady_clock::time_point> now) {
+    TestSteadyNow() = now;
 }

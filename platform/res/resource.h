@@ -169,7 +169,7 @@ enum res_ControlStyle : std::uint32_t {
     res_kControlNoTab = 0x20,    // not reached by the Tab key
     res_kControlMultiSel = 0x40, // list boxes select several items
     res_kControlThreeState = 0x80, // check boxes with a third state that only the program sets
-    res_kControlPushLike = 0x100,  // radio buttons drawn as buttons that stay pressed
+    res_kControlPushLike = 0x100,  // radio buttons and check boxes drawn as buttons that stay pressed
     res_kControlIcon = 0x200,      // buttons showing a picture instead of their text
 };
 

@@ -106,6 +106,8 @@ wxWindow* MakeControl(wxWindow* parent, const res_DialogControl& control, const 
             button->SetDefault();
         return button;
     }
+    if (kind == "check box" && (control.style & res_kControlPushLike))
+        return new wxToggleButton(parent, id, text, at, size);
     if (kind == "check box")
         return new wxCheckBox(parent, id, text, at, size,
                               control.style & res_kControlThreeState ? wxCHK_3STATE : 0);

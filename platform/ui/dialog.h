@@ -17,7 +17,8 @@ struct res_DialogTemplate;
 // "edit", "multiline edit", "list box", "combo box", "drop-down list", "list view", "tree view",
 // "progress bar", "up-down", "scroll bar" and "icon" (a picture the dialog sets). Other classes
 // are looked up among the registered ones (owner-drawn and custom windows). A push-like radio
-// button is a wxToggleButton that keeps one button of its group pressed; a three-state check box
+// button is a wxToggleButton that keeps one button of its group pressed, a push-like check box a
+// wxToggleButton on its own; a three-state check box
 // reaches its third state only through the program.
 using ui_ControlFactory = std::function<wxWindow*(
     wxWindow* parent, const res_DialogControl& control, const wxRect& pixels)>;
