@@ -66,6 +66,16 @@ bool prs_GetColorList(const prs_PersistentObject& object, std::string_view name,
     return GetTyped(object, name, out, &xtp_Quantity::GetColorList);
 }
 
+bool prs_GetULongListByProxy(const prs_ObjectProxy& handle, std::string_view name,
+                             typ_ULongList& out) {
+    const auto object = handle.GetObject();
+    xtp_Quantity quantity;
+    if (!object || !object->GetQuantity(name, quantity))
+        return false;
+    quantity.GetULongList(out);
+    return true;
+}
+
 bool prs_SetLong(prs_PersistentObject& object, std::string_view name, std::int32_t value) {
     return object.SetQuantity(name, xtp_Quantity(value));
 }

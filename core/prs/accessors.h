@@ -11,6 +11,7 @@
 
 #include "core/prs/persistentobject.h"
 #include "core/typ/string.h"
+#include "core/typ/ulonglist.h"
 
 // The readers copy the value out without checking its kind, as xtp_Quantity's typed reads do.
 bool prs_GetLong(const prs_PersistentObject& object, std::string_view name, std::int32_t& out);
@@ -24,6 +25,11 @@ bool xtp_GetStringProperty(const prs_ObjectProxy& handle, std::string_view name,
 bool prs_GetFloatByProxy(const prs_ObjectProxy& handle, std::string_view name, float& out);
 bool prs_GetColorList(const prs_PersistentObject& object, std::string_view name,
                       std::vector<std::uint32_t>& out);
+// The named unsigned-long list of the object behind the handle, emptied when the property holds
+// none; false, the list untouched, when the object lacks the property or the handle resolves to
+// nothing (a handle without a broker throws).
+bool prs_GetULongListByProxy(const prs_ObjectProxy& handle, std::string_view name,
+                             typ_ULongList& out);
 
 // The writers store a value of the fixed kind with unit 1.
 bool prs_SetLong(prs_PersistentObject& object, std::string_view name, std::int32_t value);

@@ -1,5 +1,6 @@
 #include "document/cui/properties.h"
 
+#include "core/prs/accessors.h"
 #include "core/xtp/quantity.h"
 
 #include <cstdint>
@@ -19,12 +20,7 @@ bool cui_GetRGBAProperty(const prs_PersistentObject& object, std::string_view na
 
 bool cui_GetULongListPropertyByProxy(const prs_ObjectProxy& handle, std::string_view name,
                                      typ_ULongList& out) {
-    const auto object = handle.GetObject();
-    xtp_Quantity quantity;
-    if (!object || !object->GetQuantity(name, quantity))
-        return false;
-    quantity.GetULongList(out);
-    return true;
+    return prs_GetULongListByProxy(handle, name, out);
 }
 
 bool cui_SetRGBAProperty(prs_PersistentObject& object, std::string_view name,
