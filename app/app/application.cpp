@@ -27,6 +27,7 @@
 #include "app/uis/customsettings.h"
 
 #include "browsers/cui/shellservices.h"
+#include "editors/cui/controls.h"
 #include "interchange/clp/formatlist.h"
 #include "interchange/flt/filterbroker.h"
 
@@ -703,6 +704,8 @@ bool app_BasicApplication::InitInstance() {
     if (auto* paths = rep_Paths::Instance())
         paths->SetUI(std::make_unique<cui_repIBrowse>());
     app_InstallShellServices();
+    // The editors' own controls that dialog templates name by class.
+    cui_RegisterControlClasses();
     for (const auto& seam : aim_ReportEmptySeams(cui_ListShellSeams()))
         dia_DiagnosticLogger::Instance().Log("The shell needs the seam " + seam.name, 0);
     const typ_String key = GetRegistryKey();
