@@ -11,6 +11,13 @@
 #include "platform/ui/filedialog.h"
 #include "platform/ui/messagebox.h"
 #include "repository/rep/repository.h"
+#include "core/gel/builder.h"
+#include "core/gel/element.h"
+#include "core/prs/accessors.h"
+#include "core/typ/guids.h"
+#include "core/xtp/keys.h"
+#include "document/tpl/templates.h"
+#include "repository/rep/graphicobject.h"
 #include "testdata/doc/projects.h"
 #include "testdata/editorsworld.h"
 
@@ -46,6 +53,44 @@ public:
     std::filesystem::path locked;
 };
 
+// A project of two pages with a filled black square, three inches wide, on the first.
+std::unique_ptr<doc_DocDocument> SquareProject(flt_Filters& filter) {
+    constexpr std::int32_t kInch = 10000; // page units per inch
+    prs_ObjectProxy settings;
+    auto document =
+        doc_test::MakeProjectRoot(filter, guid_EmbeddedGraphicsTemplate, settings);
+    prs_ObjectProxy face;
+    prs_ObjectProxy layer;
+    tpl_Templates::AddCanvas(*document, settings, &face, &layer);
+    prs_ObjectProxy second;
+    prs_ObjectProxy secondLayer;
+    tpl_Templates::AddCanvas(*document, settings, &second, &secondLayer);
+    const auto graphic = document->CreateObject(guid_GraphicType);
+    gel_pcBuilder builder;
+    builder.Begin('m');
+    const Point2<float> start[] = {{0, 0}};
+    builder.AddPoints(start);
+    builder.Begin('l');
+    const Point2<float> line[] = {{100, 0}, {100, 100}, {0, 100}, {0, 0}};
+    builder.AddPoints(line);
+    auto* element = static_cast<rep_GraphicObject&>(*graphic.GetObject()).AddElement();
+    element->SetPrimitives(builder.Finish());
+    auto record = std::make_unique<gel_ElementRecord>();
+    record->fill = 1;
+    record->stroke = 1;
+    record->colors = {{17, 17}}; // black in the built-in palette
+    element->SetRecord(std::move(record));
+    prs_SetLongByProxy(graphic, pk_originalwidth, 100);
+    prs_SetLongByProxy(graphic, pk_originalheight, 100);
+    const auto site = tpl_CreateSite(*document, layer, graphic, -1);
+    prs_SetLongByProxy(site, pk_xpos, kInch);
+    prs_SetLongByProxy(site, pk_ypos, kInch);
+    prs_SetLongByProxy(site, pk_width, 3 * kInch);
+    prs_SetLongByProxy(site, pk_height, 3 * kInch);
+    prs_SetBoolByProxy(site, pk_visible, true);
+    return document;
+}
+
 cui_ExtensionTest Listed(std::set<std::string> extensions) {
     return [extensions](std::string_view extension) {
         return extensions.contains(std::string(extension));
@@ -64,7 +109,7 @@ protected:
         m_shell.locked = m_folder / "locked";
         for (const auto& folder : {m_projects / "sub", m_shell.documents, m_shell.locked})
             std::filesystem::create_directories(folder);
-        auto project = doc_test::MakeProject(m_world->GetFilter(), 2, 3);
+        auto project = SquareProject(m_world->GetFilter());
         ASSERT_TRUE(m_world->GetFilter().Save(Project("card.qn"), *project));
         m_world->GetFilter().Close(project.get());
         project.reset();
@@ -206,6 +251,9 @@ TEST_F(FileDialogs, OkIsRefusedForAFolderAndAcceptedForAProjectWhoseFolderIsReme
             EXPECT_EQ(m_boxes[0].icon, ui_MessageBoxIcon::Warning);
             EXPECT_TRUE(shown.GetWindow()->IsShown()); // still open
             EXPECT_EQ(dialog.GetPreviewMessage(), "Invalid project selected.");
+            EXPECT_TRUE(testdata::WriteScreenshot(
+                *shown.GetWindow(),
+                std::filesystem::path(QN_BROWSERS_TEST_OUTPUT_DIR) / "open_invalid.png"));
             shown.SelectPath(Project("card.qn"));
             shown.PressOk();
         });
@@ -234,20 +282,18 @@ TEST_F(FileDialogs, AProjectShowsItsFirstPageInThePane) {
         ASSERT_NE(pane->GetWindow(), nullptr);
         EXPECT_TRUE(pane->GetWindow()->IsShown());
         ASSERT_EQ(pane->Paint(), 1);
-        // The page is drawn: white paper, and the page's graphics in other colours on it.
+        // The first page is drawn: white paper with the black square on it.
         const gfx_CairoDevice& front = pane->GetWindow()->GetFrontImage();
         int paper = 0;
-        int drawn = 0;
-        for (int y = 0; y < front.GetHeight(); y += 2)
-            for (int x = 0; x < front.GetWidth(); x += 2) {
+        int square = 0;
+        for (int y = 0; y < front.GetHeight(); ++y)
+            for (int x = 0; x < front.GetWidth(); ++x) {
                 const gfx_Pixel p = front.GetPixel(x, y);
-                if (p.r == 255 && p.g == 255 && p.b == 255)
-                    ++paper;
-                else if (!(p.r == 171 && p.g == 171 && p.b == 171))
-                    ++drawn;
+                paper += p.r == 255 && p.g == 255 && p.b == 255 ? 1 : 0;
+                square += p.r < 40 && p.g < 40 && p.b < 40 ? 1 : 0;
             }
-        EXPECT_GT(paper, 100);
-        EXPECT_GT(drawn, 0);
+        EXPECT_GT(paper, 1000);
+        EXPECT_GT(square, 1000); // about a third of the page's width, squared
         EXPECT_TRUE(testdata::WriteScreenshot(*shown.GetWindow(),
                                               std::filesystem::path(QN_BROWSERS_TEST_OUTPUT_DIR) /
                                                   "open_preview.png"));
