@@ -350,6 +350,16 @@ TEST_F(FileDialogs, SaveIsOnlyPossibleInAWritableFolderAndTheNameGetsTheExtensio
     }
     EXPECT_EQ(prf_GetSaveAndOpenFolder(), m_projects.string());
     EXPECT_TRUE(m_boxes.empty());
+    // Starting in the folder that may not be written: Save is disabled from the start.
+    cui_SaveAsDlg locked(false, {}, (m_shell.locked / "card.qn").string(), "Projects|*.qn||",
+                         nullptr, ".qn");
+    EXPECT_EQ(Run(locked,
+                  [&](ui_FilePanelDialog& shown) {
+                      EXPECT_EQ(shown.GetFolder(), m_shell.locked.string());
+                      EXPECT_FALSE(shown.IsOkEnabled());
+                      shown.PressCancel();
+                  }),
+              wxID_CANCEL);
 }
 
 TEST_F(FileDialogs, SavingOverAFileAsksFirst) {

@@ -124,7 +124,7 @@ public:
                 paths.push_back(name.utf8_string());
         return paths;
     }
-    std::string GetFolder() override { return m_files->GetDirectory().utf8_string(); }
+    std::string GetFolder() override { return m_files->GetShownDirectory().utf8_string(); }
     int GetFilterIndex() override { return m_files->GetFilterIndex(); }
     void EnableOk(bool enable) override { m_ok->Enable(enable); }
     bool IsOkEnabled() override { return m_ok->IsEnabled(); }
