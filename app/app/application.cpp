@@ -26,6 +26,7 @@
 #include "app/cui/repbrowse.h"
 #include "app/uis/customsettings.h"
 
+#include "browsers/cui/opendocumentdlg.h"
 #include "browsers/cui/shellservices.h"
 #include "editors/cui/controls.h"
 #include "interchange/clp/formatlist.h"
@@ -48,7 +49,6 @@
 #include "platform/shell/help.h"
 #include "platform/shell/open.h"
 #include "platform/ui/cursor.h"
-#include "platform/ui/filedialog.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/messagebox.h"
 
@@ -70,7 +70,6 @@ constexpr std::uint32_t kExit = 57665;
 constexpr std::uint32_t kAbout = 57664;
 constexpr std::uint32_t kScreenTooSmall = 292;
 constexpr std::int32_t kMajorVersion = 18;
-constexpr std::uint32_t kFileOpenCommand = 57601; // its tooltip titles the open dialog
 constexpr std::int32_t kMinorVersion = 0;
 
 // The seams the shell's own commands need today; the others are reported and left to the
@@ -846,15 +845,16 @@ app_BasicDocument* app_BasicApplication::OpenProject(const typ_String& path) {
 
 void app_BasicApplication::OnFileOpen() {
     const dia_DiagnosticContext context("app_BasicApplication::OnFileOpen()", 5);
-    ui_FileDialogRequest request;
-    request.title = ui_GetCommandTip(kFileOpenCommand);
-    request.filter = os_Cp1252ToUtf8(GetOpenFilter());
-    request.openCopyBox = true;
-    const auto answer = ui_FileDialog(request, m_mainFrame);
-    if (!answer.accepted)
+    cui_OpenDocumentDlg dialog(
+        true, {}, {}, GetOpenFilter(), m_mainFrame,
+        [this](std::string_view extension) { return GetProjectExtensions().Contains(extension); },
+        [this](std::string_view extension) {
+            return GetCopyOnlyExtensions().Contains(extension);
+        });
+    if (dialog.DoModal() != wxID_OK)
         return;
-    m_openCopy = answer.openCopy;
-    OpenProject(answer.path);
+    m_openCopy = dialog.IsOpenCopy();
+    OpenProject(dialog.GetPathName());
     m_openCopy = false;
 }
 

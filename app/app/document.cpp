@@ -14,6 +14,8 @@
 #include "app/app/frames.h"
 #include "app/app/previewview.h"
 
+#include "browsers/cui/saveasdlg.h"
+
 #include "document/doc/document.h"
 #include "document/flt/nativeserver.h"
 #include "document/tpl/templatebroker.h"
@@ -25,7 +27,6 @@
 #include "platform/mail/mail.h"
 #include "platform/os/codepage.h"
 #include "platform/ui/cursor.h"
-#include "platform/ui/filedialog.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/messagebox.h"
 
@@ -56,7 +57,6 @@ constexpr std::uint32_t kMsgInvalidLayout = 5195;
 constexpr std::uint32_t kMsgNoMail = 370;
 constexpr std::uint32_t kMsgNoSwatches = 319;
 constexpr std::uint32_t kPrintCommand = 57607;
-constexpr std::uint32_t kSaveAsCommand = 57604; // its tooltip titles the save dialog
 // The kind of action asked before handing a file to the mail program.
 constexpr std::int32_t kMailAction = 2;
 constexpr std::uint32_t kProjectMailName = 364;
@@ -694,31 +694,14 @@ bool app_BasicDocument::ConfirmChangedFile(const wxString& path, bool& saved) {
 
 bool app_BasicDocument::SaveAsDialog() {
     auto* app = app_GetApplication();
-    ui_FileDialogRequest request;
-    request.save = true;
-    request.title = ui_GetCommandTip(kSaveAsCommand);
-    // The project's folder and name; a new project starts where projects were last saved or
-    // opened, else in the documents folder.
-    const std::filesystem::path current = GetFilename().utf8_string();
-    if (!current.empty()) {
-        request.folder = current.parent_path().string();
-        request.fileName = current.filename().string();
-    } else {
-        const std::filesystem::path saved = os_Cp1252ToUtf8(prf_GetSaveAndOpenFolder());
-        std::error_code error;
-        if (!saved.empty() && std::filesystem::is_directory(saved, error))
-            request.folder = saved.string();
-        else if (app)
-            request.folder = app->GetDocumentsFolder().string();
-        request.fileName = GetTitleWithoutMark();
-    }
-    request.defaultExtension = "qn";
-    request.overwritePrompt = true;
-    request.filter = os_Cp1252ToUtf8(app ? app->GetSaveFilter() : typ_String());
-    const auto answer = ui_FileDialog(request);
-    if (!answer.accepted)
+    // A stored project starts in its own folder under its name; a new one where projects were
+    // last saved or opened, else in the documents folder.
+    const std::string current = GetFilename().utf8_string();
+    cui_SaveAsDlg dialog(false, {}, current.empty() ? std::string(GetTitleWithoutMark()) : current,
+                         app ? app->GetSaveFilter() : typ_String(), nullptr, "qn");
+    if (dialog.DoModal() != wxID_OK)
         return false;
-    std::filesystem::path path = answer.path;
+    std::filesystem::path path = dialog.GetPathName();
     if (path.extension() != ".qn")
         path += ".qn";
     return SaveAs(path.string());

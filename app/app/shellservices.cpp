@@ -1,6 +1,7 @@
 #include "app/app/shellservices.h"
 
 #include "app/app/application.h"
+#include "app/app/document.h"
 #include "app/app/frames.h"
 #include "app/cui/pathresolution.h"
 
@@ -30,6 +31,20 @@ bool app_ShellServices::PostCommand(std::int32_t command) {
         return false;
     frame->GetEventHandler()->QueueEvent(new wxCommandEvent(wxEVT_MENU, command));
     return true;
+}
+
+std::filesystem::path app_ShellServices::GetDocumentsFolder() {
+    app_BasicApplication* application = app_GetApplication();
+    return application ? application->GetDocumentsFolder() : std::filesystem::path();
+}
+
+std::filesystem::path app_ShellServices::GetPicturesFolder() {
+    app_BasicApplication* application = app_GetApplication();
+    return application ? application->GetPicturesFolder() : std::filesystem::path();
+}
+
+bool app_ShellServices::IsWritable(const std::filesystem::path& path) {
+    return app_IsWritable(path);
 }
 
 void app_InstallShellServices() {

@@ -3,12 +3,16 @@
 
 #include "browsers/cui/shellservices.h"
 
-// Answers from the running application: its main frame, the shell's media prompt.
+// Answers from the running application: its main frame, the shell's media prompt, its folders
+// and the permission test of its documents.
 class app_ShellServices : public cui_ShellServices {
 public:
     wxWindow* GetMainWindow() override;
     std::unique_ptr<rep_IResolvePath> NewMediaPrompt() override;
     bool PostCommand(std::int32_t command) override;
+    std::filesystem::path GetDocumentsFolder() override;
+    std::filesystem::path GetPicturesFolder() override;
+    bool IsWritable(const std::filesystem::path& path) override;
 };
 
 // Installs the program's one instance into the browsers' seam; the uninstall empties the seam.

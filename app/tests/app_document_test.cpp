@@ -26,6 +26,7 @@
 
 #include "platform/mail/mail.h"
 #include "platform/storage/compoundfile.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/filedialog.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/messagebox.h"
@@ -41,9 +42,11 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/button.h>
 #include <wx/docview.h>
 #include <wx/mdi.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 
 #include <sys/stat.h>
 
@@ -381,6 +384,42 @@ TEST_F(AppDocumentTest, FileDialogsHaveTheirTitlesAndSaveAsStartsAtTheProject) {
         EXPECT_EQ(asked[0].folder, expected);
     }
     ASSERT_TRUE(prf_SetSaveAndOpenFolder(""));
+}
+
+TEST_F(AppDocumentTest, FileOpenWithoutTheHookShowsTheDialogWithItsPreviewPanel) {
+    const aim_SeamGuard shown{ui_SetFileDialogHook, ui_FileDialogHook()};
+    bool found = false;
+    wxTimer timer;
+    int tries = 0;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        for (wxWindow* window : wxTopLevelWindows) {
+            auto* dialog = dynamic_cast<wxDialog*>(window);
+            if (!dialog || !dialog->IsModal())
+                continue;
+            auto* panel = [&]() -> ui_Panel* {
+                for (wxWindow* child : dialog->GetChildren())
+                    if (auto* p = dynamic_cast<ui_Panel*>(child))
+                        return p;
+                return nullptr;
+            }();
+            found = panel && panel->GetTemplateId() == 4143 && panel->GetControl(5421) &&
+                    dialog->GetTitle() == "Open";
+            auto* cancel = dynamic_cast<wxButton*>(dialog->FindWindow(wxID_CANCEL));
+            ASSERT_NE(cancel, nullptr);
+            EXPECT_EQ(cancel->GetLabel(), "Cancel");
+            wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
+            click.SetEventObject(cancel);
+            cancel->ProcessWindowEvent(click);
+            return;
+        }
+        if (++tries < 200)
+            timer.StartOnce(20);
+    });
+    timer.StartOnce(50);
+    const auto before = App().GetDocuments().size();
+    App().OnFileOpen();
+    EXPECT_TRUE(found);
+    EXPECT_EQ(App().GetDocuments().size(), before);
 }
 
 TEST_F(AppDocumentTest, TheSaveQuestionNamesTheProjectWithoutItsMark) {

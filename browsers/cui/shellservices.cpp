@@ -38,3 +38,18 @@ bool cui_PostShellCommand(std::int32_t command) {
     auto* services = aim_Installed<cui_ShellServices>(kSeam);
     return services && services->PostCommand(command);
 }
+
+std::filesystem::path cui_GetDocumentsFolder() {
+    auto* services = aim_Installed<cui_ShellServices>(kSeam);
+    return services ? services->GetDocumentsFolder() : std::filesystem::path();
+}
+
+std::filesystem::path cui_GetPicturesFolder() {
+    auto* services = aim_Installed<cui_ShellServices>(kSeam);
+    return services ? services->GetPicturesFolder() : std::filesystem::path();
+}
+
+bool cui_IsWritable(const std::filesystem::path& path) {
+    auto* services = aim_Installed<cui_ShellServices>(kSeam);
+    return services && services->IsWritable(path);
+}

@@ -1,10 +1,11 @@
 // The seam through which the content browsers reach the application shell above them: the main
-// window as their dialogs' parent, the shell's media prompt and commands posted to the main
-// frame. The program installs its services at start-up before any browser window opens; tests
+// window as their dialogs' parent, the shell's media prompt, commands posted to the main frame,
+// the user's folders and the permission test. The program installs its services at start-up before any browser window opens; tests
 // install their own answers.
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -30,6 +31,11 @@ public:
     // Posts the menu command to the main frame, to run after the current event; false when no
     // frame takes it.
     virtual bool PostCommand(std::int32_t command) = 0;
+    // The user's documents folder, and the pictures folder (else the documents folder).
+    virtual std::filesystem::path GetDocumentsFolder() = 0;
+    virtual std::filesystem::path GetPicturesFolder() = 0;
+    // Whether the user may write there (a folder: create files in it).
+    virtual bool IsWritable(const std::filesystem::path& path) = 0;
 };
 
 // The services' answers as the browsers use them. With nothing installed each logs once and
@@ -37,6 +43,10 @@ public:
 wxWindow* cui_GetMainWindow();
 std::unique_ptr<rep_IResolvePath> cui_NewMediaPrompt();
 bool cui_PostShellCommand(std::int32_t command);
+// Empty paths, and false, with nothing installed.
+std::filesystem::path cui_GetDocumentsFolder();
+std::filesystem::path cui_GetPicturesFolder();
+bool cui_IsWritable(const std::filesystem::path& path);
 
 // The seams through which the browsers reach the shell, with whether each is filled now; the
 // shell's start-up checks them once it has installed its services.

@@ -21,6 +21,9 @@ public:
         posted.push_back(command);
         return true;
     }
+    std::filesystem::path GetDocumentsFolder() override { return "/home/a/Documents"; }
+    std::filesystem::path GetPicturesFolder() override { return "/home/a/Pictures"; }
+    bool IsWritable(const std::filesystem::path& path) override { return path != "/usr"; }
     std::vector<std::int32_t> posted;
 
 private:
@@ -46,6 +49,9 @@ TEST(CuiShellServices, EmptySeamAnswersFailureAndLogsOnce) {
     EXPECT_EQ(cui_NewMediaPrompt(), nullptr);
     EXPECT_FALSE(cui_PostShellCommand(356));
     EXPECT_FALSE(cui_PostShellCommand(356));
+    EXPECT_TRUE(cui_GetDocumentsFolder().empty());
+    EXPECT_TRUE(cui_GetPicturesFolder().empty());
+    EXPECT_FALSE(cui_IsWritable("/tmp"));
     const auto texts = capture->GetTexts();
     EXPECT_EQ(std::ranges::count(texts, "cui_ShellServices - nothing installed"), 1);
     logger.Reset();
@@ -57,6 +63,10 @@ TEST(CuiShellServices, InstalledServicesAnswerUntilTheGuardEnds) {
         const aim_SeamGuard installed{cui_ShellServices::Install, &shell};
         EXPECT_NE(cui_NewMediaPrompt(), nullptr);
         EXPECT_TRUE(cui_PostShellCommand(198));
+        EXPECT_EQ(cui_GetDocumentsFolder(), "/home/a/Documents");
+        EXPECT_EQ(cui_GetPicturesFolder(), "/home/a/Pictures");
+        EXPECT_TRUE(cui_IsWritable("/tmp"));
+        EXPECT_FALSE(cui_IsWritable("/usr"));
     }
     EXPECT_EQ(shell.posted, (std::vector<std::int32_t>{198}));
     EXPECT_EQ(cui_ShellServices::Get(), nullptr);

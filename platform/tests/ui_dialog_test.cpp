@@ -4,6 +4,9 @@
 #include "platform/shell/help.h"
 #include "platform/ui/command.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/filedialog.h"
+#include "platform/ui/messagebox.h"
+#include "testdata/tempfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +18,10 @@
 #include <wx/listbox.h>
 #include <wx/panel.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -273,6 +278,71 @@ TEST_F(DialogStylesAndHelp, HelpButtonsAskForTheTemplatesContextWhileHelpIsAvail
     ASSERT_EQ(asked.size(), 3u);
     EXPECT_EQ(asked[2].file, shell_HelpFile::Tutorial);
     EXPECT_EQ(asked[2].command, shell_kHelpContents);
+}
+
+// The panel mode of the file dialog: a template of the test's beside the file list.
+TEST(FileDialogPanel, TextsFilterPanelAndOkCallbackReachTheDialog) {
+    res_Module module{"file panel tests", res_ModuleKind::Program};
+    res_DialogTemplate panel;
+    panel.width = 300; // the whole dialog's size; the panel keeps only its controls' room
+    panel.height = 200;
+    panel.controls = {{140, "check box", "Keep", 5, 5, 60, 12, 0}};
+    module.AddDialog(9010, panel);
+    testdata::TempFolder folder;
+    std::ofstream(folder.Path() / "a.txt") << "a";
+
+    int refused = 0;
+    std::vector<std::string> boxes;
+    const auto previousBox = ui_SetMessageBoxHook([&](const ui_MessageBoxRequest& request) {
+        boxes.push_back(request.text);
+        return int(ui_kIdOk);
+    });
+    ui_FilePanelDialog* shown = nullptr;
+    ui_FileDialogRequest request;
+    request.title = "Pick";
+    request.folder = folder.Path().string();
+    request.filter = "Text (*.txt)|*.txt|All Files (*.*)|*.*||";
+    request.filterIndex = 1;
+    request.okText = "&Import";
+    request.cancelText = "Close";
+    request.panelTemplate = 9010;
+    request.onInit = [&](ui_FilePanelDialog& dialog) { shown = &dialog; };
+    request.onOk = [&](ui_FilePanelDialog& dialog) {
+        EXPECT_EQ(dialog.GetPaths(), std::vector<std::string>{(folder.Path() / "a.txt").string()});
+        return ++refused > 1; // the first OK is refused
+    };
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (!shown || !shown->GetWindow()->IsShownOnScreen()) {
+            timer.StartOnce(20);
+            return;
+        }
+        EXPECT_EQ(shown->GetFilterIndex(), 1);
+        EXPECT_EQ(shown->GetFolder(), folder.Path().string());
+        EXPECT_NE(dynamic_cast<wxCheckBox*>(shown->GetControl(140)), nullptr);
+        EXPECT_LT(shown->GetPanel()->GetSize().GetWidth(),
+                  static_cast<ui_Panel*>(shown->GetPanel())
+                      ->DialogToPixels(wxRect(0, 0, 300, 200))
+                      .GetWidth());
+        wxWindow* window = shown->GetWindow();
+        EXPECT_EQ(window->GetLabel(), "Pick");
+        EXPECT_EQ(window->FindWindow(wxID_OK)->GetLabel(), "&Import");
+        EXPECT_EQ(window->FindWindow(wxID_CANCEL)->GetLabel(), "Close");
+        shown->SelectPath("missing.txt");
+        shown->PressOk(); // an open needs a file that is there
+        EXPECT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(refused, 0);
+        shown->SelectPath("a.txt");
+        shown->PressOk();
+        EXPECT_TRUE(window->IsShown());
+        shown->PressOk();
+    });
+    timer.StartOnce(50);
+    const ui_FileDialogResult result = ui_FileDialog(request);
+    ui_SetMessageBoxHook(previousBox);
+    EXPECT_TRUE(result.accepted);
+    EXPECT_EQ(result.path, (folder.Path() / "a.txt").string());
+    EXPECT_EQ(refused, 2);
 }
 
 } // namespace
