@@ -44,7 +44,7 @@ TEST(CuiDialogShot, WritesTheNamedDialogAndRefusesBadInput) {
                   fs::copy_options::overwrite_existing, error);
 
     // The Effects window on each of its pages, on the project's titles.
-    for (const std::string name : {"effects-font", "effects-shape"}) {
+    for (const std::string name : {"effects-font", "effects-color", "effects-shape"}) {
         SCOPED_TRACE(name);
         const std::string shot = folder.File(name + ".png");
         ASSERT_EQ(RunTool(name + " --project " + project + " --out " + shot), 0);

@@ -1,7 +1,7 @@
 // qn-dialog-shot NAME [--project FILE.qn [--select INDEX]] --out FILE.png
 // Opens a dialog of its table by name, optionally on a project standing on one of its pages,
-// and writes a picture of it once it has painted: "preview" (the page), "effects-font" and
-// "effects-shape" (the Effects window on that page), "spelling" (the
+// and writes a picture of it once it has painted: "preview" (the page), "effects-font",
+// "effects-color" and "effects-shape" (the Effects window on that page), "spelling" (the
 // project's texts, which it needs). An unknown name, bad arguments or a project
 // that cannot be read exit with status 1 and write nothing.
 #include "../../view/tools/openproject.h"
@@ -202,7 +202,8 @@ const std::map<std::string, DialogMaker>& Table() {
     static const std::map<std::string, DialogMaker> table = {
         {"preview", MakePreview},
         {"effects-font", [](const Subject& subject) { return MakeEffectsWindow(subject, 0); }},
-        {"effects-shape", [](const Subject& subject) { return MakeEffectsWindow(subject, 1); }},
+        {"effects-color", [](const Subject& subject) { return MakeEffectsWindow(subject, 1); }},
+        {"effects-shape", [](const Subject& subject) { return MakeEffectsWindow(subject, 2); }},
         {"spelling", MakeSpelling},
     };
     return table;
