@@ -1,5 +1,6 @@
 #include "editors/cui/colorpage.h"
 
+#include "editors/cui/customcolordlg.h"
 #include "editors/cui/listctrlbase.h"
 #include "effects/eff/broker.h"
 #include "effects/eff/coloreffect.h"
@@ -577,5 +578,9 @@ void cui_ColorPropertyPage::OnCustomize(wxCommandEvent&) {
     vcw_ViewContext* view = GetViewContext();
     if (!view || !GetSelection(selection) || !CanEdit(selection))
         return;
+    {
+        CCustomColorDlg dialog(*view, GetWindow());
+        dialog.DoModal();
+    }
     UpdateFromSelection();
 }

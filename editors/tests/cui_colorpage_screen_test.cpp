@@ -1,5 +1,8 @@
-// Pictures of the Color page: its colour face on a title and its raster face on a picture.
+// Pictures of the Color page (its colour face on a title, its raster face on a picture) and of
+// the Customize Color dialog on a Block title.
 #include "editors/cui/colorpage.h"
+#include "editors/cui/colorcombo.h"
+#include "editors/cui/customcolordlg.h"
 #include "editors/cui/listctrlbase.h"
 #include "editors/cui/objectpropertydlg.h"
 #include "editors/tests/cui_effectsfixture.h"
@@ -17,6 +20,13 @@
 namespace {
 
 class CuiColorPageScreen : public CuiEffectsFixture {};
+
+void Settle() {
+    for (int i = 0; i < 20; ++i) {
+        wxMilliSleep(20);
+        testdata::Pump();
+    }
+}
 
 TEST_F(CuiColorPageScreen, WritesBothFaces) {
     const prs_ObjectProxy title = AddTitle();
@@ -37,21 +47,34 @@ TEST_F(CuiColorPageScreen, WritesBothFaces) {
     testdata::ShowOnScreen(*sheet);
     cui_ColorPropertyPage& page = window.GetSheet()->GetColorPage();
     window.GetSheet()->SetActivePage(page);
-    const auto settle = [] {
-        for (int i = 0; i < 20; ++i) {
-            wxMilliSleep(20);
-            testdata::Pump();
-        }
-    };
     const std::filesystem::path out(QN_EDITORS_TEST_OUTPUT_DIR);
-    settle();
+    Settle();
     EXPECT_EQ(page.GetColorList()->GetSelectedIndex(), 6); // Blue
     EXPECT_TRUE(testdata::WriteScreenshot(*sheet, out / "effects_window_color.png"));
 
     Select({raster});
-    settle();
+    Settle();
     EXPECT_EQ(page.GetRasterList()->GetSelectedIndex(), cui_ColorPropertyPage::kIntensityRow);
     EXPECT_TRUE(testdata::WriteScreenshot(*sheet, out / "effects_window_raster.png"));
+}
+
+TEST_F(CuiColorPageScreen, WritesTheCustomizeColorDialogOnABlockTitle) {
+    const prs_ObjectProxy title = AddTitle();
+    prs_SetStringByProxy(Content(title), pk_text, "Block");
+    prs_SetStringByProxy(title, pk_specialeffectid, "e87a0fc7-18e4-11d3-b40d-00105a272d2a");
+    prs_SetShortByProxy(title, pk_specialeffectvariationthree, 5);
+    Select({title});
+    auto* dialog = new CCustomColorDlg(m_world.GetView(), nullptr);
+    ASSERT_TRUE(dialog->Build(nullptr));
+    testdata::ShowOnScreen(*dialog);
+    dialog->GetRegionList()->SetSelection(2);
+    dialog->ColorChosen(typ_RGBA(200, 30, 30, 255));
+    Settle();
+    EXPECT_EQ(dialog->GetRegionList()->GetString(2), "Face");
+    EXPECT_TRUE(testdata::WriteScreenshot(*dialog, std::filesystem::path(QN_EDITORS_TEST_OUTPUT_DIR) /
+                                                       "custom_color.png"));
+    dialog->Destroy();
+    testdata::Pump();
 }
 
 } // namespace

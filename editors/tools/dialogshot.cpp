@@ -1,7 +1,8 @@
 // qn-dialog-shot NAME [--project FILE.qn [--select INDEX]] --out FILE.png
 // Opens a dialog of its table by name, optionally on a project standing on one of its pages,
 // and writes a picture of it once it has painted: "preview" (the page), "effects-font",
-// "effects-color" and "effects-shape" (the Effects window on that page), "spelling" (the
+// "effects-color" and "effects-shape" (the Effects window on that page), "custom-color" (the
+// Customize Color dialog on the page's first title), "spelling" (the
 // project's texts, which it needs). An unknown name, bad arguments or a project
 // that cannot be read exit with status 1 and write nothing.
 #include "../../view/tools/openproject.h"
@@ -12,6 +13,7 @@
 #include "document/doc/document.h"
 #include "document/flt/filters.h"
 #include "editors/cui/controls.h"
+#include "editors/cui/customcolordlg.h"
 #include "editors/cui/objectpropertydlg.h"
 #include "editors/cui/previewpane.h"
 #include "editors/cui/resizedialog.h"
@@ -157,6 +159,32 @@ Shot MakeEffectsWindow(const Subject& subject, std::size_t page) {
     return {window, [parts] { parts->window->SetView(nullptr, true); }};
 }
 
+// The Customize Color dialog on the first of the titles of the project's current page.
+Shot MakeCustomColor(const Subject& subject) {
+    if (!subject.document)
+        return {};
+    if (!aim_addin::Instance().FindFactory(guid_ColorEffectBroker.GetString()))
+        eff_RegisterEffects();
+    struct Parts {
+        vcw_OffscreenWindow screen{400, 300};
+        std::unique_ptr<vcw_ViewContextImpl> view;
+        doc_CommandController controller;
+    };
+    auto parts = std::make_shared<Parts>();
+    parts->view = std::make_unique<vcw_ViewContextImpl>(subject.document, &parts->screen, 0);
+    parts->controller.Attach(*parts->view);
+    parts->view->SetCommandController(&parts->controller);
+    StandOnPage(*parts->view, subject);
+    SelectTitles(*parts->view);
+    auto* dialog = new CCustomColorDlg(*parts->view, nullptr);
+    if (!dialog->Build(nullptr)) {
+        dialog->Destroy();
+        return {};
+    }
+    dialog->Show();
+    return {dialog, [parts] {}};
+}
+
 // Every title text and body text under object, each once, in the order of the tree.
 void CollectTexts(const prs_ObjectProxy& object, std::set<prs_PersistentObject*>& seen,
                   prs_HandleList& texts) {
@@ -201,6 +229,7 @@ Shot MakeSpelling(const Subject& subject) {
 const std::map<std::string, DialogMaker>& Table() {
     static const std::map<std::string, DialogMaker> table = {
         {"preview", MakePreview},
+        {"custom-color", MakeCustomColor},
         {"effects-font", [](const Subject& subject) { return MakeEffectsWindow(subject, 0); }},
         {"effects-color", [](const Subject& subject) { return MakeEffectsWindow(subject, 1); }},
         {"effects-shape", [](const Subject& subject) { return MakeEffectsWindow(subject, 2); }},
