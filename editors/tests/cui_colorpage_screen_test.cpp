@@ -63,6 +63,8 @@ TEST_F(CuiColorPageScreen, WritesTheCustomizeColorDialogOnABlockTitle) {
     prs_SetStringByProxy(Content(title), pk_text, "Block");
     prs_SetStringByProxy(title, pk_specialeffectid, "e87a0fc7-18e4-11d3-b40d-00105a272d2a");
     prs_SetShortByProxy(title, pk_specialeffectvariationthree, 5);
+    prs_SetLongByProxy(title, pk_width, 2000);
+    prs_SetLongByProxy(title, pk_height, 1000);
     Select({title});
     auto* dialog = new CCustomColorDlg(m_world.GetView(), nullptr);
     ASSERT_TRUE(dialog->Build(nullptr));

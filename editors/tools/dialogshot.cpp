@@ -19,6 +19,7 @@
 #include "editors/cui/resizedialog.h"
 #include "editors/cui/spellcheck.h"
 #include "effects/eff/registration.h"
+#include "interchange/flt/filterbroker.h"
 #include "platform/os/tempfile.h"
 #include "platform/res/module.h"
 #include "platform/ui/app.h"
@@ -165,6 +166,9 @@ Shot MakeCustomColor(const Subject& subject) {
         return {};
     if (!aim_addin::Instance().FindFactory(guid_ColorEffectBroker.GetString()))
         eff_RegisterEffects();
+    // The preview document is made by the memory filter.
+    if (!aim_addin::Instance().FindFactory(guid_FilterBroker.GetString()))
+        flt_RegisterInterchange();
     struct Parts {
         vcw_OffscreenWindow screen{400, 300};
         std::unique_ptr<vcw_ViewContextImpl> view;
