@@ -27,3 +27,26 @@ bool cui_SetRGBAProperty(prs_PersistentObject& object, std::string_view name,
                          const typ_RGBA& color) {
     return object.SetQuantity(name, xtp_Quantity::MakeRGBA(color.ToPacked()));
 }
+
+bool cui_GetRGBAPropertyByHandle(const prs_ObjectProxy& handle, std::string_view name,
+                                 typ_RGBA& out) {
+    const auto object = handle.GetObject();
+    return object && cui_GetRGBAProperty(*object, name, out);
+}
+
+bool cui_GetColorListProperty(const prs_ObjectProxy& handle, std::string_view name,
+                              std::vector<std::uint32_t>& out) {
+    const auto object = handle.GetObject();
+    xtp_Quantity quantity;
+    if (!object || !object->GetQuantity(name, quantity))
+        return false;
+    out.clear();
+    quantity.GetColorList(out);
+    return true;
+}
+
+bool cui_SetColorListProperty(const prs_ObjectProxy& handle, std::string_view name,
+                              const std::vector<std::uint32_t>& colors) {
+    const auto object = handle.GetObject();
+    return object && object->SetQuantity(name, xtp_Quantity(colors));
+}

@@ -3,7 +3,9 @@
 // their lowest caller.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "core/prs/persistentobject.h"
 #include "core/typ/rgba.h"
@@ -19,3 +21,17 @@ bool cui_GetULongListPropertyByProxy(const prs_ObjectProxy& handle, std::string_
 // Sets the named property to an RGBA quantity (kind 11, unit 1); answers what SetQuantity does.
 bool cui_SetRGBAProperty(prs_PersistentObject& object, std::string_view name,
                          const typ_RGBA& color);
+
+// The same as cui_GetRGBAProperty for the object of the handle; false for a handle that does not
+// resolve.
+bool cui_GetRGBAPropertyByHandle(const prs_ObjectProxy& handle, std::string_view name,
+                                 typ_RGBA& out);
+// Copies the named colour list (packed RGBA, red in the lowest byte) out, emptied when the
+// property holds none; false, out unchanged, when the handle does not resolve or the object has
+// no such property.
+bool cui_GetColorListProperty(const prs_ObjectProxy& handle, std::string_view name,
+                              std::vector<std::uint32_t>& out);
+// Sets the named property to the colour list; answers what SetQuantity does (false for a handle
+// that does not resolve).
+bool cui_SetColorListProperty(const prs_ObjectProxy& handle, std::string_view name,
+                              const std::vector<std::uint32_t>& colors);

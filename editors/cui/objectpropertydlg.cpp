@@ -27,6 +27,7 @@ cui_ObjectPropertyDlgBase::cui_ObjectPropertyDlgBase(cui_ObjectPropertyDlg& owne
     : ui_PropertySheet(captionId, parent, firstPage), m_owner(owner) {
     AddTabPage(m_fontPage, 0);
     AddTabPage(m_effectPage, 1);
+    AddTabPage(m_colorPage, 2);
     AddTabPage(m_shapePage, 3);
     const wxImage icon = ui_LoadIcon(kSmallIcon, 16);
     if (icon.IsOk())

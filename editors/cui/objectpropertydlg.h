@@ -11,6 +11,7 @@
 #include <wx/icon.h>
 #include <wx/weakref.h>
 
+#include "editors/cui/colorpage.h"
 #include "editors/cui/effectpage.h"
 #include "editors/cui/fontpage.h"
 #include "editors/cui/observer.h"
@@ -48,6 +49,7 @@ public:
 
     cui_FontPropertyPage& GetFontPage() { return m_fontPage; }
     cui_EffectPropertyPage& GetEffectPage() { return m_effectPage; }
+    cui_ColorPropertyPage& GetColorPage() { return m_colorPage; }
     cui_ShapePropertyPage& GetShapePage() { return m_shapePage; }
 
 protected:
@@ -64,6 +66,7 @@ private:
     // The pages in tab order.
     cui_FontPropertyPage m_fontPage;
     cui_EffectPropertyPage m_effectPage;
+    cui_ColorPropertyPage m_colorPage;
     cui_ShapePropertyPage m_shapePage;
     cui_ObjectPropertyDlg& m_owner; // owns this sheet
     std::vector<int> m_tabPictures; // per tab, its picture of the tab bitmap

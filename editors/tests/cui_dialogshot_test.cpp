@@ -43,9 +43,9 @@ TEST(CuiDialogShot, WritesTheNamedDialogAndRefusesBadInput) {
     fs::copy_file(png, fs::path(QN_EDITORS_TEST_OUTPUT_DIR) / "dialog_shot_preview.png",
                   fs::copy_options::overwrite_existing, error);
 
-    // The Effects window on each of its pages and the customizing dialog, on the project's titles.
-    for (const std::string name :
-         {"effects-font", "effects-effect", "effects-shape", "custom-style"}) {
+    // The Effects window on each of its pages and the customizing dialogs, on the project's titles.
+    for (const std::string name : {"effects-font", "effects-effect", "effects-color",
+                                   "effects-shape", "custom-style", "custom-color"}) {
         SCOPED_TRACE(name);
         const std::string shot = folder.File(name + ".png");
         ASSERT_EQ(RunTool(name + " --project " + project + " --out " + shot), 0);

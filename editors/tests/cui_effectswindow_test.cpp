@@ -155,10 +155,11 @@ TEST_F(CuiEffectsWindow, TabsFollowThePagesAndShowTheirPictures) {
     Open();
     wxNotebook* tabs = m_window->GetSheet()->GetTabControl();
     ASSERT_NE(tabs, nullptr);
-    ASSERT_EQ(tabs->GetPageCount(), 3u);
+    ASSERT_EQ(tabs->GetPageCount(), 4u);
     EXPECT_EQ(tabs->GetPageText(0), "Font");
     EXPECT_EQ(tabs->GetPageText(1), "Effect");
-    EXPECT_EQ(tabs->GetPageText(2), "Shape");
+    EXPECT_EQ(tabs->GetPageText(2), "Color");
+    EXPECT_EQ(tabs->GetPageText(3), "Shape");
     EXPECT_EQ(tabs->GetPageImage(1), 1);
     EXPECT_EQ(tabs->GetPageImage(2), 2);
     EXPECT_EQ(m_window->GetSheet()->GetActivePage(), &Font());

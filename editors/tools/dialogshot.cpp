@@ -1,8 +1,9 @@
 // qn-dialog-shot NAME [--project FILE.qn [--select INDEX]] --out FILE.png
 // Opens a dialog of its table by name, optionally on a project standing on one of its pages,
 // and writes a picture of it once it has painted: "preview" (the page), "effects-font",
-// "effects-effect" and "effects-shape" (the Effects window on that page), "custom-style" (the
-// Customizing Special Effect dialog on the first title), "spelling" (the
+// "effects-effect", "effects-color" and "effects-shape" (the Effects window on that page),
+// "custom-style" (the Customizing Special Effect dialog on the first title), "custom-color" (the
+// Customize Color dialog on the page's first title), "spelling" (the
 // project's texts, which it needs). An unknown name, bad arguments or a project
 // that cannot be read exit with status 1 and write nothing.
 #include "../../view/tools/openproject.h"
@@ -13,12 +14,14 @@
 #include "document/doc/document.h"
 #include "document/flt/filters.h"
 #include "editors/cui/controls.h"
+#include "editors/cui/customcolordlg.h"
 #include "editors/cui/customstyledlg.h"
 #include "editors/cui/objectpropertydlg.h"
 #include "editors/cui/previewpane.h"
 #include "editors/cui/resizedialog.h"
 #include "editors/cui/spellcheck.h"
 #include "effects/eff/registration.h"
+#include "interchange/flt/filterbroker.h"
 #include "platform/os/tempfile.h"
 #include "platform/res/module.h"
 #include "platform/ui/app.h"
@@ -182,6 +185,35 @@ Shot MakeCustomStyle(const Subject& subject) {
     return {dialog, [parts] { parts->view.reset(); }};
 }
 
+// The Customize Color dialog on the first of the titles of the project's current page.
+Shot MakeCustomColor(const Subject& subject) {
+    if (!subject.document)
+        return {};
+    if (!aim_addin::Instance().FindFactory(guid_ColorEffectBroker.GetString()))
+        eff_RegisterEffects();
+    // The preview document is made by the memory filter.
+    if (!aim_addin::Instance().FindFactory(guid_FilterBroker.GetString()))
+        flt_RegisterInterchange();
+    struct Parts {
+        vcw_OffscreenWindow screen{400, 300};
+        std::unique_ptr<vcw_ViewContextImpl> view;
+        doc_CommandController controller;
+    };
+    auto parts = std::make_shared<Parts>();
+    parts->view = std::make_unique<vcw_ViewContextImpl>(subject.document, &parts->screen, 0);
+    parts->controller.Attach(*parts->view);
+    parts->view->SetCommandController(&parts->controller);
+    StandOnPage(*parts->view, subject);
+    SelectTitles(*parts->view);
+    auto* dialog = new CCustomColorDlg(*parts->view, nullptr);
+    if (!dialog->Build(nullptr)) {
+        dialog->Destroy();
+        return {};
+    }
+    dialog->Show();
+    return {dialog, [parts] {}};
+}
+
 // Every title text and body text under object, each once, in the order of the tree.
 void CollectTexts(const prs_ObjectProxy& object, std::set<prs_PersistentObject*>& seen,
                   prs_HandleList& texts) {
@@ -242,6 +274,12 @@ const std::map<std::string, DialogMaker>& Table() {
                                           -> ui_PropertyPage& { return sheet.GetShapePage(); });
          }},
         {"custom-style", MakeCustomStyle},
+        {"effects-color",
+         [](const Subject& subject) {
+             return MakeEffectsWindow(subject, [](cui_ObjectPropertyDlgBase& sheet)
+                                          -> ui_PropertyPage& { return sheet.GetColorPage(); });
+         }},
+        {"custom-color", MakeCustomColor},
         {"spelling", MakeSpelling},
     };
     return table;

@@ -19,6 +19,7 @@
 #include <wx/log.h>
 #include <wx/radiobut.h>
 #include <wx/scrolbar.h>
+#include <wx/slider.h>
 #include <wx/spinbutt.h>
 #include <wx/statbmp.h>
 #include <wx/statbox.h>
@@ -146,6 +147,10 @@ wxWindow* MakeControl(wxWindow* parent, const res_DialogControl& control, const 
         return new wxSpinButton(parent, id, at, size);
     if (kind == "scroll bar")
         return new wxScrollBar(parent, id, at, size);
+    // Dragging the thumb sends wxEVT_SCROLL_THUMBTRACK; its release, a click on the track and
+    // the keys send the other scroll events.
+    if (kind == "trackbar")
+        return new wxSlider(parent, id, 0, 0, 100, at, size, wxSL_HORIZONTAL | wxSL_AUTOTICKS);
     if (kind == "icon") // a picture the dialog sets
         return new wxStaticBitmap(parent, id, wxBitmap(), at, size);
     if (const auto it = Registered().find(kind); it != Registered().end())
@@ -173,7 +178,8 @@ wxRect ToPixels(const wxRect& units, wxSize base) {
 void FitToMinimum(wxWindow& control, const std::string& kind, const wxRect& pixels) {
     static const std::set<std::string> kinds = {
         "button",    "default button", "check box",      "radio button", "radio group",
-        "static",    "edit",           "combo box",      "drop-down list", "up-down"};
+        "static",    "edit",           "combo box",      "drop-down list", "up-down",
+        "trackbar"};
     if (!kinds.contains(kind))
         return;
     const wxSize least = control.GetBestSize();
