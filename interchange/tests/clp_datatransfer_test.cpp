@@ -19,6 +19,8 @@
 #include "testdata/doc/projects.h"
 #include "testdata/metafile/writer.h"
 #include "testdata/tempfolder.h"
+#include "text/pub/editcommands.h"
+#include "text/pub/edittarget.h"
 #include "text/pub/publishingobject.h"
 #include "text/pub/textengine.h"
 #include "text/pub/textrange.h"
@@ -550,6 +552,40 @@ TEST_F(ClpDataTransfer, ADropPlacesAtItsPointAndCutIsOneStep) {
     EXPECT_TRUE(m_transfer->HasObjectFormat(nullptr));
     m_controller.Undo();
     EXPECT_EQ(Sites().size(), 3u);
+}
+
+TEST_F(ClpDataTransfer, TheTextCommandsPasteRichTextBeforePlainAndCopyTheSelection) {
+    const auto site = AddFrame(u"xy");
+    Select({site});
+    pub_EditTarget target(site);
+    pub_Editor* editor = pub_ViewEditors::Shared().Get(*m_view, target);
+    ASSERT_NE(editor, nullptr);
+    pub_Span caret{1, 1};
+    std::int32_t hint = 0;
+    ASSERT_EQ(editor->SetSelectionSpan(caret, hint), pub_Ok);
+    clp_DataSource data;
+    data.SetData(kClpFormatText, TextBytes("plain"));
+    data.SetData(Rich(), TextBytes("{\\rtf1\\ansi {\\b bold}}"));
+    ASSERT_TRUE(m_controller.PasteText(*m_transfer, &data));
+    EXPECT_EQ(FrameText(site), "xboldy");
+    EXPECT_EQ(m_controller.GetUndoNames(), std::vector<typ_String>{"Paste Objects"});
+    typ_String rich;
+    ASSERT_EQ(doc_GetContentText(*doc_GetFrameContent(Content(site)), rich, true), pub_Ok);
+    EXPECT_NE(rich.find("\\b"), typ_String::npos) << rich;
+    m_controller.Undo();
+    EXPECT_EQ(FrameText(site), "xy");
+    m_controller.Redo();
+    EXPECT_EQ(FrameText(site), "xboldy");
+
+    pub_Span word{1, 5};
+    ASSERT_EQ(editor->SetSelectionSpan(word, hint), pub_Ok);
+    ASSERT_TRUE(m_controller.CopyText(*m_transfer));
+    typ_String copied;
+    EXPECT_TRUE(m_transfer->GetClipboardText(false, copied, nullptr));
+    EXPECT_EQ(copied, "bold");
+    EXPECT_TRUE(m_transfer->GetClipboardText(true, copied, nullptr));
+    EXPECT_EQ(copied.rfind("{\\rtf", 0), 0u);
+    EXPECT_EQ(m_controller.GetUndoNames().size(), 1u); // a copy is not filed
 }
 
 } // namespace
