@@ -39,6 +39,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -552,6 +554,29 @@ TEST_F(ClpDataTransfer, ADropPlacesAtItsPointAndCutIsOneStep) {
     EXPECT_TRUE(m_transfer->HasObjectFormat(nullptr));
     m_controller.Undo();
     EXPECT_EQ(Sites().size(), 3u);
+}
+
+TEST_F(ClpDataTransfer, PastedPicturesTextAndDrawingsShowOnThePage) {
+    const Bytes outline = Drawing({EmfRecord(37, {static_cast<std::int32_t>(0x80000005)})});
+    const std::vector<std::pair<std::uint32_t, Bytes>> offers = {
+        {kClpFormatDIB, Picture(imk_Format::Png, 160, 80, {220, 40, 40})},
+        {kClpFormatText, TextBytes("Pasted text")},
+        {kClpFormatEnhMetafile, outline},
+    };
+    for (const auto& [format, bytes] : offers) {
+        clp_DataSource data;
+        data.SetData(format, bytes);
+        EXPECT_TRUE(m_controller.PasteObjects(*m_transfer, 0, 0, &data)) << format;
+    }
+    EXPECT_EQ(Sites().size(), 3u);
+    const std::string project = m_folder.File("pasted.qn");
+    ASSERT_TRUE(m_filter.Save(project, *m_document));
+    // For a person to look at: a red picture, the text and the drawing's outline.
+    const std::string picture = std::string(QN_TEST_OUTPUT_DIR) + "/clipboard_paste.png";
+    const std::string command = "'" + std::string(QN_RENDER_PAGE) + "' '" + project +
+                                "' --page 1 --out '" + picture + "' 2>/dev/null";
+    EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 0);
+    EXPECT_EQ(imk_ReadFileInfo(picture).format, imk_Format::Png);
 }
 
 TEST_F(ClpDataTransfer, TheTextCommandsPasteRichTextBeforePlainAndCopyTheSelection) {
