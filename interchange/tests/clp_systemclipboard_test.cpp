@@ -32,6 +32,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -60,6 +61,10 @@ std::string RunWhileServing(const std::string& command) {
     }
     runner.join();
     return output;
+}
+
+std::string Unquoted(const std::string& word) {
+    return word.size() > 1 && word.front() == '\'' ? word.substr(1, word.size() - 2) : word;
 }
 
 class ClpSystemClipboard : public ::testing::Test {
@@ -117,7 +122,7 @@ protected:
         for (int i = 0; i < 200; ++i) {
             wxTheApp->Yield(true);
             const wxClipboardLocker locker;
-            if (wxTheClipboard->IsSupported(wxDataFormat(target)))
+            if (wxTheClipboard->IsSupported(wxDataFormat(Unquoted(target))))
                 return;
             wxMilliSleep(10);
         }
@@ -177,6 +182,22 @@ TEST_F(ClpSystemClipboard, WhatAnotherProgramOffersPastesAsPictureOrText) {
     EXPECT_EQ(doc_GetContentText(*doc_GetFrameContent(Content(made[0])), story, false), pub_Ok);
     EXPECT_EQ(story, "Caf\xE9 au lait");
     EXPECT_TRUE(m_transfer->GetTextFlag());
+}
+
+TEST_F(ClpSystemClipboard, ObjectsCopiedHereTravelThroughAnotherProgramAndPasteBack) {
+    std::vector<prs_ObjectProxy> objects{AddTitle("Travelled")};
+    ASSERT_EQ(m_transfer->CopyObjects(prs_PersistentObjectIterator(&objects), false, false), 0);
+    const std::string name = clp_FormatList::Instance().GetNeutralFormatName();
+    const std::string stream = m_folder.File("objects.bin");
+    RunWhileServing("xclip -selection clipboard -t '" + name + "' -o > '" + stream + "'");
+    ASSERT_GT(std::filesystem::file_size(stream), 0u);
+    // The other program now owns the clipboard with the same bytes under the same name.
+    Offer("'" + name + "'", stream);
+    const auto made = Paste();
+    ASSERT_EQ(made.size(), 1u);
+    typ_String text;
+    EXPECT_TRUE(xtp_GetStringProperty(Content(made[0]), "text", text));
+    EXPECT_EQ(text, "Travelled");
 }
 
 } // namespace
