@@ -62,7 +62,7 @@ public:
                                bool acceptPartial) = 0;
     // Pastes into a new document of target's template under its current layer; imported text
     // and pictures get their first extent from the view. The objects go to out, their number to
-    // count. Null when no temporary document can be made.
+    // count. Null when no temporary document can be made. Afterwards bound to target again.
     virtual std::unique_ptr<doc_DocDocument>
     PasteToTemporaryDocument(doc_DocDocument& target, clp_DataObject* data,
                              doc_CursorManager& cursor, vcw_ViewContext& view,

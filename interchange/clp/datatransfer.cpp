@@ -552,6 +552,9 @@ std::unique_ptr<doc_DocDocument> clp_DataTransferImpl::PasteToTemporaryDocument(
         }
         out.Assign(prs_PersistentObjectIterator(&reversed));
     }
+    // The temporary document goes to the caller and may die before the next use of this object:
+    // bound to the target again, keeping the paste's status.
+    m_document = &target;
     return temporary;
 }
 

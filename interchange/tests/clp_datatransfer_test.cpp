@@ -510,6 +510,8 @@ TEST_F(ClpDataTransfer, CopyAndPasteThroughTheCommandsUndoAndRedo) {
     EXPECT_TRUE(m_controller.GetUndoNames().empty()); // a copy changes nothing
     ASSERT_TRUE(m_controller.PasteObjects(*m_transfer, 0, 0, nullptr));
     EXPECT_EQ(m_controller.GetUndoNames(), std::vector<typ_String>{"Paste Objects"});
+    // Not left bound to the command's temporary document.
+    EXPECT_EQ(m_transfer->GetDocument(), m_document.get());
     auto sites = Sites();
     ASSERT_EQ(sites.size(), 4u);
     EXPECT_EQ(m_view->GetSelection().GetCount(), 2);
