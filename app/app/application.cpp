@@ -30,6 +30,7 @@
 #include "browsers/cui/shellservices.h"
 #include "editors/cui/controls.h"
 #include "interchange/clp/formatlist.h"
+#include "interchange/clp/systemclipboard.h"
 #include "interchange/flt/filterbroker.h"
 
 #include "document/doc/registration.h"
@@ -625,6 +626,7 @@ bool app_BasicApplication::RegisterBrokers() {
     doc_RegisterDocumentModel();
     flt_RegisterInterchange();
     clp_RegisterClipboardFormats();
+    clp_SystemClipboard::InstallForProcess();
     pub_RegisterTextEngine();
     eff_RegisterEffects();
     vcw_RegisterView();

@@ -8,6 +8,7 @@
 
 #include "document/doc/commandcontroller.h"
 #include "interchange/clp/commands.h"
+#include "interchange/clp/datatransfer.h"
 #include "testdata/editorsworld.h"
 
 #include "core/aim/addin.h"
@@ -48,31 +49,32 @@ TEST(AppSeams, RegisteringEveryBuiltLibraryLeavesOnlyTheUnbuiltSeamsEmpty) {
     aim_addin::Instance().Reset();
 }
 
-TEST(AppSeams, TheGifAndClipboardEntryPointsFailUntilTheirCommandsAreBuilt) {
+TEST(AppSeams, OnlyTheHtmlAndGifExportEntryPointsWaitForTheirCommands) {
     testdata::EditorsWorld world;
     auto* log = static_cast<dia_CaptureLog*>(
         dia_DiagnosticLogger::Instance().AddSink(std::make_unique<dia_CaptureLog>(9)));
     doc_CommandController& controller = world.GetController();
-    class Transfer : public clp_DataTransfer {} transfer;
+    clp_DataTransferImpl transfer(nullptr);
+    clp_DataSource nothing;
     for (int round = 0; round < 2; ++round) {
         EXPECT_FALSE(controller.ExportGraphic("Export", "/nonexistent/out.png", 0, 0, 0));
         EXPECT_FALSE(controller.ExportAsGif(world.GetDocument(), "/nonexistent/out.gif"));
-        EXPECT_FALSE(controller.CopyObjects(transfer));
-        EXPECT_FALSE(controller.PasteObjects(transfer, 0, 0, nullptr));
-        EXPECT_FALSE(controller.CopyText(transfer));
-        EXPECT_FALSE(controller.PasteText(transfer, nullptr));
+        (void)controller.CopyObjects(transfer);
+        EXPECT_FALSE(controller.PasteObjects(transfer, 0, 0, &nothing));
+        (void)controller.CopyText(transfer);
+        (void)controller.PasteText(transfer, &nothing);
     }
     const std::vector<typ_String> texts = log->GetTexts();
-    // The graphic export is built: with nothing selected it fails without an empty seam.
-    EXPECT_EQ(std::count(texts.begin(), texts.end(),
-                         typ_String("flt_cmdExportGraphic - nothing installed")),
-              0);
-    for (const char* command : {"flt_cmdExportDocumentAsGif",
-                                "clp_cmdCopyObjects", "clp_cmdPasteObjects", "clp_cmdCopyPubText",
-                                "clp_cmdPastePubText"})
+    for (const char* command : {"flt_cmdExportDocumentAsGif"})
         EXPECT_EQ(std::count(texts.begin(), texts.end(),
                              typ_String(command) + " - nothing installed"),
                   1)
+            << command;
+    for (const char* command : {"flt_cmdExportGraphic", "clp_cmdCopyObjects",
+                                "clp_cmdPasteObjects", "clp_cmdCopyPubText", "clp_cmdPastePubText"})
+        EXPECT_EQ(std::count(texts.begin(), texts.end(),
+                             typ_String(command) + " - nothing installed"),
+                  0)
             << command;
     dia_DiagnosticLogger::Instance().Reset();
 }

@@ -381,7 +381,36 @@ private:
     const aim_SeamGuard m_installed{clp_CommandFactory::Install, this};
 };
 
-class TestTransfer : public clp_DataTransfer {};
+// The controller only passes the transfer object on; nothing here is ever asked of it.
+class TestTransfer : public clp_DataTransfer {
+public:
+    void SetDocument(doc_DocDocument*) override {}
+    doc_DocDocument* GetDocument() const override { return nullptr; }
+    std::int32_t GetStatus() const override { return 0; }
+    bool GetTextFlag() const override { return false; }
+    const typ_String& GetKeptFilePath() const override { return m_none; }
+    bool HasObjectFormat(clp_DataObject*) override { return false; }
+    bool CanPaste(clp_DataObject*) override { return false; }
+    bool CanPasteInto() override { return false; }
+    std::int32_t GetDragEffect(std::uint32_t) override { return 0; }
+    std::int32_t CopyObjects(prs_PersistentObjectIterator, bool, bool) override { return 0; }
+    std::int16_t Paste(const prs_ObjectProxy&, prs_PersistentObjectSet&, clp_DataObject*, bool,
+                       bool) override {
+        return 0;
+    }
+    std::unique_ptr<doc_DocDocument>
+    PasteToTemporaryDocument(doc_DocDocument&, clp_DataObject*, doc_CursorManager&,
+                             vcw_ViewContext&, prs_PersistentObjectSet&, std::int16_t&, bool,
+                             bool) override {
+        return nullptr;
+    }
+    bool CopyText(const typ_String&, const typ_String&) override { return false; }
+    bool GetClipboardText(bool, typ_String&, clp_DataObject*) override { return false; }
+    bool MakeScanFileName(typ_String&) override { return false; }
+
+private:
+    typ_String m_none;
+};
 class TestData : public clp_DataObject {
     bool IsAvailable(std::uint32_t) override { return false; }
     std::optional<std::vector<std::uint8_t>> GetFileData(std::uint32_t) override { return {}; }

@@ -1,5 +1,6 @@
 #include "interchange/clp/commandfactory.h"
 
+#include "interchange/clp/clipboardcommands.h"
 #include "interchange/flt/graphicexport.h"
 #include "interchange/flt/importgraphic.h"
 
@@ -15,28 +16,34 @@ clp_CommandPtr NotBuilt(std::string_view command) {
 
 } // namespace
 
-clp_CommandPtr clp_CommandFactoryImpl::MakeCopyObjects(const typ_String&, doc_DocDocument&,
-                                                       vcw_Selection&, clp_DataTransfer&) {
-    return NotBuilt("clp_cmdCopyObjects");
+clp_CommandPtr clp_CommandFactoryImpl::MakeCopyObjects(const typ_String& name,
+                                                       doc_DocDocument& document,
+                                                       vcw_Selection& selection,
+                                                       clp_DataTransfer& transfer) {
+    return std::make_unique<clp_cmdCopyObjects>(name, document, selection, transfer);
 }
 
-clp_CommandPtr clp_CommandFactoryImpl::MakePasteObjects(const typ_String&, bool, doc_DocDocument&,
-                                                        doc_CursorManager&, vcw_Selection&,
-                                                        clp_DataTransfer&, clp_DataObject*,
-                                                        vcw_ViewContext&,
-                                                        std::optional<Point2<float>>, std::int32_t,
-                                                        std::int32_t) {
-    return NotBuilt("clp_cmdPasteObjects");
+clp_CommandPtr clp_CommandFactoryImpl::MakePasteObjects(
+    const typ_String& name, bool select, doc_DocDocument& document, doc_CursorManager& cursor,
+    vcw_Selection& selection, clp_DataTransfer& transfer, clp_DataObject* data,
+    vcw_ViewContext& view, std::optional<Point2<float>> dropPoint, std::int32_t option1,
+    std::int32_t option2) {
+    return std::make_unique<clp_cmdPasteObjects>(name, select, document, cursor, selection,
+                                                 transfer, data, view, dropPoint, option1 != 0,
+                                                 option2 != 0);
 }
 
-clp_CommandPtr clp_CommandFactoryImpl::MakeCopyPubText(const typ_String&, vcw_ViewContext&,
-                                                       clp_DataTransfer&) {
-    return NotBuilt("clp_cmdCopyPubText");
+clp_CommandPtr clp_CommandFactoryImpl::MakeCopyPubText(const typ_String& name,
+                                                       vcw_ViewContext& view,
+                                                       clp_DataTransfer& transfer) {
+    return std::make_unique<clp_cmdCopyPubText>(name, view, transfer);
 }
 
-clp_CommandPtr clp_CommandFactoryImpl::MakePastePubText(const typ_String&, vcw_ViewContext&,
-                                                        clp_DataTransfer&, clp_DataObject*) {
-    return NotBuilt("clp_cmdPastePubText");
+clp_CommandPtr clp_CommandFactoryImpl::MakePastePubText(const typ_String& name,
+                                                        vcw_ViewContext& view,
+                                                        clp_DataTransfer& transfer,
+                                                        clp_DataObject* data) {
+    return std::make_unique<clp_cmdPastePubText>(name, view, transfer, data);
 }
 
 clp_CommandPtr clp_CommandFactoryImpl::MakeImportGraphic(

@@ -14,8 +14,11 @@
 #include "core/aim/factorybase.h"
 #include "core/cmd/command.h"
 #include "core/mat/point.h"
+#include "core/prs/objectset.h"
+#include "core/prs/persistentobject.h"
 #include "core/typ/string.h"
 
+class clp_DataObject;
 class doc_CursorManager;
 class doc_DocDocument;
 class flt_Filters;
@@ -25,11 +28,52 @@ class vcw_ViewContext;
 // The handle of a file filter (as document/flt/filters.h names it).
 using flt_FilterProxy = chm_virtualproxy<flt_Filters, aim_factorybase>;
 
-// The clipboard and drag-and-drop transfer object of a view; owned by the view. The controller
-// only passes it on to the clipboard commands.
+// The clipboard and drag-and-drop transfer object of a view, owned by the view and bound to its
+// document. Every operation leaves a status (GetStatus): 0 success, 1 or 2 a metafile conversion
+// result that was not accepted, 3 a failed conversion, 4 no data source for a copy, 6 no import
+// folder for a kept picture, 7 no document, 8 a picture that could not be added. A null data
+// object means the system clipboard.
 class clp_DataTransfer {
 public:
     virtual ~clp_DataTransfer() = default;
+
+    // Status 7 without a document, else 0.
+    virtual void SetDocument(doc_DocDocument* document) = 0;
+    virtual doc_DocDocument* GetDocument() const = 0;
+    virtual std::int32_t GetStatus() const = 0;
+    // Whether the last paste delivered text, or clipboard text was read for a text command.
+    virtual bool GetTextFlag() const = 0;
+    // The file the last kept picture went to; empty when none was kept.
+    virtual const typ_String& GetKeptFilePath() const = 0;
+
+    virtual bool HasObjectFormat(clp_DataObject* data) = 0;
+    // An object format, text, rich text, a bitmap or a metafile is offered.
+    virtual bool CanPaste(clp_DataObject* data) = 0;
+    // The clipboard's object format holds a top-level placement.
+    virtual bool CanPasteInto() = 0;
+    // 1 (copy) with the Control key flag (8) in the key state, else 2 (move).
+    virtual std::int32_t GetDragEffect(std::uint32_t keyState) = 0;
+    // Puts the objects on the clipboard (result 0) or drags them (result the drop effect).
+    virtual std::int32_t CopyObjects(prs_PersistentObjectIterator objects, bool drag,
+                                     bool move) = 0;
+    // Makes the offered data's objects under parent and appends them to out; answers how many.
+    virtual std::int16_t Paste(const prs_ObjectProxy& parent, prs_PersistentObjectSet& out,
+                               clp_DataObject* data, bool metafileAsPicture,
+                               bool acceptPartial) = 0;
+    // Pastes into a new document of target's template under its current layer; imported text
+    // and pictures get their first extent from the view. The objects go to out, their number to
+    // count. Null when no temporary document can be made. Afterwards bound to target again.
+    virtual std::unique_ptr<doc_DocDocument>
+    PasteToTemporaryDocument(doc_DocDocument& target, clp_DataObject* data,
+                             doc_CursorManager& cursor, vcw_ViewContext& view,
+                             prs_PersistentObjectSet& out, std::int16_t& count,
+                             bool metafileAsPicture, bool acceptPartial) = 0;
+    // Puts the non-empty texts on the clipboard; false when both are empty.
+    virtual bool CopyText(const typ_String& plain, const typ_String& rich) = 0;
+    // Reads the rich or the plain text offered; false when none is.
+    virtual bool GetClipboardText(bool rich, typ_String& text, clp_DataObject* data) = 0;
+    // A free file name in the import folder for an acquired picture; false without the folder.
+    virtual bool MakeScanFileName(typ_String& name) = 0;
 };
 
 // The data of one drop or of a paste from a given source; null means the clipboard. Owned by
