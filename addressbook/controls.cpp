@@ -1,5 +1,8 @@
 #include "addressbook/controls.h"
 
+#include "addressbook/layout.h"
+#include "addressbook/module.h"
+
 #include "platform/os/codepage.h"
 #include "platform/res/resource.h"
 #include "platform/ui/command.h"
@@ -33,6 +36,7 @@ void ab_RegisterControls() {
     ui_Dialog::RegisterControlClass("entry list", Plain<CEntryListBox>());
     ui_Dialog::RegisterControlClass("letter tabs", Plain<ab_LetterTabs>());
     ui_Dialog::RegisterControlClass("size grip", Plain<ab_SizeGrip>());
+    ui_Dialog::RegisterControlClass("edit entry tabs", Plain<ab_EditEntryTabs>());
     ui_Dialog::RegisterControlClass(
         "letter label",
         [](wxWindow* parent, const res_DialogControl& control, const wxRect& pixels) {
@@ -40,6 +44,39 @@ void ab_RegisterControls() {
                                       Utf8(os_Cp1252ToUtf8(control.text)), pixels.GetPosition(),
                                       pixels.GetSize());
         });
+}
+
+bool ab_CreateDialog(ui_Dialog& dialog, wxWindow* parent, std::uint32_t templateId) {
+    ab_RegisterControls();
+    const res_DialogTemplate* made = ab_GetModule().FindDialog(templateId);
+    return made && dialog.Create(parent, templateId, *made);
+}
+
+ab_ControlRect ab_RecordControlRect(const wxWindow& control) {
+    const wxRect rect = control.GetRect();
+    return {rect.x, rect.y, rect.width, rect.height};
+}
+
+void ab_MoveControl(wxWindow* control, const ab_ControlRect& rect, bool show) {
+    if (!control)
+        return;
+    if (show)
+        control->Hide();
+    control->SetSize(rect.x, rect.y, rect.width, rect.height);
+    if (show) {
+        control->Refresh();
+        control->Show();
+    }
+}
+
+// --- ab_EditEntryTabs ---
+
+ab_EditEntryTabs::ab_EditEntryTabs(wxWindow* parent, wxWindowID id, const wxPoint& at,
+                                   const wxSize& size)
+    : wxNotebook(parent, id, at, size) {}
+
+void ab_EditEntryTabs::AppendTab(const std::string& text) {
+    AddPage(new wxWindow(this, wxID_ANY), Utf8(text));
 }
 
 // --- CEntryListBox ---

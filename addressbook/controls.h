@@ -1,5 +1,6 @@
-// The main dialog's own controls: the two-line entry list, the letter tabs on the left with a
-// label over each tab, and the size grip.
+// The dialogs' own controls: the two-line entry list, the letter tabs on the left with a label
+// over each tab, the Edit Entry dialog's page tabs, and the size grip; and how a resized dialog
+// moves a control.
 #pragma once
 
 #include <cstdint>
@@ -10,11 +11,34 @@
 #include "platform/ui/sizegrip.h"
 
 #include <wx/event.h>
+#include <wx/notebook.h>
 #include <wx/vlbox.h>
 #include <wx/window.h>
 
-// Registers the template classes "entry list", "letter tabs", "letter label" and "size grip".
+struct ab_ControlRect;
+class ui_Dialog;
+
+// Registers the template classes "entry list", "letter tabs", "letter label", "edit entry tabs"
+// and "size grip".
 void ab_RegisterControls();
+
+// Builds a dialog from the program's own template; false when it cannot be made.
+bool ab_CreateDialog(ui_Dialog& dialog, wxWindow* parent, std::uint32_t templateId);
+
+// The control's rectangle in its dialog's client area.
+ab_ControlRect ab_RecordControlRect(const wxWindow& control);
+// Moves a control; a control shown now is hidden while it moves and shown again, one that is
+// not stays hidden.
+void ab_MoveControl(wxWindow* control, const ab_ControlRect& rect, bool show);
+
+// The Edit Entry dialog's tabs: a row of tabs whose pages stay empty; the dialog's own
+// controls, its siblings, sit over the page area and change with the selection.
+class ab_EditEntryTabs : public wxNotebook {
+public:
+    ab_EditEntryTabs(wxWindow* parent, wxWindowID id, const wxPoint& at, const wxSize& size);
+
+    void AppendTab(const std::string& text); // UTF-8
+};
 
 // The entry list: one row of two lines per entry, several rows selectable. Each row holds its
 // own pair of lines; the dialog keeps what the rows stand for.

@@ -89,28 +89,6 @@ ab_EntryDialogs& EntryDialogs() {
     return dialogs;
 }
 
-ab_ControlRect ToRecord(const wxRect& rect) {
-    return {rect.x, rect.y, rect.width, rect.height};
-}
-
-wxRect ToRect(const ab_ControlRect& rect) {
-    return {rect.x, rect.y, rect.width, rect.height};
-}
-
-// Moves a control; a control shown now is hidden while it moves and shown again, one that is
-// not stays hidden.
-void MoveControl(wxWindow* control, const ab_ControlRect& rect, bool show) {
-    if (!control)
-        return;
-    if (show)
-        control->Hide();
-    control->SetSize(ToRect(rect));
-    if (show) {
-        control->Refresh();
-        control->Show();
-    }
-}
-
 } // namespace
 
 void ab_SetEntryDialogs(ab_EntryDialogs dialogs) {
@@ -543,7 +521,7 @@ void CAddressBookDlg::RecordLayout() {
     SetMinSize(GetSize());
     for (const auto& move : ab_MainDialogMoves())
         if (wxWindow* control = GetControl(move.id))
-            m_records[move.id] = ToRecord(control->GetRect());
+            m_records[move.id] = ab_RecordControlRect(*control);
     m_sortedListRect = m_records[kEntryList];
     m_filteredListRect =
         ab_FilteredListRect(m_records[kSearchGroup], m_records[kAddEntry], m_records[kListAll]);
@@ -572,7 +550,7 @@ void CAddressBookDlg::MoveList() {
     const int dy = client.y - m_initialClient.y;
     const auto moves = ab_MainDialogMoves();
     const auto it = std::ranges::find(moves, kEntryList, &ab_ControlMove::id);
-    MoveControl(m_list, ab_MovedRect(*it, CurrentListRect(), dx, dy), true);
+    ab_MoveControl(m_list, ab_MovedRect(*it, CurrentListRect(), dx, dy), true);
 }
 
 void CAddressBookDlg::OnSize(wxSizeEvent& event) {
@@ -593,7 +571,7 @@ void CAddressBookDlg::LayOut() {
     const auto move = [&](const ab_ControlMove& row) {
         const ab_ControlRect recorded =
             row.id == kEntryList ? CurrentListRect() : m_records[row.id];
-        MoveControl(GetControl(row.id), ab_MovedRect(row, recorded, dx, dy), IsShownNow(row.shown));
+        ab_MoveControl(GetControl(row.id), ab_MovedRect(row, recorded, dx, dy), IsShownNow(row.shown));
     };
     // The controls the window grows toward move first, so none is drawn over another.
     if (grows)
