@@ -79,10 +79,14 @@ void ab_SetLimitedText(wxWindow* edit, const std::string& utf8, unsigned limit) 
     if (!text)
         return;
     const wxString value = wxString::FromUTF8(utf8);
+    if (limit == 0) {
+        text->ChangeValue(value);
+        return;
+    }
+    // The toolkit cuts a value to a limit set before or after it: the value goes in unlimited.
     text->SetMaxLength(0);
     text->ChangeValue(value);
-    if (limit != 0)
-        text->SetMaxLength(std::max<unsigned long>(limit, value.length()));
+    text->SetMaxLength(std::max<unsigned long>(limit, value.length()));
 }
 
 std::string ab_ControlText(wxWindow* control) {
