@@ -13,6 +13,7 @@
 #include <wx/settings.h>
 
 wxDEFINE_EVENT(ab_EVT_LETTER_TAB_CHANGED, wxCommandEvent);
+wxDEFINE_EVENT(ab_EVT_PAGE_TAB_CHANGED, wxCommandEvent);
 
 namespace {
 
@@ -52,6 +53,15 @@ bool ab_CreateDialog(ui_Dialog& dialog, wxWindow* parent, std::uint32_t template
     return made && dialog.Create(parent, templateId, *made);
 }
 
+void ab_FitDropDownList(wxWindow* list) {
+    if (!list)
+        return;
+    const wxSize templateSize = list->GetSize();
+    list->SetMinSize(wxDefaultSize); // the template's size, which the control took as least
+    list->InvalidateBestSize();
+    list->SetSize(wxSize(templateSize.x, list->GetBestSize().y));
+}
+
 ab_ControlRect ab_RecordControlRect(const wxWindow& control) {
     const wxRect rect = control.GetRect();
     return {rect.x, rect.y, rect.width, rect.height};
@@ -71,12 +81,93 @@ void ab_MoveControl(wxWindow* control, const ab_ControlRect& rect, bool show) {
 
 // --- ab_EditEntryTabs ---
 
+namespace {
+
+constexpr int kTabPadding = 6; // pixels left and right of a tab's text
+constexpr int kTabRaise = 2;   // the selected tab stands this much taller
+
+} // namespace
+
 ab_EditEntryTabs::ab_EditEntryTabs(wxWindow* parent, wxWindowID id, const wxPoint& at,
                                    const wxSize& size)
-    : wxNotebook(parent, id, at, size) {}
+    : wxWindow(parent, id, at, size, wxFULL_REPAINT_ON_RESIZE) {
+    Bind(wxEVT_PAINT, &ab_EditEntryTabs::OnPaint, this);
+    Bind(wxEVT_LEFT_DOWN, &ab_EditEntryTabs::OnLeftDown, this);
+}
 
 void ab_EditEntryTabs::AppendTab(const std::string& text) {
-    AddPage(new wxWindow(this, wxID_ANY), Utf8(text));
+    m_texts.push_back(Utf8(text));
+    if (m_selection < 0)
+        m_selection = 0;
+    Refresh();
+}
+
+void ab_EditEntryTabs::SetSelection(int tab) {
+    if (tab < 0 || tab >= static_cast<int>(m_texts.size()) || tab == m_selection)
+        return;
+    m_selection = tab;
+    Refresh();
+}
+
+void ab_EditEntryTabs::SelectByUser(int tab) {
+    if (tab < 0 || tab >= static_cast<int>(m_texts.size()) || tab == m_selection)
+        return;
+    SetSelection(tab);
+    wxCommandEvent event(ab_EVT_PAGE_TAB_CHANGED, GetId());
+    event.SetEventObject(this);
+    event.SetInt(tab);
+    ProcessWindowEvent(event);
+}
+
+wxRect ab_EditEntryTabs::GetItemRect(int tab) const {
+    if (tab < 0 || tab >= static_cast<int>(m_texts.size()))
+        return {};
+    const int height = GetCharHeight() + 2 * kTabRaise + 2;
+    int x = kTabRaise;
+    for (int before = 0; before < tab; ++before)
+        x += GetTextExtent(m_texts[before]).x + 2 * kTabPadding;
+    return {x, 0, GetTextExtent(m_texts[tab]).x + 2 * kTabPadding, height};
+}
+
+void ab_EditEntryTabs::OnPaint(wxPaintEvent&) {
+    wxPaintDC dc(this);
+    dc.SetFont(GetFont());
+    const wxColour page = ab_LetterTabs::SelectedFace();
+    const wxColour edge = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW);
+    dc.SetBackground(wxBrush(GetParent()->GetBackgroundColour()));
+    dc.Clear();
+    const wxSize size = GetClientSize();
+    const int top = GetItemRect(0).GetBottom();
+    dc.SetPen(wxPen(edge));
+    dc.SetBrush(wxBrush(page));
+    dc.DrawRectangle(0, top, size.x, size.y - top);
+    dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT));
+    for (int tab = 0; tab < static_cast<int>(m_texts.size()); ++tab) {
+        const bool selected = tab == m_selection;
+        wxRect item = GetItemRect(tab);
+        if (!selected)
+            item.Deflate(0, kTabRaise / 2).Offset(0, kTabRaise);
+        dc.SetBrush(wxBrush(selected ? page : ab_LetterTabs::OtherFace()));
+        dc.DrawRoundedRectangle(item.x, item.y, item.width, item.height + 3, 3);
+        if (selected) {
+            // The selected tab opens into the page.
+            dc.SetPen(wxPen(page));
+            dc.DrawLine(item.x + 1, top, item.GetRight(), top);
+            dc.SetPen(wxPen(edge));
+        }
+        const wxSize text = dc.GetTextExtent(m_texts[tab]);
+        dc.DrawText(m_texts[tab], item.x + (item.width - text.x) / 2,
+                    item.y + (item.height - text.y) / 2 + (selected ? 0 : -1));
+    }
+}
+
+void ab_EditEntryTabs::OnLeftDown(wxMouseEvent& event) {
+    for (int tab = 0; tab < static_cast<int>(m_texts.size()); ++tab)
+        if (GetItemRect(tab).Contains(event.GetPosition())) {
+            SelectByUser(tab);
+            return;
+        }
+    event.Skip();
 }
 
 // --- CEntryListBox ---

@@ -11,7 +11,6 @@
 #include "platform/ui/sizegrip.h"
 
 #include <wx/event.h>
-#include <wx/notebook.h>
 #include <wx/vlbox.h>
 #include <wx/window.h>
 
@@ -25,19 +24,43 @@ void ab_RegisterControls();
 // Builds a dialog from the program's own template; false when it cannot be made.
 bool ab_CreateDialog(ui_Dialog& dialog, wxWindow* parent, std::uint32_t templateId);
 
+// A drop-down list's template height counts its open list; closed, it is made as tall as the
+// toolkit draws it, keeping the template's width.
+void ab_FitDropDownList(wxWindow* list);
+
 // The control's rectangle in its dialog's client area.
 ab_ControlRect ab_RecordControlRect(const wxWindow& control);
 // Moves a control; a control shown now is hidden while it moves and shown again, one that is
 // not stays hidden.
 void ab_MoveControl(wxWindow* control, const ab_ControlRect& rect, bool show);
 
-// The Edit Entry dialog's tabs: a row of tabs whose pages stay empty; the dialog's own
-// controls, its siblings, sit over the page area and change with the selection.
-class ab_EditEntryTabs : public wxNotebook {
+// Sent by the Edit Entry dialog's tabs when a click selects another tab.
+wxDECLARE_EVENT(ab_EVT_PAGE_TAB_CHANGED, wxCommandEvent);
+
+// The Edit Entry dialog's tabs: a row of tabs along the top over a framed page area that stays
+// empty; the dialog's own controls, its siblings, sit over the page area and change with the
+// selection. Each tab is as wide as its text.
+class ab_EditEntryTabs : public wxWindow {
 public:
     ab_EditEntryTabs(wxWindow* parent, wxWindowID id, const wxPoint& at, const wxSize& size);
 
     void AppendTab(const std::string& text); // UTF-8
+    std::size_t GetPageCount() const { return m_texts.size(); }
+    wxString GetPageText(std::size_t tab) const { return m_texts.at(tab); }
+    int GetSelection() const { return m_selection; }
+    // Selects without sending the event.
+    void SetSelection(int tab);
+    // Selects and sends ab_EVT_PAGE_TAB_CHANGED when the tab changes.
+    void SelectByUser(int tab);
+    // In this control's coordinates; empty for a tab it does not have.
+    wxRect GetItemRect(int tab) const;
+
+private:
+    void OnPaint(wxPaintEvent& event);
+    void OnLeftDown(wxMouseEvent& event);
+
+    std::vector<wxString> m_texts;
+    int m_selection = -1;
 };
 
 // The entry list: one row of two lines per entry, several rows selectable. Each row holds its

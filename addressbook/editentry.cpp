@@ -126,7 +126,7 @@ CEditEntryDlg::CEditEntryDlg(IAddressBook* engine, IAddressEntry* entry, bool ad
     MembersToControls();
     for (int page = 0; page < kPageCount; ++page)
         m_tabs->AppendTab(ab_String(kFirstTabString + page));
-    m_tabs->ChangeSelection(kAddress);
+    m_tabs->SetSelection(kAddress);
     // The page's controls sit over the tab control.
     for (const std::uint32_t id :
          {kAddressEdit, kNotesEdit, kMakeEntry, kDelete, kEdit, kAdd, kPageList})
@@ -148,10 +148,7 @@ void CEditEntryDlg::BindHandlers() {
     button(kDelete, &CEditEntryDlg::OnDelete);
     button(kMakeEntry, &CEditEntryDlg::OnMakeEntry);
     GetControl(kCancel)->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Finish(wxID_CANCEL); });
-    m_tabs->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this](wxBookCtrlEvent& event) {
-        event.Skip();
-        OnSelchangeTab();
-    });
+    m_tabs->Bind(ab_EVT_PAGE_TAB_CHANGED, [this](wxCommandEvent&) { OnSelchangeTab(); });
     m_pageList->Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) { UpdatePageButtons(); });
     m_pageList->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) { OnEdit(); });
     Bind(wxEVT_SIZE, &CEditEntryDlg::OnSize, this);

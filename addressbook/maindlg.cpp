@@ -126,15 +126,8 @@ bool CAddressBookDlg::Create() {
             icons.AddIcon(icon);
         }
     SetIcons(icons);
-    // A drop-down list's template height counts its open list; closed, it is as tall as the
-    // toolkit draws it.
-    for (const std::uint32_t id : {kFieldCombo, kCriteriaCombo}) {
-        wxWindow* combo = GetControl(id);
-        const wxSize templateSize = combo->GetSize();
-        combo->SetMinSize(wxDefaultSize); // the template's size, which the control took as least
-        combo->InvalidateBestSize();
-        combo->SetSize(wxSize(templateSize.x, combo->GetBestSize().y));
-    }
+    for (const std::uint32_t id : {kFieldCombo, kCriteriaCombo})
+        ab_FitDropDownList(GetControl(id));
     FillCombos();
     CreateLetterTabs();
     BindHandlers();

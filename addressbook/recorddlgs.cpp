@@ -61,6 +61,8 @@ ab_RecordDialog::ab_RecordDialog(IMultiProperty* record, std::uint32_t templateI
     if (!m_made)
         return;
     SetEscapeId(ui_ToWindowId(kCancel));
+    for (const std::uint32_t id : {kRelationship, kMonth, kDay, kPhoneType})
+        ab_FitDropDownList(GetControl(id));
     GetControl(kOK)->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); });
     GetControl(kCancel)->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Finish(wxID_CANCEL); });
 }

@@ -45,8 +45,7 @@ protected:
         return dialog;
     }
     static void ShowPage(CEditEntryDlg& dialog, int page) {
-        dialog.GetTabs().SetSelection(page); // sends the change as a click does
-        dialog.OnSelchangeTab();
+        dialog.GetTabs().SelectByUser(page);
     }
     static wxChoice& List(CPhoneDlg& phone) { return *dynamic_cast<wxChoice*>(phone.GetControl(1052)); }
     static std::vector<std::string> PageRows(const CEditEntryDlg& dialog) {
@@ -165,6 +164,15 @@ TEST_F(AbEditEntry, EachPageShowsItsOwnControls) {
         for (const auto control : c.hidden)
             EXPECT_FALSE(dialog->GetControl(control)->IsShown()) << control;
     }
+    // A click on a tab switches the page.
+    const wxRect notes = dialog->GetTabs().GetItemRect(CEditEntryDlg::kNotes);
+    wxMouseEvent click(wxEVT_LEFT_DOWN);
+    click.SetPosition(notes.GetPosition() + wxPoint(3, 3));
+    click.SetEventObject(&dialog->GetTabs());
+    ShowPage(*dialog, CEditEntryDlg::kAddress);
+    dialog->GetTabs().GetEventHandler()->ProcessEvent(click);
+    EXPECT_EQ(dialog->GetPage(), CEditEntryDlg::kNotes);
+    EXPECT_TRUE(dialog->GetControl(kNotesEdit)->IsShown());
     // Edit and Delete wait for a selected row.
     ShowPage(*dialog, CEditEntryDlg::kPhones);
     EXPECT_TRUE(dialog->GetControl(kAdd)->IsEnabled());
