@@ -102,8 +102,8 @@ bool ab_RunEditEntry(wxWindow& parent, IAddressBook* engine, IAddressEntry& entr
 
 CEditEntryDlg::CEditEntryDlg(IAddressBook* engine, IAddressEntry* entry, bool addMode,
                              wxWindow* parent)
-    : m_engine(ab_Ref<IAddressBook>::Share(engine)),
-      m_entry(ab_Ref<IAddressEntry>::Share(entry)), m_addMode(addMode) {
+    : m_engine(ab_Ref<IAddressBook>::Share(engine)), m_entry(ab_Ref<IAddressEntry>::Share(entry)),
+      m_addMode(addMode) {
     try {
         LoadEntry();
     } catch (const com_Error& error) {
@@ -175,9 +175,8 @@ void CEditEntryDlg::LoadEntry() {
         member->clear();
     const ab_Ref<IPropertySet> values = ab_GetProperties(m_entry.Get());
     const std::pair<const char*, std::string*> fields[] = {
-        {"EmailAddress", &m_email},    {"Lastname", &m_lastName},
-        {"Firstname", &m_firstName},   {"Middlename", &m_middleNames},
-        {"NoteText", &m_notes},        {"AddressText", &m_addressText}};
+        {"EmailAddress", &m_email},     {"Lastname", &m_lastName}, {"Firstname", &m_firstName},
+        {"Middlename", &m_middleNames}, {"NoteText", &m_notes},    {"AddressText", &m_addressText}};
     for (const auto& [name, member] : fields)
         if (auto value = ab_GetText(values.Get(), name))
             *member = std::move(*value);
@@ -233,9 +232,9 @@ void CEditEntryDlg::OnSave() {
 bool CEditEntryDlg::StoreEntryProperties() {
     const ab_Ref<IPropertySet> values = ab_GetProperties(m_entry.Get());
     const std::pair<const char*, std::string*> fields[] = {
-        {"EmailAddress", &m_email},         {"Lastname", &m_lastName},
-        {"Firstname", &m_firstName},        {"Middlename", &m_middleNames},
-        {"AddressText", &m_addressText},    {"NoteText", &m_notes}};
+        {"EmailAddress", &m_email},      {"Lastname", &m_lastName},
+        {"Firstname", &m_firstName},     {"Middlename", &m_middleNames},
+        {"AddressText", &m_addressText}, {"NoteText", &m_notes}};
     bool stored = true;
     for (const auto& [name, member] : fields) {
         *member = ab_TrimTrailingSpace(std::move(*member));

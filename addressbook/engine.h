@@ -107,5 +107,5 @@ std::optional<std::string> ab_GetStaticField(IAddressBook* book, const std::stri
 ab_Ref<IStaticMap> ab_GetStaticMap(IAddressBook* book, const std::string& table,
                                    const std::string& field, bool& found);
 std::int32_t ab_Count(IStaticMap* map);
-std::int32_t ab_MapID(IStaticMap* map, std::int32_t index);                   // 1-based
+std::int32_t ab_MapID(IStaticMap* map, std::int32_t index);                  // 1-based
 std::optional<std::string> ab_MapField(IStaticMap* map, std::int32_t index); // text only

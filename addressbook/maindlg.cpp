@@ -564,7 +564,8 @@ void CAddressBookDlg::LayOut() {
     const auto move = [&](const ab_ControlMove& row) {
         const ab_ControlRect recorded =
             row.id == kEntryList ? CurrentListRect() : m_records[row.id];
-        ab_MoveControl(GetControl(row.id), ab_MovedRect(row, recorded, dx, dy), IsShownNow(row.shown));
+        ab_MoveControl(GetControl(row.id), ab_MovedRect(row, recorded, dx, dy),
+                       IsShownNow(row.shown));
     };
     // The controls the window grows toward move first, so none is drawn over another.
     if (grows)

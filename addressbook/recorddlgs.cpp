@@ -54,8 +54,7 @@ int SelectedRow(wxChoice* list) {
 
 // --- ab_RecordDialog ---
 
-ab_RecordDialog::ab_RecordDialog(IMultiProperty* record, std::uint32_t templateId,
-                                 wxWindow* parent)
+ab_RecordDialog::ab_RecordDialog(IMultiProperty* record, std::uint32_t templateId, wxWindow* parent)
     : m_record(ab_Ref<IMultiProperty>::Share(record)) {
     m_made = ab_CreateDialog(*this, parent, templateId);
     if (!m_made)
@@ -87,11 +86,12 @@ bool ab_RecordDialog::FillTypeList(IAddressBook* engine, const std::string& tabl
     }
     for (std::int32_t i = 1; i <= ab_Count(map.Get()); ++i)
         if (const auto text = ab_MapField(map.Get(), i))
-            list.Append(wxString::FromUTF8(*text),
-                        reinterpret_cast<void*>(static_cast<std::intptr_t>(ab_MapID(map.Get(), i))));
+            list.Append(
+                wxString::FromUTF8(*text),
+                reinterpret_cast<void*>(static_cast<std::intptr_t>(ab_MapID(map.Get(), i))));
     for (unsigned row = 0; row < list.GetCount(); ++row)
-        rowOfId[static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(list.GetClientData(row)))] =
-            static_cast<int>(row);
+        rowOfId[static_cast<std::int32_t>(
+            reinterpret_cast<std::intptr_t>(list.GetClientData(row)))] = static_cast<int>(row);
     return true;
 }
 

@@ -39,15 +39,16 @@ class AbEditEntry : public AddressBookTest {
 protected:
     std::unique_ptr<CEditEntryDlg> Edit(std::int32_t id) {
         m_entry = ab_GetEntry(m_helper.Get(), id);
-        auto dialog = std::make_unique<CEditEntryDlg>(m_helper.Get(), m_entry.Get(), false, nullptr);
+        auto dialog =
+            std::make_unique<CEditEntryDlg>(m_helper.Get(), m_entry.Get(), false, nullptr);
         EXPECT_TRUE(dialog->IsMade());
         dialog->Show();
         return dialog;
     }
-    static void ShowPage(CEditEntryDlg& dialog, int page) {
-        dialog.GetTabs().SelectByUser(page);
+    static void ShowPage(CEditEntryDlg& dialog, int page) { dialog.GetTabs().SelectByUser(page); }
+    static wxChoice& List(CPhoneDlg& phone) {
+        return *dynamic_cast<wxChoice*>(phone.GetControl(1052));
     }
-    static wxChoice& List(CPhoneDlg& phone) { return *dynamic_cast<wxChoice*>(phone.GetControl(1052)); }
     static std::vector<std::string> PageRows(const CEditEntryDlg& dialog) {
         std::vector<std::string> rows;
         for (unsigned row = 0; row < dialog.GetPageList().GetCount(); ++row)
@@ -91,8 +92,8 @@ TEST_F(AbEditEntry, TheLastNameMustBeginWithALetterAndTrailingSpacesAreNotStored
         const char* stored;
     };
     const Case cases[] = {
-        {" Smith", 377, "Before"}, {"9lives", 377, "Before"},   {"", 370, "Before"},
-        {"   ", 377, "Before"},    {"élan", 0, "élan"},         {"van Dijk", 0, "van Dijk"},
+        {" Smith", 377, "Before"},   {"9lives", 377, "Before"}, {"", 370, "Before"},
+        {"   ", 377, "Before"},      {"élan", 0, "élan"},       {"van Dijk", 0, "van Dijk"},
         {"Ørsted  \t", 0, "Ørsted"}, {"Smith", 0, "Smith"},
     };
     for (const auto& c : cases) {
@@ -148,11 +149,21 @@ TEST_F(AbEditEntry, EachPageShowsItsOwnControls) {
         std::vector<std::uint32_t> shown, hidden;
     };
     const Case cases[] = {
-        {CEditEntryDlg::kAddress, {kAddressEdit}, {kPageList, kAdd, kEdit, kDelete, kMakeEntry, kNotesEdit}},
-        {CEditEntryDlg::kFamily, {kPageList, kAdd, kEdit, kDelete, kMakeEntry}, {kAddressEdit, kNotesEdit}},
-        {CEditEntryDlg::kOccasions, {kPageList, kAdd, kEdit, kDelete}, {kMakeEntry, kAddressEdit, kNotesEdit}},
-        {CEditEntryDlg::kPhones, {kPageList, kAdd, kEdit, kDelete}, {kMakeEntry, kAddressEdit, kNotesEdit}},
-        {CEditEntryDlg::kNotes, {kNotesEdit}, {kPageList, kAdd, kEdit, kDelete, kMakeEntry, kAddressEdit}},
+        {CEditEntryDlg::kAddress,
+         {kAddressEdit},
+         {kPageList, kAdd, kEdit, kDelete, kMakeEntry, kNotesEdit}},
+        {CEditEntryDlg::kFamily,
+         {kPageList, kAdd, kEdit, kDelete, kMakeEntry},
+         {kAddressEdit, kNotesEdit}},
+        {CEditEntryDlg::kOccasions,
+         {kPageList, kAdd, kEdit, kDelete},
+         {kMakeEntry, kAddressEdit, kNotesEdit}},
+        {CEditEntryDlg::kPhones,
+         {kPageList, kAdd, kEdit, kDelete},
+         {kMakeEntry, kAddressEdit, kNotesEdit}},
+        {CEditEntryDlg::kNotes,
+         {kNotesEdit},
+         {kPageList, kAdd, kEdit, kDelete, kMakeEntry, kAddressEdit}},
     };
     EXPECT_EQ(dialog->GetTabs().GetPageCount(), 5u);
     EXPECT_EQ(dialog->GetTabs().GetPageText(3), "Phone numbers");
@@ -186,10 +197,14 @@ TEST_F(AbEditEntry, EachPageShowsItsOwnControls) {
 TEST_F(AbEditEntry, RecordRowsShowTheirTextsAndTheLocalesLongDate) {
     const testdata::LocaleScope english;
     const std::int32_t id = Add({"Smith", {}, {}, ""});
-    AddRecord(id, "Relation", {{"Lastname", "Smith"}, {"Firstname", "Bo"}, {"Middlename", "J"},
-                               {"RelationDescriptionID", "3"}});
+    AddRecord(id, "Relation",
+              {{"Lastname", "Smith"},
+               {"Firstname", "Bo"},
+               {"Middlename", "J"},
+               {"RelationDescriptionID", "3"}});
     AddRecord(id, "Relation", {{"Firstname", "Al"}, {"RelationDescriptionID", "99"}});
-    AddRecord(id, "Occasion", {{"OccasionDescription", "Birthday"}, {"OccasionDate", "1987-06-15"}});
+    AddRecord(id, "Occasion",
+              {{"OccasionDescription", "Birthday"}, {"OccasionDate", "1987-06-15"}});
     AddRecord(id, "Occasion", {{"OccasionDescription", "Party"}});
     AddRecord(id, "Telephone", {{"TelephoneNumber", "555 1234"}, {"TelephoneDescriptionID", "3"}});
     AddRecord(id, "Telephone", {{"TelephoneNumber", "555 9999"}});
@@ -328,6 +343,35 @@ TEST_F(AbEditEntry, ASaveTheBookRefusesKeepsTheDialogOpenUntilASecondSaveSucceed
     EXPECT_EQ(Stored(id, "Firstname"), "Anne");
     EXPECT_EQ(Records(id, "Telephone", {"TelephoneNumber"}),
               (std::vector<std::map<std::string, std::string>>{{{"TelephoneNumber", "555"}}}));
+}
+
+TEST_F(AbEditEntry, ResizingMovesThePageControlsAndEveryDialogKeepsTheFirstsLayout) {
+    const std::int32_t id = Add({"Smith", {}, {}, ""});
+    const auto first = Edit(id);
+    const wxSize initial = first->GetSize();
+    const wxRect save = first->GetControl(kSave)->GetRect();
+    const wxRect last = first->GetControl(kLastName)->GetRect();
+    const wxRect address = first->GetControl(kAddressEdit)->GetRect();
+    const wxRect add = first->GetControl(kAdd)->GetRect();
+    ResizeTo(*first, initial + wxSize(60, 40));
+    EXPECT_EQ(first->GetControl(kSave)->GetRect(),
+              wxRect(save.GetPosition() + wxPoint(60, 0), save.GetSize()));
+    EXPECT_EQ(first->GetControl(kLastName)->GetRect(),
+              wxRect(last.GetPosition(), last.GetSize() + wxSize(60, 0)));
+    EXPECT_EQ(first->GetControl(kAddressEdit)->GetSize(), address.GetSize() + wxSize(60, 40));
+    // The hidden buttons of the record pages moved too, and stay hidden.
+    EXPECT_EQ(first->GetControl(kAdd)->GetPosition(), add.GetPosition() + wxPoint(60, 0));
+    EXPECT_FALSE(first->GetControl(kAdd)->IsShown());
+    EXPECT_EQ(first->GetMinSize(), initial);
+
+    // A later dialog starts from its template and takes the first one's least size.
+    const auto second = Edit(id);
+    EXPECT_EQ(second->GetMinSize(), initial);
+    EXPECT_EQ(second->GetControl(kSave)->GetRect(), save);
+    ShowPage(*second, CEditEntryDlg::kPhones);
+    ResizeTo(*second, initial + wxSize(20, 0));
+    EXPECT_EQ(second->GetControl(kAdd)->GetPosition(), add.GetPosition() + wxPoint(20, 0));
+    EXPECT_TRUE(second->GetControl(kAdd)->IsShown());
 }
 
 TEST_F(AbEditEntry, TheMainDialogAddsAnEntryThroughEditEntry) {

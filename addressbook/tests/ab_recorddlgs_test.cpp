@@ -54,11 +54,11 @@ TEST_F(AbRecordDialogs, TheYearAndTheDescriptionAreCheckedBeforeAnythingIsStored
         std::uint32_t message; // 0: none, stored
     };
     const Case cases[] = {
-        {"abc", 1, 1, 5, 373},     {"0", 1, 1, 5, 373},      {"1600", 1, 1, 5, 373},
-        {"67137", 1, 1, 5, 373},   {"-2003", 1, 1, 5, 373},  {"2003ab", 1, 1, 5, 0},
-        {"1601", 1, 1, 5, 0},      {"9999", 31, 12, 5, 0},   {"2001", 29, 2, 5, 343},
-        {"2002", 31, 4, 5, 343},   {"2004", 29, 2, 5, 0},    {"2003", 1, 1, 90, 0},
-        {"2003", 1, 1, 91, 339},   {"1600", 1, 1, 91, 373},
+        {"abc", 1, 1, 5, 373},   {"0", 1, 1, 5, 373},     {"1600", 1, 1, 5, 373},
+        {"67137", 1, 1, 5, 373}, {"-2003", 1, 1, 5, 373}, {"2003ab", 1, 1, 5, 0},
+        {"1601", 1, 1, 5, 0},    {"9999", 31, 12, 5, 0},  {"2001", 29, 2, 5, 343},
+        {"2002", 31, 4, 5, 343}, {"2004", 29, 2, 5, 0},   {"2003", 1, 1, 90, 0},
+        {"2003", 1, 1, 91, 339}, {"1600", 1, 1, 91, 373},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.year) + " " + std::to_string(c.descriptionLength));
@@ -84,15 +84,15 @@ TEST_F(AbRecordDialogs, TheYearAndTheDescriptionAreCheckedBeforeAnythingIsStored
         EXPECT_TRUE(dialog.IsShown());
         EXPECT_EQ(Value(record.Get(), "OccasionDescription").value_or(""), "");
         EXPECT_EQ(Value(record.Get(), "OccasionDate").value_or(""), "");
-        EXPECT_EQ(Requests().back().icon, c.message == 343 ? ui_MessageBoxIcon::Information
-                                                           : ui_MessageBoxIcon::Warning);
+        EXPECT_EQ(Requests().back().icon,
+                  c.message == 343 ? ui_MessageBoxIcon::Information : ui_MessageBoxIcon::Warning);
     }
 }
 
 TEST_F(AbRecordDialogs, AnOccasionOpensOnItsDateOrOnTheFirstOf2000) {
-    const std::int32_t stored = AddRecord(m_entryId, "Occasion",
-                                          {{"OccasionDescription", "Birthday"},
-                                           {"OccasionDate", "1987-06-15"}});
+    const std::int32_t stored =
+        AddRecord(m_entryId, "Occasion",
+                  {{"OccasionDescription", "Birthday"}, {"OccasionDate", "1987-06-15"}});
     const std::int32_t undated =
         AddRecord(m_entryId, "Occasion", {{"OccasionDescription", "Someday"}});
     struct Case {
@@ -101,13 +101,14 @@ TEST_F(AbRecordDialogs, AnOccasionOpensOnItsDateOrOnTheFirstOf2000) {
         int dayRow, monthRow;
         const char* year;
     };
-    const Case cases[] = {
-        {0, "", 0, 0, "2000"}, {stored, "Birthday", 14, 5, "1987"}, {undated, "Someday", 0, 0, "2000"}};
+    const Case cases[] = {{0, "", 0, 0, "2000"},
+                          {stored, "Birthday", 14, 5, "1987"},
+                          {undated, "Someday", 0, 0, "2000"}};
     m_entry = ab_GetEntry(m_helper.Get(), m_entryId);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.description);
-        const ab_Ref<IMultiProperty> record = c.id ? ab_GetMultiProperty(m_entry.Get(), "Occasion", c.id)
-                                                   : NewRecord("Occasion");
+        const ab_Ref<IMultiProperty> record =
+            c.id ? ab_GetMultiProperty(m_entry.Get(), "Occasion", c.id) : NewRecord("Occasion");
         ASSERT_TRUE(record);
         COccasionDlg dialog(record.Get(), nullptr);
         ASSERT_TRUE(dialog.IsMade());
@@ -169,9 +170,9 @@ TEST_F(AbRecordDialogs, ATypeIdTheMapLacksOpensOnTheFirstSortedRow) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.table) + " " + c.stored);
         const bool family = std::string(c.table) == "Relation";
-        const std::int32_t id = AddRecord(
-            m_entryId, c.table,
-            {{c.idName, c.stored}, {family ? "Lastname" : "TelephoneNumber", "555"}});
+        const std::int32_t id =
+            AddRecord(m_entryId, c.table,
+                      {{c.idName, c.stored}, {family ? "Lastname" : "TelephoneNumber", "555"}});
         m_entry = ab_GetEntry(m_helper.Get(), m_entryId);
         const ab_Ref<IMultiProperty> record = ab_GetMultiProperty(m_entry.Get(), c.table, id);
         std::unique_ptr<ab_RecordDialog> dialog;

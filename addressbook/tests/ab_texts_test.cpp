@@ -97,10 +97,10 @@ TEST(AbTexts, ALastNameMustBeginWithALetterByUnicodesTest) {
         bool letter;
     };
     const Case cases[] = {
-        {"Smith", true},       {"van Dijk", true},     {"\xC3\xA9lan", true}, // "élan"
+        {"Smith", true},        {"van Dijk", true},     {"\xC3\xA9lan", true}, // "élan"
         {"\xC3\x89mile", true}, {"\xCE\xA9mega", true}, // capital E acute, Greek omega
-        {" Smith", false},     {"9lives", false},      {"", false},
-        {"-Ann", false},       {"\xC3", false}, // a lone lead byte
+        {" Smith", false},      {"9lives", false},      {"", false},
+        {"-Ann", false},        {"\xC3", false}, // a lone lead byte
     };
     for (const auto& c : cases)
         EXPECT_EQ(ab_BeginsWithLetter(c.text), c.letter) << c.text;
@@ -119,10 +119,20 @@ TEST(AbTexts, TheYearFieldParsesLikeTheDialogExchange) {
         int year;
     };
     const Case cases[] = {
-        {"2003", 2003},      {"2003ab", 2003},      {"  1999", 1999}, {"\t 0", 0},
-        {"0", 0},            {"000", 0},            {"abc", -1},      {"", -1},
-        {" x0", -1},         {"-5", -5},            {"67137", 67137}, {"99999999999", -1},
-        {"-99999999999", -1}, {"2147483647", 2147483647},
+        {"2003", 2003},
+        {"2003ab", 2003},
+        {"  1999", 1999},
+        {"\t 0", 0},
+        {"0", 0},
+        {"000", 0},
+        {"abc", -1},
+        {"", -1},
+        {" x0", -1},
+        {"-5", -5},
+        {"67137", 67137},
+        {"99999999999", -1},
+        {"-99999999999", -1},
+        {"2147483647", 2147483647},
         // Only the first 31 characters count.
         {"00000000000000000000000000000002003", 0},
     };

@@ -199,7 +199,7 @@ std::vector<std::string> AddressBookTest::Rows(const CAddressBookDlg& dialog) {
     return rows;
 }
 
-void AddressBookTest::ResizeTo(CAddressBookDlg& dialog, wxSize size) {
+void AddressBookTest::ResizeTo(wxWindow& dialog, wxSize size) {
     dialog.SetSize(size);
     const wxStopWatch watch;
     while (dialog.GetSize() != size && watch.Time() < 2000)

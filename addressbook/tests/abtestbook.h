@@ -40,9 +40,8 @@ protected:
     ab_Ref<IAddressEntry> Entry(std::int32_t id);
     // Text values of a saved entry's records in one table, one map per record, in the order of
     // their values.
-    std::vector<std::map<std::string, std::string>> Records(std::int32_t entryId,
-                                                            const std::string& table,
-                                                            const std::vector<std::string>& names);
+    std::vector<std::map<std::string, std::string>>
+    Records(std::int32_t entryId, const std::string& table, const std::vector<std::string>& names);
     // Removes an entry behind the dialog's back.
     void Remove(std::int32_t id);
     // Makes the dialog (its Create must succeed) and shows it.
@@ -75,7 +74,7 @@ protected:
     // Row texts of the list: "line 1 | line 2".
     static std::vector<std::string> Rows(const CAddressBookDlg& dialog);
     // Resizes the window and waits until its client area has the new size (or 2 s passed).
-    static void ResizeTo(CAddressBookDlg& dialog, wxSize size);
+    static void ResizeTo(wxWindow& dialog, wxSize size);
 
     testdata::TempFolder m_folder;
     std::string m_book; // the database file
