@@ -53,6 +53,20 @@ bool ab_CreateDialog(ui_Dialog& dialog, wxWindow* parent, std::uint32_t template
     return made && dialog.Create(parent, templateId, *made);
 }
 
+void ab_OnButton(ui_Dialog& dialog, std::uint32_t id, std::function<void()> handler) {
+    dialog.GetControl(id)->Bind(wxEVT_BUTTON,
+                                [handler = std::move(handler)](wxCommandEvent&) { handler(); });
+}
+
+void ab_EndDialog(wxDialog& dialog, int code) {
+    if (dialog.IsModal()) {
+        dialog.EndModal(code);
+        return;
+    }
+    dialog.SetReturnCode(code);
+    dialog.Hide();
+}
+
 void ab_FitDropDownList(wxWindow* list) {
     if (!list)
         return;

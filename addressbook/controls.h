@@ -4,12 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/ui/sizegrip.h"
 
+#include <wx/dialog.h>
 #include <wx/event.h>
 #include <wx/vlbox.h>
 #include <wx/window.h>
@@ -23,6 +25,11 @@ void ab_RegisterControls();
 
 // Builds a dialog from the program's own template; false when it cannot be made.
 bool ab_CreateDialog(ui_Dialog& dialog, wxWindow* parent, std::uint32_t templateId);
+
+// Runs handler when the dialog's button is clicked.
+void ab_OnButton(ui_Dialog& dialog, std::uint32_t id, std::function<void()> handler);
+// Ends a dialog with the code: its modal loop, or else it is hidden with that return code.
+void ab_EndDialog(wxDialog& dialog, int code);
 
 // A drop-down list's template height counts its open list; closed, it is made as tall as the
 // toolkit draws it, keeping the template's width.

@@ -139,28 +139,18 @@ CEditEntryDlg::CEditEntryDlg(IAddressBook* engine, IAddressEntry* entry, bool ad
 
 void CEditEntryDlg::BindHandlers() {
     const auto button = [this](std::uint32_t id, void (CEditEntryDlg::*handler)()) {
-        GetControl(id)->Bind(wxEVT_BUTTON,
-                             [this, handler](wxCommandEvent&) { (this->*handler)(); });
+        ab_OnButton(*this, id, [this, handler] { (this->*handler)(); });
     };
     button(kSave, &CEditEntryDlg::OnSave);
     button(kAdd, &CEditEntryDlg::OnAdd);
     button(kEdit, &CEditEntryDlg::OnEdit);
     button(kDelete, &CEditEntryDlg::OnDelete);
     button(kMakeEntry, &CEditEntryDlg::OnMakeEntry);
-    GetControl(kCancel)->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Finish(wxID_CANCEL); });
+    ab_OnButton(*this, kCancel, [this] { ab_EndDialog(*this, wxID_CANCEL); });
     m_tabs->Bind(ab_EVT_PAGE_TAB_CHANGED, [this](wxCommandEvent&) { OnSelchangeTab(); });
     m_pageList->Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) { UpdatePageButtons(); });
     m_pageList->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) { OnEdit(); });
     Bind(wxEVT_SIZE, &CEditEntryDlg::OnSize, this);
-}
-
-void CEditEntryDlg::Finish(int code) {
-    if (IsModal()) {
-        EndModal(code);
-        return;
-    }
-    SetReturnCode(code);
-    Hide();
 }
 
 int CEditEntryDlg::GetPage() const {
@@ -226,7 +216,7 @@ void CEditEntryDlg::OnSave() {
         ab_ShowComError(this, error, 344);
         return;
     }
-    Finish(wxID_OK);
+    ab_EndDialog(*this, wxID_OK);
 }
 
 bool CEditEntryDlg::StoreEntryProperties() {

@@ -48,8 +48,6 @@ private:
     std::string RowText(int page, IPropertySet* values);
     // Runs the page's record dialog; true when it ended with OK.
     bool RunRecordDialog(int page, IMultiProperty* record);
-    // Ends the dialog, modal or not.
-    void Finish(int code);
     void BindHandlers();
 
     // Resizing.

@@ -200,8 +200,7 @@ void CAddressBookDlg::CreateLetterTabs() {
 
 void CAddressBookDlg::BindHandlers() {
     const auto button = [this](std::uint32_t id, void (CAddressBookDlg::*handler)()) {
-        GetControl(id)->Bind(wxEVT_BUTTON,
-                             [this, handler](wxCommandEvent&) { (this->*handler)(); });
+        ab_OnButton(*this, id, [this, handler] { (this->*handler)(); });
     };
     button(kAddEntry, &CAddressBookDlg::OnAddEntry);
     button(kEditEntry, &CAddressBookDlg::OnEditEntry);

@@ -62,17 +62,8 @@ ab_RecordDialog::ab_RecordDialog(IMultiProperty* record, std::uint32_t templateI
     SetEscapeId(ui_ToWindowId(kCancel));
     for (const std::uint32_t id : {kRelationship, kMonth, kDay, kPhoneType})
         ab_FitDropDownList(GetControl(id));
-    GetControl(kOK)->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); });
-    GetControl(kCancel)->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Finish(wxID_CANCEL); });
-}
-
-void ab_RecordDialog::Finish(int code) {
-    if (IsModal()) {
-        EndModal(code);
-        return;
-    }
-    SetReturnCode(code);
-    Hide();
+    ab_OnButton(*this, kOK, [this] { OnOK(); });
+    ab_OnButton(*this, kCancel, [this] { ab_EndDialog(*this, wxID_CANCEL); });
 }
 
 bool ab_RecordDialog::FillTypeList(IAddressBook* engine, const std::string& table,
@@ -150,7 +141,7 @@ void CFamilyMemberDlg::OnOK() {
     } catch (const com_Error& error) {
         ab_ShowComError(this, error, 344);
     }
-    Finish(wxID_OK);
+    ab_EndDialog(*this, wxID_OK);
 }
 
 bool CFamilyMemberDlg::StoreMember() {
@@ -228,7 +219,7 @@ void COccasionDlg::OnOK() {
     } catch (const com_Error& error) {
         ab_ShowComError(this, error, 344);
     }
-    Finish(wxID_OK);
+    ab_EndDialog(*this, wxID_OK);
 }
 
 bool COccasionDlg::StoreOccasion(DATE date) {
@@ -275,7 +266,7 @@ void CPhoneDlg::OnOK() {
     } catch (const com_Error& error) {
         ab_ShowComError(this, error, 344);
     }
-    Finish(wxID_OK);
+    ab_EndDialog(*this, wxID_OK);
 }
 
 bool CPhoneDlg::StorePhone() {

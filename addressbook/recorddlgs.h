@@ -12,8 +12,7 @@
 
 class wxChoice;
 
-// The part the record dialogs share: the record, OK and Cancel, and the end of the dialog
-// whether it runs modally or not.
+// The part the record dialogs share: the record, OK and Cancel, and the type lists.
 class ab_RecordDialog : public ui_Dialog {
 public:
     bool IsMade() const { return m_made; }
@@ -22,7 +21,6 @@ public:
 
 protected:
     ab_RecordDialog(IMultiProperty* record, std::uint32_t templateId, wxWindow* parent);
-    void Finish(int code);
     // Fills a sorted type list from a static map and the ID-to-row map; false (after message
     // 345) when the book has no such map.
     bool FillTypeList(IAddressBook* engine, const std::string& table, const std::string& field,
