@@ -12,6 +12,8 @@
 #include <wx/renderer.h>
 #include <wx/settings.h>
 
+#include <algorithm>
+
 wxDEFINE_EVENT(ab_EVT_LETTER_TAB_CHANGED, wxCommandEvent);
 wxDEFINE_EVENT(ab_EVT_PAGE_TAB_CHANGED, wxCommandEvent);
 
@@ -91,6 +93,27 @@ void ab_MoveControl(wxWindow* control, const ab_ControlRect& rect, bool show) {
         control->Refresh();
         control->Show();
     }
+}
+
+void ab_LayOutDialog(ui_Dialog& dialog, std::span<const ab_ControlMove> moves, wxSize initial,
+                     wxSize previous,
+                     const std::function<const ab_ControlRect*(std::uint32_t id)>& rectOf,
+                     const std::function<bool(ab_ShownWhen when)>& shownNow) {
+    const wxSize client = dialog.GetClientSize();
+    const int dx = client.x - initial.x;
+    const int dy = client.y - initial.y;
+    const auto move = [&](const ab_ControlMove& row) {
+        if (const ab_ControlRect* recorded = rectOf(row.id))
+            ab_MoveControl(dialog.GetControl(row.id), ab_MovedRect(row, *recorded, dx, dy),
+                           shownNow(row.shown));
+    };
+    // The controls the window grows toward move first, so none is drawn over another.
+    if (client.x > previous.x || client.y > previous.y)
+        std::ranges::for_each(moves, move);
+    else
+        std::ranges::for_each(moves.rbegin(), moves.rend(), move);
+    if (wxWindow* grip = dialog.GetControl(1062))
+        grip->Show(!dialog.IsMaximized());
 }
 
 // --- ab_EditEntryTabs ---

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,7 +17,9 @@
 #include <wx/vlbox.h>
 #include <wx/window.h>
 
+struct ab_ControlMove;
 struct ab_ControlRect;
+enum class ab_ShownWhen;
 class ui_Dialog;
 
 // Registers the template classes "entry list", "letter tabs", "letter label", "edit entry tabs"
@@ -34,6 +37,15 @@ void ab_EndDialog(wxDialog& dialog, int code);
 // A drop-down list's template height counts its open list; closed, it is made as tall as the
 // toolkit draws it, keeping the template's width.
 void ab_FitDropDownList(wxWindow* list);
+
+// Moves and stretches a dialog's controls for its new client size (initial: the size their
+// rectangles were recorded at; previous: the size before this move) and hides the size grip
+// 1062 while maximised. rectOf answers a control's recorded rectangle (null: not moved),
+// shownNow whether it belongs to what the dialog shows now.
+void ab_LayOutDialog(ui_Dialog& dialog, std::span<const ab_ControlMove> moves, wxSize initial,
+                     wxSize previous,
+                     const std::function<const ab_ControlRect*(std::uint32_t id)>& rectOf,
+                     const std::function<bool(ab_ShownWhen when)>& shownNow);
 
 // The control's rectangle in its dialog's client area.
 ab_ControlRect ab_RecordControlRect(const wxWindow& control);

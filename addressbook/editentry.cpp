@@ -472,23 +472,12 @@ void CEditEntryDlg::OnSize(wxSizeEvent& event) {
     if (!m_layoutRecorded || IsIconized())
         return;
     const EditEntryLayout& layout = *SharedLayout();
-    const wxSize client = GetClientSize();
-    const int dx = client.x - layout.initialClient.x;
-    const int dy = client.y - layout.initialClient.y;
-    const bool grows = client.x > m_previousClient.x || client.y > m_previousClient.y;
-    const auto moves = ab_EditEntryMoves();
-    const auto move = [&](const ab_ControlMove& row) {
-        const auto it = layout.records.find(row.id);
-        if (it != layout.records.end())
-            ab_MoveControl(GetControl(row.id), ab_MovedRect(row, it->second, dx, dy),
-                           IsShownNow(row.shown));
-    };
-    // The controls the window grows toward move first, so none is drawn over another.
-    if (grows)
-        std::ranges::for_each(moves, move);
-    else
-        std::ranges::for_each(moves.rbegin(), moves.rend(), move);
-    m_previousClient = client;
-    if (wxWindow* grip = GetControl(kSizeGrip))
-        grip->Show(!IsMaximized());
+    ab_LayOutDialog(
+        *this, ab_EditEntryMoves(), layout.initialClient, m_previousClient,
+        [&layout](std::uint32_t id) -> const ab_ControlRect* {
+            const auto it = layout.records.find(id);
+            return it == layout.records.end() ? nullptr : &it->second;
+        },
+        [this](ab_ShownWhen when) { return IsShownNow(when); });
+    m_previousClient = GetClientSize();
 }

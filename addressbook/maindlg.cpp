@@ -555,25 +555,17 @@ void CAddressBookDlg::OnSize(wxSizeEvent& event) {
 }
 
 void CAddressBookDlg::LayOut() {
-    const wxSize client = GetClientSize();
-    const int dx = client.x - m_initialClient.x;
-    const int dy = client.y - m_initialClient.y;
-    const bool grows = client.x > m_previousClient.x || client.y > m_previousClient.y;
-    const auto moves = ab_MainDialogMoves();
-    const auto move = [&](const ab_ControlMove& row) {
-        const ab_ControlRect recorded =
-            row.id == kEntryList ? CurrentListRect() : m_records[row.id];
-        ab_MoveControl(GetControl(row.id), ab_MovedRect(row, recorded, dx, dy),
-                       IsShownNow(row.shown));
-    };
-    // The controls the window grows toward move first, so none is drawn over another.
-    if (grows)
-        std::ranges::for_each(moves, move);
-    else
-        std::ranges::for_each(moves.rbegin(), moves.rend(), move);
-    m_previousClient = client;
-    if (wxWindow* grip = GetControl(kSizeGrip))
-        grip->Show(!IsMaximized());
+    ab_LayOutDialog(
+        *this, ab_MainDialogMoves(), m_initialClient, m_previousClient,
+        [this](std::uint32_t id) -> const ab_ControlRect* {
+            if (id == kEntryList) {
+                m_currentListRect = CurrentListRect();
+                return &m_currentListRect;
+            }
+            return &m_records[id];
+        },
+        [this](ab_ShownWhen when) { return IsShownNow(when); });
+    m_previousClient = GetClientSize();
 }
 
 // --- placement ---
