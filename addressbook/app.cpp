@@ -1,5 +1,6 @@
 #include "addressbook/app.h"
 
+#include "addressbook/editentry.h"
 #include "addressbook/maindlg.h"
 #include "addressbook/messages.h"
 #include "addressbook/module.h"
@@ -8,6 +9,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 CAddressBookApp::CAddressBookApp(os_SingleInstance& instance) : m_instance(instance) {}
@@ -15,6 +17,9 @@ CAddressBookApp::CAddressBookApp(os_SingleInstance& instance) : m_instance(insta
 bool CAddressBookApp::OnInit() {
     ab_GetModule();
     ab_SetMessageCaption();
+    ab_EntryDialogs dialogs;
+    dialogs.editEntry = ab_RunEditEntry;
+    ab_SetEntryDialogs(std::move(dialogs));
     return true;
 }
 

@@ -1,5 +1,8 @@
 #include "addressbook/controls.h"
 
+#include "addressbook/layout.h"
+#include "addressbook/module.h"
+
 #include "platform/os/codepage.h"
 #include "platform/res/resource.h"
 #include "platform/ui/command.h"
@@ -9,7 +12,10 @@
 #include <wx/renderer.h>
 #include <wx/settings.h>
 
+#include <algorithm>
+
 wxDEFINE_EVENT(ab_EVT_LETTER_TAB_CHANGED, wxCommandEvent);
+wxDEFINE_EVENT(ab_EVT_PAGE_TAB_CHANGED, wxCommandEvent);
 
 namespace {
 
@@ -33,6 +39,7 @@ void ab_RegisterControls() {
     ui_Dialog::RegisterControlClass("entry list", Plain<CEntryListBox>());
     ui_Dialog::RegisterControlClass("letter tabs", Plain<ab_LetterTabs>());
     ui_Dialog::RegisterControlClass("size grip", Plain<ab_SizeGrip>());
+    ui_Dialog::RegisterControlClass("edit entry tabs", Plain<ab_EditEntryTabs>());
     ui_Dialog::RegisterControlClass(
         "letter label",
         [](wxWindow* parent, const res_DialogControl& control, const wxRect& pixels) {
@@ -40,6 +47,164 @@ void ab_RegisterControls() {
                                       Utf8(os_Cp1252ToUtf8(control.text)), pixels.GetPosition(),
                                       pixels.GetSize());
         });
+}
+
+bool ab_CreateDialog(ui_Dialog& dialog, wxWindow* parent, std::uint32_t templateId) {
+    ab_RegisterControls();
+    const res_DialogTemplate* made = ab_GetModule().FindDialog(templateId);
+    return made && dialog.Create(parent, templateId, *made);
+}
+
+void ab_OnButton(ui_Dialog& dialog, std::uint32_t id, std::function<void()> handler) {
+    dialog.GetControl(id)->Bind(wxEVT_BUTTON,
+                                [handler = std::move(handler)](wxCommandEvent&) { handler(); });
+}
+
+void ab_EndDialog(wxDialog& dialog, int code) {
+    if (dialog.IsModal()) {
+        dialog.EndModal(code);
+        return;
+    }
+    dialog.SetReturnCode(code);
+    dialog.Hide();
+}
+
+void ab_FitDropDownList(wxWindow* list) {
+    if (!list)
+        return;
+    const wxSize templateSize = list->GetSize();
+    list->SetMinSize(wxDefaultSize); // the template's size, which the control took as least
+    list->InvalidateBestSize();
+    list->SetSize(wxSize(templateSize.x, list->GetBestSize().y));
+}
+
+ab_ControlRect ab_RecordControlRect(const wxWindow& control) {
+    const wxRect rect = control.GetRect();
+    return {rect.x, rect.y, rect.width, rect.height};
+}
+
+void ab_MoveControl(wxWindow* control, const ab_ControlRect& rect, bool show) {
+    if (!control)
+        return;
+    if (show)
+        control->Hide();
+    control->SetSize(rect.x, rect.y, rect.width, rect.height);
+    if (show) {
+        control->Refresh();
+        control->Show();
+    }
+}
+
+void ab_LayOutDialog(ui_Dialog& dialog, std::span<const ab_ControlMove> moves, wxSize initial,
+                     wxSize previous,
+                     const std::function<const ab_ControlRect*(std::uint32_t id)>& rectOf,
+                     const std::function<bool(ab_ShownWhen when)>& shownNow) {
+    const wxSize client = dialog.GetClientSize();
+    const int dx = client.x - initial.x;
+    const int dy = client.y - initial.y;
+    const auto move = [&](const ab_ControlMove& row) {
+        if (const ab_ControlRect* recorded = rectOf(row.id))
+            ab_MoveControl(dialog.GetControl(row.id), ab_MovedRect(row, *recorded, dx, dy),
+                           shownNow(row.shown));
+    };
+    // The controls the window grows toward move first, so none is drawn over another.
+    if (client.x > previous.x || client.y > previous.y)
+        std::ranges::for_each(moves, move);
+    else
+        std::ranges::for_each(moves.rbegin(), moves.rend(), move);
+    if (wxWindow* grip = dialog.GetControl(1062))
+        grip->Show(!dialog.IsMaximized());
+}
+
+// --- ab_EditEntryTabs ---
+
+namespace {
+
+constexpr int kTabPadding = 6; // pixels left and right of a tab's text
+constexpr int kTabRaise = 2;   // the selected tab stands this much taller
+
+} // namespace
+
+ab_EditEntryTabs::ab_EditEntryTabs(wxWindow* parent, wxWindowID id, const wxPoint& at,
+                                   const wxSize& size)
+    : wxWindow(parent, id, at, size, wxFULL_REPAINT_ON_RESIZE) {
+    Bind(wxEVT_PAINT, &ab_EditEntryTabs::OnPaint, this);
+    Bind(wxEVT_LEFT_DOWN, &ab_EditEntryTabs::OnLeftDown, this);
+}
+
+void ab_EditEntryTabs::AppendTab(const std::string& text) {
+    m_texts.push_back(Utf8(text));
+    if (m_selection < 0)
+        m_selection = 0;
+    Refresh();
+}
+
+void ab_EditEntryTabs::SetSelection(int tab) {
+    if (tab < 0 || tab >= static_cast<int>(m_texts.size()) || tab == m_selection)
+        return;
+    m_selection = tab;
+    Refresh();
+}
+
+void ab_EditEntryTabs::SelectByUser(int tab) {
+    if (tab < 0 || tab >= static_cast<int>(m_texts.size()) || tab == m_selection)
+        return;
+    SetSelection(tab);
+    wxCommandEvent event(ab_EVT_PAGE_TAB_CHANGED, GetId());
+    event.SetEventObject(this);
+    event.SetInt(tab);
+    ProcessWindowEvent(event);
+}
+
+wxRect ab_EditEntryTabs::GetItemRect(int tab) const {
+    if (tab < 0 || tab >= static_cast<int>(m_texts.size()))
+        return {};
+    const int height = GetCharHeight() + 2 * kTabRaise + 2;
+    int x = kTabRaise;
+    for (int before = 0; before < tab; ++before)
+        x += GetTextExtent(m_texts[before]).x + 2 * kTabPadding;
+    return {x, 0, GetTextExtent(m_texts[tab]).x + 2 * kTabPadding, height};
+}
+
+void ab_EditEntryTabs::OnPaint(wxPaintEvent&) {
+    wxPaintDC dc(this);
+    dc.SetFont(GetFont());
+    const wxColour page = ab_LetterTabs::SelectedFace();
+    const wxColour edge = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW);
+    dc.SetBackground(wxBrush(GetParent()->GetBackgroundColour()));
+    dc.Clear();
+    const wxSize size = GetClientSize();
+    const int top = GetItemRect(0).GetBottom();
+    dc.SetPen(wxPen(edge));
+    dc.SetBrush(wxBrush(page));
+    dc.DrawRectangle(0, top, size.x, size.y - top);
+    dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT));
+    for (int tab = 0; tab < static_cast<int>(m_texts.size()); ++tab) {
+        const bool selected = tab == m_selection;
+        wxRect item = GetItemRect(tab);
+        if (!selected)
+            item.Deflate(0, kTabRaise / 2).Offset(0, kTabRaise);
+        dc.SetBrush(wxBrush(selected ? page : ab_LetterTabs::OtherFace()));
+        dc.DrawRoundedRectangle(item.x, item.y, item.width, item.height + 3, 3);
+        if (selected) {
+            // The selected tab opens into the page.
+            dc.SetPen(wxPen(page));
+            dc.DrawLine(item.x + 1, top, item.GetRight(), top);
+            dc.SetPen(wxPen(edge));
+        }
+        const wxSize text = dc.GetTextExtent(m_texts[tab]);
+        dc.DrawText(m_texts[tab], item.x + (item.width - text.x) / 2,
+                    item.y + (item.height - text.y) / 2 + (selected ? 0 : -1));
+    }
+}
+
+void ab_EditEntryTabs::OnLeftDown(wxMouseEvent& event) {
+    for (int tab = 0; tab < static_cast<int>(m_texts.size()); ++tab)
+        if (GetItemRect(tab).Contains(event.GetPosition())) {
+            SelectByUser(tab);
+            return;
+        }
+    event.Skip();
 }
 
 // --- CEntryListBox ---

@@ -18,6 +18,12 @@ T* Checked(T* object) {
     return object;
 }
 
+std::optional<std::string> TextOf(const com_Variant& value) {
+    if (value.Get().vt != VT_BSTR)
+        return std::nullopt;
+    return com_BstrToUtf8(value.Get().bstrVal);
+}
+
 } // namespace
 
 void ab_Check(HRESULT code, IUnknown* object, const IID& iid) {
@@ -97,13 +103,8 @@ ab_Ref<IPropertySet> ab_GetProperties(IAddressEntry* entry) {
 }
 
 std::optional<std::string> ab_GetText(IPropertySet* set, const std::string& name) {
-    com_Variant value;
-    std::int32_t found = 0;
-    ab_Check(Checked(set)->GetProperty(Text(name).get(), &value.Get(), &found), set,
-             IID_IPropertySet);
-    if (!found || value.Get().vt != VT_BSTR)
-        return std::nullopt;
-    return com_BstrToUtf8(value.Get().bstrVal);
+    const auto value = ab_GetValue(set, name);
+    return value ? TextOf(*value) : std::nullopt;
 }
 
 std::optional<std::string> ab_GetLine(IPropertySet* set, const std::string& name,
@@ -115,4 +116,151 @@ std::optional<std::string> ab_GetLine(IPropertySet* set, const std::string& name
     if (!found)
         return std::nullopt;
     return com_BstrToUtf8(line);
+}
+
+bool ab_SetValue(IPropertySet* set, const std::string& name, const VARIANT& value) {
+    std::int32_t done = 0;
+    ab_Check(Checked(set)->SetProperty(Text(name).get(), value, &done), set, IID_IPropertySet);
+    return done != 0;
+}
+
+std::optional<com_Variant> ab_GetValue(IPropertySet* set, const std::string& name) {
+    com_Variant value;
+    std::int32_t found = 0;
+    ab_Check(Checked(set)->GetProperty(Text(name).get(), &value.Get(), &found), set,
+             IID_IPropertySet);
+    if (!found)
+        return std::nullopt;
+    return value;
+}
+
+bool ab_SetText(IPropertySet* set, const std::string& name, const std::string& value) {
+    com_Variant variant;
+    variant.Get().vt = VT_BSTR;
+    variant.Get().bstrVal = com_BstrFromUtf8(value);
+    return ab_SetValue(set, name, variant.Get());
+}
+
+std::optional<std::int32_t> ab_GetInt32(IPropertySet* set, const std::string& name) {
+    const auto value = ab_GetValue(set, name);
+    com_Variant number;
+    if (!value || com_Failed(com_VariantChangeType(&number.Get(), &value->Get(), VT_I4)))
+        return std::nullopt;
+    return number.Get().lVal;
+}
+
+bool ab_SetInt32(IPropertySet* set, const std::string& name, std::int32_t value) {
+    com_Variant variant;
+    variant.Get().vt = VT_I4;
+    variant.Get().lVal = value;
+    return ab_SetValue(set, name, variant.Get());
+}
+
+std::optional<com_SystemTime> ab_GetDate(IPropertySet* set, const std::string& name) {
+    const auto value = ab_GetValue(set, name);
+    if (!value)
+        return std::nullopt;
+    const VARTYPE type = value->Get().vt;
+    if (type == VT_EMPTY || type == VT_NULL || (TextOf(*value) && TextOf(*value)->empty()))
+        return std::nullopt;
+    com_Variant date;
+    com_SystemTime time;
+    if (com_Failed(com_VariantChangeType(&date.Get(), &value->Get(), VT_DATE)) ||
+        !com_VariantTimeToSystemTime(date.Get().date, &time))
+        return std::nullopt;
+    return time;
+}
+
+bool ab_SetDate(IPropertySet* set, const std::string& name, DATE value) {
+    com_Variant variant;
+    variant.Get().vt = VT_DATE;
+    variant.Get().date = value;
+    return ab_SetValue(set, name, variant.Get());
+}
+
+bool ab_Save(IAddressEntry* entry) {
+    std::int32_t done = 0;
+    ab_Check(Checked(entry)->Save(&done), entry, IID_IAddressEntry);
+    return done != 0;
+}
+
+ab_Ref<IIDCollection> ab_GetMultiIDs(IAddressEntry* entry, const std::string& table, bool& found) {
+    ab_Ref<IIDCollection> ids;
+    std::int32_t done = 0;
+    ab_Check(Checked(entry)->GetMultiIDs(Text(table).get(), ids.Out(), &done), entry,
+             IID_IAddressEntry);
+    found = done != 0 && ids;
+    return ids;
+}
+
+ab_Ref<IMultiProperty> ab_GetMultiProperty(IAddressEntry* entry, const std::string& table,
+                                           std::int32_t id) {
+    ab_Ref<IMultiProperty> record;
+    ab_Check(Checked(entry)->GetMultiProperty(Text(table).get(), id, record.Out()), entry,
+             IID_IAddressEntry);
+    return record;
+}
+
+ab_Ref<IMultiProperty> ab_NewMultiProperty(IAddressEntry* entry, const std::string& table) {
+    ab_Ref<IMultiProperty> record;
+    ab_Check(Checked(entry)->NewMultiProperty(Text(table).get(), record.Out()), entry,
+             IID_IAddressEntry);
+    return record;
+}
+
+bool ab_RemoveMultiProperty(IAddressEntry* entry, const std::string& table, std::int32_t id) {
+    std::int32_t done = 0;
+    ab_Check(Checked(entry)->RemoveMultiProperty(Text(table).get(), id, &done), entry,
+             IID_IAddressEntry);
+    return done != 0;
+}
+
+ab_Ref<IPropertySet> ab_GetProperties(IMultiProperty* record) {
+    ab_Ref<IPropertySet> set;
+    ab_Check(Checked(record)->GetProperties(set.Out()), record, IID_IMultiProperty);
+    return set;
+}
+
+bool ab_Remove(IMultiProperty* record) {
+    std::int32_t done = 0;
+    ab_Check(Checked(record)->Remove(&done), record, IID_IMultiProperty);
+    return done != 0;
+}
+
+std::optional<std::string> ab_GetStaticField(IAddressBook* book, const std::string& table,
+                                             const std::string& field, std::int32_t id) {
+    com_Variant value;
+    std::int32_t found = 0;
+    ab_Check(Checked(book)->GetStaticField(Text(table).get(), Text(field).get(), id, &value.Get(),
+                                           &found),
+             book, IID_IAddressBook);
+    return found ? TextOf(value) : std::nullopt;
+}
+
+ab_Ref<IStaticMap> ab_GetStaticMap(IAddressBook* book, const std::string& table,
+                                   const std::string& field, bool& found) {
+    ab_Ref<IStaticMap> map;
+    std::int32_t done = 0;
+    ab_Check(Checked(book)->GetStaticMap(Text(table).get(), Text(field).get(), map.Out(), &done),
+             book, IID_IAddressBook);
+    found = done != 0 && map;
+    return map;
+}
+
+std::int32_t ab_Count(IStaticMap* map) {
+    std::int32_t count = 0;
+    ab_Check(Checked(map)->Count(&count), map, IID_IStaticMap);
+    return count;
+}
+
+std::int32_t ab_MapID(IStaticMap* map, std::int32_t index) {
+    std::int32_t id = 0;
+    ab_Check(Checked(map)->ID(index, &id), map, IID_IStaticMap);
+    return id;
+}
+
+std::optional<std::string> ab_MapField(IStaticMap* map, std::int32_t index) {
+    com_Variant value;
+    ab_Check(Checked(map)->Field(index, &value.Get()), map, IID_IStaticMap);
+    return TextOf(value);
 }

@@ -89,28 +89,6 @@ ab_EntryDialogs& EntryDialogs() {
     return dialogs;
 }
 
-ab_ControlRect ToRecord(const wxRect& rect) {
-    return {rect.x, rect.y, rect.width, rect.height};
-}
-
-wxRect ToRect(const ab_ControlRect& rect) {
-    return {rect.x, rect.y, rect.width, rect.height};
-}
-
-// Moves a control; a control shown now is hidden while it moves and shown again, one that is
-// not stays hidden.
-void MoveControl(wxWindow* control, const ab_ControlRect& rect, bool show) {
-    if (!control)
-        return;
-    if (show)
-        control->Hide();
-    control->SetSize(ToRect(rect));
-    if (show) {
-        control->Refresh();
-        control->Show();
-    }
-}
-
 } // namespace
 
 void ab_SetEntryDialogs(ab_EntryDialogs dialogs) {
@@ -148,15 +126,8 @@ bool CAddressBookDlg::Create() {
             icons.AddIcon(icon);
         }
     SetIcons(icons);
-    // A drop-down list's template height counts its open list; closed, it is as tall as the
-    // toolkit draws it.
-    for (const std::uint32_t id : {kFieldCombo, kCriteriaCombo}) {
-        wxWindow* combo = GetControl(id);
-        const wxSize templateSize = combo->GetSize();
-        combo->SetMinSize(wxDefaultSize); // the template's size, which the control took as least
-        combo->InvalidateBestSize();
-        combo->SetSize(wxSize(templateSize.x, combo->GetBestSize().y));
-    }
+    for (const std::uint32_t id : {kFieldCombo, kCriteriaCombo})
+        ab_FitDropDownList(GetControl(id));
     FillCombos();
     CreateLetterTabs();
     BindHandlers();
@@ -229,8 +200,7 @@ void CAddressBookDlg::CreateLetterTabs() {
 
 void CAddressBookDlg::BindHandlers() {
     const auto button = [this](std::uint32_t id, void (CAddressBookDlg::*handler)()) {
-        GetControl(id)->Bind(wxEVT_BUTTON,
-                             [this, handler](wxCommandEvent&) { (this->*handler)(); });
+        ab_OnButton(*this, id, [this, handler] { (this->*handler)(); });
     };
     button(kAddEntry, &CAddressBookDlg::OnAddEntry);
     button(kEditEntry, &CAddressBookDlg::OnEditEntry);
@@ -543,7 +513,7 @@ void CAddressBookDlg::RecordLayout() {
     SetMinSize(GetSize());
     for (const auto& move : ab_MainDialogMoves())
         if (wxWindow* control = GetControl(move.id))
-            m_records[move.id] = ToRecord(control->GetRect());
+            m_records[move.id] = ab_RecordControlRect(*control);
     m_sortedListRect = m_records[kEntryList];
     m_filteredListRect =
         ab_FilteredListRect(m_records[kSearchGroup], m_records[kAddEntry], m_records[kListAll]);
@@ -572,7 +542,7 @@ void CAddressBookDlg::MoveList() {
     const int dy = client.y - m_initialClient.y;
     const auto moves = ab_MainDialogMoves();
     const auto it = std::ranges::find(moves, kEntryList, &ab_ControlMove::id);
-    MoveControl(m_list, ab_MovedRect(*it, CurrentListRect(), dx, dy), true);
+    ab_MoveControl(m_list, ab_MovedRect(*it, CurrentListRect(), dx, dy), true);
 }
 
 void CAddressBookDlg::OnSize(wxSizeEvent& event) {
@@ -585,24 +555,17 @@ void CAddressBookDlg::OnSize(wxSizeEvent& event) {
 }
 
 void CAddressBookDlg::LayOut() {
-    const wxSize client = GetClientSize();
-    const int dx = client.x - m_initialClient.x;
-    const int dy = client.y - m_initialClient.y;
-    const bool grows = client.x > m_previousClient.x || client.y > m_previousClient.y;
-    const auto moves = ab_MainDialogMoves();
-    const auto move = [&](const ab_ControlMove& row) {
-        const ab_ControlRect recorded =
-            row.id == kEntryList ? CurrentListRect() : m_records[row.id];
-        MoveControl(GetControl(row.id), ab_MovedRect(row, recorded, dx, dy), IsShownNow(row.shown));
-    };
-    // The controls the window grows toward move first, so none is drawn over another.
-    if (grows)
-        std::ranges::for_each(moves, move);
-    else
-        std::ranges::for_each(moves.rbegin(), moves.rend(), move);
-    m_previousClient = client;
-    if (wxWindow* grip = GetControl(kSizeGrip))
-        grip->Show(!IsMaximized());
+    ab_LayOutDialog(
+        *this, ab_MainDialogMoves(), m_initialClient, m_previousClient,
+        [this](std::uint32_t id) -> const ab_ControlRect* {
+            if (id == kEntryList) {
+                m_currentListRect = CurrentListRect();
+                return &m_currentListRect;
+            }
+            return &m_records[id];
+        },
+        [this](ab_ShownWhen when) { return IsShownNow(when); });
+    m_previousClient = GetClientSize();
 }
 
 // --- placement ---

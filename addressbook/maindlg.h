@@ -111,5 +111,6 @@ private:
     std::map<std::uint32_t, ab_ControlRect> m_records;
     ab_ControlRect m_sortedListRect;
     ab_ControlRect m_filteredListRect;
+    ab_ControlRect m_currentListRect; // the list's while a resize moves it
     wxRect m_normalRect; // the window's rectangle when last neither maximised nor minimised
 };

@@ -1,5 +1,6 @@
 #include "addressbook/smalldialogs.h"
 
+#include "addressbook/controls.h"
 #include "addressbook/module.h"
 #include "platform/ui/picture.h"
 
@@ -13,11 +14,6 @@ namespace {
 constexpr std::uint32_t kAboutTemplate = 208;
 constexpr std::uint32_t kDeleteTemplate = 207;
 
-bool CreateFromModule(ui_Dialog& dialog, wxWindow* parent, std::uint32_t id) {
-    const res_DialogTemplate* made = ab_GetModule().FindDialog(id);
-    return made && dialog.Create(parent, id, *made);
-}
-
 // Sets a static's text as it stands: "&" is no mnemonic there.
 void SetPlainText(ui_Dialog& dialog, std::uint32_t id, const std::string& utf8) {
     if (auto* text = dynamic_cast<wxStaticText*>(dialog.GetControl(id)))
@@ -27,7 +23,7 @@ void SetPlainText(ui_Dialog& dialog, std::uint32_t id, const std::string& utf8) 
 } // namespace
 
 CAboutDlg::CAboutDlg(wxWindow* parent) {
-    m_made = CreateFromModule(*this, parent, kAboutTemplate);
+    m_made = ab_CreateDialog(*this, parent, kAboutTemplate);
     if (!m_made)
         return;
     if (auto* icon = dynamic_cast<wxStaticBitmap*>(GetControl(1065)))
@@ -38,7 +34,7 @@ CAboutDlg::CAboutDlg(wxWindow* parent) {
 }
 
 CDeleteConfirmDlg::CDeleteConfirmDlg(wxWindow* parent) {
-    m_made = CreateFromModule(*this, parent, kDeleteTemplate);
+    m_made = ab_CreateDialog(*this, parent, kDeleteTemplate);
     if (!m_made)
         return;
     m_icon = wxArtProvider::GetBitmap(wxART_WARNING, wxART_MESSAGE_BOX);

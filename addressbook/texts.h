@@ -33,3 +33,15 @@ using ab_StringLookup = std::function<bool(std::uint32_t id, std::string& text)>
 // "Software\<company>\<profile>\" from strings 100, 101 and 102; string 100 falls back to
 // "Software", string 102 to "HalvornAddressBook 2.0", string 101 to nothing.
 std::string ab_MakeRegistryBase(const ab_StringLookup& lookup);
+
+// The text without white space at its end.
+std::string ab_TrimTrailingSpace(std::string text);
+// Whether the first character of the UTF-8 text is a letter by Unicode's alphabetic test; a
+// blank, a digit or an empty text is none.
+bool ab_BeginsWithLetter(std::string_view utf8);
+// The Year field: at most 31 characters read as a decimal integer after blanks; -1 for a value
+// that overflows, and for 0 unless the first character after spaces and tabs is "0".
+int ab_ParseYear(std::string_view text);
+
+// A date in the locale's long format (UTF-8), at most 256 characters.
+std::string ab_LongDateText(int year, int month, int day);

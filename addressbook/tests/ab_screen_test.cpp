@@ -4,12 +4,15 @@
 
 #include "addressbook/app.h"
 #include "addressbook/controls.h"
+#include "addressbook/editentry.h"
+#include "addressbook/recorddlgs.h"
 #include "platform/os/instance.h"
 #include "platform/ui/screenshot.h"
 #include "testdata/program.h"
 
 #include <wx/app.h>
 #include <wx/choice.h>
+#include <wx/listbox.h>
 #include <wx/radiobut.h>
 #include <wx/stopwatch.h>
 #include <wx/textctrl.h>
@@ -71,6 +74,37 @@ TEST_F(AbScreen, MainDialogPictures) {
     EXPECT_EQ(Rows(*dialog).size(), 3u);
     EXPECT_TRUE(dynamic_cast<wxRadioButton*>(dialog->GetControl(1019))->GetValue());
     EXPECT_FALSE(dynamic_cast<wxRadioButton*>(dialog->GetControl(1018))->GetValue());
+}
+
+TEST_F(AbScreen, EditEntryAndOccasionPictures) {
+    const std::int32_t id = Add({"Smith", "Ann", "Lee", "1 Main St\r\nSpringfield"});
+    AddRecord(id, "Telephone", {{"TelephoneNumber", "555 0100"}, {"TelephoneDescriptionID", "1"}});
+    AddRecord(id, "Telephone", {{"TelephoneNumber", "555 0199"}, {"TelephoneDescriptionID", "3"}});
+    const ab_Ref<IAddressEntry> entry = ab_GetEntry(m_helper.Get(), id);
+    CEditEntryDlg dialog(m_helper.Get(), entry.Get(), false, nullptr);
+    ASSERT_TRUE(dialog.IsMade());
+    dialog.Show();
+    dialog.Raise();
+    dialog.GetTabs().SelectByUser(3);
+    ASSERT_EQ(dialog.GetPageList().GetCount(), 2u);
+    dialog.GetPageList().SetSelection(0);
+    dialog.UpdatePageButtons();
+    LetDraw();
+    const std::string phones = Picture("edit_entry_phones.png");
+    EXPECT_TRUE(ui_WriteScreenPng(phones, &dialog));
+    EXPECT_TRUE(std::filesystem::exists(phones));
+    dialog.Hide();
+
+    const ab_Ref<IMultiProperty> record = ab_NewMultiProperty(entry.Get(), "Occasion");
+    COccasionDlg occasion(record.Get(), nullptr);
+    ASSERT_TRUE(occasion.IsMade());
+    occasion.Show();
+    occasion.Raise();
+    Type(occasion, 1045, "Birthday");
+    LetDraw();
+    const std::string picture = Picture("occasion.png");
+    EXPECT_TRUE(ui_WriteScreenPng(picture, &occasion));
+    EXPECT_TRUE(std::filesystem::exists(picture));
 }
 
 TEST_F(AbScreen, ASecondStartHandsOverToTheFirstAndEndsWithZero) {

@@ -1,8 +1,10 @@
 // The display-free parts of the address book program: the rows' lines, the error texts and
-// messages, the registry base, and the shares by which resizing moves the controls.
+// messages, the registry base, the checks and dates of the Edit Entry dialogs, and the shares by
+// which resizing moves the controls.
 #include "addressbook/layout.h"
 #include "addressbook/module.h"
 #include "addressbook/texts.h"
+#include "testdata/locale.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +89,67 @@ TEST(AbTexts, TheRegistryBaseFallsBackToTheOlderProfileName) {
               "Software\\Halvorn Tessary\\HalvornAddressBook 2.0\\");
     EXPECT_EQ(ab_MakeRegistryBase(without(100)),
               "Software\\Halvorn Tessary\\HalvornAddressBook 3.0\\");
+}
+
+TEST(AbTexts, ALastNameMustBeginWithALetterByUnicodesTest) {
+    struct Case {
+        const char* text;
+        bool letter;
+    };
+    const Case cases[] = {
+        {"Smith", true},        {"van Dijk", true},     {"\xC3\xA9lan", true}, // "élan"
+        {"\xC3\x89mile", true}, {"\xCE\xA9mega", true}, // capital E acute, Greek omega
+        {" Smith", false},      {"9lives", false},      {"", false},
+        {"-Ann", false},        {"\xC3", false}, // a lone lead byte
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ab_BeginsWithLetter(c.text), c.letter) << c.text;
+}
+
+TEST(AbTexts, TrailingWhiteSpaceIsTrimmedAndLeadingKept) {
+    EXPECT_EQ(ab_TrimTrailingSpace("Ann  \t\r\n"), "Ann");
+    EXPECT_EQ(ab_TrimTrailingSpace("  Ann Lee "), "  Ann Lee");
+    EXPECT_EQ(ab_TrimTrailingSpace(" \t "), "");
+    EXPECT_EQ(ab_TrimTrailingSpace("1 Main St\r\nSpringfield\r\n"), "1 Main St\r\nSpringfield");
+}
+
+TEST(AbTexts, TheYearFieldParsesLikeTheDialogExchange) {
+    struct Case {
+        const char* text;
+        int year;
+    };
+    const Case cases[] = {
+        {"2003", 2003},
+        {"2003ab", 2003},
+        {"  1999", 1999},
+        {"\t 0", 0},
+        {"0", 0},
+        {"000", 0},
+        {"abc", -1},
+        {"", -1},
+        {" x0", -1},
+        {"-5", -5},
+        {"67137", 67137},
+        {"99999999999", -1},
+        {"-99999999999", -1},
+        {"2147483647", 2147483647},
+        // Only the first 31 characters count.
+        {"00000000000000000000000000000002003", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ab_ParseYear(c.text), c.year) << '"' << c.text << '"';
+}
+
+TEST(AbTexts, DatesShowInTheLocalesLongFormat) {
+    const testdata::LocaleScope english;
+    EXPECT_EQ(ab_LongDateText(2000, 1, 1), "Saturday, January 1, 2000");
+    EXPECT_EQ(ab_LongDateText(2004, 2, 29), "Sunday, February 29, 2004");
+    EXPECT_EQ(ab_LongDateText(1601, 1, 1), "Monday, January 1, 1601");
+    EXPECT_EQ(ab_LongDateText(9999, 12, 31), "Friday, December 31, 9999");
+    const testdata::LocaleScope german(testdata::GermanLocale());
+    const std::string date = ab_LongDateText(2026, 3, 1);
+    EXPECT_NE(date.find("2026"), std::string::npos) << date;
+    EXPECT_NE(date.find("1. M"), std::string::npos) << date;
 }
 
 TEST(AbLayout, SharesTruncateAndTheFilteredListFitsBetweenItsNeighbours) {

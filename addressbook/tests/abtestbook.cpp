@@ -12,6 +12,10 @@
 
 #include <wx/app.h>
 #include <wx/stopwatch.h>
+#include <wx/textctrl.h>
+
+#include <algorithm>
+#include <set>
 
 namespace abtest {
 
@@ -58,6 +62,7 @@ void AddressBookTest::SetUp() {
 
 void AddressBookTest::TearDown() {
     ui_SetMessageBoxHook({});
+    m_reader.Reset();
     m_helper.Reset();
     com_CoUninitialize();
     reg_Registry::ResetForTesting();
@@ -107,7 +112,78 @@ std::vector<std::string> AddressBookTest::TakeMessages() {
     return texts;
 }
 
-void AddressBookTest::Press(CAddressBookDlg& dialog, std::uint32_t control) {
+void AddressBookTest::Type(ui_Dialog& dialog, std::uint32_t control, const std::string& utf8) {
+    auto* edit = dynamic_cast<wxTextCtrl*>(dialog.GetControl(control));
+    ASSERT_NE(edit, nullptr) << control;
+    edit->SetValue(wxString::FromUTF8(utf8));
+}
+
+std::string AddressBookTest::TextOf(ui_Dialog& dialog, std::uint32_t control) {
+    auto* edit = dynamic_cast<wxTextCtrl*>(dialog.GetControl(control));
+    return edit ? edit->GetValue().utf8_string() : std::string("(no edit)");
+}
+
+std::int32_t AddressBookTest::AddRecord(std::int32_t entryId, const std::string& table,
+                                        const std::map<std::string, std::string>& values) {
+    const ab_Ref<IAddressEntry> entry = ab_GetEntry(m_helper.Get(), entryId);
+    const auto idsOf = [&] {
+        std::set<std::int32_t> ids;
+        bool found = false;
+        const ab_Ref<IIDCollection> collection = ab_GetMultiIDs(entry.Get(), table, found);
+        for (std::int32_t i = 1; found && i <= ab_Count(collection.Get()); ++i)
+            ids.insert(ab_Item(collection.Get(), i));
+        return ids;
+    };
+    const std::set<std::int32_t> before = idsOf();
+    const ab_Ref<IMultiProperty> record = ab_NewMultiProperty(entry.Get(), table);
+    const ab_Ref<IPropertySet> set = ab_GetProperties(record.Get());
+    for (const auto& [name, value] : values)
+        if (name.ends_with("ID"))
+            EXPECT_TRUE(ab_SetInt32(set.Get(), name, std::stoi(value))) << name;
+        else
+            EXPECT_TRUE(ab_SetText(set.Get(), name, value)) << name;
+    EXPECT_TRUE(ab_Save(entry.Get()));
+    for (const std::int32_t id : idsOf())
+        if (!before.contains(id))
+            return id;
+    ADD_FAILURE() << "no new record in " << table;
+    return 0;
+}
+
+ab_Ref<IAddressEntry> AddressBookTest::Entry(std::int32_t id) {
+    EXPECT_EQ(com_CoCreateInstance(CLSID_AddressBook, nullptr, CLSCTX_INPROC_SERVER,
+                                   IID_IAddressBook, reinterpret_cast<void**>(m_reader.Out())),
+              S_OK);
+    EXPECT_TRUE(ab_Open(m_reader.Get(), m_book));
+    return ab_GetEntry(m_reader.Get(), id);
+}
+
+std::vector<std::map<std::string, std::string>>
+AddressBookTest::Records(std::int32_t entryId, const std::string& table,
+                         const std::vector<std::string>& names) {
+    std::vector<std::map<std::string, std::string>> records;
+    const ab_Ref<IAddressEntry> entry = Entry(entryId);
+    if (!entry)
+        return records;
+    bool found = false;
+    const ab_Ref<IIDCollection> ids = ab_GetMultiIDs(entry.Get(), table, found);
+    for (std::int32_t i = 1; found && i <= ab_Count(ids.Get()); ++i) {
+        const ab_Ref<IMultiProperty> record =
+            ab_GetMultiProperty(entry.Get(), table, ab_Item(ids.Get(), i));
+        const ab_Ref<IPropertySet> set = ab_GetProperties(record.Get());
+        auto& values = records.emplace_back();
+        for (const auto& name : names) {
+            const auto value = ab_GetValue(set.Get(), name);
+            com_Variant text;
+            if (value && com_Succeeded(com_VariantChangeType(&text.Get(), &value->Get(), VT_BSTR)))
+                values[name] = com_BstrToUtf8(text.Get().bstrVal);
+        }
+    }
+    std::ranges::sort(records);
+    return records;
+}
+
+void AddressBookTest::Press(ui_Dialog& dialog, std::uint32_t control) {
     wxWindow* button = dialog.GetControl(control);
     ASSERT_NE(button, nullptr);
     wxCommandEvent click(wxEVT_BUTTON, ui_ToWindowId(control));
@@ -123,7 +199,7 @@ std::vector<std::string> AddressBookTest::Rows(const CAddressBookDlg& dialog) {
     return rows;
 }
 
-void AddressBookTest::ResizeTo(CAddressBookDlg& dialog, wxSize size) {
+void AddressBookTest::ResizeTo(wxWindow& dialog, wxSize size) {
     dialog.SetSize(size);
     const wxStopWatch watch;
     while (dialog.GetSize() != size && watch.Time() < 2000)
