@@ -141,8 +141,13 @@ bool cui_PageNumberSettings::Build() {
     const prs_ObjectProxy settings = m_document.GetSettingsObject();
     const int placement = ShortSetting(settings, pk_pagenumplacement);
     m_display->SetValue(placement != 0);
-    m_vertical->SetSelection(placement != 0 ? placement - 1 : 0);
-    m_horizontal->SetSelection(ShortSetting(settings, pk_pagenumalignment));
+    // A stored value outside the lists selects nothing: OK then waits for the user's choice.
+    const auto select = [](wxChoice& choice, int index) {
+        const bool listed = index >= 0 && index < static_cast<int>(choice.GetCount());
+        choice.SetSelection(listed ? index : wxNOT_FOUND);
+    };
+    select(*m_vertical, placement != 0 ? placement - 1 : 0);
+    select(*m_horizontal, ShortSetting(settings, pk_pagenumalignment));
     BindButtons(*this, [this] { Accept(); });
     Centre();
     return true;

@@ -19,6 +19,7 @@
 #include <wx/radiobut.h>
 #include <wx/spinbutt.h>
 #include <wx/textctrl.h>
+#include <wx/utils.h>
 
 #include <string>
 #include <vector>
@@ -86,8 +87,14 @@ TEST(CuiPageNumberSettings, ReadsThePlacementAndOkWritesTheChoiceBack) {
     const struct {
         int placement, alignment;
         bool box;
-        int vertical;
-    } cases[] = {{0, 0, false, 0}, {1, 2, true, 0}, {2, 1, true, 1}, {3, 3, true, 2}};
+        int vertical, horizontal;
+    } cases[] = {{0, 0, false, 0, 0},
+                 {1, 2, true, 0, 2},
+                 {2, 1, true, 1, 1},
+                 {3, 3, true, 2, 3},
+                 // Stored values the lists do not hold select nothing.
+                 {7, 4, true, wxNOT_FOUND, wxNOT_FOUND},
+                 {-1, -1, true, wxNOT_FOUND, wxNOT_FOUND}};
     for (const auto& c : cases) {
         testdata::EditorsWorld world;
         SetShort(world.GetDocument(), pk_pagenumplacement, c.placement);
@@ -96,7 +103,7 @@ TEST(CuiPageNumberSettings, ReadsThePlacementAndOkWritesTheChoiceBack) {
         ASSERT_TRUE(dialog.Build());
         EXPECT_EQ(dialog.GetDisplayBox()->GetValue(), c.box) << c.placement;
         EXPECT_EQ(dialog.GetVertical()->GetSelection(), c.vertical) << c.placement;
-        EXPECT_EQ(dialog.GetHorizontal()->GetSelection(), c.alignment) << c.placement;
+        EXPECT_EQ(dialog.GetHorizontal()->GetSelection(), c.horizontal) << c.placement;
     }
 
     testdata::EditorsWorld world;
@@ -233,6 +240,10 @@ TEST(CuiNavAddPages, DuplicatesEnableTheListAndMoveTheCurrentPage) {
             EXPECT_TRUE(dialog.GetList()->IsEnabled());
             dialog.GetList()->SelectItem(2);
             dialog.GetEdit()->SetValue("3");
+            for (int i = 0; i < 15; ++i) { // the toolkit animates the radio buttons
+                wxMilliSleep(20);
+                wxYield();
+            }
             EXPECT_TRUE(
                 ui_WriteScreenPng(QN_BROWSERS_TEST_OUTPUT_DIR "/page_dialogs.png", &dialog));
             Press(dialog, 1);
