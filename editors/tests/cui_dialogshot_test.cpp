@@ -56,18 +56,33 @@ TEST(CuiDialogShot, WritesTheNamedDialogAndRefusesBadInput) {
                       fs::copy_options::overwrite_existing, error);
     }
 
+    // The calendar, zoom and page dialogs; the last four on the project's second page.
+    for (const std::string name :
+         {"calendar", "zoom", "page-numbers", "add-pages", "delete-pages", "goto-page"}) {
+        SCOPED_TRACE(name);
+        const std::string shot = folder.File(name + ".png");
+        ASSERT_EQ(RunTool(name + " --project " + project + " --select 1 --out " + shot), 0);
+        wxImage picture;
+        ASSERT_TRUE(picture.LoadFile(shot, wxBITMAP_TYPE_PNG));
+        EXPECT_GT(picture.GetWidth(), 100);
+        fs::copy_file(shot, fs::path(QN_EDITORS_TEST_OUTPUT_DIR) / ("dialog_shot_" + name + ".png"),
+                      fs::copy_options::overwrite_existing, error);
+    }
+    // The page dialogs have nothing to show without a project.
+    EXPECT_EQ(RunTool("goto-page --out " + folder.File("none.png")), 1);
+    EXPECT_FALSE(fs::exists(folder.File("none.png")));
+
     struct Case {
         const char* what;
         std::string arguments;
     };
     const std::string out = folder.File("refused.png");
-    for (const Case& c : {Case{"unknown name", "no-such-dialog --out " + out},
-                          Case{"damaged project", "preview --project " + damaged + " --out " + out},
-                          Case{"missing project", "preview --project " + folder.File("none.qn") +
-                                                      " --out " + out},
-                          Case{"page beyond the list",
-                               "preview --project " + project + " --select 2 --out " + out},
-                          Case{"no output", "preview"}}) {
+    for (const Case& c :
+         {Case{"unknown name", "no-such-dialog --out " + out},
+          Case{"damaged project", "preview --project " + damaged + " --out " + out},
+          Case{"missing project", "preview --project " + folder.File("none.qn") + " --out " + out},
+          Case{"page beyond the list", "preview --project " + project + " --select 2 --out " + out},
+          Case{"no output", "preview"}}) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(RunTool(c.arguments), 1);
         EXPECT_FALSE(fs::exists(out));

@@ -3,10 +3,13 @@
 // and writes a picture of it once it has painted: "preview" (the page), "effects-font",
 // "effects-effect", "effects-color" and "effects-shape" (the Effects window on that page),
 // "custom-style" (the Customizing Special Effect dialog on the first title), "custom-color" (the
-// Customize Color dialog on the page's first title), "spelling" (the
-// project's texts, which it needs). An unknown name, bad arguments or a project
-// that cannot be read exit with status 1 and write nothing.
+// Customize Color dialog on the page's first title), "spelling" (the project's texts, which it
+// needs), "calendar" (the weeks of today), "zoom", and "page-numbers", "add-pages",
+// "delete-pages" and "goto-page" (which need the project). An unknown name, bad arguments or a
+// project that cannot be read exit with status 1 and write nothing.
 #include "../../view/tools/openproject.h"
+#include "browsers/cui/calendartype.h"
+#include "browsers/cui/pagedialogs.h"
 #include "core/reg/registry.h"
 #include "core/typ/guids.h"
 #include "document/doc/commandcontroller.h"
@@ -123,8 +126,8 @@ void SelectTitles(vcw_ViewContextImpl& view) {
     for (auto layer = layers.GetIterator(); !layer.IsDone(); layer.Next())
         for (const prs_ObjectProxy& site : prs_GetChildHandles(layer.GetCurrent()))
             if (prs_PrsObjSetQuery::ObjectHasChildProperty(site, guid_ItemType.GetString(),
-                                                          guid_TextType.GetString(),
-                                                          xtp_Property("text", xtp_Quantity())))
+                                                           guid_TextType.GetString(),
+                                                           xtp_Property("text", xtp_Quantity())))
                 titles.Add(site);
     view.SetSelection(titles);
 }
@@ -255,6 +258,34 @@ Shot MakeSpelling(const Subject& subject) {
     return {dialog, [parts] { parts->view.reset(); }};
 }
 
+// A dialog that builds itself from its template, or nothing when it cannot.
+template <typename Dialog>
+Shot Built(Dialog* dialog, std::function<void()> release = {}) {
+    if (!dialog->Build()) {
+        delete dialog;
+        return {};
+    }
+    return {dialog, std::move(release)};
+}
+
+// One of the page dialogs on a view of the project standing on the subject's page.
+template <typename Dialog>
+Shot MakePageDialog(const Subject& subject) {
+    if (!subject.document)
+        return {};
+    struct Parts {
+        vcw_OffscreenWindow window{400, 300};
+        std::unique_ptr<vcw_ViewContextImpl> view;
+    };
+    auto parts = std::make_shared<Parts>();
+    parts->view = std::make_unique<vcw_ViewContextImpl>(subject.document, &parts->window, 0);
+    StandOnPage(*parts->view, subject);
+    doc_CursorManager* cursors = parts->view->GetCursorManager();
+    if (!cursors)
+        return {};
+    return Built(new Dialog(*cursors, nullptr), [parts] { parts->view.reset(); });
+}
+
 const std::map<std::string, DialogMaker>& Table() {
     static const std::map<std::string, DialogMaker> table = {
         {"preview", MakePreview},
@@ -281,6 +312,16 @@ const std::map<std::string, DialogMaker>& Table() {
          }},
         {"custom-color", MakeCustomColor},
         {"spelling", MakeSpelling},
+        {"calendar", [](const Subject&) { return Built(new cui_CalendarType(1, nullptr)); }},
+        {"zoom", [](const Subject&) { return Built(new cui_ZoomLevel(100, 400, nullptr)); }},
+        {"page-numbers",
+         [](const Subject& subject) {
+             return subject.document ? Built(new cui_PageNumberSettings(*subject.document, nullptr))
+                                     : Shot{};
+         }},
+        {"add-pages", MakePageDialog<cui_NavAddPages>},
+        {"delete-pages", MakePageDialog<cui_NavDelPages>},
+        {"goto-page", MakePageDialog<cui_NavGotoPage>},
     };
     return table;
 }
