@@ -31,8 +31,9 @@ TEST(UmmClipboardDataSource, LoadsTablesLineWise) {
         clp_DataSource data = Offering(kClpFormatText, c.text);
         umm_ClipboardDataSource source(&data);
         EXPECT_EQ(source.Load(), c.lineWise);
-        const bool ascii = std::all_of(c.text.begin(), c.text.end(),
-                                       [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
+        const bool ascii = std::all_of(c.text.begin(), c.text.end(), [](char ch) {
+            return static_cast<unsigned char>(ch) < 0x80;
+        });
         if (c.lineWise == umm_Loaded && c.result == umm_Loaded && (ascii || !os_IsUtf8(c.text))) {
             EXPECT_EQ(umm_test::FieldsOf(source), c.fields);
             EXPECT_EQ(umm_test::RecordsOf(source), c.records);
