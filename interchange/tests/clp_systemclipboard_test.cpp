@@ -1,10 +1,11 @@
 // The desktop's clipboard under the display: what another program (xclip) sees of a copy, and
-// what a paste makes of what another program offers.
+// what a paste or a mail merge makes of what another program offers.
 #include "interchange/clp/systemclipboard.h"
 
 #include "interchange/clp/format.h"
 #include "interchange/clp/formatlist.h"
 #include "interchange/flt/filterbroker.h"
+#include "interchange/umm/clipboarddatasource.h"
 
 #include "document/doc/contenttext.h"
 #include "document/doc/registration.h"
@@ -201,3 +202,21 @@ TEST_F(ClpSystemClipboard, ObjectsCopiedHereTravelThroughAnotherProgramAndPasteB
 }
 
 } // namespace
+
+TEST_F(ClpSystemClipboard, MailMergeReadsTheTableAnotherProgramOffers) {
+    const std::string text = m_folder.File("table.txt");
+    std::ofstream(text, std::ios::binary) << "Name,City\r\nRen\xC3\xA9,Li\xC3\xA8ge\r\nAnn,Oslo";
+    Offer("text/plain", text);
+    umm_ClipboardDataSource source;
+    ASSERT_EQ(source.Load(), umm_Loaded);
+    ASSERT_EQ(source.GetFieldCount(), 2u);
+    ASSERT_EQ(source.GetRecordCount(), 3u);
+    const char* const expected[3][2] = {{"Name", "City"}, {"Ren\xE9", "Li\xE8ge"}, {"Ann", "Oslo"}};
+    for (std::size_t r = 0; r < 3; ++r) {
+        for (std::size_t f = 0; f < 2; ++f) {
+            typ_String value;
+            EXPECT_TRUE(source.GetValue(r, f, value));
+            EXPECT_EQ(value, expected[r][f]);
+        }
+    }
+}

@@ -136,38 +136,12 @@ bool ReadBytes(std::FILE* file, std::string& bytes) {
 // UTF-8 (a leading byte-order mark dropped), else the bytes themselves; each carriage return
 // before a line feed dropped.
 typ_String TextOf(const std::string& bytes) {
-    typ_String text;
-    if (os_IsUtf8(bytes)) {
-        std::string_view utf8 = bytes;
-        if (utf8.starts_with("\xEF\xBB\xBF"))
-            utf8.remove_prefix(3);
-        text = os_Utf8ToCp1252(utf8);
-    } else {
-        text = bytes;
-    }
-    std::size_t out = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            continue;
-        text[out++] = text[i];
-    }
-    text.resize(out);
-    return text;
-}
-
-// The lines as reads of at most kLineLimit characters give them; the last ends in a line feed.
-std::vector<typ_String> LinesOf(std::string_view text) {
-    std::vector<typ_String> lines;
-    for (std::size_t pos = 0; pos < text.size();) {
-        const std::string_view rest = text.substr(pos, kLineLimit);
-        const std::size_t feed = rest.find('\n');
-        const std::size_t length = feed == npos ? rest.size() : feed + 1;
-        lines.emplace_back(rest.substr(0, length));
-        pos += length;
-    }
-    if (!lines.empty() && lines.back().back() != '\n')
-        lines.back() += '\n';
-    return lines;
+    if (!os_IsUtf8(bytes))
+        return umm_DropCarriageReturns(bytes);
+    std::string_view utf8 = bytes;
+    if (utf8.starts_with("\xEF\xBB\xBF"))
+        utf8.remove_prefix(3);
+    return umm_DropCarriageReturns(os_Utf8ToCp1252(utf8));
 }
 
 // The text as reads of kBlockSize bytes give it, each block ending at its first zero byte, with
@@ -185,6 +159,31 @@ typ_String WholeTextOf(std::string_view text) {
 }
 
 } // namespace
+
+typ_String umm_DropCarriageReturns(typ_String text) {
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            continue;
+        text[out++] = text[i];
+    }
+    text.resize(out);
+    return text;
+}
+
+std::vector<typ_String> umm_CutLines(std::string_view text, std::size_t limit) {
+    std::vector<typ_String> lines;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::string_view rest = text.substr(pos, limit);
+        const std::size_t feed = rest.find('\n');
+        const std::size_t length = feed == npos ? rest.size() : feed + 1;
+        lines.emplace_back(rest.substr(0, length));
+        pos += length;
+    }
+    if (!lines.empty() && lines.back().back() != '\n')
+        lines.back() += '\n';
+    return lines;
+}
 
 std::int32_t umm_SplitDelimitedLine(std::string_view line, std::vector<typ_String>& row,
                                     char separator) {
@@ -372,7 +371,7 @@ std::int32_t umm_FileDataSource::Load() {
     if (!ReadBytes(file.get(), bytes))
         return umm_Inconsistent;
     const typ_String text = TextOf(bytes);
-    const std::vector<typ_String> lines = LinesOf(text);
+    const std::vector<typ_String> lines = umm_CutLines(text, kLineLimit);
     if (lines.empty())
         return umm_NothingToRead;
     if (ParseLines(lines) == umm_Loaded)

@@ -26,6 +26,14 @@ std::int32_t umm_SplitDelimitedLine(std::string_view line, std::vector<typ_Strin
 std::int32_t umm_SplitDelimitedRecord(std::string_view text, std::size_t& position,
                                       std::vector<typ_String>& row, char separator);
 
+// The text with each carriage return before a line feed dropped.
+typ_String umm_DropCarriageReturns(typ_String text);
+
+// The text cut after each line feed, a line longer than limit characters in pieces of limit;
+// a line feed is added to the last piece when it lacks one.
+std::vector<typ_String> umm_CutLines(std::string_view text,
+                                     std::size_t limit = std::string_view::npos);
+
 // A source whose table comes from delimited text; each parse empties the source first.
 class umm_DelimitedTextDataSource : public umm_DataSource {
 public:
