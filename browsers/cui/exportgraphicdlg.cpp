@@ -7,6 +7,7 @@
 #include "platform/os/codepage.h"
 #include "platform/res/module.h"
 #include "platform/ui/filedialog.h"
+#include "platform/ui/messagebox.h"
 
 #include <wx/choice.h>
 #include <wx/defs.h>
@@ -121,8 +122,18 @@ int cui_ExportGraphicDlg::DoModal() {
     request.onOk = [this](ui_FilePanelDialog& dialog) {
         const wxChoice* combo = CompressionCombo(&dialog);
         const wxSlider* slider = QualitySlider(&dialog);
-        Finish(dialog.GetPath(), dialog.GetFilterIndex(),
-               combo ? combo->GetSelection() : -1, slider ? slider->GetValue() : kSliderMax);
+        const std::string typed = dialog.GetPath();
+        Finish(typed, dialog.GetFilterIndex(), combo ? combo->GetSelection() : -1,
+               slider ? slider->GetValue() : kSliderMax);
+        // The replace question was asked for the name as typed, not for the one with ".wmf".
+        std::error_code error;
+        if (m_path != typed && std::filesystem::exists(m_path, error) &&
+            ui_MessageBox(m_path + " already exists.\nDo you want to replace it?",
+                          ui_MessageBoxButtons::YesNo, ui_MessageBoxIcon::Warning,
+                          dialog.GetWindow()) != ui_kIdYes) {
+            m_path.clear();
+            return false;
+        }
         return true;
     };
     const ui_FileDialogResult result = ui_FileDialog(request, m_parent);

@@ -435,6 +435,7 @@ std::string Identify(const std::filesystem::path& file) {
 }
 
 TEST_F(FileDialogs, TheExportTypesDecideCompressionAndQualityControls) {
+    std::ofstream(m_shell.documents / "pic.wmf") << "an older export";
     cui_ExportGraphicDlg dialog;
     EXPECT_EQ(dialog.GetFormatCount(), flt_kExportFormatCount);
     EXPECT_EQ(dialog.GetInitialFolder(), m_shell.documents.string()); // "Export" not set yet
@@ -474,6 +475,11 @@ TEST_F(FileDialogs, TheExportTypesDecideCompressionAndQualityControls) {
                                                   "export_dialog.png"));
         shown.SelectFilter(MetafileRow());
         shown.SelectPath("pic");
+        shown.PressOk(); // "pic.wmf" exists: the box's answer is no Yes, so it stays open
+        EXPECT_TRUE(shown.GetWindow()->IsShown());
+        ASSERT_EQ(m_boxes.size(), 1u);
+        EXPECT_EQ(m_boxes[0].buttons, ui_MessageBoxButtons::YesNo);
+        std::filesystem::remove(m_shell.documents / "pic.wmf");
         shown.PressOk();
     });
     ASSERT_EQ(answer, wxID_OK);
@@ -520,6 +526,27 @@ TEST_F(FileDialogs, TheSliderGivesTheQualityFactorAndTheFolderIsRemembered) {
     EXPECT_EQ(again.GetInitialFolder(), m_projects.string());
     EXPECT_EQ(Run(again, [](ui_FilePanelDialog& shown) { shown.PressCancel(); }), wxID_CANCEL);
     EXPECT_EQ(again.GetFormatCode(), 0);
+}
+
+TEST_F(FileDialogs, TheHookAnswersTheExportDialogWithTheFirstType) {
+    std::optional<ui_FileDialogRequest> asked;
+    const auto previous = ui_SetFileDialogHook([&](const ui_FileDialogRequest& request) {
+        asked = request;
+        return ui_FileDialogResult{true, Project("shot.jpg"), false};
+    });
+    cui_ExportGraphicDlg dialog;
+    EXPECT_EQ(dialog.DoModal(), wxID_OK);
+    ui_SetFileDialogHook(previous);
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(asked->panelTemplate, 4195u);
+    EXPECT_TRUE(asked->save);
+    EXPECT_EQ(asked->okText, "&Export");
+    EXPECT_TRUE(asked->filter.starts_with("JPEG/JFIF 24 (*.jpg)|*.jpg|"));
+    EXPECT_TRUE(asked->filter.ends_with("||"));
+    EXPECT_EQ(dialog.GetPathName(), Project("shot.jpg"));
+    EXPECT_EQ(dialog.GetFormatCode(), 10);
+    EXPECT_EQ(dialog.GetBitsPerPixel(), 24);
+    EXPECT_EQ(dialog.GetQuality(), 2);
 }
 
 TEST_F(FileDialogs, TheExportResultsWriteTheChosenFileThroughTheController) {
