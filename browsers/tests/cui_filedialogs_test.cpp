@@ -1,3 +1,4 @@
+#include "browsers/cui/exportgraphicdlg.h"
 #include "browsers/cui/opendocumentdlg.h"
 #include "browsers/cui/saveasdlg.h"
 #include "browsers/cui/shellservices.h"
@@ -5,8 +6,10 @@
 #include "core/aim/seam.h"
 #include "core/reg/profiles.h"
 #include "core/tests/reg_temp_roots.h"
+#include "document/doc/commandcontroller.h"
 #include "document/doc/document.h"
 #include "editors/cui/previewpane.h"
+#include "interchange/flt/exportformat.h"
 #include "platform/gfx/cairodevice.h"
 #include "platform/ui/filedialog.h"
 #include "platform/ui/messagebox.h"
@@ -20,15 +23,20 @@
 #include "repository/rep/graphicobject.h"
 #include "testdata/doc/projects.h"
 #include "testdata/editorsworld.h"
+#include "view/vcw/selection.h"
+#include "view/vcw/viewcontext.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/bitmap.h>
 #include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/slider.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
 #include <wx/timer.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -54,7 +62,8 @@ public:
 };
 
 // A project of two pages with a filled black square, three inches wide, on the first.
-std::unique_ptr<doc_DocDocument> SquareProject(flt_Filters& filter) {
+std::unique_ptr<doc_DocDocument> SquareProject(flt_Filters& filter,
+                                               prs_ObjectProxy* squareSite = nullptr) {
     constexpr std::int32_t kInch = 10000; // page units per inch
     prs_ObjectProxy settings;
     auto document =
@@ -88,6 +97,8 @@ std::unique_ptr<doc_DocDocument> SquareProject(flt_Filters& filter) {
     prs_SetLongByProxy(site, pk_width, 3 * kInch);
     prs_SetLongByProxy(site, pk_height, 3 * kInch);
     prs_SetBoolByProxy(site, pk_visible, true);
+    if (squareSite)
+        *squareSite = site;
     return document;
 }
 
@@ -380,6 +391,184 @@ TEST_F(FileDialogs, SavingOverAFileAsksFirst) {
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(answer, wxID_OK);
     EXPECT_EQ(dialog.GetPathName(), Project("card.qn"));
+}
+
+// The export dialog's controls for the selected type: whether the compression combo is enabled,
+// its entries, and whether the slider and the quality group box are enabled.
+struct ExportState {
+    bool combo;
+    unsigned entries;
+    bool quality;
+};
+
+ExportState ShownExportState(ui_FilePanelDialog& shown) {
+    auto* combo = dynamic_cast<wxChoice*>(shown.GetControl(5680));
+    auto* slider = dynamic_cast<wxSlider*>(shown.GetControl(5681));
+    wxWindow* group = shown.GetControl(5682);
+    EXPECT_TRUE(combo && slider && group);
+    if (!combo || !slider || !group)
+        return {};
+    EXPECT_EQ(slider->IsEnabled(), group->IsEnabled());
+    return {combo->IsEnabled(), combo->GetCount(), slider->IsEnabled()};
+}
+
+int MetafileRow() {
+    for (int row = 0; row < flt_kExportFormatCount; ++row)
+        if (flt_ExportFormatTable[row].formatCode == flt_kWindowsMetafileCode)
+            return row;
+    return -1;
+}
+
+std::string Identify(const std::filesystem::path& file) {
+    std::string out;
+    // The format, the colour type of the header (2: RGB) and the bits per sample.
+    const std::string command =
+        "identify -format '%m %[png:IHDR.color-type-orig] %[png:IHDR.bit-depth-orig]' '" +
+        file.string() + "' 2>&1";
+    if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe))
+            out += buffer;
+        ::pclose(pipe);
+    }
+    return out;
+}
+
+TEST_F(FileDialogs, TheExportTypesDecideCompressionAndQualityControls) {
+    std::ofstream(m_shell.documents / "pic.wmf") << "an older export";
+    cui_ExportGraphicDlg dialog;
+    EXPECT_EQ(dialog.GetFormatCount(), flt_kExportFormatCount);
+    EXPECT_EQ(dialog.GetInitialFolder(), m_shell.documents.string()); // "Export" not set yet
+    struct Row { int row; bool combo; unsigned entries; bool quality; };
+    const Row rows[] = {
+        {1, true, 1, true},    // JPEG grey: one compression, with the quality flag
+        {2, false, 0, false},  // PNG 24: no compressions
+        {16, false, 0, false}, // TGA 32
+        {20, true, 4, false},  // TIF 32
+        {21, true, 7, false},  // TIF 24: seven compressions, none with quality
+        {24, true, 2, false},  // BMP 8
+        {MetafileRow(), false, 0, false},
+        {0, true, 1, true},    // back to JPEG 24
+    };
+    const int answer = Run(dialog, [&](ui_FilePanelDialog& shown) {
+        EXPECT_EQ(shown.GetWindow()->GetLabel(), "Export Graphic");
+        EXPECT_EQ(shown.GetFolder(), m_shell.documents.string());
+        EXPECT_EQ(shown.GetControl(1091)->GetLabel(), "Export to:");
+        auto* slider = dynamic_cast<wxSlider*>(shown.GetControl(5681));
+        ASSERT_NE(slider, nullptr);
+        EXPECT_EQ(slider->GetMin(), 2);
+        EXPECT_EQ(slider->GetMax(), 255);
+        EXPECT_EQ(slider->GetValue(), 255);
+        const ExportState first = ShownExportState(shown); // the first type, JPEG 24
+        EXPECT_TRUE(first.combo && first.quality);
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.row);
+            shown.SelectFilter(row.row);
+            const ExportState state = ShownExportState(shown);
+            EXPECT_EQ(state.combo, row.combo);
+            EXPECT_EQ(state.entries, row.entries);
+            EXPECT_EQ(state.quality, row.quality);
+        }
+        testdata::Pump();
+        EXPECT_TRUE(testdata::WriteScreenshot(*shown.GetWindow(),
+                                              std::filesystem::path(QN_BROWSERS_TEST_OUTPUT_DIR) /
+                                                  "export_dialog.png"));
+        shown.SelectFilter(MetafileRow());
+        shown.SelectPath("pic");
+        shown.PressOk(); // "pic.wmf" exists: the box's answer is no Yes, so it stays open
+        EXPECT_TRUE(shown.GetWindow()->IsShown());
+        ASSERT_EQ(m_boxes.size(), 1u);
+        EXPECT_EQ(m_boxes[0].buttons, ui_MessageBoxButtons::YesNo);
+        std::filesystem::remove(m_shell.documents / "pic.wmf");
+        shown.PressOk();
+    });
+    ASSERT_EQ(answer, wxID_OK);
+    EXPECT_EQ(dialog.GetPathName(), (m_shell.documents / "pic.wmf").string());
+    EXPECT_EQ(dialog.GetFormatCode(), flt_kWindowsMetafileCode);
+    EXPECT_EQ(dialog.GetQuality(), 2); // the slider untouched
+    EXPECT_EQ(dialog.GetBitsPerPixel(), 24);
+}
+
+TEST_F(FileDialogs, TheSliderGivesTheQualityFactorAndTheFolderIsRemembered) {
+    struct Case { int row; const char* name; int compression; int slider; const char* path;
+                  int code; int bits; int quality; };
+    const Case cases[] = {
+        {0, "photo", 0, 2, "photo", 10, 24, 255},          // the left end
+        {0, "photo", 0, 200, "photo", 10, 24, 57},
+        {21, "scan.tif", 6, 255, "scan.tif", flt_kTiffJpegCode, 24, 2},
+        {21, "scan.tif", 2, 255, "scan.tif", 93, 24, 2},
+        {MetafileRow(), "old.emf", -1, 255, "old.emf", 15, 24, 2}, // has a "." already
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        cui_ExportGraphicDlg dialog;
+        const int answer = Run(dialog, [&](ui_FilePanelDialog& shown) {
+            shown.SelectFilter(c.row);
+            if (c.compression >= 0) {
+                auto* combo = dynamic_cast<wxChoice*>(shown.GetControl(5680));
+                ASSERT_NE(combo, nullptr);
+                combo->SetSelection(c.compression);
+                dialog.OnCompressionChanged();
+            }
+            dynamic_cast<wxSlider*>(shown.GetControl(5681))->SetValue(c.slider);
+            shown.ChangeFolder(m_projects.string());
+            shown.SelectPath(c.name);
+            shown.PressOk();
+        });
+        ASSERT_EQ(answer, wxID_OK);
+        EXPECT_EQ(dialog.GetPathName(), (m_projects / c.path).string());
+        EXPECT_EQ(dialog.GetFormatCode(), c.code);
+        EXPECT_EQ(dialog.GetBitsPerPixel(), c.bits);
+        EXPECT_EQ(dialog.GetQuality(), c.quality);
+    }
+    EXPECT_EQ(prf_GetExportFolder(), m_projects.string());
+    cui_ExportGraphicDlg again;
+    EXPECT_EQ(again.GetInitialFolder(), m_projects.string());
+    EXPECT_EQ(Run(again, [](ui_FilePanelDialog& shown) { shown.PressCancel(); }), wxID_CANCEL);
+    EXPECT_EQ(again.GetFormatCode(), 0);
+}
+
+TEST_F(FileDialogs, TheHookAnswersTheExportDialogWithTheFirstType) {
+    std::optional<ui_FileDialogRequest> asked;
+    const auto previous = ui_SetFileDialogHook([&](const ui_FileDialogRequest& request) {
+        asked = request;
+        return ui_FileDialogResult{true, Project("shot.jpg"), false};
+    });
+    cui_ExportGraphicDlg dialog;
+    EXPECT_EQ(dialog.DoModal(), wxID_OK);
+    ui_SetFileDialogHook(previous);
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(asked->panelTemplate, 4195u);
+    EXPECT_TRUE(asked->save);
+    EXPECT_EQ(asked->okText, "&Export");
+    EXPECT_TRUE(asked->filter.starts_with("JPEG/JFIF 24 (*.jpg)|*.jpg|"));
+    EXPECT_TRUE(asked->filter.ends_with("||"));
+    EXPECT_EQ(dialog.GetPathName(), Project("shot.jpg"));
+    EXPECT_EQ(dialog.GetFormatCode(), 10);
+    EXPECT_EQ(dialog.GetBitsPerPixel(), 24);
+    EXPECT_EQ(dialog.GetQuality(), 2);
+}
+
+TEST_F(FileDialogs, TheExportResultsWriteTheChosenFileThroughTheController) {
+    prs_ObjectProxy site;
+    auto document = SquareProject(m_world->GetFilter(), &site);
+    vcw_ViewContextImpl view;
+    ASSERT_TRUE(view.SetDocument(document.get()));
+    view.GetSelection().Add(site);
+    cui_ExportGraphicDlg dialog;
+    const int answer = Run(dialog, [&](ui_FilePanelDialog& shown) {
+        shown.SelectFilter(2); // PNG 24
+        shown.SelectPath((m_projects / "square.png").string());
+        shown.PressOk();
+    });
+    ASSERT_EQ(answer, wxID_OK);
+    doc_CommandController controller;
+    controller.Attach(view);
+    EXPECT_TRUE(controller.ExportGraphic("Export", dialog.GetPathName(), dialog.GetFormatCode(),
+                                         dialog.GetBitsPerPixel(), dialog.GetQuality()));
+    EXPECT_EQ(Identify(m_projects / "square.png"), "PNG 2 8"); // three 8-bit samples: 24 bits
+    view.SetDocument(nullptr);
+    m_world->GetFilter().Close(document.get());
 }
 
 } // namespace

@@ -141,6 +141,10 @@ public:
         m_files->SetDirectory(wxString::FromUTF8(folder));
         Notify(m_request.onFolderChange);
     }
+    void SelectFilter(int index) override {
+        m_files->SetFilterIndex(index);
+        Notify(m_request.onTypeChange);
+    }
     void PressOk() override {
         if (!m_ok->IsEnabled())
             return;

@@ -75,9 +75,12 @@ public:
     virtual bool IsOkEnabled() = 0;
 
     // What the user does, for the program and its tests: selects the name (in the folder shown,
-    // or a full path, which changes the folder too), opens a folder, presses OK or Cancel.
+    // or a full path, which changes the folder too), opens a folder, picks a file type, presses
+    // OK or Cancel.
     virtual void SelectPath(const std::string& path) = 0;
     virtual void ChangeFolder(const std::string& folder) = 0;
+    // Selects the file type (0-based), as the type list does.
+    virtual void SelectFilter(int index) = 0;
     virtual void PressOk() = 0;
     virtual void PressCancel() = 0;
 };
