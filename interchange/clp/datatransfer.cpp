@@ -2,6 +2,8 @@
 
 #include "interchange/clp/format.h"
 #include "interchange/clp/formatlist.h"
+#include "interchange/flt/exportformat.h"
+#include "interchange/flt/graphicexport.h"
 #include "interchange/flt/graphicimport.h"
 #include "interchange/flt/wmfconverter.h"
 #include "interchange/wmf/file.h"
@@ -50,7 +52,7 @@ constexpr std::uint32_t kControlKey = 8;
 constexpr std::int32_t kDropCopy = 1;
 constexpr std::int32_t kDropMove = 2;
 constexpr std::int32_t kRasterSubtype = 4;
-constexpr int kPasteJpegQuality = 90; // the paste's own high quality
+constexpr int kPasteQualityFactor = 2; // the kit's best JPEG quality
 constexpr int kKeptFileTries = 100000;
 
 clp_ClipboardOwner* s_owner = nullptr;
@@ -259,6 +261,43 @@ void clp_DataTransferImpl::OfferText(clp_DataSource& source,
         source.SetData(m_richTextFormat, TextBytes(rich + '\0'));
 }
 
+std::int16_t clp_DataTransferImpl::DocumentUnits() const {
+    std::int16_t units = 0;
+    if (m_document &&
+        prs_GetShortByProxy(m_document->GetSettingsObject(), pk_documentunits, units) && units > 0)
+        return units;
+    return xtp_kDefaultDocumentUnits;
+}
+
+void clp_DataTransferImpl::OfferMetafile(clp_DataSource& source,
+                                         prs_PersistentObjectIterator objects) {
+    std::vector<std::uint8_t> metafile;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    flt_GraphicObjectExport exporter;
+    if (exporter.RenderToMetafile(metafile, objects, DocumentUnits(), width, height) ==
+            static_cast<int>(flt_ExportResult::Done) &&
+        !metafile.empty())
+        source.SetData(kClpFormatEnhMetafile, std::move(metafile));
+}
+
+// The picture is held as PNG, the desktop's picture form; the paste reads it like any other.
+void clp_DataTransferImpl::OfferBitmap(clp_DataSource& source,
+                                       prs_PersistentObjectIterator objects) {
+    imk_Bitmap bitmap;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    flt_GraphicObjectExport exporter;
+    if (exporter.RenderToBitmap(bitmap, objects, DocumentUnits(), width, height) !=
+        static_cast<int>(flt_ExportResult::Done))
+        return;
+    try {
+        source.SetData(kClpFormatDIB, imk_Encode(bitmap, imk_EncodeOptions{}));
+    } catch (const std::exception&) {
+        // no picture offered; the other offers stand
+    }
+}
+
 std::shared_ptr<clp_DataSource>
 clp_DataTransferImpl::MakeDataSource(prs_PersistentObjectIterator objects) {
     if (objects.GetCount() == 0)
@@ -271,8 +310,11 @@ clp_DataTransferImpl::MakeDataSource(prs_PersistentObjectIterator objects) {
     if (!analysis.universeSpecific && (analysis.hasText || analysis.textFrame) &&
         !analysis.raster && !analysis.specialGraphic)
         OfferText(*source, objects);
-    // Pictures of the objects (a metafile unless raster, then a bitmap) need the graphic
-    // exporter; without one installed the copy offers none.
+    if (!analysis.universeSpecific && !analysis.textFrame) {
+        if (!analysis.raster)
+            OfferMetafile(*source, objects);
+        OfferBitmap(*source, objects);
+    }
     return source;
 }
 
@@ -430,7 +472,7 @@ void clp_DataTransferImpl::PasteImage(const imk_Bitmap& bitmap, const prs_Object
     try {
         imk_EncodeOptions jpeg;
         jpeg.format = imk_Format::Jpeg;
-        jpeg.quality = kPasteJpegQuality;
+        jpeg.quality = flt_EncoderQuality(kPasteQualityFactor);
         auto image = img_ImageFile::FromMemory(imk_Encode(bitmap, jpeg));
         if (object && image)
             added = flt_GraphicObjectImportImpl::AddImage(std::move(image), *object);

@@ -106,6 +106,9 @@ private:
     void OfferObjectFormat(clp_DataSource& source, prs_PersistentObjectIterator objects,
                            const Analysis& analysis);
     void OfferText(clp_DataSource& source, prs_PersistentObjectIterator objects);
+    void OfferMetafile(clp_DataSource& source, prs_PersistentObjectIterator objects);
+    void OfferBitmap(clp_DataSource& source, prs_PersistentObjectIterator objects);
+    std::int16_t DocumentUnits() const;
 
     std::int16_t PasteObjects(clp_Format& format, clp_DataObject* data,
                               const prs_ObjectProxy& parent, prs_PersistentObjectIterator& out);

@@ -2,6 +2,8 @@
 
 #include "interchange/clp/format.h"
 #include "interchange/clp/formatlist.h"
+#include "platform/imaging/bitmap.h"
+#include "platform/imaging/codec.h"
 
 #include <wx/app.h>
 #include <wx/clipbrd.h>
@@ -9,6 +11,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <exception>
 
 namespace {
 
@@ -47,6 +50,15 @@ std::vector<std::uint32_t> PasteOrder() {
     for (const std::uint32_t format : {kClpFormatText, kClpFormatEnhMetafile, kClpFormatDIB})
         order.push_back(format);
     return order;
+}
+
+// A copy's picture is held as PNG; the "image/bmp" target gets it as a BMP file.
+std::vector<std::uint8_t> AsBmp(const std::vector<std::uint8_t>& picture) {
+    try {
+        return imk_Encode(imk_Decode(picture), {imk_Format::Bmp, 24});
+    } catch (const std::exception&) {
+        return {};
+    }
 }
 
 bool Supports(wxDataObject* dropped, const std::string& target) {
@@ -148,6 +160,8 @@ std::vector<std::uint8_t> clp_WxDataSource::BytesFor(const wxDataFormat& format)
         auto bytes = m_source->GetFileData(id).value_or(std::vector<std::uint8_t>());
         if (id == kClpFormatText)
             return ToUtf8(bytes);
+        if (id == kClpFormatDIB && target == wxDataFormat("image/bmp"))
+            return AsBmp(bytes);
         if (id == GetRichTextFormat() && !bytes.empty() && bytes.back() == 0)
             bytes.pop_back(); // the desktop's text has no closing zero
         return bytes;

@@ -6,6 +6,7 @@
 #include "interchange/clp/format.h"
 #include "interchange/clp/formatlist.h"
 #include "interchange/flt/filterbroker.h"
+#include "interchange/wmf/file.h"
 
 #include "document/doc/commandcontroller.h"
 #include "document/doc/contenttext.h"
@@ -35,6 +36,7 @@
 #include "core/typ/guids.h"
 #include "core/xtp/keys.h"
 #include "core/xtp/settingsgroup.h"
+#include "platform/imaging/bitmap.h"
 #include "platform/imaging/codec.h"
 
 #include <gtest/gtest.h>
@@ -272,8 +274,17 @@ TEST_F(ClpDataTransfer, ACopyOffersWhatItsObjectsCanBecomeElsewhere) {
     const auto frame = AddFrame(u"Story");
     const auto photo = AddPhoto();
     auto titleCopy = Copied({title});
-    EXPECT_EQ(titleCopy->GetFormats(), (std::vector<std::uint32_t>{Neutral(), kClpFormatText}));
+    EXPECT_EQ(titleCopy->GetFormats(),
+              (std::vector<std::uint32_t>{Neutral(), kClpFormatText, kClpFormatEnhMetafile,
+                                          kClpFormatDIB}));
     EXPECT_EQ(TextOf(*titleCopy, kClpFormatText), std::string("Hello \0", 7));
+    // The pictures cover the title's box at 96 dots per inch, ends included: 20000 x 5000 units.
+    const auto metafile = titleCopy->GetFileData(kClpFormatEnhMetafile).value();
+    wmf_File reader;
+    EXPECT_TRUE(reader.OpenMemory(metafile.data(), metafile.size()));
+    const imk_Bitmap picture = imk_Decode(titleCopy->GetFileData(kClpFormatDIB).value());
+    EXPECT_EQ(picture.Width(), 193);
+    EXPECT_EQ(picture.Height(), 49);
 
     auto frameCopy = Copied({frame});
     EXPECT_EQ(frameCopy->GetFormats(),
@@ -281,9 +292,11 @@ TEST_F(ClpDataTransfer, ACopyOffersWhatItsObjectsCanBecomeElsewhere) {
     EXPECT_EQ(TextOf(*frameCopy, kClpFormatText), std::string("Story \0", 7));
     EXPECT_EQ(TextOf(*frameCopy, Rich()).rfind("{\\rtf", 0), 0u);
 
-    EXPECT_EQ(Copied({photo})->GetFormats(), std::vector<std::uint32_t>{Neutral()});
-    // A photograph among texts keeps the texts off the clipboard.
-    EXPECT_EQ(Copied({title, photo})->GetFormats(), std::vector<std::uint32_t>{Neutral()});
+    // A photograph offers a picture but no metafile, and among texts keeps the texts off.
+    EXPECT_EQ(Copied({photo})->GetFormats(),
+              (std::vector<std::uint32_t>{Neutral(), kClpFormatDIB}));
+    EXPECT_EQ(Copied({title, photo})->GetFormats(),
+              (std::vector<std::uint32_t>{Neutral(), kClpFormatDIB}));
     EXPECT_EQ(Copied({}), nullptr);
 }
 

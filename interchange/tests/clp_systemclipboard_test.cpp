@@ -23,6 +23,7 @@
 #include "core/prs/accessors.h"
 #include "core/typ/guids.h"
 #include "core/xtp/keys.h"
+#include "platform/imaging/bitmap.h"
 #include "platform/imaging/codec.h"
 
 #include <wx/app.h>
@@ -35,7 +36,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <span>
 #include <string>
+#include <utility>
 #include <thread>
 
 namespace {
@@ -154,6 +158,41 @@ TEST_F(ClpSystemClipboard, AnotherProgramSeesTheCopiedObjectsAndTheirText) {
     typ_String text;
     EXPECT_TRUE(xtp_GetStringProperty(Content(made[0]), "text", text));
     EXPECT_EQ(text, "Gr\xFC\xDF" "e");
+}
+
+TEST_F(ClpSystemClipboard, AnotherProgramReadsTheCopysMetafileAndPicture) {
+    const auto title = AddTitle("Drawn");
+    prs_SetLongByProxy(title, pk_width, 20000);
+    prs_SetLongByProxy(title, pk_height, 5000);
+    std::vector<prs_ObjectProxy> objects{title};
+    ASSERT_EQ(m_transfer->CopyObjects(prs_PersistentObjectIterator(&objects), false, false), 0);
+    const std::string targets =
+        RunWhileServing("xclip -selection clipboard -t TARGETS -o 2>&1");
+    for (const char* target : {"image/emf", "image/x-emf", "image/png", "image/bmp"})
+        EXPECT_NE(targets.find(target), std::string::npos) << target << " in " << targets;
+
+    const std::string emf = m_folder.File("copied.emf");
+    const std::string svg = m_folder.File("copied.svg");
+    RunWhileServing("xclip -selection clipboard -t image/emf -o > '" + emf + "'");
+    ASSERT_EQ(std::system(("emf2svg-conv -i '" + emf + "' -o '" + svg + "' >/dev/null 2>&1")
+                              .c_str()),
+              0);
+    std::ifstream drawing(svg);
+    const std::string text((std::istreambuf_iterator<char>(drawing)),
+                           std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("<svg"), std::string::npos);
+
+    // Both picture targets hold the title's box, ends included, as PNG and as BMP.
+    for (const auto& [target, magic] : {std::pair<std::string, std::string>{"image/png", "\x89PNG"},
+                                        {"image/bmp", "BM"}}) {
+        const std::string bytes =
+            RunWhileServing("xclip -selection clipboard -t " + target + " -o");
+        ASSERT_EQ(bytes.rfind(magic, 0), 0u) << target;
+        const imk_Bitmap picture = imk_Decode(std::span(
+            reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+        EXPECT_EQ(picture.Width(), 193) << target;
+        EXPECT_EQ(picture.Height(), 49) << target;
+    }
 }
 
 TEST_F(ClpSystemClipboard, WhatAnotherProgramOffersPastesAsPictureOrText) {
