@@ -73,6 +73,22 @@ std::string cui_ProjectDialogFolder() {
     return cui_GetDocumentsFolder().string();
 }
 
+ui_FileDialogRequest cui_ProjectDialogRequest(bool open, const std::string& defaultExtension,
+                                              const std::string& folder,
+                                              const std::string& fileName,
+                                              const std::string& filter, std::uint32_t panel) {
+    ui_FileDialogRequest request;
+    request.save = !open;
+    request.title = open ? "Open" : "Save As"; // the toolkit dialogs' own captions
+    request.defaultExtension = defaultExtension;
+    request.folder = folder;
+    request.fileName = fileName;
+    request.filter = os_Cp1252ToUtf8(filter);
+    request.overwritePrompt = !open;
+    request.panelTemplate = panel;
+    return request;
+}
+
 cui_OpenDocumentDlg::cui_OpenDocumentDlg(bool open, std::string defaultExtension,
                                          std::string fileName, std::string filter,
                                          wxWindow* parent, cui_ExtensionTest previewExtensions,
@@ -93,16 +109,9 @@ cui_OpenDocumentDlg::~cui_OpenDocumentDlg() {
 }
 
 int cui_OpenDocumentDlg::DoModal() {
-    ui_FileDialogRequest request;
-    request.save = !m_open;
-    request.title = m_open ? "Open" : "Save As"; // the toolkit dialogs' own captions
-    request.defaultExtension = m_defaultExtension;
-    request.folder = m_folder;
-    request.fileName = m_fileName;
-    request.filter = os_Cp1252ToUtf8(m_filter);
-    request.overwritePrompt = !m_open;
+    ui_FileDialogRequest request = cui_ProjectDialogRequest(m_open, m_defaultExtension, m_folder,
+                                                            m_fileName, m_filter, kTemplate);
     request.openCopyBox = m_open; // what the hook of a scripted run answers
-    request.panelTemplate = kTemplate;
     request.cancelText = Text(kCancelText);
     request.onInit = [this](ui_FilePanelDialog& dialog) { OnInit(dialog); };
     request.onSelectionChange = [this](ui_FilePanelDialog& dialog) { OnSelectionChange(dialog); };

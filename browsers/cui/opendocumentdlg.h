@@ -2,12 +2,14 @@
 // the "Open a copy" option, and the preview opening it uses.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "document/flt/filters.h"
+#include "platform/ui/filedialog.h"
 
 class cui_PreviewPane;
 class doc_DocDocument;
@@ -27,6 +29,14 @@ std::unique_ptr<doc_DocDocument> cui_OpenDocumentForPreview(const std::string& p
 // The folder the project dialogs start in: the remembered "SaveAndOpen" one while it exists,
 // else the user's documents folder.
 std::string cui_ProjectDialogFolder();
+
+// The request both project dialogs start from: Open or Save As with its caption, the default
+// extension, folder, file name and filter (Windows-1252), the replace question when saving, and
+// the dialog's panel template.
+ui_FileDialogRequest cui_ProjectDialogRequest(bool open, const std::string& defaultExtension,
+                                              const std::string& folder,
+                                              const std::string& fileName,
+                                              const std::string& filter, std::uint32_t panel);
 
 class cui_OpenDocumentDlg {
 public:

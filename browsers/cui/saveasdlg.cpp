@@ -4,7 +4,6 @@
 #include "browsers/cui/shellservices.h"
 
 #include "core/reg/profiles.h"
-#include "platform/os/codepage.h"
 #include "platform/ui/filedialog.h"
 
 #include <wx/checkbox.h>
@@ -39,15 +38,8 @@ cui_SaveAsDlg::~cui_SaveAsDlg() {
 }
 
 int cui_SaveAsDlg::DoModal() {
-    ui_FileDialogRequest request;
-    request.save = !m_open;
-    request.title = m_open ? "Open" : "Save As"; // the toolkit dialogs' own captions
-    request.defaultExtension = m_defaultExtension;
-    request.folder = m_folder;
-    request.fileName = m_fileName;
-    request.filter = os_Cp1252ToUtf8(m_filter);
-    request.overwritePrompt = !m_open;
-    request.panelTemplate = kTemplate;
+    ui_FileDialogRequest request = cui_ProjectDialogRequest(m_open, m_defaultExtension, m_folder,
+                                                            m_fileName, m_filter, kTemplate);
     request.onInit = [this](ui_FilePanelDialog& dialog) {
         m_dialog = &dialog;
         if (auto* box = dynamic_cast<wxCheckBox*>(dialog.GetControl(kCheckBox)))
