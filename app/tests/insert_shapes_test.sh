@@ -12,12 +12,8 @@ render="$2"
 installer="$3"
 content="$4"
 out="$5"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run"
-export QN_MACHINE_ROOT="$work/machine"
-mkdir -p "$XDG_RUNTIME_DIR" "$QN_MACHINE_ROOT"
-chmod 700 "$XDG_RUNTIME_DIR"
+# shellcheck source=private_home.sh
+. "$(dirname "$0")/private_home.sh"
 "$installer" "$content"
 cat >"$work/script" <<SCRIPT
 expect objects 0

@@ -5,12 +5,8 @@
 #   replaced_test.sh QUILLAN
 set -euo pipefail
 quillan="$1"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run"
-export QN_MACHINE_ROOT="$work/machine"
-mkdir -p "$XDG_RUNTIME_DIR" "$QN_MACHINE_ROOT"
-chmod 700 "$XDG_RUNTIME_DIR"
+# shellcheck source=private_home.sh
+. "$(dirname "$0")/private_home.sh"
 
 # kind: how the file is replaced; answer: yes replaces it, no saves under b.qn.
 run_case() {

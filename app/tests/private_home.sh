@@ -1,0 +1,8 @@
+# Sourced by the scripted tests: a private settings home, data folder, runtime folder and
+# machine root for one run of the program, all under $work, which is removed at exit.
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run"
+export QN_MACHINE_ROOT="$work/machine"
+mkdir -p "$XDG_RUNTIME_DIR" "$QN_MACHINE_ROOT"
+chmod 700 "$XDG_RUNTIME_DIR"
