@@ -29,6 +29,7 @@
 #include "browsers/cui/opendocumentdlg.h"
 #include "browsers/cui/shellservices.h"
 #include "editors/cui/controls.h"
+#include "interchange/clp/datatransfer.h"
 #include "interchange/clp/formatlist.h"
 #include "interchange/clp/systemclipboard.h"
 #include "interchange/flt/filterbroker.h"
@@ -639,6 +640,8 @@ bool app_BasicApplication::RegisterBrokers() {
                 dia_DiagnosticLogger::Instance().Log("The shell needs the seam " + seam.name, 0);
                 complete = false;
             }
+    for (const auto& seam : aim_ReportEmptySeams(clp_ListClipboardSeams()))
+        dia_DiagnosticLogger::Instance().Log("The shell needs the seam " + seam.name, 0);
     return complete;
 }
 

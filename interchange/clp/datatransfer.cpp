@@ -148,6 +148,11 @@ clp_ClipboardOwner* clp_ClipboardOwner::Install(clp_ClipboardOwner* owner) {
     return std::exchange(s_owner, owner);
 }
 
+std::vector<aim_SeamState> clp_ListClipboardSeams() {
+    return {{"clp_InstallSystemClipboard", "interchange", clp_GetSystemClipboard() != nullptr},
+            {"clp_ClipboardOwner", "interchange", s_owner != nullptr}};
+}
+
 // --- clp_DataTransferImpl ---
 
 clp_DataTransferImpl::clp_DataTransferImpl(doc_DocDocument* document)

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/aim/seam.h"
 #include "interchange/clp/commands.h"
 
 class clp_Format;
@@ -55,6 +56,10 @@ public:
     // Answers the owner installed before.
     static clp_ClipboardOwner* Install(clp_ClipboardOwner* owner);
 };
+
+// The desktop clipboard's two seams (the data object pastes read and the owner copies go to),
+// for the shell's start-up check.
+std::vector<aim_SeamState> clp_ListClipboardSeams();
 
 class clp_DataTransferImpl : public clp_DataTransfer {
 public:
