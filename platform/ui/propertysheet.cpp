@@ -6,6 +6,8 @@
 #include "platform/ui/command.h"
 #include "platform/ui/dialog.h"
 
+#include <gtk/gtk.h>
+
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/log.h>
@@ -33,6 +35,22 @@ wxString ButtonText(std::uint32_t id) {
     default:
         return wxString();
     }
+}
+
+// The least width that shows every tab side by side. The toolkit's tab row scrolls when it is
+// narrower than its tabs, and its tabs are wider than the pages' templates allow for.
+int TabRowWidth(wxNotebook& tabs) {
+    GtkWidget* widget = tabs.GetHandle();
+    if (!widget || !GTK_IS_NOTEBOOK(widget))
+        return 0;
+    GtkNotebook* notebook = GTK_NOTEBOOK(widget);
+    const gboolean scrollable = gtk_notebook_get_scrollable(notebook);
+    gtk_notebook_set_scrollable(notebook, FALSE);
+    int minimum = 0;
+    int natural = 0;
+    gtk_widget_get_preferred_width(widget, &minimum, &natural);
+    gtk_notebook_set_scrollable(notebook, scrollable);
+    return minimum;
 }
 
 // Margins and button sizes of a top-level sheet, in dialog units of its font.
@@ -203,7 +221,9 @@ void ui_PropertySheet::LayOutTopLevel(wxWindow& window) {
     const wxSize button = window.ConvertDialogToPixels(kButtonSize);
     const int gap = window.ConvertDialogToPixels(wxSize(kButtonGap, 0)).x;
     m_tabs->SetPosition(wxPoint(margin.x, margin.y));
-    m_tabs->SetSize(m_tabs->GetBestSize());
+    wxSize size = m_tabs->GetBestSize();
+    size.x = std::max(size.x, TabRowWidth(*m_tabs));
+    m_tabs->SetSize(size);
     const wxRect tabs = m_tabs->GetRect();
     wxSize client(tabs.GetRight() + 1 + margin.x, tabs.GetBottom() + 1 + margin.y);
     m_buttons.clear();
@@ -232,7 +252,9 @@ void ui_PropertySheet::LayOutTopLevel(wxWindow& window) {
 void ui_PropertySheet::FitTabsToPage(wxSize pageSize) {
     if (!m_tabs || !m_window)
         return;
-    m_tabs->SetSize(m_tabs->CalcSizeFromPage(pageSize));
+    wxSize size = m_tabs->CalcSizeFromPage(pageSize);
+    size.x = std::max(size.x, TabRowWidth(*m_tabs));
+    m_tabs->SetSize(size);
     if (m_mode != Mode::Modeless)
         return;
     const wxSize margin = m_window->ConvertDialogToPixels(wxSize(kMargin, kMargin));
