@@ -89,6 +89,10 @@ TEST_F(DialogTemplates, EveryControlClassIsPlacedInDialogUnits) {
         }
     }
     EXPECT_EQ(dialog.GetControl(106)->GetSize(), pixels.GetSize()); // static
+    // Text buttons fit their template row, so a column of buttons 14 units high does not
+    // overlap.
+    EXPECT_EQ(dialog.GetControl(100)->GetRect(), pixels);
+    EXPECT_EQ(dialog.GetControl(101)->GetSize(), pixels.GetSize());
     EXPECT_EQ(dialog.GetControl(99), nullptr);
 
     auto* combo = dynamic_cast<wxComboBox*>(dialog.GetControl(110));

@@ -4,6 +4,7 @@
 #include "platform/res/module.h"
 #include "platform/shell/help.h"
 #include "platform/ui/command.h"
+#include "platform/ui/compactbutton.h"
 
 #include <set>
 #include <string>
@@ -102,7 +103,9 @@ wxWindow* MakeControl(wxWindow* parent, const res_DialogControl& control, const 
         newRadioGroup = true;
     const long sorted = control.style & res_kControlSorted ? wxLB_SORT : 0;
     if (kind == "button" || kind == "default button") {
-        auto* button = new wxButton(parent, id, text, at, size);
+        // Exact fit: the toolkit's default button size would make it taller than its row.
+        auto* button = new wxButton(parent, id, text, at, size, wxBU_EXACTFIT);
+        ui_SetSlimButton(*button);
         if (kind == "default button")
             button->SetDefault();
         return button;

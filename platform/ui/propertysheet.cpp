@@ -53,6 +53,22 @@ int TabRowWidth(wxNotebook& tabs) {
     return minimum;
 }
 
+// Narrows the tabs' side padding when the tab row would be wider than the space it has.
+void NarrowTabsToFit(wxNotebook& tabs, int width) {
+    GtkWidget* widget = tabs.GetHandle();
+    if (!widget || TabRowWidth(tabs) <= width)
+        return;
+    static GtkCssProvider* const provider = [] {
+        GtkCssProvider* made = gtk_css_provider_new();
+        gtk_css_provider_load_from_data(
+            made, "tab { padding-left: 3px; padding-right: 3px; min-width: 0; }", -1, nullptr);
+        return made;
+    }();
+    gtk_style_context_add_provider(gtk_widget_get_style_context(widget),
+                                   GTK_STYLE_PROVIDER(provider),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+}
+
 // Margins and button sizes of a top-level sheet, in dialog units of its font.
 constexpr int kMargin = 7;
 constexpr int kButtonGap = 4;
@@ -173,6 +189,7 @@ bool ui_PropertySheet::CreateEmbedded(wxWindow& placeholder) {
         return false;
     }
     m_tabs->SetSize(panel->GetClientSize());
+    NarrowTabsToFit(*m_tabs, panel->GetClientSize().x);
     panel->MoveAfterInTabOrder(&placeholder);
     placeholder.Hide();
     Start();
