@@ -4,16 +4,21 @@
 #include "editors/cui/previewpane.h"
 #include "effects/eff/broker.h"
 #include "effects/eff/coloreffect.h"
+#include "platform/os/codepage.h"
 #include "platform/res/module.h"
 #include "platform/shell/help.h"
 #include "platform/ui/command.h"
 #include "repository/rep/graphicobject.h"
 #include "repository/rep/text.h"
+#include "text/pub/attributevalue.h"
+#include "text/pub/textformatquery.h"
+#include "view/vcw/objectadaptor.h"
 #include "view/vcw/selection.h"
 #include "view/vcw/viewcontext.h"
 
 #include "document/cui/properties.h"
 #include "document/doc/commandcontroller.h"
+#include "document/doc/contenttext.h"
 #include "document/doc/cursormanager.h"
 #include "document/doc/document.h"
 #include "document/doc/treehelpers.h"
@@ -28,6 +33,7 @@
 
 #include <wx/notebook.h>
 
+#include <cmath>
 #include <stdexcept>
 #include <utility>
 
@@ -200,6 +206,53 @@ void SetPacked(const prs_ObjectProxy& handle, std::string_view key, std::uint32_
         cui_SetRGBAProperty(*object, key, typ_RGBA::FromPacked(colour));
 }
 
+// The plain text the site's frame shows; empty without the frame's content or presentation.
+typ_String FrameRangeText(const prs_ObjectProxy& site) {
+    const prs_ObjectProxy frame = prs_GetChildAt(site, 0);
+    IPubContent* content = doc_GetFrameContent(frame);
+    IPubPresentation* presentation = doc_GetFramePresentation(frame);
+    typ_String text;
+    if (content && presentation)
+        (void)doc_GetRangeText(*content, *presentation, site, text, false);
+    return text;
+}
+
+// An item on an arc placement, unrotated, is moved so that the bounding box of its arc starts
+// at 0, 0; width and height are that box's size. False for any other placement.
+bool PlaceArcAtOrigin(prs_PersistentObject& item, std::int32_t& width, std::int32_t& height) {
+    std::int16_t placement = 0;
+    prs_GetShort(item, pk_placementtype, placement);
+    if ((placement & 0xF) != 1 && (placement & 0xF) != 2)
+        return false;
+    item.SetQuantity(pk_rotationangle, xtp_Quantity(0.0f));
+    doc_RectF bounds{};
+    if (!vcw_GetPlacementBounds(item, bounds))
+        return false;
+    width = static_cast<std::int32_t>(std::lround(bounds.right - bounds.left));
+    height = static_cast<std::int32_t>(std::lround(bounds.bottom - bounds.top));
+    std::int32_t x = 0, y = 0;
+    prs_GetLong(item, pk_xpos, x);
+    prs_GetLong(item, pk_ypos, y);
+    const float centreX = (bounds.left + bounds.right) / 2;
+    const float centreY = (bounds.top + bounds.bottom) / 2;
+    prs_SetLong(item, pk_xpos, x + static_cast<std::int32_t>(std::lround(width / 2.0f - centreX)));
+    prs_SetLong(item, pk_ypos, y + static_cast<std::int32_t>(std::lround(height / 2.0f - centreY)));
+    return true;
+}
+
+// The font name of the selected text; empty when the selection has none or mixes several.
+typ_String SelectionFontName(vcw_ViewContext& view) {
+    prs_PersistentObjectIterator selection;
+    view.GetSelection().GetIterator(selection);
+    pub_TextFormatQuery query(&view, selection);
+    pub_AttributeValue font;
+    font.MakeEmpty(pub_AttributeId::FontName);
+    std::u16string name;
+    if (!query.GetAttribute(font) || !font.GetString(pub_AttributeId::FontName, name))
+        return {};
+    return os_Utf16ToCp1252(name);
+}
+
 } // namespace
 
 bool cui_BakeColorTable(prs_PersistentObject& item, bool textFrame, cui_BakedColors& out) {
@@ -368,10 +421,12 @@ void CCustomColorDlg::BuildPreview() {
             return;
         made->GetPropertyGroup() = item->GetPropertyGroup();
         made->AddChild(*madeText);
-        // The frame's own text is not reached here; its sample stands in for it.
-        typ_String sample = LoadString(kSampleText);
-        typ_String font;
-        m_document->GetDefaultFontName(font);
+        typ_String sample = FrameRangeText(m_selectedItem);
+        if (sample.size() < 2)
+            sample = LoadString(kSampleText);
+        typ_String font = SelectionFontName(m_view);
+        if (font.empty())
+            m_document->GetDefaultFontName(font);
         prs_SetStringByProxy(text, pk_fontname, font);
         prs_SetStringByProxy(text, pk_text, sample);
         prs_SetBoolByProxy(text, pk_fitlettertoframe, true);
@@ -383,13 +438,15 @@ void CCustomColorDlg::BuildPreview() {
     if (!previewItem || !layerObject)
         return;
     layerObject->AddChild(*previewItem);
-    prs_SetLongByProxy(m_previewItem, pk_xpos, 0);
-    prs_SetLongByProxy(m_previewItem, pk_ypos, 0);
-    prs_SetFloatByProxy(m_previewItem, pk_rotationangle, 0.0f);
-    prs_SetFloatByProxy(m_previewItem, pk_skewangle, 0.0f);
     std::int32_t width = 0, height = 0;
-    prs_GetLongByProxy(m_previewItem, pk_width, width);
-    prs_GetLongByProxy(m_previewItem, pk_height, height);
+    if (!PlaceArcAtOrigin(*previewItem, width, height)) {
+        prs_SetLongByProxy(m_previewItem, pk_xpos, 0);
+        prs_SetLongByProxy(m_previewItem, pk_ypos, 0);
+        prs_SetFloatByProxy(m_previewItem, pk_rotationangle, 0.0f);
+        prs_SetFloatByProxy(m_previewItem, pk_skewangle, 0.0f);
+        prs_GetLongByProxy(m_previewItem, pk_width, width);
+        prs_GetLongByProxy(m_previewItem, pk_height, height);
+    }
     prs_SetBoolByProxy(m_previewItem, pk_keepinframe, true);
     prs_SetStringByProxy(m_previewItem, pk_coloreffectid, guid_ColorEffect.GetString());
     cui_BakedColors baked;

@@ -6,6 +6,7 @@
 #include "document/doc/commandcontroller.h"
 #include "platform/shell/help.h"
 #include "platform/ui/command.h"
+#include "view/vcw/objectadaptor.h"
 #include "view/vcw/viewcontext.h"
 
 #include "core/prs/accessors.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -119,6 +121,38 @@ TEST_F(CuiCustomColor, BlockTitleNamesItsRegionsAndOkSetsTheCustomEffect) {
     EXPECT_EQ(table, PreviewTable());
 }
 
+TEST_F(CuiCustomColor, AnArcTitleIsPreviewedUnrotatedWithItsArcsBoxAtTheOrigin) {
+    const prs_ObjectProxy title = BlockTitle();
+    prs_SetShortByProxy(title, pk_placementtype, 1);
+    prs_SetLongByProxy(title, pk_xpos, 5000);
+    prs_SetLongByProxy(title, pk_ypos, 4000);
+    prs_SetLongByProxy(title, pk_height, 1500); // outer radius
+    prs_SetLongByProxy(title, pk_width, 700);   // inner radius
+    prs_SetFloatByProxy(title, pk_skewangle, 3.1415926f);
+    prs_SetFloatByProxy(title, pk_rotationangle, 0.5f);
+    const auto unrotated = prs_Resolve(title)->Clone();
+    unrotated->SetQuantity(pk_rotationangle, xtp_Quantity(0.0f));
+    doc_RectF arc{};
+    ASSERT_TRUE(vcw_GetPlacementBounds(*unrotated, arc));
+
+    CCustomColorDlg& dialog = Open({title});
+    const auto item = prs_Resolve(dialog.GetPreviewItem());
+    float rotation = 1.0f;
+    prs_GetFloatByProxy(dialog.GetPreviewItem(), pk_rotationangle, rotation);
+    EXPECT_EQ(rotation, 0.0f);
+    doc_RectF shown{};
+    ASSERT_TRUE(vcw_GetPlacementBounds(*item, shown));
+    EXPECT_NEAR(shown.left, 0.0f, 1.0f);
+    EXPECT_NEAR(shown.top, 0.0f, 1.0f);
+    EXPECT_NEAR(shown.right - shown.left, arc.right - arc.left, 1.0f);
+    EXPECT_NEAR(shown.bottom - shown.top, arc.bottom - arc.top, 1.0f);
+    // The page is the arc's box.
+    const prs_ObjectProxy page = prs_Resolve(item->GetParents().GetCurrent())->GetParents().GetCurrent();
+    std::int32_t pageWidth = 0;
+    prs_GetLongByProxy(page, pk_width, pageWidth);
+    EXPECT_EQ(pageWidth, static_cast<std::int32_t>(std::lround(arc.right - arc.left)));
+}
+
 TEST_F(CuiCustomColor, EditableRegionsDecideTheTableButtons) {
     struct Case {
         std::int16_t variation; // of the Block effect: 6, 7 or 23 regions, 4 + 1 not editable
@@ -207,8 +241,9 @@ TEST_F(CuiCustomColor, CustomTablesAreKeptAndShortOnesPaddedFromTheDefaults) {
         Open({title});
         const std::vector<std::uint32_t> baked = PreviewTable();
         ASSERT_GE(baked.size(), defaults.size());
-        if (!c.expected.empty())
+        if (!c.expected.empty()) {
             EXPECT_EQ(baked, c.expected);
+        }
         for (std::size_t i = 0; i < c.table.size(); ++i) {
             EXPECT_EQ(baked[i], c.table[i]) << i;
         }
