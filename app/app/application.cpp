@@ -29,6 +29,7 @@
 #include "browsers/cui/opendocumentdlg.h"
 #include "browsers/cui/shellservices.h"
 #include "editors/cui/controls.h"
+#include "editors/cui/objectpropertydlg.h"
 #include "interchange/clp/datatransfer.h"
 #include "interchange/clp/formatlist.h"
 #include "interchange/clp/systemclipboard.h"
@@ -42,6 +43,7 @@
 #include "repository/rep/usercatalogue.h"
 #include "text/pub/textengine.h"
 #include "view/vcw/registration.h"
+#include "view/vcw/viewcontext.h"
 
 #include "platform/os/codepage.h"
 #include "platform/os/datafolder.h"
@@ -71,6 +73,7 @@ constexpr std::uint32_t kFileClose = 57602;
 constexpr std::uint32_t kExit = 57665;
 constexpr std::uint32_t kAbout = 57664;
 constexpr std::uint32_t kScreenTooSmall = 292;
+constexpr std::uint32_t kEffectsCaption = 151; // "Effects Gallery"
 constexpr std::int32_t kMajorVersion = 18;
 constexpr std::int32_t kMinorVersion = 0;
 
@@ -491,17 +494,33 @@ void app_ShowHideFloatingWindow(wxWindow& window, bool hide) {
         }
 }
 
+void app_BasicApplication::GetEffectsWindowIds(std::uint32_t& normal, std::uint32_t& large) const {
+    normal = cui_ObjectPropertyDlgBase::kNormalTabBitmap;
+    large = cui_ObjectPropertyDlgBase::kLargeTabBitmap;
+}
+
 wxWindow* app_BasicApplication::GetEffectsWindow() {
-    if (!m_effectsWindow)
-        aim_LogEmptySeam("cui_ObjectPropertyDlg");
+    if (!m_effects) {
+        m_effects = std::make_unique<cui_ObjectPropertyDlg>(kEffectsCaption, GetMainFrame(), 0);
+        std::uint32_t normal = 0, large = 0;
+        GetEffectsWindowIds(normal, large);
+        m_effects->SetTabBitmaps(normal, large);
+    }
+    m_effectsWindow = m_effects->Create();
     return m_effectsWindow;
 }
 
-void app_BasicApplication::ShowEffectsWindow(vcw_ViewContextImpl*, std::int32_t) {
-    if (wxWindow* window = GetEffectsWindow()) {
-        window->Raise();
-        app_ShowHideFloatingWindow(*window, false);
-    }
+void app_BasicApplication::ShowEffectsWindow(vcw_ViewContextImpl* context, std::int32_t page) {
+    wxWindow* window = GetEffectsWindow();
+    if (!window)
+        return;
+    window->Raise();
+    // The sheet starts on its first page when its window is first shown: the page asked for is
+    // activated after showing.
+    app_ShowHideFloatingWindow(*window, false);
+    if (page >= 0 && page < 4)
+        m_effects->GetSheet()->SetActivePage(static_cast<std::size_t>(page));
+    AttachEffectsWindow(context, false);
 }
 
 void app_BasicApplication::ShowHideEffectsWindow(bool hide) {
@@ -513,8 +532,10 @@ bool app_BasicApplication::IsEffectsWindowVisible() const {
     return m_effectsWindow && m_effectsWindow->IsShown();
 }
 
-// The window follows the view context it is attached to; without one there is nothing to attach.
-void app_BasicApplication::AttachEffectsWindow(vcw_ViewContextImpl*, bool) {}
+void app_BasicApplication::AttachEffectsWindow(vcw_ViewContextImpl* context, bool flag) {
+    if (m_effects)
+        m_effects->SetView(context, flag);
+}
 
 void app_BasicApplication::ShowGraphicsGrabber(doc_CommandController*, clp_DataTransfer*,
                                                std::int32_t, std::int32_t) {
@@ -811,9 +832,10 @@ int app_BasicApplication::OnExit() {
     const dia_DiagnosticContext context("int app_BasicApplication::ExitInstance() ", 5);
     m_script.reset();
     CloseSplash();
-    for (wxWindow* window : {m_effectsWindow, m_graphicsGrabber})
-        if (window)
-            window->Destroy();
+    // The Effects window goes with its sheet.
+    m_effects.reset();
+    if (m_graphicsGrabber)
+        m_graphicsGrabber->Destroy();
     m_effectsWindow = m_graphicsGrabber = nullptr;
     m_tempFiles.RemoveAll();
     app_UninstallShellServices();

@@ -26,6 +26,7 @@ class app_BasicDocument;
 class app_BasicMainFrame;
 class app_ScriptRunner;
 class clp_DataTransfer;
+class cui_ObjectPropertyDlg;
 class doc_CommandController;
 class QN_SplashDialog;
 class uis_CustomSettings;
@@ -165,10 +166,14 @@ public:
     // during a wait after something else set another. The count never goes below 0.
     void DoWaitCursor(std::int32_t step);
 
-    // The two floating windows, kept across projects. The Effects window comes with the object
-    // property editors and the Graphics Grabber with the content browsers; until the program
-    // has them their holders stay empty: showing makes nothing, hiding has nothing to hide, and
-    // neither window is visible.
+    // The tab bitmaps the Effects window is given when it is made (normal, large).
+    virtual void GetEffectsWindowIds(std::uint32_t& normal, std::uint32_t& large) const;
+
+    // The two floating windows, kept across projects. The Effects window is made on first use
+    // (hidden) and follows the view context it is attached to; a page of -1 keeps the active
+    // one. The Graphics Grabber comes with the content browsers; until the program has it its
+    // holder stays empty: showing makes nothing, hiding has nothing to hide, and it is never
+    // visible.
     wxWindow* GetEffectsWindow();
     void ShowEffectsWindow(vcw_ViewContextImpl* context, std::int32_t page);
     void ShowHideEffectsWindow(bool hide);
@@ -264,7 +269,8 @@ private:
     std::unique_ptr<uis_CustomSettings> m_customSettings;
     int m_exitCode = 0;
     bool m_firstPaintReported = false;
-    wxWindow* m_effectsWindow = nullptr;   // top-level; hidden when closed, destroyed at exit
+    std::unique_ptr<cui_ObjectPropertyDlg> m_effects; // made on first use, destroyed at exit
+    wxWindow* m_effectsWindow = nullptr;   // its top-level window; hidden when closed
     wxWindow* m_graphicsGrabber = nullptr; // the same
 };
 

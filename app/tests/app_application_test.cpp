@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/dialog.h>
+#include <wx/notebook.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -216,13 +217,31 @@ TEST(AppApplication, ARefusedActionOpensNothingAndSaysNothing) {
     ::setenv("PATH", path.c_str(), 1);
 }
 
-TEST(AppApplication, FloatingWindowsStayEmptyUntilTheirEditorsExist) {
+TEST(AppApplication, TheEffectsWindowIsMadeOnceHiddenAndShowsThePageAskedFor) {
     auto* app = app_GetApplication();
     ASSERT_NE(app, nullptr);
-    EXPECT_EQ(app->GetEffectsWindow(), nullptr);
-    app->ShowEffectsWindow(nullptr, 2);
-    app->ShowHideEffectsWindow(false);
+    wxWindow* window = app->GetEffectsWindow();
+    ASSERT_NE(window, nullptr);
     EXPECT_FALSE(app->IsEffectsWindowVisible());
+    EXPECT_EQ(app->GetEffectsWindow(), window);
+    app->ShowEffectsWindow(nullptr, 2);
+    EXPECT_TRUE(app->IsEffectsWindowVisible());
+    auto* tabs = dynamic_cast<wxNotebook*>(window->GetChildren().GetFirst()->GetData());
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->GetSelection(), 2);
+    // Out of range keeps the page.
+    app->ShowEffectsWindow(nullptr, 4);
+    EXPECT_EQ(tabs->GetSelection(), 2);
+    app->ShowHideEffectsWindow(true);
+    EXPECT_FALSE(app->IsEffectsWindowVisible());
+    app->ShowHideEffectsWindow(false);
+    EXPECT_TRUE(app->IsEffectsWindowVisible());
+    app->ShowHideEffectsWindow(true);
+}
+
+TEST(AppApplication, TheGrabbersHolderStaysEmptyUntilTheBrowserExists) {
+    auto* app = app_GetApplication();
+    ASSERT_NE(app, nullptr);
     app->ShowGraphicsGrabber(nullptr, nullptr, -1, 0);
     app->ShowHideGraphicsGrabber(false);
     app->EnableGraphicsGrabber(true);
