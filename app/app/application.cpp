@@ -532,9 +532,17 @@ bool app_BasicApplication::IsEffectsWindowVisible() const {
     return m_effectsWindow && m_effectsWindow->IsShown();
 }
 
+std::int32_t app_BasicApplication::GetEffectsWindowPage() const {
+    return m_effects && m_effects->GetSheet()
+               ? static_cast<std::int32_t>(m_effects->GetSheet()->GetActiveIndex())
+               : -1;
+}
+
+// Detaching leaves a window that follows another view context as it is.
 void app_BasicApplication::AttachEffectsWindow(vcw_ViewContextImpl* context, bool flag) {
-    if (m_effects)
-        m_effects->SetView(context, flag);
+    if (!m_effects || (flag && m_effects->GetViewContext() != context))
+        return;
+    m_effects->SetView(context, flag);
 }
 
 void app_BasicApplication::ShowGraphicsGrabber(doc_CommandController*, clp_DataTransfer*,

@@ -178,6 +178,8 @@ public:
     void ShowEffectsWindow(vcw_ViewContextImpl* context, std::int32_t page);
     void ShowHideEffectsWindow(bool hide);
     bool IsEffectsWindowVisible() const;
+    // The Effects window's active page; -1 before it is made.
+    std::int32_t GetEffectsWindowPage() const;
     void AttachEffectsWindow(vcw_ViewContextImpl* context, bool flag);
     void ShowGraphicsGrabber(doc_CommandController* controller, clp_DataTransfer* transfer,
                              std::int32_t kind, std::int32_t display);

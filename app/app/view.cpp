@@ -106,6 +106,8 @@ app_BasicView::~app_BasicView() {
     uip_RulersProfile::Detach(this);
     uip_OptionsProfile::Detach(this);
     m_rulers.SetViewContext(nullptr, nullptr, nullptr);
+    if (app && m_context)
+        app->AttachEffectsWindow(m_context.get(), true);
     if (m_context)
         m_context->Detach(this);
     m_context.reset();
@@ -395,6 +397,8 @@ void app_BasicView::BindBars(bool deactivating) {
     auto* project = GetProject();
     if (deactivating && cui_LayerPropertiesDialog::HasInstance())
         cui_LayerPropertiesDialog::GetInstance().SetController(nullptr);
+    if (auto* app = app_GetApplication(); app && m_context)
+        app->AttachEffectsWindow(m_context.get(), deactivating);
     if (!pane || !m_context || !project || !m_context->GetDocument())
         return;
     doc_CommandController* controller = deactivating ? nullptr : &project->GetCommandController();

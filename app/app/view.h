@@ -185,6 +185,8 @@ private:
     void AddSelectionCommands();
     void AddFormatCommands();
     void AddArrangeCommands();
+    // The Effects window's pages and gallery, Customize Color and Customize Special Effects.
+    void AddEffectsCommands();
     // The string's text, its "%s" replaced by name, for a menu item.
     static std::string MenuText(std::uint32_t id, const typ_String& name);
     // The project's controller while the view has a context; null otherwise.

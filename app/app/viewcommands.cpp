@@ -208,6 +208,7 @@ void app_BasicView::AddCommands() {
     AddSelectionCommands();
     AddFormatCommands();
     AddArrangeCommands();
+    AddEffectsCommands();
 }
 
 bool app_BasicView::CanEditSelection() const {

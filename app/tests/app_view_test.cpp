@@ -831,6 +831,48 @@ TEST_F(AppViewObjectsTest, OrderCommandsFollowThePlaceAmongTheLayersChildren) {
     EXPECT_EQ(LastChild(), bottom);
 }
 
+TEST_F(AppViewObjectsTest, EffectsCommandsShowTheirPageOrHideTheWindowShownOnIt) {
+    ASSERT_NE(m_view, nullptr);
+    auto* app = app_GetApplication();
+    ASSERT_NE(app, nullptr);
+    app->ShowHideEffectsWindow(true);
+    Run(5893);
+    EXPECT_TRUE(app->IsEffectsWindowVisible());
+    EXPECT_EQ(app->GetEffectsWindowPage(), 2);
+    EXPECT_EQ(State(5893).check, 1);
+    EXPECT_TRUE(State(5893).radio);
+    EXPECT_EQ(State(5891).check, 0);
+    EXPECT_EQ(State(5796).check, 1);
+    Run(5893);
+    EXPECT_FALSE(app->IsEffectsWindowVisible());
+    EXPECT_EQ(State(5893).check, 0);
+    Run(5893);
+    EXPECT_TRUE(app->IsEffectsWindowVisible());
+    // Another page's command moves the shown window to its page.
+    Run(5891);
+    EXPECT_TRUE(app->IsEffectsWindowVisible());
+    EXPECT_EQ(app->GetEffectsWindowPage(), 0);
+    // The gallery hides the window and shows it again on the page it had.
+    Run(5796);
+    EXPECT_FALSE(app->IsEffectsWindowVisible());
+    Run(5796);
+    EXPECT_TRUE(app->IsEffectsWindowVisible());
+    EXPECT_EQ(app->GetEffectsWindowPage(), 0);
+    app->ShowHideEffectsWindow(true);
+}
+
+TEST_F(AppViewObjectsTest, CustomizeCommandsNeedOneSelectedObject) {
+    ASSERT_NE(m_view, nullptr);
+    const auto first = AddTitle("One", true);
+    const auto second = AddTitle("Two", true);
+    SelectAll({first});
+    EXPECT_TRUE(State(306).enabled);
+    EXPECT_TRUE(State(300).enabled);
+    SelectAll({first, second});
+    EXPECT_FALSE(State(306).enabled);
+    EXPECT_FALSE(State(300).enabled);
+}
+
 TEST_F(AppViewObjectsTest, GroupsAndUngroupingFollowTheFlips) {
     ASSERT_NE(m_view, nullptr);
     Run(5803);
