@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 #include <map>
 #include <memory>
 #include <optional>
@@ -160,6 +161,18 @@ public:
     // The selected title texts are fitted to their frames.
     bool IsFitted();
     bool IsResizeAroundCenter() const { return m_resizeAroundCenter; }
+    // The settings' "templateid" is the calendar type's.
+    bool IsCalendarProject() const;
+    // A calendar's dates for a new page or for changing them: the calendar dialog on the
+    // project's stored dates, which OK stores back. Whether OK was chosen.
+    bool AskCalendarDates();
+    // Adds count pages (blank, a calendar's asking its dates first, or duplicates of the current
+    // page) with the progress window, until a step fails or Stop; then goes to the last page.
+    // Answers how many were added.
+    std::int32_t AddPages(std::int32_t count, bool duplicate);
+    // Deletes the pages at the indexes (as they stand now) with the progress window until a
+    // step fails or Stop; whether any went.
+    bool DeletePages(const std::vector<std::int16_t>& indexes);
 
 protected:
     // Shows the popup (the first popup of menu id) at the mouse; commands reach the view.
@@ -187,6 +200,10 @@ private:
     void AddArrangeCommands();
     // The Effects window's pages and gallery, Customize Color and Customize Special Effects.
     void AddEffectsCommands();
+    // Going to, adding and deleting pages, page numbers and the default start-up project; the
+    // layers of the current page.
+    void AddPageCommands();
+    void AddLayerCommands();
     // The string's text, its "%s" replaced by name, for a menu item.
     static std::string MenuText(std::uint32_t id, const typ_String& name);
     // The project's controller while the view has a context; null otherwise.

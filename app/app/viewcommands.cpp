@@ -35,7 +35,6 @@ namespace {
 constexpr std::uint32_t kSaveAs = 57604;
 constexpr std::uint32_t kUndo = 57643;
 constexpr std::uint32_t kRedo = 57644;
-constexpr std::uint32_t kBlankPage = 5788;
 constexpr std::uint32_t kPrintPreview = 57609;
 constexpr std::uint32_t kMsgCommandFailed = 61705;
 constexpr std::uint32_t kFirstPage = 5783;
@@ -133,20 +132,6 @@ void app_BasicView::AddCommands() {
         update.enabled = !names.empty();
         update.text = names.empty() ? MenuText(327, {}) : MenuText(326, names.back());
     });
-    OnCommand(kBlankPage, [this, controller] {
-        auto* c = controller();
-        if (!c || !m_context)
-            return;
-        const ui_WaitCursor busy;
-        m_context->LockRedraw(false, false);
-        if (c->AddPage())
-            c->GotoLastPage();
-        m_context->LockRedraw(true, true);
-    });
-    ui_CommandTarget::OnUpdate(kBlankPage, [this](ui_CommandUpdate& update) {
-        auto* cursor = m_context ? m_context->GetCursorManager() : nullptr;
-        update.enabled = cursor && cursor->CanAddCanvas();
-    });
     const auto notFirst = [this](ui_CommandUpdate& update) {
         update.enabled = GetCurrentPage() > 0;
     };
@@ -209,6 +194,8 @@ void app_BasicView::AddCommands() {
     AddFormatCommands();
     AddArrangeCommands();
     AddEffectsCommands();
+    AddPageCommands();
+    AddLayerCommands();
 }
 
 bool app_BasicView::CanEditSelection() const {

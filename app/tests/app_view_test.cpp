@@ -3,6 +3,7 @@
 #include "app/app/application.h"
 #include "app/app/document.h"
 #include "app/app/product.h"
+#include "app/app/progresswnd.h"
 #include "app/app/view.h"
 
 #include "view/vcw/button.h"
@@ -43,6 +44,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <stdexcept>
 
 #include <wx/docview.h>
 #include <wx/menu.h>
@@ -920,4 +922,102 @@ TEST_F(AppViewObjectsTest, ResizeAroundCenterBelongsToItsView) {
     second->HandleUpdate(286, update);
     EXPECT_EQ(update.check, std::optional<int>(0));
     EXPECT_FALSE(second->IsResizeAroundCenter());
+}
+
+// --- pages and layers ---
+
+class AppViewPagesTest : public AppViewTest {
+protected:
+    doc_CursorManager& Cursor() { return *Context().GetCursorManager(); }
+    std::vector<typ_GUID> Pages() {
+        std::vector<typ_GUID> pages;
+        prs_PersistentObjectIterator& it = Cursor().GetPageIterator();
+        for (std::int16_t i = 0; i < it.GetCount(); ++i)
+            if (it.MoveTo(i))
+                pages.push_back(it.GetCurrent().GetGUID());
+        Cursor().Reset(doc_CursorReason::Moved, true);
+        return pages;
+    }
+    ui_CommandUpdate State(std::uint32_t command) {
+        ui_CommandUpdate update;
+        EXPECT_TRUE(m_view->HandleUpdate(command, update)) << command;
+        return update;
+    }
+};
+
+TEST_F(AppViewPagesTest, StopOnTheSecondStepLeavesTwoNewPagesAndShowsTheLast) {
+    ASSERT_NE(m_view, nullptr);
+    ASSERT_TRUE(Cursor().CanAddCanvas());
+    const auto before = Pages().size();
+    int steps = 0;
+    const auto previous = CProgressWnd::SetStepHook([&](CProgressWnd& progress) {
+        // The first call places the bar at 0; each added page advances it.
+        if (++steps == 3)
+            progress.Cancel();
+    });
+    EXPECT_EQ(m_view->AddPages(5, false), 2);
+    CProgressWnd::SetStepHook(previous);
+    EXPECT_EQ(Pages().size(), before + 2);
+    EXPECT_EQ(m_view->GetCurrentPage(), static_cast<std::int32_t>(before + 1));
+    EXPECT_EQ(Context().GetRedrawLockCount(), 0);
+}
+
+TEST_F(AppViewPagesTest, DeletingSeveralPagesRemovesExactlyTheChosenOnes) {
+    ASSERT_NE(m_view, nullptr);
+    ASSERT_TRUE(Cursor().CanAddCanvas());
+    const struct {
+        std::vector<std::int16_t> chosen;
+        std::vector<std::size_t> kept; // of five pages
+    } cases[] = {{{1, 2}, {0, 3, 4}}, {{0, 4}, {1, 2, 3}}};
+    for (const auto& c : cases) {
+        while (Pages().size() < 5)
+            ASSERT_TRUE(Controller().AddPage());
+        while (Pages().size() > 5) {
+            Controller().GotoLastPage();
+            ASSERT_TRUE(Controller().DeletePage());
+        }
+        const auto before = Pages();
+        EXPECT_TRUE(m_view->DeletePages(c.chosen));
+        std::vector<typ_GUID> expected;
+        for (const std::size_t i : c.kept)
+            expected.push_back(before[i]);
+        EXPECT_EQ(Pages(), expected);
+        EXPECT_EQ(Context().GetRedrawLockCount(), 0);
+    }
+}
+
+TEST_F(AppViewPagesTest, AThrowingStepLeavesTheWindowUpdatesUnlocked) {
+    ASSERT_NE(m_view, nullptr);
+    ASSERT_TRUE(Cursor().CanAddCanvas());
+    int steps = 0;
+    const auto previous = CProgressWnd::SetStepHook([&](CProgressWnd&) {
+        if (++steps == 2)
+            throw std::runtime_error("step");
+    });
+    EXPECT_THROW(m_view->AddPages(3, false), std::runtime_error);
+    CProgressWnd::SetStepHook(previous);
+    EXPECT_EQ(Context().GetRedrawLockCount(), 0);
+}
+
+TEST_F(AppViewPagesTest, LayerMenuCommandsFollowTheTabsLayer) {
+    ASSERT_NE(m_view, nullptr);
+    const aim_SeamGuard menus{ui_SetPopupMenuHook, [](std::uint32_t, wxPoint) {}};
+    // One layer: it cannot be deleted.
+    m_view->OnLayerTabMenu(0);
+    EXPECT_FALSE(State(301).enabled);
+    EXPECT_FALSE(State(5787).enabled) << "one page";
+    ASSERT_TRUE(Controller().AddLayer("Second"));
+    const std::int16_t current = Cursor().GetCurrentLayerIndex();
+    const std::int16_t other = current == 0 ? 1 : 0;
+    // The current layer cannot be hidden or locked; another can.
+    m_view->OnLayerTabMenu(current);
+    EXPECT_FALSE(State(303).enabled);
+    EXPECT_FALSE(State(305).enabled);
+    EXPECT_TRUE(State(304).enabled);
+    m_view->OnLayerTabMenu(other);
+    EXPECT_TRUE(State(303).enabled);
+    EXPECT_TRUE(State(305).enabled);
+    EXPECT_EQ(State(303).check, 1);
+    ASSERT_TRUE(m_view->HandleCommand(303));
+    EXPECT_EQ(State(303).check, 0);
 }
