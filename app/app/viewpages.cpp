@@ -43,6 +43,9 @@ constexpr std::uint32_t kDeleteCurrentPage = 5790;
 constexpr std::uint32_t kAddPages = 5791;
 constexpr std::uint32_t kDeletePages = 5792;
 constexpr std::uint32_t kPageNumbers = 263;
+constexpr std::uint32_t kChangeCalendarDate = 287;
+constexpr std::uint32_t kChangeDatesWarning = 288;
+constexpr std::uint32_t kChangeDatesCaption = 296;
 constexpr std::uint32_t kDefaultStartup = 144;
 constexpr std::uint32_t kEditAllLayers = 230;
 constexpr std::uint32_t kAddLayer = 231;
@@ -269,6 +272,31 @@ void app_BasicView::AddPageCommands() {
             DeletePages(dialog.GetPages());
     });
     ui_CommandTarget::OnUpdate(kDeletePages, canRemove);
+
+    // A calendar's new dates rebuild its pages; the changes made to its generated texts go.
+    OnCommand(kChangeCalendarDate, [this] {
+        doc_CommandController* controller = GetEditController();
+        doc_DocDocument* document = m_context ? m_context->GetDocument() : nullptr;
+        tpl_Templates* type = document ? document->GetTemplate().GetObject() : nullptr;
+        if (!controller || !type || !IsCalendarProject())
+            return;
+        const ui_WaitCursor busy;
+        const auto text = [](std::uint32_t id) {
+            return os_Cp1252ToUtf8(app_BasicApplication::LoadString(id));
+        };
+        if (ui_MessageBox(text(kChangeDatesWarning), ui_MessageBoxButtons::OkCancel,
+                          ui_MessageBoxIcon::Question, GetFrame(),
+                          text(kChangeDatesCaption)) != ui_kIdOk ||
+            !AskCalendarDates())
+            return;
+        type->RebuildCalendar(*document, 0);
+        controller->ChangeProjectType();
+    });
+    ui_CommandTarget::OnUpdate(kChangeCalendarDate, [this](ui_CommandUpdate& update) {
+        doc_DocDocument* document = m_context ? m_context->GetDocument() : nullptr;
+        update.enabled = document && IsCalendarProject() &&
+                         Bool(document->GetSettingsObject(), pk_convertable);
+    });
 
     OnCommand(kPageNumbers, [this] {
         doc_CommandController* controller = GetEditController();

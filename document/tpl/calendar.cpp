@@ -591,6 +591,13 @@ bool tpl_Calendar::Build(doc_DocDocument& document, const prs_ObjectProxy& canva
     return true;
 }
 
+bool tpl_Calendar::RebuildCalendar(doc_DocDocument& document, std::int32_t dpi) {
+    bool built = false;
+    for (const auto& canvas : Children(document.GetSettingsObject()))
+        built = Build(document, canvas, {}, dpi) || built;
+    return built;
+}
+
 bool tpl_Calendar::UpdateCanvas(doc_DocDocument* document, const prs_ObjectProxy& canvas,
                                 vcw_ViewContext* view) {
     if (!document)

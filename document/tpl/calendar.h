@@ -53,6 +53,8 @@ public:
     // Learns the first page into the template: the first generated object of each model type,
     // every placeholder, and the texts and graphics the user added, in the template's order.
     void CaptureLayout(doc_DocDocument& document) override;
+    // Builds every canvas of the project again for the stored dates; false when none could be.
+    bool RebuildCalendar(doc_DocDocument& document, std::int32_t dpi) override;
 
     // Removes the canvas's generated objects and builds them again from the template. False,
     // with nothing changed, when the tree is not a calendar project's.

@@ -173,6 +173,10 @@ bool tpl_Templates::OnCanvasesAdded(doc_DocDocument&) {
     return true;
 }
 
+bool tpl_Templates::RebuildCalendar(doc_DocDocument&, std::int32_t) {
+    return true;
+}
+
 prs_ObjectProxy tpl_Templates::FindFreeFace(doc_DocDocument& document, std::int16_t& canvasIndex,
                                             std::int16_t& faceIndex) {
     const auto settings = tpl_GetRootChild(document, tpl_RootChildKind::Settings);

@@ -85,6 +85,9 @@ public:
     virtual bool AddDefaultTextFrame(doc_DocDocument* document, const prs_ObjectProxy& canvas,
                                      bool addFrame, const prs_ObjectProxy& prototype);
     virtual bool OnCanvasesAdded(doc_DocDocument& document);
+    // Builds a calendar's pages again for its stored dates (dpi as for measuring, 0 without a
+    // device); the other types have nothing to rebuild and answer true.
+    virtual bool RebuildCalendar(doc_DocDocument& document, std::int32_t dpi);
     // The first free face from the face at faceIndex of the canvas at canvasIndex on, walking the
     // faces of the settings object's canvases; past the last canvas the prototype canvases are
     // added once more. Both indexes end on the face answered. A face is free when its layers,
