@@ -157,6 +157,10 @@ CGraphicPropsDlg::~CGraphicPropsDlg() {
     m_closing = true;
     if (m_timer)
         ui_GetTimerService().Stop(m_timer);
+    // The windows go after this object's members: nothing may call back into them.
+    if (m_tree)
+        m_tree->Unbind(wxEVT_TREE_ITEM_EXPANDING, &CGraphicPropsDlg::OnItemExpanding, this);
+    Unbind(wxEVT_DESTROY, &CGraphicPropsDlg::OnDestroy, this);
 }
 
 int CGraphicPropsDlg::DoModal() {
@@ -201,11 +205,7 @@ bool CGraphicPropsDlg::Build() {
         wxEVT_BUTTON, [this](wxCommandEvent&) { OnEditCategories(); }, kEditCategories);
     name->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnNameChanged(); });
     m_tree->Bind(wxEVT_TREE_ITEM_EXPANDING, &CGraphicPropsDlg::OnItemExpanding, this);
-    Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& event) {
-        if (event.GetEventObject() == this)
-            m_closing = true;
-        event.Skip();
-    });
+    Bind(wxEVT_DESTROY, &CGraphicPropsDlg::OnDestroy, this);
     SetAffirmativeId(kOk);
     SetEscapeId(kCancel);
     OnInitDialog();
@@ -227,6 +227,12 @@ void CGraphicPropsDlg::OnInitDialog() {
     dynamic_cast<wxTextCtrl*>(GetControl(kKeywords))->SetEditable(false);
     if (wxWindow* newLocation = GetControl(kNewLocation))
         newLocation->Disable();
+}
+
+void CGraphicPropsDlg::OnDestroy(wxWindowDestroyEvent& event) {
+    if (event.GetEventObject() == this)
+        m_closing = true;
+    event.Skip();
 }
 
 void CGraphicPropsDlg::OnTimer() {

@@ -20,6 +20,7 @@ class rep_IndexObject;
 class ui_Canvas;
 class wxTreeEvent;
 class wxTreeItemId;
+class wxWindowDestroyEvent;
 
 // Made on the caller's stack for one entry: the caller sets the thumbnail, the name and the
 // object identifier, runs DoModal and reads the results afterwards (the object outlives the
@@ -57,6 +58,7 @@ public:
 
 private:
     void OnInitDialog();
+    void OnDestroy(wxWindowDestroyEvent& event);
     void OnTimer();
     void LoadEntry();
     bool FillTree();
