@@ -102,21 +102,21 @@ bool SameIgnoringCase(const typ_String& a, const typ_String& b) {
     });
 }
 
-// The pieces of text between runs of the separators, trimmed; blank pieces are left out.
+// The parts of text between runs of the separators, trimmed; blank words are left out.
 std::vector<typ_String> SplitKeywords(const typ_String& text, const typ_String& separators) {
-    std::vector<typ_String> pieces;
+    std::vector<typ_String> words;
     std::size_t start = 0;
     while (start <= text.size()) {
         const std::size_t end = text.find_first_of(separators, start);
-        const typ_String piece =
+        const typ_String word =
             Trim(text.substr(start, end == typ_String::npos ? end : end - start));
-        if (!piece.empty())
-            pieces.push_back(piece);
+        if (!word.empty())
+            words.push_back(word);
         if (end == typ_String::npos)
             break;
         start = end + 1;
     }
-    return pieces;
+    return words;
 }
 
 // The folder of a path without its last separator; empty when the path has none.
@@ -559,11 +559,11 @@ bool CGraphicPropsDlg::StoreKeywords(rep_IndexObject& entry) {
     const std::vector<typ_String> reserved = ReservedNames();
     const auto* edit = dynamic_cast<wxTextCtrl*>(GetControl(kKeywords));
     KeywordObjects list;
-    for (const typ_String& piece :
+    for (const typ_String& word :
          SplitKeywords(Typed(edit->GetValue()), LoadText(kKeywordSeparatorsText))) {
         const bool isReserved = std::ranges::any_of(
-            reserved, [&](const typ_String& name) { return SameIgnoringCase(name, piece); });
-        if (!isReserved && !list.Add(piece))
+            reserved, [&](const typ_String& name) { return SameIgnoringCase(name, word); });
+        if (!isReserved && !list.Add(word))
             return false;
     }
     try {
