@@ -19,6 +19,8 @@
 namespace {
 
 constexpr std::uint32_t kOlderContentPackKey = 58;
+constexpr std::uint32_t kGraphicsCatalogLayout = 28062;
+constexpr std::uint32_t kFontsCatalogLayout = 28063;
 
 // The program's own resource module: its small string table and its icons.
 struct ProgramModule {
@@ -48,6 +50,10 @@ void QN_Application::InitializeRepository() {
     if (rep_Repository* repository = rep_Repository::Get())
         repository->AddContentPackKey(LoadString(kOlderContentPackKey));
     app_BasicApplication::InitializeRepository();
+}
+
+typ_String QN_Application::GetCatalogLayoutId(std::int32_t kind) const {
+    return LoadString(kind == 2 ? kFontsCatalogLayout : kGraphicsCatalogLayout);
 }
 
 app_BasicMainFrame* QN_Application::CreateMainFrame(wxDocManager& manager) {

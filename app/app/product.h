@@ -73,4 +73,6 @@ public:
     app_BasicMainFrame* CreateMainFrame(wxDocManager& manager) override;
     // Gives the repository the older product line's content packs first.
     void InitializeRepository() override;
+    // The catalog layout's GUID text: string 28063 for kind 2, else string 28062.
+    typ_String GetCatalogLayoutId(std::int32_t kind) const;
 };

@@ -3,6 +3,7 @@
 #include "app/app/application.h"
 #include "app/app/document.h"
 #include "app/app/frames.h"
+#include "app/app/product.h"
 #include "app/cui/pathresolution.h"
 
 #include <wx/event.h>
@@ -45,6 +46,16 @@ std::filesystem::path app_ShellServices::GetPicturesFolder() {
 
 bool app_ShellServices::IsWritable(const std::filesystem::path& path) {
     return app_IsWritable(path);
+}
+
+std::filesystem::path app_ShellServices::MakeTempProjectName() {
+    app_BasicApplication* application = app_GetApplication();
+    return application ? application->MakeTempFileName() : std::filesystem::path();
+}
+
+typ_String app_ShellServices::GetCatalogLayoutId(std::int32_t kind) {
+    const auto* application = dynamic_cast<QN_Application*>(app_GetApplication());
+    return application ? application->GetCatalogLayoutId(kind) : typ_String();
 }
 
 void app_InstallShellServices() {

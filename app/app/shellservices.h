@@ -3,8 +3,8 @@
 
 #include "browsers/cui/shellservices.h"
 
-// Answers from the running application: its main frame, the shell's media prompt, its folders
-// and the permission test of its documents.
+// Answers from the running application: its main frame, the shell's media prompt, its folders,
+// the permission test of its documents, its temporary project names and its catalog layout.
 class app_ShellServices : public cui_ShellServices {
 public:
     wxWindow* GetMainWindow() override;
@@ -13,6 +13,8 @@ public:
     std::filesystem::path GetDocumentsFolder() override;
     std::filesystem::path GetPicturesFolder() override;
     bool IsWritable(const std::filesystem::path& path) override;
+    std::filesystem::path MakeTempProjectName() override;
+    typ_String GetCatalogLayoutId(std::int32_t kind) override;
 };
 
 // Installs the program's one instance into the browsers' seam; the uninstall empties the seam.

@@ -1,3 +1,4 @@
+#include "app/app/application.h"
 #include "app/cui/pathresolution.h"
 #include "app/cui/repbrowse.h"
 #include "app/cui/repdialogs.h"
@@ -282,4 +283,12 @@ TEST(CuiRepIBrowse, TheStartUpInstallsTheShellServicesForTheBrowsers) {
     EXPECT_EQ(cui_GetMainWindow(), wxTheApp->GetTopWindow());
     EXPECT_NE(cui_NewMediaPrompt(), nullptr);
     EXPECT_TRUE(cui_PostShellCommand(0));
+    // Both catalogues start from the blank portrait page.
+    for (const std::int32_t kind : {1, 2, 0})
+        EXPECT_EQ(cui_GetCatalogLayoutId(kind), "235BDCBB-46A3-4A32-A8A3-24560214B3AF") << kind;
+    const std::filesystem::path first = cui_MakeTempProjectName();
+    const std::filesystem::path second = cui_MakeTempProjectName();
+    EXPECT_FALSE(first.empty());
+    EXPECT_NE(first, second);
+    EXPECT_EQ(first.parent_path(), app_GetApplication()->GetDataFolder());
 }

@@ -53,3 +53,13 @@ bool cui_IsWritable(const std::filesystem::path& path) {
     auto* services = aim_Installed<cui_ShellServices>(kSeam);
     return services && services->IsWritable(path);
 }
+
+std::filesystem::path cui_MakeTempProjectName() {
+    auto* services = aim_Installed<cui_ShellServices>(kSeam);
+    return services ? services->MakeTempProjectName() : std::filesystem::path();
+}
+
+typ_String cui_GetCatalogLayoutId(std::int32_t kind) {
+    auto* services = aim_Installed<cui_ShellServices>(kSeam);
+    return services ? services->GetCatalogLayoutId(kind) : typ_String();
+}

@@ -1,7 +1,8 @@
 // The seam through which the content browsers reach the application shell above them: the main
 // window as their dialogs' parent, the shell's media prompt, commands posted to the main frame,
-// the user's folders and the permission test. The program installs its services at start-up before any browser window opens; tests
-// install their own answers.
+// the user's folders, the permission test, temporary project names and the catalog layout. The
+// program installs its services at start-up before any browser window opens; tests install their
+// own answers.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "core/aim/seam.h"
+#include "core/typ/string.h"
 
 class rep_IResolvePath;
 class wxWindow;
@@ -36,6 +38,12 @@ public:
     virtual std::filesystem::path GetPicturesFolder() = 0;
     // Whether the user may write there (a folder: create files in it).
     virtual bool IsWritable(const std::filesystem::path& path) = 0;
+    // A new empty file for a temporary project, removed when the program ends; empty when none
+    // can be made.
+    virtual std::filesystem::path MakeTempProjectName() = 0;
+    // The GUID text of the layout the printed catalogues start from: kind 2 for the fonts
+    // catalogue, 1 (and any other kind) for the graphics catalogue.
+    virtual typ_String GetCatalogLayoutId(std::int32_t kind) = 0;
 };
 
 // The services' answers as the browsers use them. With nothing installed each logs once and
@@ -47,6 +55,9 @@ bool cui_PostShellCommand(std::int32_t command);
 std::filesystem::path cui_GetDocumentsFolder();
 std::filesystem::path cui_GetPicturesFolder();
 bool cui_IsWritable(const std::filesystem::path& path);
+// Empty with nothing installed.
+std::filesystem::path cui_MakeTempProjectName();
+typ_String cui_GetCatalogLayoutId(std::int32_t kind);
 
 // The seams through which the browsers reach the shell, with whether each is filled now; the
 // shell's start-up checks them once it has installed its services.

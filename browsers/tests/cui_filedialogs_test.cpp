@@ -57,6 +57,8 @@ public:
     bool IsWritable(const std::filesystem::path& path) override {
         return std::filesystem::path(path).lexically_normal() != locked.lexically_normal();
     }
+    std::filesystem::path MakeTempProjectName() override { return {}; }
+    typ_String GetCatalogLayoutId(std::int32_t) override { return {}; }
     std::filesystem::path documents;
     std::filesystem::path locked;
 };

@@ -24,6 +24,10 @@ public:
     std::filesystem::path GetDocumentsFolder() override { return "/home/a/Documents"; }
     std::filesystem::path GetPicturesFolder() override { return "/home/a/Pictures"; }
     bool IsWritable(const std::filesystem::path& path) override { return path != "/usr"; }
+    std::filesystem::path MakeTempProjectName() override { return "/tmp/~QN1.tmp"; }
+    typ_String GetCatalogLayoutId(std::int32_t kind) override {
+        return kind == 2 ? "fonts layout" : "graphics layout";
+    }
     std::vector<std::int32_t> posted;
 
 private:
@@ -52,6 +56,8 @@ TEST(CuiShellServices, EmptySeamAnswersFailureAndLogsOnce) {
     EXPECT_TRUE(cui_GetDocumentsFolder().empty());
     EXPECT_TRUE(cui_GetPicturesFolder().empty());
     EXPECT_FALSE(cui_IsWritable("/tmp"));
+    EXPECT_TRUE(cui_MakeTempProjectName().empty());
+    EXPECT_TRUE(cui_GetCatalogLayoutId(2).empty());
     const auto texts = capture->GetTexts();
     EXPECT_EQ(std::ranges::count(texts, "cui_ShellServices - nothing installed"), 1);
     logger.Reset();
@@ -67,6 +73,9 @@ TEST(CuiShellServices, InstalledServicesAnswerUntilTheGuardEnds) {
         EXPECT_EQ(cui_GetPicturesFolder(), "/home/a/Pictures");
         EXPECT_TRUE(cui_IsWritable("/tmp"));
         EXPECT_FALSE(cui_IsWritable("/usr"));
+        EXPECT_EQ(cui_MakeTempProjectName(), "/tmp/~QN1.tmp");
+        EXPECT_EQ(cui_GetCatalogLayoutId(2), "fonts layout");
+        EXPECT_EQ(cui_GetCatalogLayoutId(1), "graphics layout");
     }
     EXPECT_EQ(shell.posted, (std::vector<std::int32_t>{198}));
     EXPECT_EQ(cui_ShellServices::Get(), nullptr);

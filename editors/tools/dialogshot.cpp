@@ -5,7 +5,8 @@
 // "custom-style" (the Customizing Special Effect dialog on the first title), "custom-color" (the
 // Customize Color dialog on the page's first title), "spelling" (the project's texts, which it
 // needs), "calendar" (the weeks of today), "zoom", and "page-numbers", "add-pages",
-// "delete-pages" and "goto-page" (which need the project). An unknown name, bad arguments or a
+// "delete-pages" and "goto-page" (which need the project), "graphic-properties" (its layout before
+// an entry is loaded) and "edit-categories". An unknown name, bad arguments or a
 // project that cannot be read exit with status 1 and write nothing.
 #include "../../view/tools/openproject.h"
 #include "browsers/cui/calendartype.h"
@@ -19,6 +20,8 @@
 #include "editors/cui/controls.h"
 #include "editors/cui/customcolordlg.h"
 #include "editors/cui/customstyledlg.h"
+#include "editors/cui/editcategories.h"
+#include "editors/cui/graphicprops.h"
 #include "editors/cui/objectpropertydlg.h"
 #include "editors/cui/previewpane.h"
 #include "editors/cui/resizedialog.h"
@@ -322,6 +325,8 @@ const std::map<std::string, DialogMaker>& Table() {
         {"add-pages", MakePageDialog<cui_NavAddPages>},
         {"delete-pages", MakePageDialog<cui_NavDelPages>},
         {"goto-page", MakePageDialog<cui_NavGotoPage>},
+        {"graphic-properties", [](const Subject&) { return Built(new CGraphicPropsDlg(nullptr)); }},
+        {"edit-categories", [](const Subject&) { return Built(new cui_EditCategories(nullptr)); }},
     };
     return table;
 }
