@@ -104,6 +104,7 @@ std::int32_t Guarded(Step&& step) {
 
 } // namespace
 
+umm_AddressBookDataSource::umm_AddressBookDataSource() = default;
 umm_AddressBookDataSource::~umm_AddressBookDataSource() = default;
 
 std::int32_t umm_AddressBookDataSource::OpenBook() {

@@ -16,7 +16,7 @@ class IAddressEntry;
 // thread must have initialised the object runtime.
 class umm_AddressBookDataSource : public umm_DataSource {
 public:
-    umm_AddressBookDataSource() = default;
+    umm_AddressBookDataSource();
     ~umm_AddressBookDataSource() override;
     umm_AddressBookDataSource(const umm_AddressBookDataSource&) = delete;
     umm_AddressBookDataSource& operator=(const umm_AddressBookDataSource&) = delete;
