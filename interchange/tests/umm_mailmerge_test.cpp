@@ -77,6 +77,25 @@ TEST(UmmPlaceholder, ValuesAreEscapedForRtf) {
     EXPECT_EQ(umm_EscapeRtfValue("K\xF8ln \x80"), "K\\'f8ln \\'80");
 }
 
+TEST(UmmPlaceholder, ThePreviewShowsTheChosenSourceFieldInPlaceOfTheField) {
+    EXPECT_EQ(umm_PreviewSubstitution("Dear << First >>, <<City>> <<First>>", "First", "Given"),
+              "Dear Given, <<City>> Given");
+    EXPECT_EQ(umm_PreviewSubstitution("<<First>>\r\n<< >> << First", "First", "Given"),
+              "Given\r\n<< >> << First");
+    EXPECT_EQ(umm_PreviewSubstitution("<<first>>", "First", "Given"), "<<first>>");
+}
+
+TEST(UmmSourceChoice, TheSettingsValuesReadBackAndOthersMeanTheAddressBook) {
+    for (const auto choice :
+         {umm_SourceChoice::Clipboard, umm_SourceChoice::TextFile, umm_SourceChoice::AddressBook})
+        EXPECT_EQ(umm_SourceChoiceOf(umm_SourceModeOf(choice)), choice);
+    EXPECT_EQ(umm_SourceModeOf(umm_SourceChoice::Clipboard), 1);
+    EXPECT_EQ(umm_SourceModeOf(umm_SourceChoice::TextFile), 2);
+    EXPECT_EQ(umm_SourceModeOf(umm_SourceChoice::AddressBook), 3);
+    for (const std::int32_t other : {0, 4, -1})
+        EXPECT_EQ(umm_SourceChoiceOf(other), umm_SourceChoice::AddressBook) << other;
+}
+
 // A source with the cells it is given.
 class TableSource : public umm_DataSource {
 public:
@@ -290,6 +309,27 @@ TEST_F(UmmMailMerge, TheActiveSourceCopiesTheChosenSource) {
         EXPECT_EQ(&merge->GetActiveSource(), &merge->GetFileSource());
         EXPECT_EQ(merge->GetActiveSource().GetRecordCount(), 0u);
     }
+}
+
+TEST_F(UmmMailMerge, FieldsMatchSourceNamesByBytesAndRecordsReadAsTwoValues) {
+    AddTitle(m_letter, "<<Last>> <<First>> <<City>> <<Zip>>");
+    auto merge = MakeMerge();
+    const TableSource source({"First", "city", "Last", "Zip", "First"},
+                             {{"Ann", "Oslo", "", "0150", "Anna"}, {"", "", "", "", ""}});
+    EXPECT_EQ(merge->MatchFields(source), 3u); // "city" is not "City"
+    const auto& fields = merge->GetFieldMap();
+    EXPECT_EQ(fields.at("First").column, 4); // the last equal name wins
+    EXPECT_EQ(fields.at("Last").column, 2);
+    EXPECT_EQ(fields.at("Zip").column, 3);
+    EXPECT_EQ(fields.at("City").column, -1);
+    // Field order Last, First, City, Zip: Last is empty, City unmapped.
+    EXPECT_EQ(merge->GetRecordText(source, 0), "Anna, 0150");
+    EXPECT_EQ(merge->GetRecordText(source, 1), "");
+    EXPECT_EQ(merge->GetRecordText(source, 9), "");
+    merge->ResetMapping();
+    for (const auto& [name, mapping] : fields)
+        EXPECT_EQ(mapping.column, -1) << name;
+    EXPECT_EQ(merge->MatchFields(TableSource({}, {})), 0u);
 }
 
 TEST_F(UmmMailMerge, EachSelectedRecordGetsItsPageInSelectionOrder) {

@@ -9,6 +9,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/screenshot.h"
 #include "resources/resourcedll.h"
+#include "testdata/program.h"
 #include "testdata/tempfolder.h"
 
 #include <gtest/gtest.h>
@@ -19,14 +20,9 @@
 #include <wx/timer.h>
 #include <wx/utils.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <functional>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -36,20 +32,6 @@ constexpr std::uint32_t kBookFieldsLabel = 25010;
 constexpr std::uint32_t kTypedLabel = 25012;
 constexpr std::uint32_t kAdd = 25004;
 constexpr std::uint32_t kRemove = 25005;
-
-// Runs an argument vector (no shell); its exit status, -1 when it did not run or end.
-int RunProgram(std::vector<std::string> arguments) {
-    std::vector<char*> argv;
-    for (auto& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 void SetDatabasePath(const std::string& path) {
     registry_Key key;
@@ -113,11 +95,14 @@ protected:
         m_folder.UseAsHome();
         ASSERT_EQ(com_CoInitialize(), S_OK);
         m_path = m_folder.File("book.db");
-        ASSERT_EQ(RunProgram({QN_ADDRESSBOOK_DB, "create", m_path}), 0);
+        ASSERT_EQ(testdata::RunProgram(m_folder, {QN_ADDRESSBOOK_DB, "create", m_path}).exitCode,
+                  0);
     }
     void TearDown() override { com_CoUninitialize(); }
 
-    void RegisterEngine() { ASSERT_EQ(RunProgram({QN_REGSVR, QN_ADDRESSBOOK_SERVER}), 0); }
+    void RegisterEngine() {
+        ASSERT_EQ(testdata::RunProgram(m_folder, {QN_REGSVR, QN_ADDRESSBOOK_SERVER}).exitCode, 0);
+    }
 
     // The book's field names as its data source reads them.
     std::vector<std::string> BookFieldNames() {

@@ -14,6 +14,7 @@
 #include "core/typ/guids.h"
 #include "core/xtp/keys.h"
 
+#include <algorithm>
 #include <exception>
 #include <set>
 #include <utility>
@@ -121,6 +122,43 @@ typ_String umm_EscapeRtfValue(std::string_view value) {
     return escaped;
 }
 
+std::int32_t umm_SourceModeOf(umm_SourceChoice choice) {
+    switch (choice) {
+    case umm_SourceChoice::Clipboard:
+        return 1;
+    case umm_SourceChoice::TextFile:
+        return 2;
+    case umm_SourceChoice::AddressBook:
+        break;
+    }
+    return 3;
+}
+
+umm_SourceChoice umm_SourceChoiceOf(std::int32_t mode) {
+    if (mode == 1)
+        return umm_SourceChoice::Clipboard;
+    if (mode == 2)
+        return umm_SourceChoice::TextFile;
+    return umm_SourceChoice::AddressBook;
+}
+
+typ_String umm_PreviewSubstitution(std::string_view sample, std::string_view field,
+                                   std::string_view sourceField) {
+    typ_String shown;
+    std::size_t at = 0;
+    umm_Placeholder placeholder;
+    while (umm_FindPlaceholder(sample, at, placeholder)) {
+        shown.append(sample.substr(at, placeholder.start - at));
+        if (placeholder.name == field)
+            shown.append(sourceField);
+        else
+            shown.append(sample.substr(placeholder.start, placeholder.end - placeholder.start));
+        at = placeholder.end;
+    }
+    shown.append(sample.substr(at));
+    return shown;
+}
+
 umm_MailMerge::umm_MailMerge(doc_CommandController& controller, doc_DocDocument& document,
                              doc_IRuntimeDocContainer& container, vcw_ViewContext& view)
     : m_controller(controller), m_document(document), m_container(container), m_view(view) {
@@ -151,6 +189,41 @@ void umm_MailMerge::ScanDocumentFields() {
             sample += text;
         }
     }
+}
+
+void umm_MailMerge::ResetMapping() {
+    for (auto& [name, mapping] : m_fields)
+        mapping.column = -1;
+}
+
+std::size_t umm_MailMerge::MatchFields(const umm_DataSource& source) {
+    for (std::size_t i = 0; i < source.GetFieldCount(); ++i) {
+        typ_String name;
+        source.GetFieldName(i, name);
+        const auto field = m_fields.find(name);
+        if (field != m_fields.end())
+            field->second.column = static_cast<std::int32_t>(i);
+    }
+    return static_cast<std::size_t>(std::ranges::count_if(
+        m_fields, [](const auto& field) { return field.second.column >= 0; }));
+}
+
+typ_String umm_MailMerge::GetRecordText(const umm_DataSource& source, std::size_t record) const {
+    typ_String text;
+    int taken = 0;
+    for (const typ_String& name : m_fieldOrder) {
+        const std::int32_t column = m_fields.at(name).column;
+        typ_String value;
+        if (column < 0 || !source.GetValue(record, static_cast<std::size_t>(column), value) ||
+            value.empty())
+            continue;
+        if (taken++ > 0)
+            text += ", ";
+        text += value;
+        if (taken == 2)
+            break;
+    }
+    return text;
 }
 
 umm_DataSource& umm_MailMerge::GetActiveSource() {

@@ -49,6 +49,16 @@ struct umm_FieldMapping {
 // The source the user chose; the file source is the working source that merges read.
 enum class umm_SourceChoice { AddressBook, TextFile, Clipboard };
 
+// The choice as the "SourceMode" setting stores it: 1 clipboard, 2 text file, 3 address book;
+// and back, any other value reading as the address book.
+std::int32_t umm_SourceModeOf(umm_SourceChoice choice);
+umm_SourceChoice umm_SourceChoiceOf(std::int32_t mode);
+
+// The sample with each placeholder of field showing the name sourceField instead; other
+// placeholders, the text between them and a "<<" without ">>" stay as written.
+typ_String umm_PreviewSubstitution(std::string_view sample, std::string_view field,
+                                   std::string_view sourceField);
+
 // The merge of one project: its fields (collected when it is made), their mapping, the chosen
 // source and the selected records. The four values it is given outlive it.
 class umm_MailMerge {
@@ -73,6 +83,15 @@ public:
     umm_FileDataSource& GetFileSource() { return m_file; }
     umm_SourceChoice GetSourceChoice() const { return m_choice; }
     void SetSourceChoice(umm_SourceChoice choice) { m_choice = choice; }
+
+    // Every field's column to none.
+    void ResetMapping();
+    // Maps each field whose name equals a field name of source (bytes compared) onto that
+    // field's index; answers how many of the project's fields are mapped afterwards.
+    std::size_t MatchFields(const umm_DataSource& source);
+    // A record as the records page lists it: the first two non-empty values of the mapped
+    // fields, taken in field order, joined by ", ".
+    typ_String GetRecordText(const umm_DataSource& source, std::size_t record) const;
 
     // The working source, first filled with a copy of the address-book or clipboard source when
     // one of those is chosen; the file source as loaded otherwise.
