@@ -2,31 +2,14 @@
 // the placeholders, the fields a page names, their substitution and the merged project.
 #include "interchange/umm/mailmerge.h"
 
-#include "interchange/flt/filterbroker.h"
+#include "interchange/tests/umm_mergeworld.h"
 
-#include "document/doc/commandcontroller.h"
 #include "document/doc/contenttext.h"
-#include "document/doc/registration.h"
-#include "document/doc/treehelpers.h"
-#include "document/flt/filters.h"
-#include "document/tests/doc_testdoubles.h"
-#include "document/tpl/templates.h"
-#include "effects/eff/registration.h"
-#include "repository/rep/register.h"
 #include "resources/resourcedll.h"
-#include "testdata/doc/projects.h"
 #include "testdata/tempfolder.h"
 #include "text/pub/pubobject.h"
-#include "text/pub/textengine.h"
-#include "view/vcw/offscreenwindow.h"
-#include "view/vcw/registration.h"
-#include "view/vcw/viewcontext.h"
 
-#include "core/aim/addin.h"
 #include "core/flt/structuredstorage.h"
-#include "core/prs/accessors.h"
-#include "core/typ/guids.h"
-#include "core/xtp/keys.h"
 
 #include <gtest/gtest.h>
 
@@ -106,40 +89,12 @@ public:
     std::int32_t Load() override { return umm_Loaded; }
 };
 
-// The shell's document, which the merge only hands on.
-class Container : public doc_test::ReportlessContainer {
-public:
-    void SetDocument(doc_DocDocument*, bool) override {}
-    void SetPathName(const typ_String&, bool) override {}
-    void ClearPathName() override {}
-    void SetSecondName(const typ_String&) override {}
-    void SetModifiedFlag(bool) override {}
-};
-
-// The whole program registered and a project whose page has four layers: "letter" (printable)
-// with a text frame and two titles, "hidden" (not printable), "bare" (without "printable") and a
-// reserved layer with a title. Its prototype canvas has a reserved layer before a plain one.
+// A project whose page has four layers: "letter" (printable) with a text frame and two titles,
+// "hidden" (not printable), "bare" (without "printable") and a reserved layer with a title. Its
+// prototype canvas has a reserved layer before a plain one.
 class UmmMailMerge : public ::testing::Test {
 protected:
-    struct Registration {
-        Registration() {
-            aim_addin::Instance().Reset();
-            doc_RegisterDocumentModel();
-            flt_RegisterInterchange();
-            pub_RegisterTextEngine();
-            eff_RegisterEffects();
-            vcw_RegisterView();
-            rep_RegisterRepository();
-        }
-        ~Registration() {
-            pub_UnregisterTextEngine();
-            rep_UnregisterRepository();
-            aim_addin::Instance().Reset();
-        }
-    };
-
     void SetUp() override {
-        m_document = doc_test::MakeEmptyProject(m_filter, m_letter);
         auto& doc = *m_document;
         const prs_ObjectProxy face = doc_GetFirstParent(m_letter);
         m_hidden = tpl_Templates::AddLayer(doc, face);
@@ -155,20 +110,10 @@ protected:
         const auto caption = doc.CreateObject(guid_LayerType);
         prs_SetLongByProxy(caption, pk_subtype, 200);
         prototypeFace.GetObject()->InsertChild(caption, 0);
-
-        m_view = std::make_unique<vcw_ViewContextImpl>(m_document.get(), &m_window, 0);
-        m_controller.Attach(*m_view);
-        m_view->SetCommandController(&m_controller);
-    }
-    void TearDown() override {
-        m_view.reset();
-        m_document.reset();
     }
 
     prs_ObjectProxy AddTitle(const prs_ObjectProxy& layer, const typ_String& text) {
-        const auto title = m_document->CreateObject(guid_TextType);
-        prs_SetStringByProxy(title, pk_text, text);
-        return tpl_CreateSite(*m_document, layer, title, -1);
+        return m_world.AddTitle(layer, text);
     }
     // A frame with a story of its own holding the RTF.
     prs_ObjectProxy AddFrame(const prs_ObjectProxy& layer, const typ_String& rtf) {
@@ -228,14 +173,14 @@ protected:
     }
 
     testdata::TempFolder m_folder;
-    Registration m_registration;
-    flt_QN6Filter m_filter;
-    prs_ObjectProxy m_letter, m_hidden, m_bare, m_reserved;
-    std::unique_ptr<doc_DocDocument> m_document;
-    vcw_OffscreenWindow m_window{800, 600};
-    std::unique_ptr<vcw_ViewContextImpl> m_view;
-    doc_CommandController m_controller;
-    Container m_container;
+    umm_test::MergeWorld m_world;
+    flt_QN6Filter& m_filter = m_world.filter;
+    prs_ObjectProxy& m_letter = m_world.letter;
+    prs_ObjectProxy m_hidden, m_bare, m_reserved;
+    std::unique_ptr<doc_DocDocument>& m_document = m_world.document;
+    std::unique_ptr<vcw_ViewContextImpl>& m_view = m_world.view;
+    doc_CommandController& m_controller = m_world.controller;
+    umm_test::Container& m_container = m_world.container;
 };
 
 TEST_F(UmmMailMerge, TheScanCollectsFieldsInOrderWithTheirDistinctTexts) {

@@ -4,9 +4,9 @@
 
 #include "interchange/umm/addressbookdatasource.h"
 
+#include "interchange/tests/umm_messages.h"
 #include "platform/com/runtime.h"
 #include "platform/registry/registry.h"
-#include "platform/ui/messagebox.h"
 #include "platform/ui/screenshot.h"
 #include "resources/resourcedll.h"
 #include "testdata/program.h"
@@ -45,21 +45,7 @@ void SetDatabasePath(const std::string& path) {
               registry_Status::Ok);
 }
 
-// Answers every message box with OK and keeps the texts.
-class Messages {
-public:
-    Messages() {
-        m_previous = ui_SetMessageBoxHook([this](const ui_MessageBoxRequest& request) {
-            texts.push_back(request.text);
-            return ui_kIdOk;
-        });
-    }
-    ~Messages() { ui_SetMessageBoxHook(m_previous); }
-    std::vector<std::string> texts;
-
-private:
-    ui_MessageBoxHook m_previous;
-};
+using umm_test::Messages;
 
 // Runs the dialog modally; act runs once it is up and must end it.
 int RunModal(umm_MailMergeDlg& dialog, const std::function<void()>& act) {

@@ -2,9 +2,7 @@
 
 #include "interchange/umm/addressbookdatasource.h"
 
-#include "addressbook_engine/interfaces.h"
 #include "core/typ/loadstring.h"
-#include "platform/com/ref.h"
 #include "platform/com/runtime.h"
 #include "platform/os/codepage.h"
 #include "platform/shell/help.h"
@@ -125,13 +123,7 @@ bool umm_MailMergeDlg::Build() {
 
     // The engine first: without it only typed names are offered.
     com_CoInitialize();
-    com_Ref<IAddressBook> engine;
-    const bool hasEngine =
-        com_Succeeded(com_CoCreateInstance(CLSID_AddressBook, nullptr, CLSCTX_INPROC_SERVER,
-                                           IID_IAddressBook, engine.VoidOut())) &&
-        engine;
-    engine.Reset();
-    if (hasEngine) {
+    if (umm_IsAddressBookEngineAvailable()) {
         umm_AddressBookDataSource book;
         std::int32_t result = book.OpenBook();
         if (result == umm_Loaded)
