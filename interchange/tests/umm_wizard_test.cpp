@@ -20,6 +20,8 @@
 
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/listctrl.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
@@ -208,6 +210,114 @@ TEST_F(UmmWizard, AFileThatGivesNoRecordsIsToldAndOnlyBackStays) {
     EXPECT_EQ(prf_GetMailMergeTextFile(), people);
     EXPECT_EQ(prf_GetMailMergeSourceMode(3), 2);
     EXPECT_EQ(wizard.GetMerge().GetFileSource().GetRecordCount(), 2u); // the header row too
+}
+
+} // namespace
+
+namespace {
+
+wxListCtrl* List(umm_Wizard& wizard, std::uint32_t id) {
+    return dynamic_cast<wxListCtrl*>(wizard.GetActivePage()->GetControl(id));
+}
+
+std::vector<std::string> Rows(const wxListCtrl& list, int column) {
+    std::vector<std::string> rows;
+    for (long row = 0; row < list.GetItemCount(); ++row)
+        rows.push_back(list.GetItemText(row, column).utf8_string());
+    return rows;
+}
+
+// The user's choice of a source field for the selected row of the matching page.
+void Choose(umm_Wizard& wizard, const char* field) {
+    auto& page = dynamic_cast<umm_WizardPage3&>(*wizard.GetActivePage());
+    auto* combo = dynamic_cast<wxChoice*>(page.GetControl(25034));
+    ASSERT_NE(combo->FindString(field), wxNOT_FOUND) << field;
+    combo->SetSelection(combo->FindString(field));
+    page.ApplyChoice();
+}
+
+void Check(umm_Wizard& wizard, long row, bool check) {
+    List(wizard, 25031)->CheckItem(row, check);
+    dynamic_cast<umm_WizardPage4&>(*wizard.GetActivePage()).UpdateCount();
+}
+
+std::string CountText(umm_Wizard& wizard) {
+    return wizard.GetActivePage()->GetControl(25029)->GetLabel().utf8_string();
+}
+
+TEST_F(UmmWizard, ATextFileIsMatchedCheckedAndMerged) {
+    const std::string people = m_folder.File("people.csv");
+    std::ofstream(people) << "First Name,City\nAnn,Oslo\nBob,Rome\nCid,Bern\n";
+    m_world.AddTitle(m_world.letter, "<<First Name>> from <<City>>");
+    prs_ObjectProxy face, layer;
+    tpl_Templates::AddCanvas(
+        *m_world.document, tpl_GetRootChild(*m_world.document, tpl_RootChildKind::PrototypeHolder),
+        &face, &layer);
+    prf_SetMailMergeSourceMode(2);
+    Messages messages;
+    FileAnswers answers({people});
+    umm_Wizard wizard(m_world.controller, *m_world.document, m_world.container, *m_world.view);
+    wizard.GetMerge().GetClipboardSource().SetData(&m_noText);
+    const int result = Run(wizard, [&] {
+        Click(wizard.GetButton(ui_kSheetNext));
+        Click(wizard.GetButton(ui_kSheetNext));
+        ASSERT_EQ(wizard.GetActiveIndex(), 2u);
+        wxListCtrl& fields = *List(wizard, 25030);
+        EXPECT_EQ(Rows(fields, 0), (std::vector<std::string>{"First Name", "City"}));
+        EXPECT_EQ(Rows(fields, 1), (std::vector<std::string>{"<none>", "<none>"}));
+        // Nothing matched: Next is refused.
+        Click(wizard.GetButton(ui_kSheetNext));
+        EXPECT_EQ(wizard.GetActiveIndex(), 2u);
+        auto& matching = dynamic_cast<umm_WizardPage3&>(*wizard.GetActivePage());
+        Choose(wizard, "First Name"); // the first row stands selected on arrival
+        EXPECT_TRUE(matching.MoveCombo(true));
+        Choose(wizard, "City");
+        EXPECT_EQ(Rows(fields, 1), (std::vector<std::string>{"First Name", "City"}));
+        EXPECT_EQ(wizard.GetActivePage()->GetControl(25028)->GetLabel().utf8_string(),
+                  "<<First Name>> from City");  // the sample of the selected field, City
+        EXPECT_FALSE(matching.MoveCombo(true)); // Tab on the last row leaves the list
+        EXPECT_TRUE(matching.MoveCombo(false));
+        Picture(wizard, "mailmerge_wizard_3.png");
+        Click(wizard.GetButton(ui_kSheetNext));
+        ASSERT_EQ(wizard.GetActiveIndex(), 3u);
+        EXPECT_EQ(Rows(*List(wizard, 25031), 0),
+                  (std::vector<std::string>{"First Name, City", "Ann, Oslo", "Bob, Rome",
+                                            "Cid, Bern"})); // the header row is a record
+        EXPECT_EQ(CountText(wizard), "Records selected: 0");
+        EXPECT_FALSE(wizard.GetButton(ui_kSheetFinish)->IsEnabled());
+        // Back to the matching page and forward again: the matching stands.
+        Click(wizard.GetButton(ui_kSheetBack));
+        EXPECT_EQ(wizard.GetActiveIndex(), 2u);
+        EXPECT_EQ(Rows(*List(wizard, 25030), 1), (std::vector<std::string>{"First Name", "City"}));
+        Click(wizard.GetButton(ui_kSheetNext));
+        ASSERT_EQ(wizard.GetActiveIndex(), 3u);
+        Check(wizard, 1, true);
+        EXPECT_TRUE(wizard.GetButton(ui_kSheetFinish)->IsEnabled());
+        Check(wizard, 1, false);
+        EXPECT_EQ(CountText(wizard), "Records selected: 0");
+        EXPECT_FALSE(wizard.GetButton(ui_kSheetFinish)->IsEnabled());
+        Check(wizard, 3, true);
+        Check(wizard, 1, true);
+        EXPECT_EQ(CountText(wizard), "Records selected: 2");
+        Picture(wizard, "mailmerge_wizard_4.png");
+        Click(wizard.GetButton(ui_kSheetFinish));
+    });
+    EXPECT_EQ(result, static_cast<int>(ui_kSheetFinish));
+    EXPECT_TRUE(messages.texts.size() == 1u && messages.texts[0].starts_with("Before you"));
+    EXPECT_EQ(wizard.GetMerge().GetSelectedRecords(), (std::vector<std::int32_t>{1, 3}));
+    const auto merged = wizard.Merge();
+    ASSERT_TRUE(merged);
+    std::vector<std::string> titles;
+    for (const auto& canvas :
+         prs_GetChildHandles(tpl_GetRootChild(*merged, tpl_RootChildKind::Settings)))
+        for (const auto& site : prs_GetChildHandles(doc_GetFirstChild(doc_GetFirstChild(canvas)))) {
+            prs_ObjectProxy content;
+            doc_GetSiteContent(site, content);
+            typ_String text;
+            xtp_GetStringProperty(content, pk_text, text);
+            titles.push_back(text);
+        }
+    EXPECT_EQ(titles, (std::vector<std::string>{"Ann from Oslo", "Cid from Bern"}));
 }
 
 } // namespace

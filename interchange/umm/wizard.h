@@ -10,6 +10,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
+
+class wxNavigationKeyEvent;
 
 class umm_Wizard;
 
@@ -53,6 +56,54 @@ private:
     bool m_ready = false;
 };
 
+// The matching of the project's fields (first column of the list) to the source's fields,
+// chosen in a combo box laid over the selected row's second column.
+class umm_WizardPage3 : public ui_PropertyPage {
+public:
+    explicit umm_WizardPage3(umm_Wizard& wizard);
+
+    // Moves the combo box to the row after (or before) the selected one; false when there is
+    // none, so that the focus may leave the list.
+    bool MoveCombo(bool forward);
+    // The choice of the combo box applied to the selected row, and the sample shown anew.
+    void ApplyChoice();
+
+protected:
+    void OnFirstActivate() override;
+    void OnActivate() override;
+    std::int32_t OnWizardNext() override;
+    std::int32_t OnWizardBack() override;
+
+private:
+    void SelectRow(long row);
+    void PlaceCombo();
+    void ShowSample();
+    void OnNavigate(wxNavigationKeyEvent& event);
+
+    umm_Wizard& m_wizard;
+    std::vector<std::int32_t> m_values; // per row, the chosen source field or -1
+    long m_row = -1;
+};
+
+// The records to merge, checked in a list of one row per record.
+class umm_WizardPage4 : public ui_PropertyPage {
+public:
+    explicit umm_WizardPage4(umm_Wizard& wizard);
+
+    // The label shows how many rows are checked; Finish is enabled only with one at least.
+    void UpdateCount();
+    void CheckAll(bool check);
+
+protected:
+    void OnFirstActivate() override;
+    void OnActivate() override;
+    std::int32_t OnWizardBack() override;
+    bool OnWizardFinish() override;
+
+private:
+    umm_Wizard& m_wizard;
+};
+
 // The wizard sheet (caption 25205). The four values it is given outlive it; its caller runs it
 // with DoModal, which answers ui_kSheetFinish after Finish, and then asks Merge for the merged
 // project.
@@ -80,4 +131,6 @@ private:
     typ_String m_textFile;
     umm_WizardPage1 m_source{*this};
     umm_WizardPage2 m_file{*this};
+    umm_WizardPage3 m_matching{*this};
+    umm_WizardPage4 m_records{*this};
 };
