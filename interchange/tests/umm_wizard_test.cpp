@@ -320,4 +320,60 @@ TEST_F(UmmWizard, ATextFileIsMatchedCheckedAndMerged) {
     EXPECT_EQ(titles, (std::vector<std::string>{"Ann from Oslo", "Cid from Bern"}));
 }
 
+TEST_F(UmmWizard, TheAddressBookSkipsTheMatchingAndMerges) {
+    RegisterEngine();
+    MakeBook(); // one entry, Berg
+    m_world.AddTitle(m_world.letter, "Dear <<Last Name>>");
+    prs_ObjectProxy face, layer;
+    tpl_Templates::AddCanvas(
+        *m_world.document, tpl_GetRootChild(*m_world.document, tpl_RootChildKind::PrototypeHolder),
+        &face, &layer);
+    umm_Wizard wizard(m_world.controller, *m_world.document, m_world.container, *m_world.view);
+    wizard.GetMerge().GetClipboardSource().SetData(&m_noText);
+    const int result = Run(wizard, [&] {
+        EXPECT_TRUE(Radio(wizard, kAddressBookRadio)->GetValue()); // the default choice
+        Click(wizard.GetButton(ui_kSheetNext));
+        ASSERT_EQ(wizard.GetActiveIndex(), 3u);
+        EXPECT_EQ(Rows(*List(wizard, 25031), 0), (std::vector<std::string>{"Berg"}));
+        Click(wizard.GetActivePage()->GetControl(25032)); // Select All
+        EXPECT_EQ(CountText(wizard), "Records selected: 1");
+        Click(wizard.GetButton(ui_kSheetBack)); // back to the sources, past the matching
+        EXPECT_EQ(wizard.GetActiveIndex(), 0u);
+        Click(wizard.GetButton(ui_kSheetNext));
+        Check(wizard, 0, true);
+        Click(wizard.GetButton(ui_kSheetFinish));
+    });
+    EXPECT_EQ(result, static_cast<int>(ui_kSheetFinish));
+    EXPECT_EQ(prf_GetMailMergeSourceMode(0), 3);
+    const auto merged = wizard.Merge();
+    ASSERT_TRUE(merged);
+    const auto page = doc_GetFirstChild(
+        doc_GetFirstChild(tpl_GetRootChild(*merged, tpl_RootChildKind::Settings)));
+    prs_ObjectProxy content;
+    doc_GetSiteContent(prs_GetChildHandles(doc_GetFirstChild(page)).at(0), content);
+    typ_String text;
+    xtp_GetStringProperty(content, pk_text, text);
+    EXPECT_EQ(text, "Dear Berg");
+}
+
+TEST_F(UmmWizard, AFileOfOnlyTheHeaderRowOffersThatRow) {
+    const std::string header = m_folder.File("header.csv");
+    std::ofstream(header) << "First Name,City\n";
+    m_world.AddTitle(m_world.letter, "<<City>>");
+    prf_SetMailMergeSourceMode(2);
+    FileAnswers answers({header});
+    umm_Wizard wizard(m_world.controller, *m_world.document, m_world.container, *m_world.view);
+    wizard.GetMerge().GetClipboardSource().SetData(&m_noText);
+    Run(wizard, [&] {
+        Click(wizard.GetButton(ui_kSheetNext));
+        Click(wizard.GetButton(ui_kSheetNext));
+        ASSERT_EQ(wizard.GetActiveIndex(), 2u);
+        Choose(wizard, "City");
+        Click(wizard.GetButton(ui_kSheetNext));
+        ASSERT_EQ(wizard.GetActiveIndex(), 3u);
+        EXPECT_EQ(Rows(*List(wizard, 25031), 0), (std::vector<std::string>{"City"}));
+        Click(wizard.GetButton(ui_kSheetCancel));
+    });
+}
+
 } // namespace
