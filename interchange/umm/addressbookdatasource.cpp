@@ -104,6 +104,14 @@ std::int32_t Guarded(Step&& step) {
 
 } // namespace
 
+bool umm_IsAddressBookEngineAvailable() {
+    com_Ref<IAddressBook> engine;
+    return com_Succeeded(com_CoCreateInstance(CLSID_AddressBook, nullptr, CLSCTX_INPROC_SERVER,
+                                              IID_IAddressBook, engine.VoidOut())) &&
+           engine;
+}
+
+umm_AddressBookDataSource::umm_AddressBookDataSource() = default;
 umm_AddressBookDataSource::~umm_AddressBookDataSource() = default;
 
 std::int32_t umm_AddressBookDataSource::OpenBook() {

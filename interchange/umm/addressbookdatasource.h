@@ -11,12 +11,16 @@
 class IAddressBook;
 class IAddressEntry;
 
+// Whether the engine's AddressBook class can be made (the object is released at once). The
+// calling thread must have initialised the object runtime.
+bool umm_IsAddressBookEngineAvailable();
+
 // Opens the book named by the machine-wide database setting through the engine's AddressBook
 // class, once per source; the open book is kept until the source is destroyed. The calling
 // thread must have initialised the object runtime.
 class umm_AddressBookDataSource : public umm_DataSource {
 public:
-    umm_AddressBookDataSource() = default;
+    umm_AddressBookDataSource();
     ~umm_AddressBookDataSource() override;
     umm_AddressBookDataSource(const umm_AddressBookDataSource&) = delete;
     umm_AddressBookDataSource& operator=(const umm_AddressBookDataSource&) = delete;

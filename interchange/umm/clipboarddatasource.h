@@ -13,6 +13,8 @@ public:
     // The line-wise parse of the plain text, cut at each line feed (a carriage return before it
     // dropped). umm_NoClipboardText when no plain text is offered.
     std::int32_t Load() override;
+    // The data read instead of the clipboard from the next load on; null reads the clipboard.
+    void SetData(clp_DataObject* data) { m_data = data; }
 
 private:
     clp_DataObject* m_data;

@@ -227,3 +227,82 @@ TEST_F(UiPropertySheet, PagesJoinOnlyBeforeTheWindowAndLeaveWhenDestroyed) {
 }
 
 } // namespace
+
+// A wizard page that answers Back, Next and Finish as it is told and asks for its buttons.
+class WizardPage : public ui_PropertyPage {
+public:
+    WizardPage(std::uint32_t templateId, std::uint32_t buttons)
+        : ui_PropertyPage(templateId), buttons(buttons) {}
+
+    std::uint32_t buttons;
+    std::int32_t back = 0;
+    std::int32_t next = 0;
+    bool finish = true;
+    int finishes = 0;
+
+protected:
+    void OnActivate() override { GetSheet()->SetWizardButtons(buttons); }
+    std::int32_t OnWizardBack() override { return back; }
+    std::int32_t OnWizardNext() override { return next; }
+    bool OnWizardFinish() override {
+        ++finishes;
+        return finish;
+    }
+};
+
+TEST_F(UiPropertySheet, WizardMovesByThePagesAnswersAndEndsWithFinish) {
+    ui_PropertySheet sheet(9320, nullptr);
+    WizardPage first(9301, ui_kWizardNext);
+    WizardPage second(9302, ui_kWizardBack | ui_kWizardNext);
+    WizardPage last(9301, ui_kWizardBack | ui_kWizardDisabledFinish);
+    // The last page shares the first one's template: answers name pages by template, the first
+    // of that id.
+    sheet.AddPage(first);
+    sheet.AddPage(second);
+    sheet.AddPage(last);
+    sheet.SetWizardMode();
+    EXPECT_TRUE(sheet.IsWizard());
+    int result = 0;
+    wxTheApp->CallAfter([&] {
+        wxButton* back = sheet.GetButton(ui_kSheetBack);
+        wxButton* next = sheet.GetButton(ui_kSheetNext);
+        wxButton* finish = sheet.GetButton(ui_kSheetFinish);
+        ASSERT_TRUE(back && next && finish && sheet.GetButton(ui_kSheetCancel));
+        EXPECT_EQ(sheet.GetButton(ui_kSheetOk), nullptr);
+        EXPECT_EQ(finish->GetPosition(), next->GetPosition()); // Finish in Next's place
+        EXPECT_FALSE(back->IsEnabled());
+        EXPECT_TRUE(next->IsShown());
+        EXPECT_FALSE(finish->IsShown());
+
+        first.next = -1; // stays
+        Click(next);
+        EXPECT_EQ(sheet.GetActiveIndex(), 0u);
+        first.next = 0; // the page after
+        Click(next);
+        EXPECT_EQ(sheet.GetActiveIndex(), 1u);
+        EXPECT_TRUE(back->IsEnabled());
+        Click(next);
+        EXPECT_EQ(sheet.GetActiveIndex(), 2u);
+        EXPECT_FALSE(next->IsShown());
+        EXPECT_TRUE(finish->IsShown());
+        EXPECT_FALSE(finish->IsEnabled());
+        last.back = 9301; // by template id
+        Click(back);
+        EXPECT_EQ(sheet.GetActiveIndex(), 0u);
+        EXPECT_TRUE(next->IsShown());
+        first.next = 9302;
+        Click(next);
+        second.next = 0;
+        Click(next);
+        sheet.SetWizardButtons(ui_kWizardBack | ui_kWizardFinish);
+        EXPECT_TRUE(finish->IsEnabled());
+        last.finish = false; // refused: the run goes on
+        Click(finish);
+        EXPECT_EQ(sheet.GetActiveIndex(), 2u);
+        last.finish = true;
+        Click(finish);
+    });
+    result = sheet.DoModal();
+    EXPECT_EQ(result, static_cast<int>(ui_kSheetFinish));
+    EXPECT_EQ(last.finishes, 2);
+}

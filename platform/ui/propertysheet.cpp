@@ -14,6 +14,8 @@
 #include <wx/notebook.h>
 #include <wx/panel.h>
 
+#include <gtk/gtk.h>
+
 #include <algorithm>
 
 namespace {
@@ -32,6 +34,12 @@ wxString ButtonText(std::uint32_t id) {
         return "&Apply";
     case ui_kSheetHelp:
         return "&Help";
+    case ui_kSheetBack:
+        return "< &Back";
+    case ui_kSheetNext:
+        return "&Next >";
+    case ui_kSheetFinish:
+        return "Finish";
     default:
         return wxString();
     }
@@ -138,6 +146,29 @@ void ui_PropertySheet::SetTabImages(std::vector<wxBitmap> images) {
     m_tabImages = std::move(images);
 }
 
+void ui_PropertySheet::SetWizardMode() {
+    m_wizard = true;
+    m_buttonIds = {ui_kSheetBack, ui_kSheetNext, ui_kSheetFinish, ui_kSheetCancel, ui_kSheetHelp};
+}
+
+void ui_PropertySheet::SetWizardButtons(std::uint32_t flags) {
+    const bool finish = flags & (ui_kWizardFinish | ui_kWizardDisabledFinish);
+    if (wxButton* back = GetButton(ui_kSheetBack))
+        back->Enable(flags & ui_kWizardBack);
+    if (wxButton* next = GetButton(ui_kSheetNext)) {
+        next->Show(!finish);
+        next->Enable(flags & ui_kWizardNext);
+        if (!finish)
+            next->SetDefault();
+    }
+    if (wxButton* done = GetButton(ui_kSheetFinish)) {
+        done->Show(finish);
+        done->Enable(flags & ui_kWizardFinish);
+        if (finish)
+            done->SetDefault();
+    }
+}
+
 int ui_PropertySheet::DoModal() {
     if (m_window)
         return -1;
@@ -149,7 +180,8 @@ int ui_PropertySheet::DoModal() {
         delete dialog;
         return -1;
     }
-    dialog->SetAffirmativeId(ui_ToWindowId(ui_kSheetOk));
+    if (!m_wizard)
+        dialog->SetAffirmativeId(ui_ToWindowId(ui_kSheetOk));
     dialog->SetEscapeId(ui_ToWindowId(ui_kSheetCancel));
     dialog->CentreOnParent();
     const int result = dialog->ShowModal();
@@ -220,6 +252,8 @@ bool ui_PropertySheet::Fill(wxWindow& window, Mode mode) {
         for (std::size_t i = 0; i < std::min(m_pages.size(), m_tabImages.size()); ++i)
             tabs->SetPageImage(i, static_cast<int>(i));
     }
+    if (m_wizard && mode == Mode::Modal)
+        gtk_notebook_set_show_tabs(GTK_NOTEBOOK(tabs->GetHandle()), FALSE);
     if (mode != Mode::Embedded)
         LayOutTopLevel(window);
     tabs->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &ui_PropertySheet::OnPageChanged, this);
@@ -245,21 +279,31 @@ void ui_PropertySheet::LayOutTopLevel(wxWindow& window) {
     wxSize client(tabs.GetRight() + 1 + margin.x, tabs.GetBottom() + 1 + margin.y);
     m_buttons.clear();
     if (m_mode == Mode::Modal && !m_buttonIds.empty()) {
-        const int count = static_cast<int>(m_buttonIds.size());
+        // A wizard's Finish takes Next's place.
+        const bool wizard = m_wizard && std::ranges::count(m_buttonIds, ui_kSheetNext) &&
+                            std::ranges::count(m_buttonIds, ui_kSheetFinish);
+        const int count = static_cast<int>(m_buttonIds.size()) - (wizard ? 1 : 0);
         int x = tabs.GetRight() + 1 - count * button.x - (count - 1) * gap;
         const int y = tabs.GetBottom() + 1 + margin.y;
+        int nextX = x;
         for (const std::uint32_t id : m_buttonIds) {
-            auto* made =
-                new wxButton(&window, ui_ToWindowId(id), ButtonText(id), wxPoint(x, y), button);
+            const bool shared = wizard && id == ui_kSheetFinish;
+            auto* made = new wxButton(&window, ui_ToWindowId(id), ButtonText(id),
+                                      wxPoint(shared ? nextX : x, y), button);
             made->Bind(wxEVT_BUTTON, &ui_PropertySheet::OnButton, this);
-            if (id == ui_kSheetOk)
+            if (id == ui_kSheetOk || id == ui_kSheetNext)
                 made->SetDefault();
             if (id == ui_kSheetApply)
                 made->Disable();
             if (id == ui_kSheetHelp)
                 made->Enable(shell_IsHelpAvailable());
+            if (shared)
+                made->Hide();
             m_buttons[id] = made;
-            x += button.x + gap;
+            if (id == ui_kSheetNext)
+                nextX = x;
+            if (!shared)
+                x += button.x + gap;
         }
         client.y = y + button.y + margin.y;
     }
@@ -386,10 +430,37 @@ void ui_PropertySheet::OnButton(wxCommandEvent& event) {
     case ui_kSheetHelp:
         shell_ShowHelp(shell_HelpFile::Reference, shell_kHelpContext, GetHelpContext());
         break;
+    case ui_kSheetBack:
+        if (ui_PropertyPage* page = GetActivePage())
+            MoveInWizard(page->OnWizardBack(), false);
+        break;
+    case ui_kSheetNext:
+        if (ui_PropertyPage* page = GetActivePage())
+            MoveInWizard(page->OnWizardNext(), true);
+        break;
+    case ui_kSheetFinish:
+        if (ui_PropertyPage* page = GetActivePage(); page && page->OnWizardFinish())
+            EndDialog(static_cast<int>(ui_kSheetFinish));
+        break;
     default:
         event.Skip();
         break;
     }
+}
+
+void ui_PropertySheet::MoveInWizard(std::int32_t answer, bool forward) {
+    if (answer == -1 || !m_window)
+        return;
+    if (answer == 0) {
+        if (forward ? m_active + 1 < m_pages.size() : m_active > 0)
+            SetActivePage(forward ? m_active + 1 : m_active - 1);
+        return;
+    }
+    const auto it = std::ranges::find_if(m_pages, [answer](const ui_PropertyPage* page) {
+        return page && page->GetTemplateId() == static_cast<std::uint32_t>(answer);
+    });
+    if (it != m_pages.end())
+        SetActivePage(static_cast<std::size_t>(it - m_pages.begin()));
 }
 
 void ui_PropertySheet::OnClose(wxCloseEvent& event) {

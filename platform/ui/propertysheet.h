@@ -8,8 +8,8 @@
 #include <vector>
 
 #include <wx/bitmap.h>
-#include <wx/gdicmn.h>
 #include <wx/event.h>
+#include <wx/gdicmn.h>
 #include <wx/weakref.h>
 
 class ui_Panel;
@@ -25,6 +25,17 @@ inline constexpr std::uint32_t ui_kSheetOk = 1;
 inline constexpr std::uint32_t ui_kSheetCancel = 2;
 inline constexpr std::uint32_t ui_kSheetApply = 12321;
 inline constexpr std::uint32_t ui_kSheetHelp = 57670;
+// The buttons of a wizard; a wizard's run ends with ui_kSheetFinish after Finish.
+inline constexpr std::uint32_t ui_kSheetBack = 12323;
+inline constexpr std::uint32_t ui_kSheetNext = 12324;
+inline constexpr std::uint32_t ui_kSheetFinish = 12325;
+
+// The wizard buttons a page enables (ui_PropertySheet::SetWizardButtons); Finish, shown in Next's
+// place, is enabled with ui_kWizardFinish and shown disabled with ui_kWizardDisabledFinish.
+inline constexpr std::uint32_t ui_kWizardBack = 0x1;
+inline constexpr std::uint32_t ui_kWizardNext = 0x2;
+inline constexpr std::uint32_t ui_kWizardFinish = 0x4;
+inline constexpr std::uint32_t ui_kWizardDisabledFinish = 0x8;
 
 // One page: the controls of its template on a panel in the template's own font. The page object
 // outlives its windows (usually it is a member of the sheet's class): each window of the sheet
@@ -54,6 +65,12 @@ protected:
     virtual void OnActivate() {}
     // OK of a modal sheet, for each page activated during the run, before the window closes.
     virtual void OnOK() {}
+    // Back and Next of a wizard on the active page: 0 goes to the page before or after it, -1
+    // stays, any other value goes to the page of that template id.
+    virtual std::int32_t OnWizardBack() { return 0; }
+    virtual std::int32_t OnWizardNext() { return 0; }
+    // Finish of a wizard on the active page: true ends the run with ui_kSheetFinish.
+    virtual bool OnWizardFinish() { return true; }
 
 private:
     friend class ui_PropertySheet;
@@ -83,6 +100,12 @@ public:
     void SetButtons(std::vector<std::uint32_t> ids);
     // Picture i on tab i, from the next window on.
     void SetTabImages(std::vector<wxBitmap> images);
+    // From the next modal window on: no tabs, and the buttons Back, Next (Finish in its place),
+    // Cancel and Help, which move between the pages as the active page answers.
+    void SetWizardMode();
+    bool IsWizard() const { return m_wizard; }
+    // Enables Back and Next and shows Finish instead of Next, by the ui_kWizard flags.
+    void SetWizardButtons(std::uint32_t flags);
 
     // Runs the sheet in a modal window, which is gone afterwards. Answers 1 (OK) or 2 (Cancel,
     // Escape or the close box), or -1 when a window exists already or cannot be made.
@@ -138,6 +161,8 @@ private:
     void RemovePage(ui_PropertyPage& page);
     void OnPageChanged(wxBookCtrlEvent& event);
     void OnButton(wxCommandEvent& event);
+    // Back or Next: to the page the active page's answer names, or nowhere for -1.
+    void MoveInWizard(std::int32_t answer, bool forward);
     void OnClose(wxCloseEvent& event);
 
     std::uint32_t m_captionId;
@@ -152,4 +177,5 @@ private:
     std::map<std::uint32_t, wxWeakRef<wxButton>> m_buttons;
     bool m_started = false; // the present window's first page is activated
     bool m_closing = false; // set while the window is being destroyed
+    bool m_wizard = false;
 };
