@@ -19,6 +19,8 @@
 #include "document/doc/document.h"
 #include "document/doc/treehelpers.h"
 
+#include "platform/ui/command.h"
+#include "platform/ui/filedialog.h"
 #include "platform/ui/messagebox.h"
 
 #include "core/aim/seam.h"
@@ -27,11 +29,16 @@
 #include "core/xtp/keys.h"
 
 #include "testdata/content/content.h"
+#include "testdata/tempfolder.h"
 
 #include <gtest/gtest.h>
 
+#include <wx/aui/auibar.h>
 #include <wx/bmpcbox.h>
 #include <wx/button.h>
+#include <wx/menu.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -235,4 +242,50 @@ TEST_F(CuiToolBars, AShapeChosenInThePopupIsInsertedWithItsResource) {
     bar.OnDialogButton(5799, wxPoint(100, 100));
     ASSERT_EQ(prs_Resolve(Layer())->GetChildren().GetCount(), children + 1);
     EXPECT_EQ(Content(LastChild()).GetGUID(), typ_GUID(cui_ShapesPopup::GetShape(index).guid));
+}
+
+TEST_F(CuiToolBars, OpensDropDownListsTheRecentProjectsNewestFirstAndOpensTheFirst) {
+    testdata::TempFolder folder;
+    std::vector<std::string> saved;
+    for (const char* name : {"older.qn", "newer.qn"}) {
+        const std::string path = folder.File(name);
+        const aim_SeamGuard answer{ui_SetFileDialogHook, [path](const ui_FileDialogRequest&) {
+                                       return ui_FileDialogResult{true, path, false};
+                                   }};
+        ASSERT_TRUE(App().NewProject());
+        ASSERT_TRUE(App().GetActiveDocument()->SaveAsDialog());
+        App().GetDocManager()->CloseDocuments(true);
+        ASSERT_NE(App().OpenProject(path), nullptr);
+        saved.push_back(path);
+    }
+    App().GetDocManager()->CloseDocuments(true);
+
+    std::vector<wxString> listed;
+    int drops = 0;
+    uit_ToolBar::SetMenuPopupHook([&](wxMenu& menu, wxPoint) {
+        ++drops;
+        for (wxMenuItem* item : menu.GetMenuItems())
+            if (!item->IsSeparator())
+                listed.push_back(item->GetItemLabelText());
+        return ui_ToWindowId(57616);
+    });
+    auto& bar = Get<cui_ToolBarMain>(59636);
+    wxAuiToolBar* window = bar.GetBar();
+    // A click on the button's arrow.
+    const wxRect button = window->GetToolRect(ui_ToWindowId(57601));
+    for (const wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+        wxMouseEvent click(type);
+        click.SetEventObject(window);
+        click.SetPosition(wxPoint(button.GetRight() - 1, button.y + button.height / 2));
+        click.SetLeftDown(type == wxEVT_LEFT_DOWN);
+        window->GetEventHandler()->ProcessEvent(click);
+    }
+    wxYield();
+    uit_ToolBar::SetMenuPopupHook({});
+    EXPECT_EQ(drops, 1);
+    ASSERT_GE(listed.size(), 2u);
+    EXPECT_TRUE(listed[0].EndsWith("newer.qn")) << listed[0];
+    EXPECT_TRUE(listed[1].EndsWith("older.qn")) << listed[1];
+    ASSERT_NE(App().GetActiveDocument(), nullptr) << "the first item opened its project";
+    EXPECT_EQ(App().GetActiveDocument()->GetFilename().utf8_string(), saved[1]);
 }
