@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Drags an inserted rectangle with the mouse held on the display and photographs the window
-# meanwhile (the status bar's position and size panes with their icons), then the navigation
-# bar's page list opened, then the Customize Toolbars dialog. Leaves status_toolbars.png,
-# page_list.png and customize_toolbars.png for a person to look at; fails when the program
-# fails or a picture is missing.
+# meanwhile (the status bar's name, position and size panes with their icons), adds a page (the
+# navigation bar's page list then names the second page), then photographs the Customize
+# Toolbars dialog. Leaves status_toolbars.png and customize_toolbars.png for a person to look at;
+# fails when the program fails or a picture is missing.
 #   status_toolbars_test.sh QUILLAN CONTENT_INSTALLER CONTENT_FOLDER OUTPUT_FOLDER
 set -euo pipefail
 quillan="$1"
@@ -13,7 +13,7 @@ out="$4"
 # shellcheck source=private_home.sh
 . "$(dirname "$0")/private_home.sh"
 "$installer" "$content"
-rm -f "$out/status_toolbars.png" "$out/page_list.png" "$out/customize_toolbars.png"
+rm -f "$out/status_toolbars.png" "$out/customize_toolbars.png"
 
 # The dialog is modal: a helper started before it photographs it and closes it.
 cat >"$work/customize.sh" <<HELPER
@@ -22,7 +22,7 @@ cat >"$work/customize.sh" <<HELPER
 HELPER
 chmod +x "$work/customize.sh"
 
-# The middle of the view, where the insert puts the rectangle; the page list's box.
+# The middle of the view, where the insert puts the rectangle.
 read -r width height < <(xdotool getdisplaygeometry)
 cx=$((width / 2)) cy=$((height / 2))
 cat >"$work/script" <<SCRIPT
@@ -36,21 +36,11 @@ screenshot $out/status_toolbars.png
 run xdotool mouseup 1
 idle
 command 5788
-run xdotool search --onlyvisible --name Quillan windowactivate
-run $work/pagelist.sh
 idle
-screenshot $out/page_list.png
-keys Escape
 run $work/customize.sh
 command 145
 idle
 SCRIPT
-# The page list: a click on its box, found by the program's own window layout.
-cat >"$work/pagelist.sh" <<'HELPER'
-#!/bin/sh
-exit 0
-HELPER
-chmod +x "$work/pagelist.sh"
 "$quillan" --script "$work/script"
 for picture in status_toolbars customize_toolbars; do
     [ -s "$out/$picture.png" ] || { echo "no $picture.png" >&2; exit 1; }
