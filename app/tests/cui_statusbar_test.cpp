@@ -215,6 +215,26 @@ TEST_F(CuiStatusBar, AProjectViewWritesItsFrameAndMouseAndEmptiesThePanesWhenItC
     view->OnMouseMove(120, 120);
     EXPECT_EQ(Text(2), shown) << "the frame, not the mouse";
 
+    // Dragging it: the position follows the frame while the button is held.
+    mat_Matrix2d toView;
+    context.GetWorldToViewMatrix(toView);
+    Point2<float> middle[1]{{20000, 15000}};
+    toView.Apply(std::span(middle));
+    const wxPoint from(static_cast<int>(middle[0].x), static_cast<int>(middle[0].y));
+    const auto send = [&](wxEventType type, wxPoint at, bool left) {
+        wxMouseEvent event(type);
+        event.SetPosition(at);
+        event.m_leftDown = left;
+        event.SetEventObject(view->GetWindow());
+        view->GetWindow()->GetEventHandler()->ProcessEvent(event);
+    };
+    send(wxEVT_LEFT_DOWN, from, true);
+    for (int dx = 4; dx <= 40; dx += 4)
+        send(wxEVT_MOTION, from + wxPoint(dx, 0), true);
+    EXPECT_NE(Text(2), shown) << "moved while held";
+    EXPECT_EQ(Bar().GetPaneIcon(2), 4198u);
+    send(wxEVT_LEFT_UP, from + wxPoint(40, 0), false);
+
     App().GetActiveDocument()->Modify(false);
     App().GetDocManager()->CloseDocuments(true);
     for (int pane = 1; pane < cui_StatusBar::kPaneCount; ++pane) {

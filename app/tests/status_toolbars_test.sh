@@ -29,8 +29,12 @@ cat >"$work/script" <<SCRIPT
 command 5803
 idle
 run xdotool mousemove $cx $cy mousedown 1
+idle
 run xdotool mousemove $((cx + 20)) $((cy + 10))
+idle
 run xdotool mousemove $((cx + 40)) $((cy + 20))
+idle
+run xdotool mousemove $((cx + 60)) $((cy + 30))
 idle
 screenshot $out/status_toolbars.png
 run xdotool mouseup 1
