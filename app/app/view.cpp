@@ -396,8 +396,8 @@ void app_BasicView::SizeLayerTabs() {
 }
 
 void app_BasicView::BindBars(bool deactivating) {
-    // Of the main frame's bars only the Layer Properties window and the layer tabs follow the
-    // active view so far.
+    // The status bar, the toolbars, the Layer Properties window and the layer tabs follow the
+    // active view.
     CLayerFrame* pane = GetLayerFrame();
     auto* project = GetProject();
     BindStatusBar(deactivating);
