@@ -18,6 +18,7 @@
 #include "app/app/document.h"
 #include "app/app/layerframe.h"
 #include "app/app/view.h"
+#include "app/cui/statusbar.h"
 #include "app/cui/toolbars.h"
 
 #include "platform/os/codepage.h"
@@ -124,6 +125,12 @@ app_BasicMainFrame::app_BasicMainFrame(wxDocManager& manager, const wxString& ti
     Bind(wxEVT_MENU, &app_BasicMainFrame::OnMenu, this);
     Bind(wxEVT_CLOSE_WINDOW, &app_BasicMainFrame::OnClose, this);
     Bind(wxEVT_MENU_HIGHLIGHT, &app_BasicMainFrame::OnMenuHighlight, this);
+    // The pointer over the frame itself is over no page.
+    Bind(wxEVT_MOTION, [this](wxMouseEvent& event) {
+        if (cui_StatusBar* status = GetAppStatusBar())
+            status->ShowMousePosition(nullptr, false);
+        event.Skip();
+    });
     // The title follows the active project through every change: a project closed, opened,
     // failed to open, renamed or marked modified.
     Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
@@ -166,7 +173,11 @@ bool app_BasicMainFrame::LoadFrame(std::uint32_t menuId) {
     if (!bar)
         return false;
     SetMenuBar(bar.release());
-    CreateStatusBar();
+    auto* status = new cui_StatusBar;
+    if (status->Create(this, wxSTB_DEFAULT_STYLE, ui_ToWindowId(kStatusBar)))
+        SetStatusBar(status);
+    else
+        delete status; // no window was made
     prf_WindowPlacement placement;
     prf_GetAppWindowPlacement(placement);
     const auto& rect = placement.rcNormalPosition;
@@ -233,7 +244,7 @@ void app_BasicMainFrame::SetupToolBars() {
     if (wxWindow* client = GetClientWindow())
         m_dock.AddPane(client, wxAuiPaneInfo().Name(kClientPane).CenterPane());
     for (const cui_ToolBarRow& row : cui_GetToolBarRows()) {
-        auto bar = std::make_unique<cui_AppToolBar>();
+        auto bar = cui_MakeAppToolBar(row.barId);
         bar->Create(this, row.barId); // a bar that cannot be made is left out quietly
         bar->ResetButtons();
         if (wxAuiToolBar* window = bar->GetBar()) {
@@ -279,6 +290,10 @@ bool app_BasicMainFrame::RestoreDockState() {
     return m_dock.LoadPerspective(text, true);
 }
 
+cui_StatusBar* app_BasicMainFrame::GetAppStatusBar() const {
+    return dynamic_cast<cui_StatusBar*>(GetStatusBar());
+}
+
 cui_AppToolBar* app_BasicMainFrame::GetBar(std::uint32_t barId) const {
     for (const auto& bar : m_bars)
         if (bar->GetRow() && bar->GetRow()->barId == barId && bar->GetBar())
@@ -289,6 +304,21 @@ cui_AppToolBar* app_BasicMainFrame::GetBar(std::uint32_t barId) const {
 bool app_BasicMainFrame::IsBarVisible(std::uint32_t barId) const {
     const cui_AppToolBar* bar = GetBar(barId);
     return bar && bar->GetBar()->IsShown();
+}
+
+typ_String app_BasicMainFrame::GetBarName(std::uint32_t barId) const {
+    const cui_AppToolBar* bar = GetBar(barId);
+    return bar ? app_BasicApplication::LoadString(bar->GetRow()->title) : typ_String();
+}
+
+bool app_BasicMainFrame::AreLabelsShown(std::uint32_t barId) const {
+    const cui_AppToolBar* bar = GetBar(barId);
+    return bar && bar->AreLabelsShown();
+}
+
+bool app_BasicMainFrame::AreLabelsRight(std::uint32_t barId) const {
+    const cui_AppToolBar* bar = GetBar(barId);
+    return bar && bar->AreLabelsRight();
 }
 
 void app_BasicMainFrame::ShowBar(std::uint32_t barId, bool toggle) {

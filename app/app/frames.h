@@ -11,10 +11,13 @@
 
 #include "platform/ui/command.h"
 
+#include "core/typ/string.h"
+
 class app_BasicDocument;
 class app_BasicView;
 class CLayerFrame;
 class cui_AppToolBar;
+class cui_StatusBar;
 class uit_ToolBar;
 
 // The picture tiled behind the project windows, from the resource chain.
@@ -48,7 +51,13 @@ public:
     // ignored or there was none.
     bool RestoreDockState();
     cui_AppToolBar* GetBar(std::uint32_t barId) const;
+    // Null before LoadFrame made it.
+    cui_StatusBar* GetAppStatusBar() const;
     bool IsBarVisible(std::uint32_t barId) const;
+    // The bar's title (Windows-1252); empty for a bar the frame lacks.
+    typ_String GetBarName(std::uint32_t barId) const;
+    bool AreLabelsShown(std::uint32_t barId) const;
+    bool AreLabelsRight(std::uint32_t barId) const;
     // Shows or hides the bar (toggle) or keeps it as it is, then saves the settings.
     void ShowBar(std::uint32_t barId, bool toggle);
     // Labels on or off (or right or not); a hidden bar that gets labels is shown.

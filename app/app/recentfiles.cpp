@@ -63,19 +63,24 @@ std::string app_RecentFileList::GetMenuText(std::size_t index) const {
 
 void app_RecentFileList::UpdateMenuBar(wxMenuBar& bar) const {
     wxMenu* menu = nullptr;
-    wxMenuItem* first = bar.FindItem(ui_ToWindowId(kFirstCommand), &menu);
-    if (!first || !menu)
+    if (bar.FindItem(ui_ToWindowId(kFirstCommand), &menu) && menu)
+        UpdateMenu(*menu);
+}
+
+void app_RecentFileList::UpdateMenu(wxMenu& menu) const {
+    wxMenuItem* first = menu.FindChildItem(ui_ToWindowId(kFirstCommand));
+    if (!first)
         return;
     std::size_t position = 0;
-    while (menu->FindItemByPosition(position) != first)
+    while (menu.FindItemByPosition(position) != first)
         ++position;
     for (std::uint32_t i = 1; i < 16; ++i) {
         const int id = ui_ToWindowId(kFirstCommand + i);
-        wxMenuItem* item = menu->FindItem(id);
+        wxMenuItem* item = menu.FindChildItem(id);
         const bool wanted = i < m_files.size();
         if (wanted && !item)
-            menu->Insert(position + i, id, "-");
+            menu.Insert(position + i, id, "-");
         else if (!wanted && item)
-            menu->Destroy(item);
+            menu.Destroy(item);
     }
 }

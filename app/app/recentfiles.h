@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+class wxMenu;
 class wxMenuBar;
 
 class app_RecentFileList {
@@ -28,6 +29,8 @@ public:
     // Gives the bar one item for each listed file after the first one's, so that the router's
     // texts and states reach them.
     void UpdateMenuBar(wxMenuBar& bar) const;
+    // The same for a menu that holds the first file's item at its top level.
+    void UpdateMenu(wxMenu& menu) const;
 
 private:
     std::int32_t m_length;

@@ -17,6 +17,8 @@
 #include "app/app/frames.h"
 #include "app/app/printing.h"
 #include "app/cui/layerproperties.h"
+#include "app/cui/statusbar.h"
+#include "app/cui/toolbars.h"
 
 #include "document/doc/commandcontroller.h"
 #include "document/doc/cursormanager.h"
@@ -105,6 +107,7 @@ app_BasicView::~app_BasicView() {
     }
     uip_RulersProfile::Detach(this);
     uip_OptionsProfile::Detach(this);
+    BindToolBars(true);
     m_rulers.SetViewContext(nullptr, nullptr, nullptr);
     if (app && m_context)
         app->AttachEffectsWindow(m_context.get(), true);
@@ -270,7 +273,7 @@ void app_BasicView::OnSize(wxSize client) {
         RecalcWorkspaceLayout();
 }
 
-void app_BasicView::SetZoom(std::int32_t zoom) {
+void app_BasicView::SetZoom(std::int32_t zoom, bool updateCombo) {
     auto* project = GetProject();
     if (!m_context || !project)
         return;
@@ -285,6 +288,8 @@ void app_BasicView::SetZoom(std::int32_t zoom) {
         uip_OptionsProfile::SetLastZoom(m_lastZoom);
     }
     m_rulers.SetZoom(m_context->GetZoom());
+    if (cui_ToolBarNav* nav = GetNavBar(); nav && updateCombo)
+        nav->SetZoomValue(static_cast<std::int16_t>(m_context->GetZoom()));
     RecalcWorkspaceLayout();
     if (m_window)
         m_window->InvalidateAll();
@@ -324,6 +329,8 @@ bool app_BasicView::OnClose(bool deleteWindow) {
         return false;
     Activate(false);
     if (deleteWindow && GetFrame()) {
+        if (cui_StatusBar* status = GetMainStatusBar())
+            status->ClearPanes();
         GetFrame()->Destroy();
         SetFrame(nullptr);
         m_window = nullptr;
@@ -391,10 +398,12 @@ void app_BasicView::SizeLayerTabs() {
 }
 
 void app_BasicView::BindBars(bool deactivating) {
-    // Of the main frame's bars only the Layer Properties window and the layer tabs follow the
-    // active view so far.
+    // The status bar, the toolbars, the Layer Properties window and the layer tabs follow the
+    // active view.
     CLayerFrame* pane = GetLayerFrame();
     auto* project = GetProject();
+    BindStatusBar(deactivating);
+    BindToolBars(deactivating);
     if (deactivating && cui_LayerPropertiesDialog::HasInstance())
         cui_LayerPropertiesDialog::GetInstance().SetController(nullptr);
     if (auto* app = app_GetApplication(); app && m_context)
@@ -406,6 +415,59 @@ void app_BasicView::BindBars(bool deactivating) {
         cui_LayerPropertiesDialog::GetInstance().SetController(controller);
     pane->GetTabCtrl().Attach(m_context->GetCursorManager(), controller);
     pane->GetTabCtrl().Refresh();
+}
+
+cui_StatusBar* app_BasicView::GetMainStatusBar() const {
+    auto* app = app_GetApplication();
+    return app && app->GetMainFrame() ? app->GetMainFrame()->GetAppStatusBar() : nullptr;
+}
+
+void app_BasicView::BindStatusBar(bool deactivating) {
+    cui_StatusBar* status = GetMainStatusBar();
+    if (!status || !m_context)
+        return;
+    vcw_FrameManagerImpl* frames = &m_context->GetFrameManager();
+    if (deactivating) {
+        if (status->GetFrameManager() == frames)
+            status->SetFrameManager(nullptr);
+        return;
+    }
+    status->SetDocumentUnits(m_context->GetDocumentUnits());
+    status->SetFrameManager(frames);
+}
+
+cui_ToolBarNav* app_BasicView::GetNavBar() const {
+    auto* app = app_GetApplication();
+    auto* frame = app ? app->GetMainFrame() : nullptr;
+    return frame ? dynamic_cast<cui_ToolBarNav*>(frame->GetBar(59637)) : nullptr;
+}
+
+void app_BasicView::BindToolBars(bool deactivating) {
+    auto* app = app_GetApplication();
+    auto* frame = app ? app->GetMainFrame() : nullptr;
+    if (!frame || !m_context)
+        return;
+    auto* nav = GetNavBar();
+    auto* text = dynamic_cast<cui_ToolBarTextFormat*>(frame->GetBar(59638));
+    auto* object = dynamic_cast<cui_ToolBarObject*>(frame->GetBar(59635));
+    if (deactivating) {
+        // Another view may have taken the bars already.
+        if (nav && nav->GetObserver().GetViewContext() == m_context.get())
+            nav->BindView(m_context.get(), this, true);
+        if (text && text->GetObserver().GetViewContext() == m_context.get())
+            text->BindView(m_context.get(), true);
+        if (object && object->GetView() == this)
+            object->SetView(nullptr);
+        return;
+    }
+    if (!m_context->GetDocument())
+        return;
+    if (nav)
+        nav->BindView(m_context.get(), this, false);
+    if (text)
+        text->BindView(m_context.get(), false);
+    if (object)
+        object->SetView(this);
 }
 
 void app_BasicView::RefreshAfterChange(bool refresh, bool resetCursor, bool reapplyZoom) {

@@ -24,6 +24,8 @@ class app_BasicDocument;
 class app_ViewPrinting;
 class app_BasicView;
 class app_PrintPreviewView;
+class cui_StatusBar;
+class cui_ToolBarNav;
 class vcw_ViewContextImpl;
 class doc_CommandController;
 class wxMenu;
@@ -90,8 +92,9 @@ public:
     void InitialUpdate();
     // The client area's new size: the viewport follows and, fitting, the page is fitted again.
     void OnSize(wxSize client);
-    // Percent, -1 fitting the page in the window; remembered in the preferences.
-    void SetZoom(std::int32_t zoom);
+    // Percent, -1 fitting the page in the window; remembered in the preferences. With
+    // updateCombo the navigation bar's zoom box shows the zoom reached.
+    void SetZoom(std::int32_t zoom, bool updateCombo = true);
     bool IsFitInWindow() const { return m_fitInWindow; }
     // Print Preview: the preview window over the disabled main frame; a preview that cannot be
     // made says "Command failed." and answers null.
@@ -180,6 +183,14 @@ protected:
 
 private:
     void AddCommands();
+    // The main frame's status bar; null without one.
+    cui_StatusBar* GetMainStatusBar() const;
+    // The status bar follows this view's frame manager in its document units, or lets it go.
+    void BindStatusBar(bool deactivating);
+    // The navigation, text-formatting and insert-object bars take this view, or let it go when
+    // they hold it.
+    void BindToolBars(bool deactivating);
+    cui_ToolBarNav* GetNavBar() const;
     // Revert, Make Original Size and the send commands.
     void AddProjectCommands();
     void RunNavigation(bool (doc_CommandController::*move)());

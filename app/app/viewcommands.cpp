@@ -14,6 +14,7 @@
 #include "app/app/previewview.h"
 #include "app/app/printing.h"
 #include "app/cui/printdialog.h"
+#include "app/cui/toolbarsettings.h"
 
 #include "document/doc/commandcontroller.h"
 #include "document/doc/document.h"
@@ -45,6 +46,7 @@ constexpr std::uint32_t kFitInWindow = 211;
 constexpr std::uint32_t kRevert = 196;
 constexpr std::uint32_t kOriginalSize = 316;
 constexpr std::uint32_t kSendMenu = 5829;
+constexpr std::uint32_t kCustomizeToolbars = 145;
 constexpr std::uint32_t kSendProject = 5851;
 constexpr std::uint32_t kSendMenuResource = 28101;
 constexpr std::uint32_t kPrint = 57607;
@@ -278,5 +280,14 @@ void app_BasicView::AddProjectCommands() {
     });
     ui_CommandTarget::OnUpdate(kSendMenu, [this](ui_CommandUpdate& update) {
         update.enabled = m_context && mai_IsMailAvailable();
+    });
+    OnCommand(kCustomizeToolbars, [this] {
+        auto* app = app_GetApplication();
+        auto* project = GetProject();
+        if (!app || !app->GetMainFrame())
+            return;
+        cui_ToolBarSettings settings(project ? &project->GetCommandController() : nullptr,
+                                     app->GetMainFrame());
+        settings.DoModal();
     });
 }

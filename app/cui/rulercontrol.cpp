@@ -10,6 +10,8 @@
 #include <wx/window.h>
 
 #include "app/app/application.h"
+#include "app/app/frames.h"
+#include "app/cui/statusbar.h"
 
 #include "platform/gfx/cairodevice.h"
 #include "platform/gfx/pixelcopy.h"
@@ -425,6 +427,13 @@ bool cui_RulerControl::BeginDrag(gfx_Point client) {
 }
 
 void cui_RulerControl::OnMouseMove(gfx_Point client, bool dragging, bool shown) {
+    auto* app = app_GetApplication();
+    if (cui_StatusBar* status =
+            app && app->GetMainFrame() ? app->GetMainFrame()->GetAppStatusBar() : nullptr) {
+        // From the origin, except while the origin itself is dragged.
+        const Point2<float> page = PixelToPage(client);
+        status->ShowMousePosition(&page, !(m_dragOriginX || m_dragOriginY));
+    }
     if (!dragging)
         MoveTrackingMarks(client, shown);
     const auto follow = [this](bool vertical, std::int32_t index, std::int32_t to) {

@@ -798,8 +798,9 @@ TEST_F(AppProjectCommandsTest, TheCommandsOfSubsystemsNotBuiltStayDisabled) {
     auto* document = New();
     ASSERT_NE(document, nullptr);
     ASSERT_TRUE(mai_IsMailAvailable());
-    // Export Project, Export Object(s), Send as Email Greeting, Spelling, Customize.
-    for (const std::uint32_t id : {318u, 200u, 5850u, 264u, 145u})
+    // Export Project, Export Object(s), Send as Email Greeting, Spelling.
+    for (const std::uint32_t id : {318u, 200u, 5850u, 264u})
         EXPECT_FALSE(App().GetRouter().Update(id).enabled) << id;
     EXPECT_TRUE(App().GetRouter().Update(5851).enabled);
+    EXPECT_TRUE(App().GetRouter().Update(145).enabled) << "Customize";
 }

@@ -549,6 +549,11 @@ void uit_FontButton::OnSelEndOk() {
 }
 
 void uit_FontButton::SetText(const std::string& face) {
+    // An empty name names no face: the box empties rather than showing the first one.
+    if (face.empty() && GetCombo()) {
+        GetCombo()->SetTextQuietly(wxString());
+        return;
+    }
     uit_SelectComboString(GetCombo(), wxString::FromUTF8(os_Cp1252ToUtf8(face)), false);
 }
 

@@ -356,6 +356,7 @@ void uit_ToolBar::DropMenu(std::uint32_t command, const wxRect& buttonRect) {
     if (kept == m_menus.end() || !kept->second)
         return;
     wxMenu& menu = *kept->second;
+    PrepareMenu(command, menu);
     if (const ui_CommandRouter* router = Router())
         ui_UpdateMenu(menu, *router);
     const wxPoint at = IsVertical() ? buttonRect.GetTopRight() : buttonRect.GetBottomLeft();

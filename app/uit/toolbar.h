@@ -131,6 +131,10 @@ public:
     using MenuPopupHook = std::function<int(wxMenu& menu, wxPoint screenPoint)>;
     static void SetMenuPopupHook(MenuPopupHook hook);
 
+protected:
+    // A drop-down menu is about to show; the bar may fill it.
+    virtual void PrepareMenu(std::uint32_t /*command*/, wxMenu& /*menu*/) {}
+
 private:
     wxAuiManager* Manager() const;
     void OnDropDown(wxAuiToolBarEvent& event);

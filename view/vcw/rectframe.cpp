@@ -34,6 +34,11 @@ Point2<float> Map(const mat_Matrix2d& m, Point2<float> p) {
     return p;
 }
 
+Point2<double> MapExact(const mat_Matrix2d& m, Point2<double> p) {
+    m.Apply(std::span<Point2<double>>(&p, 1));
+    return p;
+}
+
 // The angle of v in [0, 2 pi).
 float AngleOf(float x, float y, float length) {
     const float theta = std::acos(std::clamp(x / length, -1.0f, 1.0f));
@@ -413,13 +418,15 @@ void trkr_RectFrame::GetEdits(prs_ObjectProxy& object, xtp_PropertyGroup& edits)
         const doc_RectF r = LocalRect();
         const mat_Matrix2d identity;
         const mat_Matrix2d& view = m_view ? *m_view : identity;
-        const Point2<float> offset = Map(view, {0, 0});
-        const Point2<float> one = Map(view, {1, 1});
-        const float sx = one.x - offset.x, sy = one.y - offset.y;
-        const float x1 = (r.left + m_cx + m_dx - offset.x) / sx;
-        const float y1 = (r.top + m_cy + m_dy - offset.y) / sy;
-        const float x2 = (r.right + m_cx + m_dx - offset.x) / sx;
-        const float y2 = (r.bottom + m_cy + m_dy - offset.y) / sy;
+        // In double: the scale is the difference of two mapped points far from the origin,
+        // which single precision would round to a different value per axis.
+        const Point2<double> offset = MapExact(view, {0, 0});
+        const Point2<double> one = MapExact(view, {1, 1});
+        const double sx = one.x - offset.x, sy = one.y - offset.y;
+        const double x1 = (r.left + m_cx + m_dx - offset.x) / sx;
+        const double y1 = (r.top + m_cy + m_dy - offset.y) / sy;
+        const double x2 = (r.right + m_cx + m_dx - offset.x) / sx;
+        const double y2 = (r.bottom + m_cy + m_dy - offset.y) / sy;
         if (resizing) {
             const auto width = static_cast<std::int32_t>(x2 - x1);
             const auto height = static_cast<std::int32_t>(y2 - y1);
@@ -429,8 +436,8 @@ void trkr_RectFrame::GetEdits(prs_ObjectProxy& object, xtp_PropertyGroup& edits)
             edits.AddProperty(xtp_Property("vertflip", xtp_Quantity((height < 0) != m_flipV)));
         }
         if (moving || IsCentreResize()) {
-            const Point2<float> o = Map(m_objectTransform, {0, 0});
-            const Point2<float> s = Map(m_objectTransform, {1, 1});
+            const Point2<double> o = MapExact(m_objectTransform, {0, 0});
+            const Point2<double> s = MapExact(m_objectTransform, {1, 1});
             const auto xpos = static_cast<std::int32_t>((std::min(x1, x2) - o.x) / (s.x - o.x));
             const auto ypos = static_cast<std::int32_t>((std::min(y1, y2) - o.y) / (s.y - o.y));
             edits.AddProperty(xtp_Property("xpos", xtp_Quantity(xpos)));
