@@ -15,6 +15,7 @@
 #include "editors/cui/treectrl.h"
 #include "testdata/content/content.h"
 
+#include "platform/imaging/bitmap.h"
 #include "platform/imaging/codec.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/screenshot.h"
@@ -216,6 +217,16 @@ TEST_F(UisSearchPage, GridItemsComeInNameOrderAndBadPicturesGiveEmptyCells) {
         ASSERT_TRUE(bitmap);
         EXPECT_EQ(bitmap->Width(), c.width);
     }
+    // A picture over the size limit is refused as the damaged one is.
+    const imk_Size limit = imk_GetSizeLimit();
+    imk_SetSizeLimit({10, 10});
+    std::unique_ptr<imk_Bitmap> oversized;
+    std::string name, id, file;
+    std::uint8_t kind = 0;
+    EXPECT_TRUE(page->GetItem(1, oversized, name, id, file, kind));
+    imk_SetSizeLimit(limit);
+    ASSERT_TRUE(oversized);
+    EXPECT_EQ(oversized->Width(), 1);
     page->GetGrid()->SetSelection(1);
     EXPECT_EQ(page->GetCounterLabel()->GetText(), "Project 2 of 3 ");
     EXPECT_EQ(page->GetCaptionLabel()->GetText(), " Cards & Gifts > Birthday > Zeta");
