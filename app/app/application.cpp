@@ -36,10 +36,12 @@
 #include "interchange/flt/filterbroker.h"
 
 #include "document/doc/registration.h"
+#include "document/mre/documentobject.h"
 
 #include "effects/eff/registration.h"
 #include "repository/rep/paths.h"
 #include "repository/rep/register.h"
+#include "repository/rep/repository.h"
 #include "repository/rep/usercatalogue.h"
 #include "text/pub/textengine.h"
 #include "view/vcw/registration.h"
@@ -68,6 +70,7 @@
 namespace {
 
 constexpr std::uint32_t kFileNew = 57600;
+constexpr std::uint32_t kImportUniverse = 3904; // the universe of files that open only as copies
 constexpr std::uint32_t kFileOpen = 57601;
 constexpr std::uint32_t kFileClose = 57602;
 constexpr std::uint32_t kExit = 57665;
@@ -649,7 +652,12 @@ void app_BasicApplication::AddRecentFile(const typ_String& path) {
 }
 
 void app_BasicApplication::SetUniverse(const typ_GUID& universe) {
+    if (universe == m_universe)
+        return;
     m_universe = universe;
+    // Every datastore asks the repository which universe's packs it may answer for.
+    if (rep_Repository* repository = rep_Repository::Get())
+        repository->m_currentUniverse = universe;
 }
 
 bool app_BasicApplication::RegisterBrokers() {
@@ -768,6 +776,13 @@ bool app_BasicApplication::InitInstance() {
     m_instanceTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { ReceiveInstanceArguments(); });
     m_instanceTimer.Start(250);
 
+    if (!m_commandLine.script.empty()) {
+        // Made before the first project, so that its dialog lines can answer start-up dialogs.
+        m_script = std::make_unique<app_ScriptRunner>(*this);
+        if (!m_script->Load(m_commandLine.script))
+            return false;
+        m_script->QueueStartDialogs();
+    }
     if (!m_commandLine.ignored) {
         InitializeRepository();
         CloseSplash();
@@ -782,12 +797,8 @@ bool app_BasicApplication::InitInstance() {
         if (!opened && m_commandLine.script.empty())
             return false;
     }
-    if (!m_commandLine.script.empty()) {
-        m_script = std::make_unique<app_ScriptRunner>(*this);
-        if (!m_script->Load(m_commandLine.script))
-            return false;
+    if (m_script)
         m_script->Start();
-    }
     return true;
 }
 
@@ -889,7 +900,14 @@ void app_BasicApplication::OnFileOpen() {
     if (dialog.DoModal() != wxID_OK)
         return;
     m_openCopy = dialog.IsOpenCopy();
+    // A file of a copy-only type gives its new objects the universe of such imports while it
+    // opens; the previous one holds again afterwards.
+    const typ_GUID previous =
+        dialog.IsCopyForced() ? mre_SetCurrentUniverse(typ_GUID(LoadString(kImportUniverse)))
+                              : typ_GUID();
     OpenProject(dialog.GetPathName());
+    if (dialog.IsCopyForced())
+        mre_SetCurrentUniverse(previous);
     m_openCopy = false;
 }
 

@@ -13,6 +13,7 @@
 #include "app/app/application.h"
 #include "app/app/frames.h"
 #include "app/app/previewview.h"
+#include "app/uis/selectproject.h"
 
 #include "browsers/cui/saveasdlg.h"
 
@@ -21,6 +22,7 @@
 #include "document/tpl/templatebroker.h"
 #include "document/tpl/templates.h"
 
+#include "repository/rep/catalogueobject.h"
 #include "repository/rep/layout.h"
 #include "repository/rep/repository.h"
 
@@ -46,7 +48,6 @@ namespace {
 const typ_GUID kCurrentRoot("11111111-1111-1111-1111-000000000006");
 const typ_GUID kCurrentRoot2("11111111-1111-1111-1111-000000000002");
 // The layout File/New opens while the start-up document names none (string 28034).
-constexpr std::uint32_t kBlankLayoutId = 28034;
 
 constexpr std::uint32_t kMsgReadOnly = 105;
 constexpr std::uint32_t kMsgAlreadyOpen = 104;
@@ -61,6 +62,7 @@ constexpr std::uint32_t kPrintCommand = 57607;
 constexpr std::int32_t kMailAction = 2;
 constexpr std::uint32_t kProjectMailName = 364;
 constexpr std::uint32_t kProjectMailSubject = 368;
+constexpr std::uint32_t kBlankLayoutId = 28034;
 constexpr std::uint32_t kUntitled = 5175;
 constexpr std::uint32_t kNeutralDefault = 3905;
 constexpr std::uint32_t kNeutralLayer = 3906;
@@ -389,12 +391,68 @@ void app_BasicDocument::SetUntitledTitle(bool reuseNumber) {
 bool app_BasicDocument::OnNewDocument() {
     const dia_DiagnosticContext context("app_BasicDocument::OnNewDocument()", 5);
     bool opened = OpenStartupDocument();
-    // Without the Select Project dialog every other new project is the blank layout.
     if (!opened)
-        opened = OpenLayout(app_BasicApplication::LoadString(kBlankLayoutId));
+        opened = OpenFromSelectProject();
     if (opened && m_current)
         app_LocalizeLayerNames(*m_current);
     return opened;
+}
+
+std::unique_ptr<uis_Main> app_BasicDocument::CreateSelectProjectDialog() {
+    return nullptr;
+}
+
+namespace {
+
+// Whether any layout catalogue is installed: without one the Select Project dialog has nothing
+// to offer.
+bool HasLayoutContent() {
+    rep_Repository* repository = rep_Repository::Get();
+    if (!repository)
+        return false;
+    const auto universes = repository->ExecuteQuery("LevelOneLayoutCategories", nullptr);
+    return universes && universes->Count() > 0;
+}
+
+} // namespace
+
+bool app_BasicDocument::OpenFromSelectProject() {
+    // Without installed layouts a new project is still made: the blank page.
+    if (!HasLayoutContent())
+        return OpenLayout(app_BasicApplication::LoadString(kBlankLayoutId));
+    std::unique_ptr<uis_Main> dialog = CreateSelectProjectDialog();
+    if (!dialog)
+        return false;
+    if (auto* app = app_GetApplication())
+        dialog->SetExtensionList(&app->GetProjectExtensions());
+    if (dialog->DoModal() != uis_kIdOk)
+        return false;
+    if (!dialog->IsLayoutResult()) {
+        bool openCopy = false;
+        const typ_String path = dialog->GetFileResult(openCopy);
+        return !path.empty() && OpenProjectFile(path, openCopy, false);
+    }
+    rep_IndexObject* layout = dialog->TakeLayoutResult();
+    if (!layout || !OpenLayout(layout->GetID().GetString()))
+        return false;
+    if (dialog->HasUniverse() && !SetModelUniverse(dialog->GetUniverse())) {
+        SetDocument(nullptr, true);
+        return false;
+    }
+    return true;
+}
+
+bool app_BasicDocument::SetModelUniverse(const typ_GUID& universe) {
+    if (!m_current)
+        return false;
+    const prs_ObjectProxy settings = m_current->GetSettingsObject();
+    if (!settings.GetBroker())
+        return false;
+    try {
+        return prs_SetStringByProxy(settings, pk_universe, universe.GetString());
+    } catch (const exc_Exception&) {
+        return false; // a settings object that cannot be read has no place for it
+    }
 }
 
 bool app_BasicDocument::OpenStartupDocument() {

@@ -23,6 +23,7 @@
 
 class app_PrintPreviewView;
 class doc_DocDocument;
+class uis_Main;
 
 // Whether a file may be written. Tests run as root, for whom every file is writable; they answer
 // through this seam instead.
@@ -120,6 +121,9 @@ public:
     const std::filesystem::path& GetReportPath() const { return m_reportPath; }
     virtual typ_GUID GetColorSwatchLayoutId() const;
 
+    // The dialog in which File/New chooses the new project; none by default.
+    virtual std::unique_ptr<uis_Main> CreateSelectProjectDialog();
+
 protected:
     // The new project File/New makes when the layout is not installed.
     virtual std::unique_ptr<doc_DocDocument> MakeBlankProject();
@@ -127,6 +131,10 @@ protected:
 private:
     bool OpenStartupDocument();
     bool OpenLayout(const typ_String& layoutId);
+    // Runs the Select Project dialog and opens what it chose; false when nothing was opened.
+    bool OpenFromSelectProject();
+    // The new model's settings name the universe; false when there is no place for it.
+    bool SetModelUniverse(const typ_GUID& universe);
     bool LoadProject(const typ_String& path, bool& proceed);
     std::unique_ptr<doc_DocDocument> LoadModel(const typ_String& path, bool& proceed,
                                                bool writable);

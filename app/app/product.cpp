@@ -2,6 +2,7 @@
 
 #include "app/app/frames.h"
 #include "app/app/productdialogs.h"
+#include "app/uis/selectproject.h"
 
 #include "resources/programpictures.h"
 #include "resources/programstrings.h"
@@ -33,6 +34,10 @@ struct ProgramModule {
 ProgramModule s_programModule;
 
 } // namespace
+
+std::unique_ptr<uis_Main> QN_Document::CreateSelectProjectDialog() {
+    return std::make_unique<QN_SelectProjectDialog>();
+}
 
 QN_DocTemplate::QN_DocTemplate(wxDocManager& manager)
     : wxDocTemplate(&manager, "Quillan Project", "*.qn", "", "qn", "Quillan.Project",

@@ -11,6 +11,7 @@
 
 class QN_Document : public app_BasicDocument {
 public:
+    std::unique_ptr<uis_Main> CreateSelectProjectDialog() override;
     typ_GUID GetColorSwatchLayoutId() const override {
         return typ_GUID(app_BasicApplication::LoadString(28061));
     }

@@ -1,16 +1,25 @@
 #include "app/app/script.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
 #include <wx/app.h>
+#include <wx/listbox.h>
+#include <wx/listctrl.h>
+#include <wx/textentry.h>
+#include <wx/toplevel.h>
+#include <wx/treectrl.h>
 #include <wx/utils.h>
 
 #include "app/app/application.h"
 #include "app/app/document.h"
 #include "app/app/frames.h"
 #include "app/app/view.h"
+#include "app/cui/buttonst.h"
+#include "app/uis/searchpage.h"
+#include "editors/cui/thumbnailctrl.h"
 
 #include "view/vcw/viewcontext.h"
 
@@ -20,6 +29,8 @@
 #include "core/typ/guids.h"
 
 #include "platform/shell/open.h"
+#include "platform/ui/command.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/screenshot.h"
 
 namespace {
@@ -38,9 +49,12 @@ app_ScriptRunner::app_ScriptRunner(app_BasicApplication& app) : m_app(app) {
         [this](const ui_FileDialogRequest& request) { return AnswerFileDialog(request); });
     m_previousMessageHook = ui_SetMessageBoxHook(
         [this](const ui_MessageBoxRequest& request) { return AnswerMessageBox(request); });
+    // The timer runs inside modal dialogs' own event loops too, where the dialog lines act.
+    m_dialogTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnDialogTimer(); });
 }
 
 app_ScriptRunner::~app_ScriptRunner() {
+    m_dialogTimer.Stop();
     ui_SetFileDialogHook(std::move(m_previousFileHook));
     ui_SetMessageBoxHook(std::move(m_previousMessageHook));
 }
@@ -57,13 +71,29 @@ bool app_ScriptRunner::Load(const std::string& path) {
     return true;
 }
 
+void app_ScriptRunner::QueueStartDialogs() {
+    while (!m_failed && m_next < m_lines.size()) {
+        const std::string line = m_lines[m_next++]; // m_next is now the line's number
+        const auto first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line[first] == '#')
+            continue;
+        if (line.compare(first, 7, "dialog ") != 0) {
+            --m_next; // the line runs when the script starts
+            return;
+        }
+        std::string reason;
+        if (!RunLine(line.substr(first), reason))
+            Fail(reason);
+    }
+}
+
 void app_ScriptRunner::Start() {
     m_app.CallAfter([this] { Step(); });
 }
 
-void app_ScriptRunner::Fail(const std::string& reason) {
+void app_ScriptRunner::Fail(const std::string& reason, std::size_t line) {
     if (!m_failed)
-        std::fprintf(stderr, "%s:%zu: %s\n", m_path.c_str(), m_next, reason.c_str());
+        std::fprintf(stderr, "%s:%zu: %s\n", m_path.c_str(), line ? line : m_next, reason.c_str());
     m_failed = true;
     m_app.SetExitCode(1);
 }
@@ -83,6 +113,9 @@ void app_ScriptRunner::Step() {
             return;
         }
     }
+    if (!m_failed && !m_dialogActions.empty())
+        Fail("its dialog " + std::to_string(m_dialogActions.front().templateId) + " never showed",
+             m_dialogActions.front().line);
     // The end of the script, or a failure, ends the program; unsaved projects are dropped.
     for (auto* document : m_app.GetDocuments())
         document->Modify(false);
@@ -253,6 +286,8 @@ bool app_ScriptRunner::RunOnce(const std::string& line, std::string& reason) {
         Settle();
         return true;
     }
+    if (verb == "dialog")
+        return QueueDialogAction(rest, reason);
     if (verb == "run") {
         // Another program at work on the user's files meanwhile.
         std::istringstream parts(rest);
@@ -267,6 +302,203 @@ bool app_ScriptRunner::RunOnce(const std::string& line, std::string& reason) {
     }
     reason = "unknown line";
     return false;
+}
+
+namespace {
+
+constexpr int kDialogTick = 20;      // milliseconds between looks for the dialog
+constexpr int kDialogPatience = 100; // ticks an action waits for its dialog
+
+ui_Dialog* TopModalDialog() {
+    ui_Dialog* top = nullptr;
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<ui_Dialog*>(window); dialog && dialog->IsModal())
+            top = dialog; // a dialog opened over another comes later in the list
+    return top;
+}
+
+// The shown control of that template id inside the dialog (pages that are not shown have theirs
+// too).
+wxWindow* FindShownControl(wxWindow& parent, std::uint32_t id) {
+    for (wxWindow* child : parent.GetChildren()) {
+        if (!child->IsShown() || child->IsTopLevel())
+            continue;
+        if (child->GetId() == ui_ToWindowId(id))
+            return child;
+        if (wxWindow* found = FindShownControl(*child, id))
+            return found;
+    }
+    return nullptr;
+}
+
+// The n-th item of the tree, each item before its children, the hidden root left out.
+wxTreeItemId NthTreeItem(const wxTreeCtrl& tree, const wxTreeItemId& parent, int& n) {
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId item = tree.GetFirstChild(parent, cookie); item.IsOk();
+         item = tree.GetNextChild(parent, cookie)) {
+        if (n-- == 0)
+            return item;
+        if (const wxTreeItemId inner = NthTreeItem(tree, item, n); inner.IsOk())
+            return inner;
+    }
+    return wxTreeItemId();
+}
+
+bool Click(wxWindow& control) {
+    if (!control.IsEnabled())
+        return false;
+    if (auto* icon = dynamic_cast<CButtonST*>(&control)) {
+        icon->Click();
+        return true;
+    }
+    wxCommandEvent click(wxEVT_BUTTON, control.GetId());
+    click.SetEventObject(&control);
+    control.ProcessWindowEvent(click);
+    return true;
+}
+
+bool SetText(wxWindow& control, const std::string& text) {
+    if (auto* edit = dynamic_cast<wxTextEntry*>(&control)) {
+        edit->SetValue(wxString::FromUTF8(text));
+        return true;
+    }
+    return false;
+}
+
+bool Choose(wxWindow& control, int n) {
+    if (auto* list = dynamic_cast<wxListBox*>(&control)) {
+        if (n < 0 || n >= int(list->GetCount()))
+            return false;
+        list->SetSelection(n);
+        wxCommandEvent event(wxEVT_LISTBOX, list->GetId());
+        event.SetEventObject(list);
+        event.SetInt(n);
+        list->ProcessWindowEvent(event);
+        return true;
+    }
+    if (auto* list = dynamic_cast<wxListCtrl*>(&control)) {
+        if (n < 0 || n >= list->GetItemCount())
+            return false;
+        list->SetItemState(n, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                           wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+        list->EnsureVisible(n);
+        return true;
+    }
+    if (auto* tree = dynamic_cast<wxTreeCtrl*>(&control)) {
+        int left = n;
+        const wxTreeItemId item = NthTreeItem(*tree, tree->GetRootItem(), left);
+        if (!item.IsOk())
+            return false;
+        tree->SelectItem(item);
+        return true;
+    }
+    if (auto* grid = dynamic_cast<CThumbnailCtrl*>(&control)) {
+        if (n < 0 || n >= grid->GetItemCount())
+            return false;
+        grid->SetSelection(n);
+        return true;
+    }
+    if (auto* bar = dynamic_cast<uis_CategoryBar*>(&control)) {
+        if (n < 0 || n >= bar->GetButtonCount())
+            return false;
+        bar->ClickButton(n);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool app_ScriptRunner::QueueDialogAction(const std::string& rest, std::string& reason) {
+    std::istringstream parts(rest);
+    DialogAction action;
+    action.line = m_next;
+    std::int64_t id = 0;
+    parts >> id >> action.verb;
+    std::getline(parts >> std::ws, action.argument);
+    constexpr const char* kVerbs[] = {"click", "text", "choose", "page"};
+    if (id <= 0 || std::ranges::find(kVerbs, action.verb) == std::end(kVerbs)) {
+        reason = "not a dialog line";
+        return false;
+    }
+    action.templateId = static_cast<std::uint32_t>(id);
+    m_dialogActions.push_back(std::move(action));
+    if (!m_dialogTimer.IsRunning()) {
+        m_dialogWait = 0;
+        m_dialogTimer.Start(kDialogTick);
+    }
+    return true;
+}
+
+void app_ScriptRunner::OnDialogTimer() {
+    if (m_dialogActions.empty() || m_failed) {
+        m_dialogTimer.Stop();
+        return;
+    }
+    if (m_dialogActionPending)
+        return; // the previous action may still close its dialog
+    const DialogAction action = m_dialogActions.front();
+    ui_Dialog* dialog = TopModalDialog();
+    if (!dialog || dialog->GetTemplateId() != action.templateId) {
+        if (++m_dialogWait < kDialogPatience)
+            return;
+        Fail("the dialog " + std::to_string(action.templateId) + " is not on top", action.line);
+        m_dialogActions.clear();
+        if (dialog)
+            dialog->EndModal(ui_kIdCancel);
+        return;
+    }
+    m_dialogActions.pop_front();
+    m_dialogWait = 0;
+    // The action runs from the dialog's event loop rather than from the timer, so that a dialog
+    // it opens runs a loop in which the timer fires again.
+    m_dialogActionPending = true;
+    m_app.CallAfter([this, action] {
+        m_dialogActionPending = false; // a dialog the action opens is acted on meanwhile
+        RunDialogAction(action);
+    });
+}
+
+void app_ScriptRunner::RunDialogAction(const DialogAction& action) {
+    ui_Dialog* dialog = TopModalDialog();
+    if (m_failed || !dialog || dialog->GetTemplateId() != action.templateId) {
+        Fail("the dialog " + std::to_string(action.templateId) + " went", action.line);
+        return;
+    }
+    std::istringstream words(action.argument);
+    std::int64_t id = 0, n = -1;
+    bool done = false;
+    if (action.verb == "page") {
+        words >> n;
+        auto* main = dynamic_cast<uis_Main*>(dialog);
+        uis_PropSheet* sheet = main ? main->GetSheet() : nullptr;
+        for (int i = 0; sheet && !done && i < sheet->GetPageCount(); ++i) {
+            if (sheet->GetPage(i)->GetPageTemplateId() != static_cast<std::uint32_t>(n))
+                continue;
+            sheet->SetActivePage(i);
+            done = sheet->GetActiveIndex() == i;
+        }
+    } else {
+        words >> id;
+        std::string text;
+        std::getline(words >> std::ws, text);
+        wxWindow* control =
+            id > 0 ? FindShownControl(*dialog, static_cast<std::uint32_t>(id)) : nullptr;
+        if (control && action.verb == "click")
+            done = Click(*control);
+        else if (control && action.verb == "text")
+            done = SetText(*control, text);
+        else if (control && action.verb == "choose")
+            done = Choose(*control, std::atoi(text.c_str()));
+    }
+    if (!done) {
+        Fail("cannot " + action.verb + " " + action.argument + " in the dialog " +
+                 std::to_string(action.templateId),
+             action.line);
+        m_dialogActions.clear();
+        if (dialog->IsModal())
+            dialog->EndModal(ui_kIdCancel);
+    }
 }
 
 ui_FileDialogResult app_ScriptRunner::AnswerFileDialog(const ui_FileDialogRequest& request) {

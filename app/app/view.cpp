@@ -336,7 +336,18 @@ bool app_BasicView::OnClose(bool deleteWindow) {
         m_window = nullptr;
         m_rulers.SetViewContext(m_context.get(), nullptr, &s_snapToGuides);
     }
+    // With the last project window gone no universe is current.
+    if (auto* app = app_GetApplication(); app && !HasOtherProjectWindow(*app))
+        app->SetUniverse(typ_GUID());
     return true;
+}
+
+bool app_BasicView::HasOtherProjectWindow(app_BasicApplication& app) const {
+    for (app_BasicDocument* document : app.GetDocuments())
+        for (wxView* view : document->GetViewsVector())
+            if (view != this && dynamic_cast<app_BasicView*>(view) && view->GetFrame())
+                return true;
+    return false;
 }
 
 void app_BasicView::OnActivateView(bool activate, wxView*, wxView*) {

@@ -20,6 +20,7 @@
 
 #include "core/typ/subject.h"
 
+class app_BasicApplication;
 class app_BasicDocument;
 class app_ViewPrinting;
 class app_BasicView;
@@ -47,6 +48,8 @@ public:
 
     bool OnCreate(wxDocument* doc, long flags) override;
     bool OnClose(bool deleteWindow) override;
+    // Whether another project view of the application still has its window.
+    bool HasOtherProjectWindow(app_BasicApplication& app) const;
     void OnDraw(wxDC* dc) override;
     void OnUpdate(wxView* sender, wxObject* hint) override;
     void OnActivateView(bool activate, wxView* activeView, wxView* deactiveView) override;
@@ -123,7 +126,9 @@ public:
     void OnKeyUp(std::int32_t key);
     // True when the controller set the cursor.
     bool OnSetCursor(std::int32_t x, std::int32_t y);
+    // Also makes the project's universe the current one.
     void OnSetFocus();
+    void MakeUniverseCurrent();
     void OnKillFocus();
     // The capture ended without a release (another window took it).
     void OnCaptureLost();

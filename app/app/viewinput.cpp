@@ -24,6 +24,7 @@
 
 #include "core/prs/accessors.h"
 #include "core/typ/guids.h"
+#include "core/xtp/keys.h"
 
 namespace {
 
@@ -167,9 +168,23 @@ bool app_BasicView::OnSetCursor(std::int32_t x, std::int32_t y) {
 
 void app_BasicView::OnSetFocus() {
     m_focusLost = false;
-    const ForwardScope scope(m_context.get());
-    if (auto* input = ControllerOf(m_context.get()))
-        input->OnSetFocus();
+    {
+        const ForwardScope scope(m_context.get());
+        if (auto* input = ControllerOf(m_context.get()))
+            input->OnSetFocus();
+    }
+    MakeUniverseCurrent();
+}
+
+void app_BasicView::MakeUniverseCurrent() {
+    auto* app = app_GetApplication();
+    doc_DocDocument* model = GetProject() ? GetProject()->GetModel() : nullptr;
+    if (!app || !model)
+        return;
+    typ_String universe;
+    const prs_ObjectProxy settings = model->GetSettingsObject();
+    if (settings.GetBroker() && xtp_GetStringProperty(settings, pk_universe, universe))
+        app->SetUniverse(typ_GUID(universe));
 }
 
 void app_BasicView::OnKillFocus() {

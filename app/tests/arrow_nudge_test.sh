@@ -14,7 +14,9 @@ out="$5"
 # shellcheck source=private_home.sh
 . "$(dirname "$0")/private_home.sh"
 "$installer" "$content"
-cat >"$work/script" <<SCRIPT
+{
+blank_project_lines
+cat <<SCRIPT
 command 5803
 keys Right
 keys Right
@@ -24,12 +26,16 @@ screenshot $out/arrow_nudge.png
 answer file $work/nudged
 command 57604
 command 57602
+SCRIPT
+blank_project_lines
+cat <<SCRIPT
 command 57600
 command 5803
 answer file $work/placed
 command 57604
 command 57665
 SCRIPT
+} >"$work/script"
 "$quillan" --script "$work/script"
 for name in nudged placed; do
     "$render" "$work/$name.qn" --page 1 --out "$work/$name.png"

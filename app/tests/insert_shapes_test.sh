@@ -15,7 +15,9 @@ out="$5"
 # shellcheck source=private_home.sh
 . "$(dirname "$0")/private_home.sh"
 "$installer" "$content"
-cat >"$work/script" <<SCRIPT
+{
+blank_project_lines
+cat <<SCRIPT
 expect objects 0
 command 5803
 expect objects 1
@@ -48,6 +50,7 @@ expect objects 3
 screenshot $out/insert_shapes.png
 command 57665
 SCRIPT
+} >"$work/script"
 "$quillan" --script "$work/script"
 "$render" "$work/shapes.qn" --page 1 --out "$out/insert_shapes_page.png"
 page="$out/insert_shapes_page.png"

@@ -21,6 +21,7 @@ if [[ -n "$installer" ]]; then
 fi
 pages=3
 {
+    [[ -n "$unsaved" ]] && blank_project_lines
     echo "expect title Untitled-1$unsaved"
     for id in 57643 57644 197 198 199 5783 5786; do echo "expect disabled $id"; done
     for ((i = 1; i < pages; i++)); do echo "command 5788"; done
@@ -41,6 +42,7 @@ pages=3
     echo "expect title a.qn"
     echo "expect pages $((pages + 1))"
     echo "command 5785"
+    [[ -n "$unsaved" ]] && blank_project_lines
     echo "keys ctrl+n"
     echo "expect projects 2"
     echo "expect title Untitled-2$unsaved"
@@ -49,6 +51,7 @@ pages=3
     [[ -n "$unsaved" ]] && echo "answer message no"
     echo "keys ctrl+F4"
     echo "expect projects 1"
+    [[ -n "$unsaved" ]] && blank_project_lines
     echo "keys ctrl+n"
     echo "expect projects 2"
     # Exit asks to save the new project that was never saved.

@@ -1,7 +1,9 @@
 // Pictures of the Select Project dialog's frame with the tests' pages, in the product's look and
 // with a blue sheet, for a person to look at. Alone in its program: other tests' windows must not
 // cover it.
+#include "app/tests/uis_catalogue.h"
 #include "app/tests/uis_fixture.h"
+#include "app/uis/designed.h"
 
 #include "core/reg/registry.h"
 #include "platform/ui/canvas.h"
@@ -46,5 +48,32 @@ TEST(UisScreenshot, PicturesOfTheFrameInTheProductLookAndInABlueOne) {
         EXPECT_TRUE(ui_WriteScreenPng(std::string(QN_APP_TEST_OUTPUT_DIR) + "/" + c.file, &dialog));
         dialog.Hide();
     }
+    ui_PinSystemSettings(false);
+}
+
+// The catalogue pages over the starter content and a pack of two top categories with thumbnails:
+// the bar, the category tree, the grid and the content packs; then the Blank page's list.
+TEST(UisScreenshot, PicturesOfTheCataloguePages) {
+    ui_PinSystemSettings(true);
+    const uis_test::CataloguePacks packs{{uis_test::PicturePack()}};
+    QN_SelectProjectDialog dialog;
+    ASSERT_TRUE(dialog.OnInitDialog());
+    dialog.Show();
+    uis_PropSheet* sheet = dialog.GetSheet();
+    uis_Designed* designed = nullptr;
+    for (int i = 0; i < sheet->GetPageCount(); ++i) {
+        const std::uint32_t id = sheet->GetPage(i)->GetPageTemplateId();
+        if (id != 26601 && id != 26617)
+            continue;
+        if (!designed)
+            designed = dynamic_cast<uis_Designed*>(sheet->GetPage(i));
+        sheet->SetActivePage(i);
+        Pump();
+        const char* file = id == 26601 ? "select_designed.png" : "select_blank.png";
+        EXPECT_TRUE(ui_WriteScreenPng(std::string(QN_APP_TEST_OUTPUT_DIR) + "/" + file, &dialog));
+    }
+    ASSERT_NE(designed, nullptr);
+    EXPECT_GT(designed->GetGrid()->GetItemCount(), 0);
+    dialog.Hide();
     ui_PinSystemSettings(false);
 }

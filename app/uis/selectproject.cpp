@@ -3,7 +3,9 @@
 #include "app/app/application.h"
 #include "app/app/frames.h"
 #include "app/cui/buttonst.h"
+#include "app/uis/blanks.h"
 #include "app/uis/customsettings.h"
+#include "app/uis/designed.h"
 #include "editors/cui/paint.h"
 #include "editors/cui/resizelayout.h"
 
@@ -390,8 +392,14 @@ void uis_PropSheet::GetMinTrackSize(wxSize& minimumClientSize) const {
 void uis_PropSheet::SetActivePage(int index) {
     if (index < 0 || index >= GetPageCount())
         return;
-    if (uis_PropertyPage* old = GetActivePage(); old && index != m_active)
+    if (uis_PropertyPage* old = GetActivePage(); old && index != m_active) {
+        if (!old->OnKillActive()) {
+            m_tabs->SetSelection(m_active);
+            return;
+        }
         old->Hide();
+    }
+    const bool changed = index != m_active;
     m_active = index;
     m_tabs->SetSelection(index);
     const wxSize client = GetClientSize();
@@ -399,6 +407,8 @@ void uis_PropSheet::SetActivePage(int index) {
     uis_PropertyPage* page = m_pages[index];
     page->SetSize(0, tabHeight, client.x, std::max(0, client.y - tabHeight));
     page->Show();
+    if (changed)
+        page->OnSetActive();
 }
 
 int uis_PropSheet::GetActiveIndex() const {
@@ -439,9 +449,22 @@ uis_Main::uis_Main(std::uint32_t templateId, wxWindow* parent)
 
 uis_Main::~uis_Main() = default;
 
+namespace {
+uis_SelectProjectHook& Hook() {
+    static uis_SelectProjectHook s_hook;
+    return s_hook;
+}
+} // namespace
+
+uis_SelectProjectHook uis_SetSelectProjectHook(uis_SelectProjectHook hook) {
+    return std::exchange(Hook(), std::move(hook));
+}
+
 int uis_Main::DoModal() {
     if (!OnInitDialog())
         return uis_kIdCancel;
+    if (Hook())
+        return Hook()(*this);
     return ShowModal();
 }
 
@@ -632,4 +655,6 @@ QN_SelectProjectDialog::QN_SelectProjectDialog() : uis_Main(26603, nullptr) {}
 
 void QN_SelectProjectDialog::CreatePages() {
     // The Home, Pre-Designed, Blank and Saved pages are added here as their classes come.
+    AddPage(std::make_unique<QN_SelectDesignedPanel>(*this));
+    AddPage(std::make_unique<QN_SelectBlanksPanel>(*this));
 }

@@ -55,6 +55,9 @@ public:
     virtual void SaveState();
     virtual void RestoreState();
     virtual void OnActivate(bool active, wxWindow* other, bool minimised);
+    // The page became the shown one; leaving it may be refused (false).
+    virtual void OnSetActive() {}
+    virtual bool OnKillActive() { return true; }
     // Help and Close follow the bottom-right corner.
     virtual void SetupAnchors();
     virtual void ApplyLook() = 0;
@@ -172,6 +175,12 @@ private:
     wxSize m_sheetDiff{-1, -1};
     wxSize m_tabDiff{-1, -1};
 };
+
+// Answers a Select Project dialog in place of the user (tests): called by DoModal once the
+// dialog and its pages are made, instead of showing it; the answer is DoModal's. Answers the
+// hook installed before.
+using uis_SelectProjectHook = std::function<int(uis_Main&)>;
+uis_SelectProjectHook uis_SetSelectProjectHook(uis_SelectProjectHook hook);
 
 // The dialog in which a new project starts. Made for one request and run once; the pages are
 // made by CreatePages while it opens and go with it.

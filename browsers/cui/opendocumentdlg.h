@@ -56,6 +56,8 @@ public:
     int DoModal();
     std::string GetPathName() const { return m_path; }
     bool IsOpenCopy() const { return m_openCopy; }
+    // Whether the chosen file's type opens only as a copy.
+    bool IsCopyForced() const { return m_copyForced; }
     const std::string& GetInitialFolder() const { return m_folder; }
 
     // While DoModal runs: the dialog, the preview and its message.

@@ -459,7 +459,9 @@ void WriteLayouts(const fs::path& folder) {
     CatalogueDescription d;
     d.kind = CatalogueKind::Layouts;
     d.categories = {
-        {kLayoutRootCategory, "Blank Layouts", {{kLayoutUniverseCategory, "Quillan", {}}}},
+        {kLayoutRootCategory,
+         "Blank Layouts",
+         {{kLayoutUniverseCategory, "Quillan", {{kBlankPagesCategory, "Blank Pages", {}}}}}},
         {kHiddenLayoutCategory, "Hidden Layouts", {}}};
     d.keywords = {{kLayoutKeyword, "blank", {}}};
     d.volumes = {{1, kStarterContentVolume}};
@@ -473,6 +475,8 @@ void WriteLayouts(const fs::path& folder) {
         item.file = "layouts.mrb";
         item.folder = "layouts";
         item.categories = {layout.category};
+        if (layout.category == kLayoutUniverseCategory)
+            item.categories.push_back(kBlankPagesCategory);
         item.keywords = {kLayoutKeyword};
         item.thumbnail = std::move(thumbnail);
         d.items.push_back(item);

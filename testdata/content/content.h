@@ -15,6 +15,8 @@ inline constexpr const char* kStarterContentVolume = "1D6E2C70-5A3B-4E0C-9B7A-3C
 inline constexpr const char* kStarterUserVolume = "1D6E2C70-5A3B-4E0C-9B7A-3C5E0F1A2B03";
 inline constexpr const char* kLayoutRootCategory = "87ba6ff8-38bc-11d3-ba54-00104bc9b67e";
 inline constexpr const char* kLayoutUniverseCategory = "1D6E2C70-5A3B-4E0C-9B7A-3C5E0F1A2B10";
+// The one category under the universe: the Blank Projects page lists a category's layouts.
+inline constexpr const char* kBlankPagesCategory = "1D6E2C70-5A3B-4E0C-9B7A-3C5E0F1A2B11";
 inline constexpr const char* kHiddenLayoutCategory = "dc9413e9-367b-11d4-b4db-00d0b7694790";
 inline constexpr const char* kColorSwatchLayout = "B129384B-54DF-11D3-BA5B-00104BC9B67E";
 inline constexpr const char* kUserCatalogueFile = "rwdatastore.db";
