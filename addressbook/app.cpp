@@ -4,6 +4,7 @@
 #include "addressbook/maindlg.h"
 #include "addressbook/messages.h"
 #include "addressbook/module.h"
+#include "addressbook/printsetup.h"
 #include "platform/com/runtime.h"
 #include "platform/os/instance.h"
 
@@ -19,6 +20,7 @@ bool CAddressBookApp::OnInit() {
     ab_SetMessageCaption();
     ab_EntryDialogs dialogs;
     dialogs.editEntry = ab_RunEditEntry;
+    dialogs.printSetup = ab_RunPrintSetup;
     ab_SetEntryDialogs(std::move(dialogs));
     return true;
 }

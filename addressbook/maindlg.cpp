@@ -95,6 +95,10 @@ void ab_SetEntryDialogs(ab_EntryDialogs dialogs) {
     EntryDialogs() = std::move(dialogs);
 }
 
+const ab_EntryDialogs& ab_GetEntryDialogs() {
+    return EntryDialogs();
+}
+
 CAddressBookDlg::CAddressBookDlg() = default;
 
 CAddressBookDlg::~CAddressBookDlg() {
@@ -138,7 +142,7 @@ bool CAddressBookDlg::Create() {
     GetControl(kAddEntry)->Enable(static_cast<bool>(dialogs.editEntry));
     GetControl(kImport)->Enable(static_cast<bool>(dialogs.importEntries));
     GetControl(kExport)->Enable(static_cast<bool>(dialogs.exportEntries));
-    GetControl(kPrint)->Enable(static_cast<bool>(dialogs.print));
+    GetControl(kPrint)->Enable(static_cast<bool>(dialogs.printSetup));
 
     RecordLayout();
     ab_SetRegistryBase();
@@ -216,10 +220,7 @@ void CAddressBookDlg::BindHandlers() {
         if (EntryDialogs().exportEntries)
             EntryDialogs().exportEntries(m_engine.Get());
     });
-    GetControl(kPrint)->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        if (EntryDialogs().print)
-            EntryDialogs().print(*this, m_engine.Get());
-    });
+    button(kPrint, &CAddressBookDlg::OnPrint);
     GetControl(kSortedRadio)->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { OnSortedView(); });
     GetControl(kFilteredRadio)->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) {
         OnFilteredView();
