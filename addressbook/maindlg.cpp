@@ -130,6 +130,7 @@ bool CAddressBookDlg::Create() {
             icons.AddIcon(icon);
         }
     SetIcons(icons);
+    ab_FitButtons(*this, *dialog);
     for (const std::uint32_t id : {kFieldCombo, kCriteriaCombo})
         ab_FitDropDownList(GetControl(id));
     FillCombos();
