@@ -1,6 +1,7 @@
 #include "addressbook/app.h"
 
 #include "addressbook/editentry.h"
+#include "addressbook/exchangedlgs.h"
 #include "addressbook/maindlg.h"
 #include "addressbook/messages.h"
 #include "addressbook/module.h"
@@ -21,6 +22,8 @@ bool CAddressBookApp::OnInit() {
     ab_EntryDialogs dialogs;
     dialogs.editEntry = ab_RunEditEntry;
     dialogs.printSetup = ab_RunPrintSetup;
+    dialogs.importEntries = ab_RunImport;
+    dialogs.exportEntries = ab_RunExport;
     ab_SetEntryDialogs(std::move(dialogs));
     return true;
 }

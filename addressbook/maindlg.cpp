@@ -214,12 +214,12 @@ void CAddressBookDlg::BindHandlers() {
     button(kListAll, &CAddressBookDlg::OnListAll);
     GetControl(kClose)->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(wxID_OK); });
     GetControl(kImport)->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        if (EntryDialogs().importEntries && EntryDialogs().importEntries(m_engine.Get()))
+        if (EntryDialogs().importEntries && EntryDialogs().importEntries(*this, m_engine.Get()))
             RefreshList();
     });
     GetControl(kExport)->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
         if (EntryDialogs().exportEntries)
-            EntryDialogs().exportEntries(m_engine.Get());
+            EntryDialogs().exportEntries(*this, m_engine.Get());
     });
     button(kPrint, &CAddressBookDlg::OnPrint);
     GetControl(kSortedRadio)->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { OnSortedView(); });

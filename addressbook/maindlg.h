@@ -33,8 +33,8 @@ struct ab_EntryDialogs {
     std::function<bool(wxWindow& parent, IAddressBook* book, IAddressEntry& entry, bool addMode)>
         editEntry;
     // Import; true when it ended with OK.
-    std::function<bool(IAddressBook* book)> importEntries;
-    std::function<void(IAddressBook* book)> exportEntries;
+    std::function<bool(wxWindow& parent, IAddressBook* book)> importEntries;
+    std::function<void(wxWindow& parent, IAddressBook* book)> exportEntries;
     // The print set-up; Print prints on the device it answers.
     std::function<ab_PrinterChoice(wxWindow& parent)> printSetup;
 };
