@@ -86,6 +86,8 @@ CExportDlg::CExportDlg(IAddressBook* book, wxWindow* parent) : m_book(ab_Ref<IAd
     }
     m_toggleKey = KeyOf(388, 'S');
     ChooseComma(*this);
+    // One column of check boxes without header.
+    m_list->SetWindowStyleFlag(wxLC_REPORT | wxLC_NO_HEADER | wxLC_SINGLE_SEL);
     m_list->EnableCheckBoxes(true);
     m_list->InsertColumn(0, wxString(), wxLIST_FORMAT_LEFT, m_list->GetClientSize().x);
     try {
@@ -223,6 +225,7 @@ CImportDlg::CImportDlg(IAddressBook* book, wxWindow* parent) : m_book(ab_Ref<IAd
     m_fileKey = KeyOf(390, 'S');
     ChooseComma(*this);
     ab_FitDropDownList(m_combo);
+    m_list->SetWindowStyleFlag(wxLC_REPORT | wxLC_SINGLE_SEL);
     const int half = m_list->GetClientSize().x / 2;
     m_list->InsertColumn(0, Wide(ab_String(341)), wxLIST_FORMAT_LEFT, half);
     m_list->InsertColumn(1, Wide(ab_String(340)), wxLIST_FORMAT_LEFT, wxLIST_AUTOSIZE_USEHEADER);
