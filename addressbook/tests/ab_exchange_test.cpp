@@ -122,6 +122,11 @@ TEST(AbExchange, ReadingAFileWithTheChosenSeparator) {
         // A quoted cell over two lines needs the whole-text parse.
         {"lines.csv", "Last,Address\r\n\"Smith\",\"1 Main St\r\nSpringfield\"\r\n", ',', 0,
          {"Last", "Address"}, {{"Last", "Address"}, {"Smith", "1 Main St\nSpringfield"}}},
+        // Doubled quotes before a separator inside a quoted cell.
+        {"quotes.csv", "Last,Note\r\n\"O\"\"Hara, \"\"Big\"\"\",\"\"\"\"\r\n", ',', 0,
+         {"Last", "Note"}, {{"Last", "Note"}, {"O\"Hara, \"Big\"", "\""}}},
+        {"quotes.txt", "Last\tNote\n\"a\"\"\tb\"\tc\n", '\t', 0, {"Last", "Note"},
+         {{"Last", "Note"}, {"a\"\tb", "c"}}},
         {"broken.csv", "Last,First\r\nSmith,\"Ann\r\n", ',', 375, {}, {}},
     };
     for (const Case& c : cases) {

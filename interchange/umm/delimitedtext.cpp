@@ -226,7 +226,10 @@ std::int32_t umm_SplitDelimitedLine(std::string_view line, std::vector<typ_Strin
             std::size_t start = quote + 1;
             while (start < end && line[start] == ' ')
                 ++start;
-            const std::size_t close = line.find('"', start);
+            std::size_t close = line.find('"', start);
+            // A doubled quote is part of the cell, not its end.
+            while (close != npos && close + 1 < end && line[close + 1] == '"')
+                close = line.find('"', close + 2);
             if (close == npos)
                 break; // a broken line: the cells so far remain
             next = line.find(separator, close + 1);
