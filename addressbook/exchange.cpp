@@ -9,25 +9,13 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
-#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <numeric>
 #include <optional>
 #include <unistd.h>
 
 namespace {
-
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
 
 // The cell of a simple field: its text, with line breaks as spaces for the address and notes.
 std::string SimpleCell(IPropertySet* values, const std::string& name) {
@@ -183,21 +171,31 @@ bool ab_WriteExportFile(const std::string& path, const std::string& header,
     const std::filesystem::path target = std::filesystem::absolute(path, error);
     if (error || path.empty())
         return false;
+    os_RemoveStaleTemporaries(target);
     std::string temporary;
     const int fd = os_CreateTemporaryBeside(target, temporary);
     if (fd < 0)
         return false;
     os_TakeTargetMode(fd, target);
-    bool written = WriteAll(fd, header);
-    for (std::size_t i = 0; written && i < lines.size(); ++i)
-        written = WriteAll(fd, lines[i]);
-    written = written && ::fsync(fd) == 0;
-    if (written)
-        std::filesystem::rename(temporary, target, error);
-    if (!written || error)
+    std::FILE* file = ::fdopen(fd, "wb");
+    if (!file) {
         std::filesystem::remove(temporary, error);
-    ::close(fd);
-    return written && std::filesystem::exists(target);
+        ::close(fd);
+        return false;
+    }
+    bool written = std::fwrite(header.data(), 1, header.size(), file) == header.size();
+    for (std::size_t i = 0; written && i < lines.size(); ++i)
+        written = std::fwrite(lines[i].data(), 1, lines[i].size(), file) == lines[i].size();
+    written = written && std::fflush(file) == 0 && ::fsync(fd) == 0;
+    // Renamed while the temporary is still open, so its lock lasts until it is in place.
+    if (written) {
+        std::filesystem::rename(temporary, target, error);
+        written = !error;
+    }
+    if (!written)
+        std::filesystem::remove(temporary, error);
+    std::fclose(file);
+    return written;
 }
 
 std::uint32_t ab_ReadImportFile(const std::string& path, char separator, ab_ImportTable& table) {

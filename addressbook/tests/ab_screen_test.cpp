@@ -134,10 +134,11 @@ TEST_F(AbScreen, ASecondStartHandsOverToTheFirstAndEndsWithZero) {
 namespace {
 
 // A key pressed in the dialog, as the toolkit hands it to the dialog first.
-void PressKey(wxWindow& dialog, int key, bool shift = false) {
+void PressKey(wxWindow& dialog, int key, bool shift = false, bool alt = false) {
     wxKeyEvent event(wxEVT_CHAR_HOOK);
     event.m_keyCode = key;
     event.m_shiftDown = shift;
+    event.m_altDown = alt;
     event.SetEventObject(&dialog);
     dialog.GetEventHandler()->ProcessEvent(event);
 }
@@ -191,6 +192,17 @@ TEST_F(AbExchangeScreen, ExportAndImportDialogsDrivenFromTheMainDialog) {
         PressKey(dialog, WXK_TAB);
         PressKey(dialog, WXK_TAB, true);
         EXPECT_EQ(dialog.GetComboRow(), 1);
+        // In the combo or the path box the two keys are text; with Alt they move the focus.
+        PressKey(dialog, 'S');
+        EXPECT_EQ(wxWindow::FindFocus(), &dialog.GetCombo());
+        PressKey(dialog, 'S', false, true);
+        LetDraw();
+        EXPECT_EQ(wxWindow::FindFocus(), dialog.GetControl(1053));
+        PressKey(dialog, 'M');
+        EXPECT_EQ(wxWindow::FindFocus(), dialog.GetControl(1053));
+        PressKey(dialog, 'M', false, true);
+        LetDraw();
+        EXPECT_EQ(wxWindow::FindFocus(), &dialog.GetCombo());
         dialog.Raise();
         LetDraw();
         EXPECT_TRUE(ui_WriteScreenPng(importPicture, &dialog));
