@@ -1,9 +1,11 @@
 #include "addressbook/app.h"
 
 #include "addressbook/editentry.h"
+#include "addressbook/exchangedlgs.h"
 #include "addressbook/maindlg.h"
 #include "addressbook/messages.h"
 #include "addressbook/module.h"
+#include "addressbook/printsetup.h"
 #include "platform/com/runtime.h"
 #include "platform/os/instance.h"
 
@@ -19,6 +21,9 @@ bool CAddressBookApp::OnInit() {
     ab_SetMessageCaption();
     ab_EntryDialogs dialogs;
     dialogs.editEntry = ab_RunEditEntry;
+    dialogs.printSetup = ab_RunPrintSetup;
+    dialogs.importEntries = ab_RunImport;
+    dialogs.exportEntries = ab_RunExport;
     ab_SetEntryDialogs(std::move(dialogs));
     return true;
 }

@@ -6,8 +6,10 @@
 #include "platform/os/codepage.h"
 #include "platform/res/resource.h"
 #include "platform/ui/command.h"
+#include "platform/ui/compactbutton.h"
 #include "platform/ui/dialog.h"
 
+#include <wx/button.h>
 #include <wx/dcclient.h>
 #include <wx/renderer.h>
 #include <wx/settings.h>
@@ -52,7 +54,19 @@ void ab_RegisterControls() {
 bool ab_CreateDialog(ui_Dialog& dialog, wxWindow* parent, std::uint32_t templateId) {
     ab_RegisterControls();
     const res_DialogTemplate* made = ab_GetModule().FindDialog(templateId);
-    return made && dialog.Create(parent, templateId, *made);
+    if (!made || !dialog.Create(parent, templateId, *made))
+        return false;
+    ab_FitButtons(dialog, *made);
+    return true;
+}
+
+void ab_FitButtons(ui_Dialog& dialog, const res_DialogTemplate& made) {
+    for (const res_DialogControl& control : made.controls)
+        if (auto* button = dynamic_cast<wxButton*>(dialog.GetControl(control.id))) {
+            ui_SetCompactButton(*button);
+            button->SetSize(dialog.DialogToPixels(
+                wxRect(control.x, control.y, control.width, control.height)));
+        }
 }
 
 void ab_OnButton(ui_Dialog& dialog, std::uint32_t id, std::function<void()> handler) {

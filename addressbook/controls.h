@@ -21,6 +21,7 @@ struct ab_ControlMove;
 struct ab_ControlRect;
 enum class ab_ShownWhen;
 class ui_Dialog;
+struct res_DialogTemplate;
 
 // Registers the template classes "entry list", "letter tabs", "letter label", "edit entry tabs"
 // and "size grip".
@@ -28,6 +29,9 @@ void ab_RegisterControls();
 
 // Builds a dialog from the program's own template; false when it cannot be made.
 bool ab_CreateDialog(ui_Dialog& dialog, wxWindow* parent, std::uint32_t templateId);
+// Gives the dialog's buttons the template's height: the toolkit's least button height is more
+// than the templates' 14 units and their buttons would overlap.
+void ab_FitButtons(ui_Dialog& dialog, const res_DialogTemplate& made);
 
 // Runs handler when the dialog's button is clicked.
 void ab_OnButton(ui_Dialog& dialog, std::uint32_t id, std::function<void()> handler);

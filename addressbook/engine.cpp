@@ -227,6 +227,16 @@ bool ab_Remove(IMultiProperty* record) {
     return done != 0;
 }
 
+std::optional<std::string> ab_GetUIField(IAddressBook* book, const std::string& field) {
+    BSTR name = nullptr;
+    std::int32_t found = 0;
+    ab_Check(Checked(book)->GetUIField(Text(field).get(), &name, &found), book, IID_IAddressBook);
+    const com_BstrPtr owned(name);
+    if (!found)
+        return std::nullopt;
+    return com_BstrToUtf8(name);
+}
+
 std::optional<std::string> ab_GetStaticField(IAddressBook* book, const std::string& table,
                                              const std::string& field, std::int32_t id) {
     com_Variant value;

@@ -101,6 +101,9 @@ bool ab_RemoveMultiProperty(IAddressEntry* entry, const std::string& table, std:
 ab_Ref<IPropertySet> ab_GetProperties(IMultiProperty* record);
 bool ab_Remove(IMultiProperty* record);
 
+// The localized name of a field; nothing when the book has none for it.
+std::optional<std::string> ab_GetUIField(IAddressBook* book, const std::string& field);
+
 // The static maps of the book: one field's text for an ID, and the whole map.
 std::optional<std::string> ab_GetStaticField(IAddressBook* book, const std::string& table,
                                              const std::string& field, std::int32_t id);

@@ -95,6 +95,10 @@ void ab_SetEntryDialogs(ab_EntryDialogs dialogs) {
     EntryDialogs() = std::move(dialogs);
 }
 
+const ab_EntryDialogs& ab_GetEntryDialogs() {
+    return EntryDialogs();
+}
+
 CAddressBookDlg::CAddressBookDlg() = default;
 
 CAddressBookDlg::~CAddressBookDlg() {
@@ -126,6 +130,7 @@ bool CAddressBookDlg::Create() {
             icons.AddIcon(icon);
         }
     SetIcons(icons);
+    ab_FitButtons(*this, *dialog);
     for (const std::uint32_t id : {kFieldCombo, kCriteriaCombo})
         ab_FitDropDownList(GetControl(id));
     FillCombos();
@@ -138,7 +143,7 @@ bool CAddressBookDlg::Create() {
     GetControl(kAddEntry)->Enable(static_cast<bool>(dialogs.editEntry));
     GetControl(kImport)->Enable(static_cast<bool>(dialogs.importEntries));
     GetControl(kExport)->Enable(static_cast<bool>(dialogs.exportEntries));
-    GetControl(kPrint)->Enable(static_cast<bool>(dialogs.print));
+    GetControl(kPrint)->Enable(static_cast<bool>(dialogs.printSetup));
 
     RecordLayout();
     ab_SetRegistryBase();
@@ -209,17 +214,14 @@ void CAddressBookDlg::BindHandlers() {
     button(kListAll, &CAddressBookDlg::OnListAll);
     GetControl(kClose)->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(wxID_OK); });
     GetControl(kImport)->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        if (EntryDialogs().importEntries && EntryDialogs().importEntries(m_engine.Get()))
+        if (EntryDialogs().importEntries && EntryDialogs().importEntries(*this, m_engine.Get()))
             RefreshList();
     });
     GetControl(kExport)->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
         if (EntryDialogs().exportEntries)
-            EntryDialogs().exportEntries(m_engine.Get());
+            EntryDialogs().exportEntries(*this, m_engine.Get());
     });
-    GetControl(kPrint)->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        if (EntryDialogs().print)
-            EntryDialogs().print(*this, m_engine.Get());
-    });
+    button(kPrint, &CAddressBookDlg::OnPrint);
     GetControl(kSortedRadio)->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { OnSortedView(); });
     GetControl(kFilteredRadio)->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) {
         OnFilteredView();

@@ -4,11 +4,13 @@
 
 #include "addressbook/engine.h"
 #include "addressbook/layout.h"
+#include "addressbook/printdevice.h"
 #include "platform/ui/dialog.h"
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -18,6 +20,12 @@ class CEntryListBox;
 class ab_LetterTabs;
 class com_Error;
 
+// The printer chosen in the print set-up, or why there is none.
+struct ab_PrinterChoice {
+    std::unique_ptr<ab_PrintDevice> device; // null when none was chosen
+    bool failed = false; // the printers could not be reached; else the set-up was cancelled
+};
+
 // The dialogs the main dialog starts for its other buttons. Each stays empty, and its button
 // disabled, until the program has that dialog.
 struct ab_EntryDialogs {
@@ -25,11 +33,13 @@ struct ab_EntryDialogs {
     std::function<bool(wxWindow& parent, IAddressBook* book, IAddressEntry& entry, bool addMode)>
         editEntry;
     // Import; true when it ended with OK.
-    std::function<bool(IAddressBook* book)> importEntries;
-    std::function<void(IAddressBook* book)> exportEntries;
-    std::function<void(wxWindow& parent, IAddressBook* book)> print;
+    std::function<bool(wxWindow& parent, IAddressBook* book)> importEntries;
+    std::function<void(wxWindow& parent, IAddressBook* book)> exportEntries;
+    // The print set-up; Print prints on the device it answers.
+    std::function<ab_PrinterChoice(wxWindow& parent)> printSetup;
 };
 void ab_SetEntryDialogs(ab_EntryDialogs dialogs);
+const ab_EntryDialogs& ab_GetEntryDialogs();
 
 // Template 200. Made without parent and run modally by the application; it holds the engine,
 // which it releases when destroyed, and saves its placement then.
@@ -54,6 +64,27 @@ public:
     void OnEditEntry();
     void OnDeleteEntry();
     void OnAbout();
+
+    // Printing: every entry of the book in labelled blocks, paged.
+    using FieldCaptions = std::map<std::string, std::string>; // field name -> label
+    // The phone types' stored texts -> (type ID, label).
+    using PhoneCaptions = std::map<std::string, std::pair<std::int32_t, std::string>>;
+    using SimpleFields = std::map<std::string, std::string>;
+    using Phones = std::multimap<std::int32_t, std::string>; // type ID -> number
+    using Groups = std::map<std::string, std::vector<std::string>>;
+    void OnPrint();
+    // The set-up, the document's start and what the whole job needs; false when nothing is
+    // to be printed (the document, if started, was aborted).
+    bool BeginPrintJob(std::unique_ptr<ab_PrintDevice>& device, ab_Ref<IIDCollection>& entries,
+                       FieldCaptions& fieldCaptions, PhoneCaptions& phoneCaptions);
+    bool CollectPrintEntry(std::int32_t id, SimpleFields& simple, Phones& phones, Groups& groups);
+    // Called before each line is drawn at y: may move y to a new page; false stops drawing.
+    using MakeRoom = std::function<bool(std::int32_t& y, std::int32_t lineHeight)>;
+    // Draws text in the device's font over as many lines of width as it needs from (x, y);
+    // y advances by lineHeight per line.
+    static void DrawWrappedText(ab_PrintDevice& device, const std::string& text,
+                                std::int32_t width, std::int32_t x, std::int32_t& y,
+                                std::int32_t lineHeight, const MakeRoom& makeRoom = {});
 
     // The first instance brings its window forward when a second start hands over.
     void RaiseForAnotherStart();

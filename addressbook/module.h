@@ -1,4 +1,4 @@
-// The address book program's own resource module: its strings, dialogs 200 to 208 and icon 128.
+// The address book program's own resource module: its strings, dialogs 200 to 209 and icon 128.
 // It is the program's module and the only one on its chain.
 #pragma once
 

@@ -143,3 +143,27 @@ std::string ab_LongDateText(int year, int month, int day) {
     text.erase(at);
     return text;
 }
+
+std::string ab_JoinNames(std::string_view first, std::string_view middle, std::string_view last) {
+    std::string name;
+    for (const std::string_view part : {first, middle, last}) {
+        if (!name.empty() && !part.empty())
+            name += ' ';
+        name += part;
+    }
+    return name;
+}
+
+std::string ab_LineBreaksToSpaces(std::string_view text) {
+    std::string result;
+    result.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            result += ' ';
+            ++i;
+        } else {
+            result += text[i];
+        }
+    }
+    return result;
+}

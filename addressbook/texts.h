@@ -34,6 +34,11 @@ using ab_StringLookup = std::function<bool(std::uint32_t id, std::string& text)>
 // "Software", string 102 to "HalvornAddressBook 2.0", string 101 to nothing.
 std::string ab_MakeRegistryBase(const ab_StringLookup& lookup);
 
+// First, middle and last name joined by single spaces, leaving out empty parts.
+std::string ab_JoinNames(std::string_view first, std::string_view middle, std::string_view last);
+// The text with every CR LF pair replaced by one space.
+std::string ab_LineBreaksToSpaces(std::string_view text);
+
 // The text without white space at its end.
 std::string ab_TrimTrailingSpace(std::string text);
 // Whether the first character of the UTF-8 text is a letter by Unicode's alphabetic test; a

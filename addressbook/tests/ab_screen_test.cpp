@@ -5,14 +5,17 @@
 #include "addressbook/app.h"
 #include "addressbook/controls.h"
 #include "addressbook/editentry.h"
+#include "addressbook/exchangedlgs.h"
 #include "addressbook/recorddlgs.h"
 #include "platform/os/instance.h"
+#include "platform/ui/filedialog.h"
 #include "platform/ui/screenshot.h"
 #include "testdata/program.h"
 
 #include <wx/app.h>
 #include <wx/choice.h>
 #include <wx/listbox.h>
+#include <wx/listctrl.h>
 #include <wx/radiobut.h>
 #include <wx/stopwatch.h>
 #include <wx/textctrl.h>
@@ -124,6 +127,92 @@ TEST_F(AbScreen, ASecondStartHandsOverToTheFirstAndEndsWithZero) {
     EXPECT_EQ(waitpid(first, &status, WNOHANG), 0) << "the first start ended";
     kill(first, SIGTERM);
     waitpid(first, &status, 0);
+}
+
+} // namespace
+
+namespace {
+
+// A key pressed in the dialog, as the toolkit hands it to the dialog first.
+void PressKey(wxWindow& dialog, int key, bool shift = false, bool alt = false) {
+    wxKeyEvent event(wxEVT_CHAR_HOOK);
+    event.m_keyCode = key;
+    event.m_shiftDown = shift;
+    event.m_altDown = alt;
+    event.SetEventObject(&dialog);
+    dialog.GetEventHandler()->ProcessEvent(event);
+}
+
+class AbExchangeScreen : public AddressBookTest {
+protected:
+    void SetUp() override {
+        AddressBookTest::SetUp();
+        ab_EntryDialogs dialogs;
+        dialogs.importEntries = ab_RunImport;
+        dialogs.exportEntries = ab_RunExport;
+        ab_SetEntryDialogs(std::move(dialogs));
+    }
+    void TearDown() override {
+        ui_SetFileDialogHook({});
+        ab_SetEntryDialogs({});
+        AddressBookTest::TearDown();
+    }
+};
+
+TEST_F(AbExchangeScreen, ExportAndImportDialogsDrivenFromTheMainDialog) {
+    const std::int32_t id = Add({"Smith", "Ann", {}, "1 Main St\r\nSpringfield"});
+    const std::string file = m_folder.File("book.csv");
+    ui_SetFileDialogHook([&](const ui_FileDialogRequest&) {
+        return ui_FileDialogResult{true, file, false};
+    });
+    const auto main = Open();
+    const std::string exportPicture = Picture("export.png");
+    WhenModal<CExportDlg>([&](CExportDlg& dialog) {
+        Press(dialog, 1054);
+        dialog.GetList().CheckItem(1, false);
+        dialog.Raise();
+        LetDraw();
+        EXPECT_TRUE(ui_WriteScreenPng(exportPicture, &dialog));
+        Press(dialog, 1);
+    });
+    Press(*main, 1021);
+    EXPECT_TRUE(std::filesystem::exists(exportPicture));
+    EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_TRUE(TakeMessages().empty());
+
+    Remove(id);
+    const std::string importPicture = Picture("import_mapping.png");
+    WhenModal<CImportDlg>([&](CImportDlg& dialog) {
+        Press(dialog, 1054);
+        EXPECT_TRUE(dialog.GetCombo().IsShown());
+        dialog.GetCombo().SetFocus();
+        LetDraw();
+        // Tab moves the combo down the rows; Shift+Tab back up.
+        PressKey(dialog, WXK_TAB);
+        PressKey(dialog, WXK_TAB);
+        PressKey(dialog, WXK_TAB, true);
+        EXPECT_EQ(dialog.GetComboRow(), 1);
+        // In the combo or the path box the two keys are text; with Alt they move the focus.
+        PressKey(dialog, 'S');
+        EXPECT_EQ(wxWindow::FindFocus(), &dialog.GetCombo());
+        PressKey(dialog, 'S', false, true);
+        LetDraw();
+        EXPECT_EQ(wxWindow::FindFocus(), dialog.GetControl(1053));
+        PressKey(dialog, 'M');
+        EXPECT_EQ(wxWindow::FindFocus(), dialog.GetControl(1053));
+        PressKey(dialog, 'M', false, true);
+        LetDraw();
+        EXPECT_EQ(wxWindow::FindFocus(), &dialog.GetCombo());
+        dialog.Raise();
+        LetDraw();
+        EXPECT_TRUE(ui_WriteScreenPng(importPicture, &dialog));
+        Press(dialog, 1020);
+    });
+    Press(*main, 1020);
+    EXPECT_TRUE(std::filesystem::exists(importPicture));
+    EXPECT_TRUE(TakeMessages().empty());
+    main->OnListAll();
+    EXPECT_EQ(Rows(*main), std::vector<std::string>{"Smith, Ann | 1 Main St Springfield"});
 }
 
 } // namespace

@@ -13,7 +13,8 @@ constexpr std::size_t npos = std::string_view::npos;
 // The file is read through one buffer of this size: a line read takes at most two bytes less
 // (room for the line feed and the terminator), a block of the whole text one byte less.
 constexpr std::size_t kBufferSize = 65536;
-constexpr std::size_t kLineLimit = kBufferSize - 2;
+constexpr std::size_t kLineLimit = umm_kLineLimit;
+static_assert(kLineLimit == kBufferSize - 2);
 constexpr std::size_t kBlockSize = kBufferSize - 1;
 
 // The first occurrence of c in text[from, to), or npos.
@@ -132,21 +133,35 @@ bool ReadBytes(std::FILE* file, std::string& bytes) {
     }
 }
 
-// The file's text in Windows-1252 as a text-mode read gives it: UTF-8 when the bytes are valid
-// UTF-8 (a leading byte-order mark dropped), else the bytes themselves; each carriage return
-// before a line feed dropped.
-typ_String TextOf(const std::string& bytes) {
-    if (!os_IsUtf8(bytes))
-        return umm_DropCarriageReturns(bytes);
-    std::string_view utf8 = bytes;
-    if (utf8.starts_with("\xEF\xBB\xBF"))
-        utf8.remove_prefix(3);
-    return umm_DropCarriageReturns(os_Utf8ToCp1252(utf8));
+// The file's text as a text-mode read gives it, in the encoding asked for: the bytes are UTF-8
+// when valid UTF-8 (a leading byte-order mark dropped), else Windows-1252; each carriage
+// return before a line feed dropped.
+typ_String TextOf(const std::string& bytes, umm_TextEncoding encoding) {
+    const bool utf8 = os_IsUtf8(bytes);
+    std::string_view text = bytes;
+    if (utf8 && text.starts_with("\xEF\xBB\xBF"))
+        text.remove_prefix(3);
+    if (utf8 == (encoding == umm_TextEncoding::Utf8))
+        return umm_DropCarriageReturns(typ_String(text));
+    return umm_DropCarriageReturns(utf8 ? os_Utf8ToCp1252(text) : os_Cp1252ToUtf8(text));
 }
 
-// The text as reads of kBlockSize bytes give it, each block ending at its first zero byte, with
-// a line feed at the end.
-typ_String WholeTextOf(std::string_view text) {
+} // namespace
+
+std::int32_t umm_ReadTextFile(const typ_String& path, umm_TextEncoding encoding, typ_String& text) {
+    if (path.empty())
+        return umm_CannotOpen;
+    const FilePtr file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!file)
+        return umm_CannotOpen;
+    std::string bytes;
+    if (!ReadBytes(file.get(), bytes))
+        return umm_Inconsistent;
+    text = TextOf(bytes, encoding);
+    return umm_Loaded;
+}
+
+typ_String umm_WholeText(std::string_view text) {
     typ_String whole;
     whole.reserve(text.size() + 1);
     for (std::size_t pos = 0; pos < text.size(); pos += kBlockSize) {
@@ -157,8 +172,6 @@ typ_String WholeTextOf(std::string_view text) {
         whole += '\n';
     return whole;
 }
-
-} // namespace
 
 typ_String umm_DropCarriageReturns(typ_String text) {
     std::size_t out = 0;
@@ -213,7 +226,10 @@ std::int32_t umm_SplitDelimitedLine(std::string_view line, std::vector<typ_Strin
             std::size_t start = quote + 1;
             while (start < end && line[start] == ' ')
                 ++start;
-            const std::size_t close = line.find('"', start);
+            std::size_t close = line.find('"', start);
+            // A doubled quote is part of the cell, not its end.
+            while (close != npos && close + 1 < end && line[close + 1] == '"')
+                close = line.find('"', close + 2);
             if (close == npos)
                 break; // a broken line: the cells so far remain
             next = line.find(separator, close + 1);
@@ -362,19 +378,13 @@ void umm_DelimitedTextDataSource::StoreTable(const umm_Table& table) {
 }
 
 std::int32_t umm_FileDataSource::Load() {
-    if (m_path.empty())
-        return umm_CannotOpen;
-    const FilePtr file(std::fopen(m_path.c_str(), "rb"), &std::fclose);
-    if (!file)
-        return umm_CannotOpen;
-    std::string bytes;
-    if (!ReadBytes(file.get(), bytes))
-        return umm_Inconsistent;
-    const typ_String text = TextOf(bytes);
+    typ_String text;
+    if (const std::int32_t read = umm_ReadTextFile(m_path, m_encoding, text); read != umm_Loaded)
+        return read;
     const std::vector<typ_String> lines = umm_CutLines(text, kLineLimit);
     if (lines.empty())
         return umm_NothingToRead;
     if (ParseLines(lines) == umm_Loaded)
         return umm_Loaded;
-    return ParseText(WholeTextOf(text));
+    return ParseText(umm_WholeText(text));
 }

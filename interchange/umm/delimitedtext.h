@@ -34,6 +34,23 @@ typ_String umm_DropCarriageReturns(typ_String text);
 std::vector<typ_String> umm_CutLines(std::string_view text,
                                      std::size_t limit = std::string_view::npos);
 
+// How a text file's bytes are handed on: UTF-8 when the whole file is valid UTF-8 (a leading
+// byte-order mark dropped), else read as Windows-1252; either way converted to the encoding
+// asked for.
+enum class umm_TextEncoding { Cp1252, Utf8 };
+
+// The longest piece a line is read in.
+inline constexpr std::size_t umm_kLineLimit = 65534;
+
+// The text file at path, each carriage return before a line feed dropped. umm_Loaded;
+// umm_CannotOpen for an empty path or a file that cannot be opened; umm_Inconsistent for a
+// read error.
+std::int32_t umm_ReadTextFile(const typ_String& path, umm_TextEncoding encoding, typ_String& text);
+
+// The text as reads of umm_kLineLimit + 1 bytes give it, each block ending at its first zero
+// byte, with a line feed at the end: the input of the whole-text parse.
+typ_String umm_WholeText(std::string_view text);
+
 // A source whose table comes from delimited text; each parse empties the source first.
 class umm_DelimitedTextDataSource : public umm_DataSource {
 public:
@@ -72,7 +89,10 @@ public:
 
     const typ_String& GetPath() const { return m_path; }
     void SetPath(typ_String path) { m_path = std::move(path); }
+    // The encoding of the table's texts; Windows-1252 unless set.
+    void SetEncoding(umm_TextEncoding encoding) { m_encoding = encoding; }
 
 private:
     typ_String m_path; // the file system's bytes
+    umm_TextEncoding m_encoding = umm_TextEncoding::Cp1252;
 };
