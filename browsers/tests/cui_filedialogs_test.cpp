@@ -2,6 +2,7 @@
 #include "browsers/cui/opendocumentdlg.h"
 #include "browsers/cui/saveasdlg.h"
 #include "browsers/cui/shellservices.h"
+#include "browsers/tests/modaltest.h"
 
 #include "core/aim/seam.h"
 #include "core/reg/profiles.h"
@@ -144,18 +145,7 @@ protected:
     // Runs DoModal; act is called once the dialog is up and must end it.
     template <typename Dialog>
     int Run(Dialog& dialog, std::function<void(ui_FilePanelDialog&)> act) {
-        wxTimer timer;
-        timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-            ui_FilePanelDialog* shown = dialog.GetDialog();
-            if (!shown || !shown->GetWindow()->IsShownOnScreen()) {
-                timer.StartOnce(20);
-                return;
-            }
-            testdata::Pump();
-            act(*shown);
-        });
-        timer.StartOnce(50);
-        return dialog.DoModal();
+        return browserstest::RunFileDialog(dialog, act);
     }
 
     std::unique_ptr<testdata::EditorsWorld> m_world;

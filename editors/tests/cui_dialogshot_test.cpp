@@ -56,9 +56,10 @@ TEST(CuiDialogShot, WritesTheNamedDialogAndRefusesBadInput) {
                       fs::copy_options::overwrite_existing, error);
     }
 
-    // The calendar, zoom and page dialogs; the last four on the project's second page.
-    for (const std::string name :
-         {"calendar", "zoom", "page-numbers", "add-pages", "delete-pages", "goto-page"}) {
+    // The calendar, zoom and page dialogs, the last four on the project's second page, and the
+    // Import Graphic dialog (which takes no project).
+    for (const std::string name : {"calendar", "zoom", "page-numbers", "add-pages",
+                                   "delete-pages", "goto-page", "import-graphic"}) {
         SCOPED_TRACE(name);
         const std::string shot = folder.File(name + ".png");
         ASSERT_EQ(RunTool(name + " --project " + project + " --select 1 --out " + shot), 0);

@@ -5,10 +5,12 @@
 // "custom-style" (the Customizing Special Effect dialog on the first title), "custom-color" (the
 // Customize Color dialog on the page's first title), "spelling" (the project's texts, which it
 // needs), "calendar" (the weeks of today), "zoom", and "page-numbers", "add-pages",
-// "delete-pages" and "goto-page" (which need the project). An unknown name, bad arguments or a
+// "delete-pages" and "goto-page" (which need the project), and "import-graphic" (the Import
+// Graphic dialog into the Graphics Grabber). An unknown name, bad arguments or a
 // project that cannot be read exit with status 1 and write nothing.
 #include "../../view/tools/openproject.h"
 #include "browsers/cui/calendartype.h"
+#include "browsers/cui/importgraphicdlg.h"
 #include "browsers/cui/pagedialogs.h"
 #include "core/reg/registry.h"
 #include "core/typ/guids.h"
@@ -23,11 +25,13 @@
 #include "editors/cui/previewpane.h"
 #include "editors/cui/resizedialog.h"
 #include "editors/cui/spellcheck.h"
+#include "editors/cui/treectrl.h"
 #include "effects/eff/registration.h"
 #include "interchange/flt/filterbroker.h"
 #include "platform/os/tempfile.h"
 #include "platform/res/module.h"
 #include "platform/ui/app.h"
+#include "platform/ui/filedialog.h"
 #include "platform/ui/screenshot.h"
 #include "resources/resourcedll.h"
 #include "view/vcw/offscreenwindow.h"
@@ -39,6 +43,7 @@
 
 #include <wx/app.h>
 #include <wx/log.h>
+#include <wx/timer.h>
 #include <wx/utils.h>
 
 #include <stdlib.h>
@@ -73,8 +78,14 @@ void StandOnPage(vcw_ViewContextImpl& view, const Subject& subject) {
 
 // A shown dialog and what it keeps alive until the picture is taken.
 struct Shot {
+    Shot() = default;
+    Shot(wxWindow* shown, std::function<void()> then = {})
+        : dialog(shown), release(std::move(then)) {}
+
     wxWindow* dialog = nullptr;
     std::function<void()> release; // before the dialog is destroyed
+    // A dialog that only runs modally takes its own picture into the file instead.
+    std::function<bool(const std::string& out)> picture;
 };
 
 using DialogMaker = std::function<Shot(const Subject&)>;
@@ -286,6 +297,30 @@ Shot MakePageDialog(const Subject& subject) {
     return Built(new Dialog(*cursors, nullptr), [parts] { parts->view.reset(); });
 }
 
+// The Import Graphic dialog into the Graphics Grabber, pictured once its category tree is
+// filled, then cancelled.
+Shot MakeImportGraphic(const Subject&) {
+    Shot shot;
+    shot.picture = [](const std::string& out) {
+        cui_ImportGraphicDlg dialog(cui_ImportGraphicDlg::kImportToGrabber);
+        bool written = false;
+        wxTimer timer;
+        timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            ui_FilePanelDialog* shown = dialog.GetDialog();
+            if (!shown || !dialog.GetTree() || dialog.GetTree()->GetCount() == 0)
+                return; // the tree fills a second after the dialog opens
+            timer.Stop();
+            Pump();
+            written = ui_WriteScreenPng(out, shown->GetWindow());
+            shown->PressCancel();
+        });
+        timer.Start(50);
+        dialog.DoModal();
+        return written;
+    };
+    return shot;
+}
+
 const std::map<std::string, DialogMaker>& Table() {
     static const std::map<std::string, DialogMaker> table = {
         {"preview", MakePreview},
@@ -322,6 +357,7 @@ const std::map<std::string, DialogMaker>& Table() {
         {"add-pages", MakePageDialog<cui_NavAddPages>},
         {"delete-pages", MakePageDialog<cui_NavDelPages>},
         {"goto-page", MakePageDialog<cui_NavGotoPage>},
+        {"import-graphic", MakeImportGraphic},
     };
     return table;
 }
@@ -403,10 +439,13 @@ int main(int argc, char** argv) {
         Shot shot;
         if (status == 0) {
             shot = maker->second(subject);
-            if (!shot.dialog)
+            if (!shot.dialog && !shot.picture)
                 status = Fail("cannot make the dialog " + name);
         }
-        if (status == 0) {
+        if (status == 0 && shot.picture) {
+            if (!shot.picture(out))
+                status = Fail("cannot write " + out);
+        } else if (status == 0) {
             shot.dialog->SetPosition(wxPoint(0, 0));
             shot.dialog->Show();
             // The toolkit animates state changes of check boxes and radio buttons.
