@@ -47,6 +47,19 @@ bool app_ShellServices::IsWritable(const std::filesystem::path& path) {
     return app_IsWritable(path);
 }
 
+std::string app_ShellServices::GetActiveProjectPath() {
+    app_BasicApplication* application = app_GetApplication();
+    const app_BasicDocument* document = application ? application->GetActiveDocument() : nullptr;
+    return document ? document->GetFilename().utf8_string() : std::string();
+}
+
+std::string app_ShellServices::GetActiveProjectTitle() {
+    app_BasicApplication* application = app_GetApplication();
+    const app_BasicDocument* document = application ? application->GetActiveDocument() : nullptr;
+    return document && !document->GetFilename().empty() ? document->GetTitleWithoutMark()
+                                                        : std::string();
+}
+
 void app_InstallShellServices() {
     cui_ShellServices::Install(&Services());
 }

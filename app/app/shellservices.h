@@ -13,6 +13,8 @@ public:
     std::filesystem::path GetDocumentsFolder() override;
     std::filesystem::path GetPicturesFolder() override;
     bool IsWritable(const std::filesystem::path& path) override;
+    std::string GetActiveProjectPath() override;
+    std::string GetActiveProjectTitle() override;
 };
 
 // Installs the program's one instance into the browsers' seam; the uninstall empties the seam.

@@ -2,6 +2,7 @@
 
 #include "browsers/cui/indexentrycache.h"
 #include "browsers/cui/shellservices.h"
+#include "browsers/cui/trim.h"
 #include "editors/cui/gettext.h"
 #include "editors/cui/paint.h"
 #include "editors/cui/treectrl.h"
@@ -120,15 +121,6 @@ std::string Extension(const std::string& path) {
     return dot == std::string::npos ? std::string() : name.substr(dot + 1);
 }
 
-std::string Trimmed(std::string_view text) {
-    const auto space = [](unsigned char c) { return std::isspace(c) != 0; };
-    while (!text.empty() && space(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && space(text.back()))
-        text.remove_suffix(1);
-    return std::string(text);
-}
-
 bool SameText(std::string_view a, std::string_view b) {
     return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) {
         return std::tolower(x) == std::tolower(y);
@@ -141,7 +133,7 @@ std::vector<typ_String> SplitWords(std::string_view text) {
     std::size_t start = 0;
     while (start <= text.size()) {
         const std::size_t end = std::min(text.find_first_of(",;.", start), text.size());
-        if (std::string word = Trimmed(text.substr(start, end - start)); !word.empty())
+        if (std::string word = cui_Trim(text.substr(start, end - start)); !word.empty())
             words.emplace_back(std::move(word));
         start = end + 1;
     }
@@ -521,7 +513,7 @@ void cui_ImportGraphicDlg::AddKeyword(const typ_String& name) {
     const std::vector<typ_String> present = SplitWords(text);
     if (std::ranges::any_of(present, [&](const typ_String& word) { return SameText(word, name); }))
         return;
-    edit->SetValue(ToWx(Trimmed(text).empty() ? name : text + Stored(kKeywordSeparator) + name));
+    edit->SetValue(ToWx(cui_Trim(text).empty() ? name : text + Stored(kKeywordSeparator) + name));
 }
 
 void cui_ImportGraphicDlg::OnSelectionChange(ui_FilePanelDialog& dialog) {
@@ -644,7 +636,7 @@ std::vector<typ_String> cui_ImportGraphicDlg::CollectCategories() {
 
 std::vector<typ_String> cui_ImportGraphicDlg::CollectKeywords() {
     auto* edit = m_dialog ? dynamic_cast<wxTextCtrl*>(m_dialog->GetControl(kKeywordsEdit)) : nullptr;
-    const std::string text = edit ? Trimmed(FromWx(edit->GetValue())) : std::string();
+    const std::string text = edit ? cui_Trim(FromWx(edit->GetValue())) : std::string();
     if (text.empty())
         return {};
     const std::vector<typ_String> shapeRoots = ShapeRootNames();

@@ -36,6 +36,10 @@ public:
     virtual std::filesystem::path GetPicturesFolder() = 0;
     // Whether the user may write there (a folder: create files in it).
     virtual bool IsWritable(const std::filesystem::path& path) = 0;
+    // The path and title of the active view's project; empty when none is active or it was
+    // never saved.
+    virtual std::string GetActiveProjectPath() = 0;
+    virtual std::string GetActiveProjectTitle() = 0;
 };
 
 // The services' answers as the browsers use them. With nothing installed each logs once and
@@ -47,6 +51,8 @@ bool cui_PostShellCommand(std::int32_t command);
 std::filesystem::path cui_GetDocumentsFolder();
 std::filesystem::path cui_GetPicturesFolder();
 bool cui_IsWritable(const std::filesystem::path& path);
+std::string cui_GetActiveProjectPath();
+std::string cui_GetActiveProjectTitle();
 
 // The seams through which the browsers reach the shell, with whether each is filled now; the
 // shell's start-up checks them once it has installed its services.

@@ -58,6 +58,8 @@ public:
     bool IsWritable(const std::filesystem::path& path) override {
         return std::filesystem::path(path).lexically_normal() != locked.lexically_normal();
     }
+    std::string GetActiveProjectPath() override { return {}; }
+    std::string GetActiveProjectTitle() override { return {}; }
     std::filesystem::path documents;
     std::filesystem::path locked;
 };

@@ -58,7 +58,11 @@ public:
     fs::path GetDocumentsFolder() override { return folder; }
     fs::path GetPicturesFolder() override { return folder; }
     bool IsWritable(const fs::path&) override { return true; }
+    std::string GetActiveProjectPath() override { return projectPath; }
+    std::string GetActiveProjectTitle() override { return projectTitle; }
     fs::path folder;
+    std::string projectPath;
+    std::string projectTitle;
 };
 
 void WritePng(const fs::path& path, int width, int height, imk_Color color) {

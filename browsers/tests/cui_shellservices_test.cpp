@@ -24,6 +24,8 @@ public:
     std::filesystem::path GetDocumentsFolder() override { return "/home/a/Documents"; }
     std::filesystem::path GetPicturesFolder() override { return "/home/a/Pictures"; }
     bool IsWritable(const std::filesystem::path& path) override { return path != "/usr"; }
+    std::string GetActiveProjectPath() override { return {}; }
+    std::string GetActiveProjectTitle() override { return {}; }
     std::vector<std::int32_t> posted;
 
 private:

@@ -57,9 +57,9 @@ TEST(CuiDialogShot, WritesTheNamedDialogAndRefusesBadInput) {
     }
 
     // The calendar, zoom and page dialogs, the last four on the project's second page, and the
-    // Import Graphic dialog (which takes no project).
+    // Import Graphic dialog and the Options sheet (which take no project).
     for (const std::string name : {"calendar", "zoom", "page-numbers", "add-pages",
-                                   "delete-pages", "goto-page", "import-graphic"}) {
+                                   "delete-pages", "goto-page", "import-graphic", "options"}) {
         SCOPED_TRACE(name);
         const std::string shot = folder.File(name + ".png");
         ASSERT_EQ(RunTool(name + " --project " + project + " --select 1 --out " + shot), 0);

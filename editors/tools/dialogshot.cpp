@@ -5,13 +5,14 @@
 // "custom-style" (the Customizing Special Effect dialog on the first title), "custom-color" (the
 // Customize Color dialog on the page's first title), "spelling" (the project's texts, which it
 // needs), "calendar" (the weeks of today), "zoom", and "page-numbers", "add-pages",
-// "delete-pages" and "goto-page" (which need the project), and "import-graphic" (the Import
-// Graphic dialog into the Graphics Grabber). An unknown name, bad arguments or a
+// "delete-pages" and "goto-page" (which need the project), "import-graphic" (the Import
+// Graphic dialog into the Graphics Grabber) and "options" (the Options sheet's General page). An unknown name, bad arguments or a
 // project that cannot be read exit with status 1 and write nothing.
 #include "../../view/tools/openproject.h"
 #include "browsers/cui/calendartype.h"
 #include "browsers/cui/importgraphicdlg.h"
 #include "browsers/cui/pagedialogs.h"
+#include "browsers/cui/prefssheet.h"
 #include "core/reg/registry.h"
 #include "core/typ/guids.h"
 #include "document/doc/commandcontroller.h"
@@ -358,6 +359,13 @@ const std::map<std::string, DialogMaker>& Table() {
         {"delete-pages", MakePageDialog<cui_NavDelPages>},
         {"goto-page", MakePageDialog<cui_NavGotoPage>},
         {"import-graphic", MakeImportGraphic},
+        {"options",
+         [](const Subject&) {
+             auto sheet = std::make_shared<CPrefsSheet>(150, std::vector<typ_GUID>{}, nullptr, 1);
+             if (!sheet->Create(false))
+                 return Shot{};
+             return Shot{sheet->GetWindow(), [sheet] {}};
+         }},
     };
     return table;
 }
