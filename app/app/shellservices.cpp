@@ -58,6 +58,19 @@ typ_String app_ShellServices::GetCatalogLayoutId(std::int32_t kind) {
     return application ? application->GetCatalogLayoutId(kind) : typ_String();
 }
 
+std::string app_ShellServices::GetActiveProjectPath() {
+    app_BasicApplication* application = app_GetApplication();
+    const app_BasicDocument* document = application ? application->GetActiveDocument() : nullptr;
+    return document ? document->GetFilename().utf8_string() : std::string();
+}
+
+std::string app_ShellServices::GetActiveProjectTitle() {
+    app_BasicApplication* application = app_GetApplication();
+    const app_BasicDocument* document = application ? application->GetActiveDocument() : nullptr;
+    return document && !document->GetFilename().empty() ? document->GetTitleWithoutMark()
+                                                        : std::string();
+}
+
 void app_InstallShellServices() {
     cui_ShellServices::Install(&Services());
 }

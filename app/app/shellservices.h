@@ -15,6 +15,8 @@ public:
     bool IsWritable(const std::filesystem::path& path) override;
     std::filesystem::path MakeTempProjectName() override;
     typ_String GetCatalogLayoutId(std::int32_t kind) override;
+    std::string GetActiveProjectPath() override;
+    std::string GetActiveProjectTitle() override;
 };
 
 // Installs the program's one instance into the browsers' seam; the uninstall empties the seam.

@@ -44,6 +44,16 @@ std::filesystem::path cui_GetDocumentsFolder() {
     return services ? services->GetDocumentsFolder() : std::filesystem::path();
 }
 
+std::string cui_GetActiveProjectPath() {
+    auto* services = aim_Installed<cui_ShellServices>(kSeam);
+    return services ? services->GetActiveProjectPath() : std::string();
+}
+
+std::string cui_GetActiveProjectTitle() {
+    auto* services = aim_Installed<cui_ShellServices>(kSeam);
+    return services ? services->GetActiveProjectTitle() : std::string();
+}
+
 std::filesystem::path cui_GetPicturesFolder() {
     auto* services = aim_Installed<cui_ShellServices>(kSeam);
     return services ? services->GetPicturesFolder() : std::filesystem::path();

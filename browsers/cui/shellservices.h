@@ -44,6 +44,10 @@ public:
     // The GUID text of the layout the printed catalogues start from: kind 2 for the fonts
     // catalogue, 1 (and any other kind) for the graphics catalogue.
     virtual typ_String GetCatalogLayoutId(std::int32_t kind) = 0;
+    // The path and title of the active view's project; empty when none is active or it was
+    // never saved.
+    virtual std::string GetActiveProjectPath() = 0;
+    virtual std::string GetActiveProjectTitle() = 0;
 };
 
 // The services' answers as the browsers use them. With nothing installed each logs once and
@@ -58,6 +62,8 @@ bool cui_IsWritable(const std::filesystem::path& path);
 // Empty with nothing installed.
 std::filesystem::path cui_MakeTempProjectName();
 typ_String cui_GetCatalogLayoutId(std::int32_t kind);
+std::string cui_GetActiveProjectPath();
+std::string cui_GetActiveProjectTitle();
 
 // The seams through which the browsers reach the shell, with whether each is filled now; the
 // shell's start-up checks them once it has installed its services.

@@ -19,6 +19,7 @@ namespace browserstest {
 namespace {
 
 constexpr const char* kGraphicKind = "615C3251-2524-11d4-B675-00105AAA78C9";
+constexpr const char* kUserCatalogueKind = "615C3251-2524-11d4-B675-00105AAA78C7";
 
 std::string Braced(const std::string& id) {
     return "{" + id + "}";
@@ -33,9 +34,12 @@ std::string Derived(const std::string& id, char first) {
 
 std::string Derived(const std::string& id, char first);
 
-testdata::CatalogueDescription Catalogue(const PackDescription& pack) {
+testdata::CatalogueDescription Catalogue(const PackDescription& pack,
+                                         const PackContents& contents) {
     testdata::CatalogueDescription d;
-    d.categories = {{kNature, "Nature", {}}, {kObjects, "Objects", {}}};
+    d.categories = contents.categories;
+    if (d.categories.empty())
+        d.categories = {{kNature, "Nature", {}}, {kObjects, "Objects", {}}};
     d.keywords = {{kRed, "red", {}}};
     d.volumes = {{1, Derived(pack.id, 'D')}};
     for (const auto& [id, name] : pack.graphics) {
@@ -60,10 +64,10 @@ void BrowsersWorld::TearDown() {
     RegTempRoots::TearDown();
 }
 
-void BrowsersWorld::WritePack(const PackDescription& pack) {
+void BrowsersWorld::WritePack(const PackDescription& pack, const PackContents& contents) {
     const std::filesystem::path folder = m_folder / pack.name;
     std::filesystem::create_directories(folder);
-    testdata::WriteCatalogue(Catalogue(pack), folder.string());
+    testdata::WriteCatalogue(Catalogue(pack, contents), folder.string());
 
     cph_ContentPack file;
     file.id = Braced(pack.id);
@@ -77,6 +81,9 @@ void BrowsersWorld::WritePack(const PackDescription& pack) {
     file.volumes.push_back({volume, "Disc " + pack.name, ""});
     file.datastores.push_back({Braced(Derived(pack.id, 'E')), "CoreDatastore", "", kGraphicKind,
                                "catalogue.mgr", volume});
+    if (contents.userCatalogue)
+        file.datastores.push_back({Braced(Derived(pack.id, 'F')), "ReadWriteGraphicsDatastore", "",
+                                   kUserCatalogueKind, "user.db", volume});
     const auto bytes = file.Write();
     const std::filesystem::path path = m_folder / (pack.name + ".cp");
     std::ofstream(path, std::ios::binary)

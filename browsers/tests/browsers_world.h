@@ -5,6 +5,7 @@
 
 #include "core/tests/reg_temp_roots.h"
 #include "repository/rep/repository.h"
+#include "testdata/catalogue/builder.h"
 
 #include <memory>
 #include <string>
@@ -41,12 +42,18 @@ struct PackDescription {
     std::string picture; // file name as the pack data holds it
 };
 
+// What a pack may hold besides: its own categories, a user catalogue.
+struct PackContents {
+    std::vector<testdata::CatalogueCategory> categories; // empty: "Nature" and "Objects"
+    bool userCatalogue = false; // a user catalogue "user.db" on the pack's volume as well
+};
+
 class BrowsersWorld : public RegTempRoots {
 public:
     void TearDown() override;
 
     // Writes the pack file, its catalogue and its settings; the banana carries the keyword.
-    void WritePack(const PackDescription& pack);
+    void WritePack(const PackDescription& pack, const PackContents& contents = {});
     void GraphicPack(const char* id, const char* name,
                      std::vector<std::pair<std::string, std::string>> graphics);
     // Names the folder that holds the packs' pictures.

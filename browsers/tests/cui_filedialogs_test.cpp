@@ -2,6 +2,7 @@
 #include "browsers/cui/opendocumentdlg.h"
 #include "browsers/cui/saveasdlg.h"
 #include "browsers/cui/shellservices.h"
+#include "browsers/tests/modaltest.h"
 
 #include "core/aim/seam.h"
 #include "core/reg/profiles.h"
@@ -59,6 +60,8 @@ public:
     }
     std::filesystem::path MakeTempProjectName() override { return {}; }
     typ_String GetCatalogLayoutId(std::int32_t) override { return {}; }
+    std::string GetActiveProjectPath() override { return {}; }
+    std::string GetActiveProjectTitle() override { return {}; }
     std::filesystem::path documents;
     std::filesystem::path locked;
 };
@@ -146,18 +149,7 @@ protected:
     // Runs DoModal; act is called once the dialog is up and must end it.
     template <typename Dialog>
     int Run(Dialog& dialog, std::function<void(ui_FilePanelDialog&)> act) {
-        wxTimer timer;
-        timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-            ui_FilePanelDialog* shown = dialog.GetDialog();
-            if (!shown || !shown->GetWindow()->IsShownOnScreen()) {
-                timer.StartOnce(20);
-                return;
-            }
-            testdata::Pump();
-            act(*shown);
-        });
-        timer.StartOnce(50);
-        return dialog.DoModal();
+        return browserstest::RunFileDialog(dialog, act);
     }
 
     std::unique_ptr<testdata::EditorsWorld> m_world;

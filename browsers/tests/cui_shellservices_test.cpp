@@ -28,6 +28,8 @@ public:
     typ_String GetCatalogLayoutId(std::int32_t kind) override {
         return kind == 2 ? "fonts layout" : "graphics layout";
     }
+    std::string GetActiveProjectPath() override { return {}; }
+    std::string GetActiveProjectTitle() override { return {}; }
     std::vector<std::int32_t> posted;
 
 private:

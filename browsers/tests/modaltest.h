@@ -2,6 +2,8 @@
 #pragma once
 
 #include "platform/ui/dialog.h"
+#include "platform/ui/filedialog.h"
+#include "testdata/editorsworld.h"
 
 #include <wx/timer.h>
 
@@ -32,6 +34,24 @@ inline void Press(ui_Dialog& dialog, std::uint32_t id) {
     wxCommandEvent event(wxEVT_BUTTON, button->GetId());
     event.SetEventObject(button);
     button->ProcessWindowEvent(event);
+}
+
+// Runs a file dialog's DoModal; act is called once its panel dialog is on the screen and must
+// end it.
+template <typename Dialog>
+int RunFileDialog(Dialog& dialog, const std::function<void(ui_FilePanelDialog&)>& act) {
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        ui_FilePanelDialog* shown = dialog.GetDialog();
+        if (!shown || !shown->GetWindow()->IsShownOnScreen()) {
+            timer.StartOnce(20);
+            return;
+        }
+        testdata::Pump();
+        act(*shown);
+    });
+    timer.StartOnce(50);
+    return dialog.DoModal();
 }
 
 } // namespace browserstest

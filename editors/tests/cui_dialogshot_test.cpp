@@ -56,10 +56,12 @@ TEST(CuiDialogShot, WritesTheNamedDialogAndRefusesBadInput) {
                       fs::copy_options::overwrite_existing, error);
     }
 
-    // The calendar, zoom, page and catalogue dialogs; the page dialogs on the project's second
-    // page.
-    for (const std::string name : {"calendar", "zoom", "page-numbers", "add-pages", "delete-pages",
-                                   "goto-page", "graphic-properties", "edit-categories"}) {
+    // The calendar, zoom and page dialogs, the last four on the project's second page, the
+    // catalogue dialogs, and the Import Graphic dialog and the Options sheet (which take no
+    // project).
+    for (const std::string name :
+         {"calendar", "zoom", "page-numbers", "add-pages", "delete-pages", "goto-page",
+          "graphic-properties", "edit-categories", "import-graphic", "options"}) {
         SCOPED_TRACE(name);
         const std::string shot = folder.File(name + ".png");
         ASSERT_EQ(RunTool(name + " --project " + project + " --select 1 --out " + shot), 0);

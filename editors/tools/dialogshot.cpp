@@ -6,11 +6,14 @@
 // Customize Color dialog on the page's first title), "spelling" (the project's texts, which it
 // needs), "calendar" (the weeks of today), "zoom", and "page-numbers", "add-pages",
 // "delete-pages" and "goto-page" (which need the project), "graphic-properties" (its layout before
-// an entry is loaded) and "edit-categories". An unknown name, bad arguments or a
-// project that cannot be read exit with status 1 and write nothing.
+// an entry is loaded), "edit-categories", "import-graphic" (the Import Graphic dialog into the
+// Graphics Grabber) and "options" (the Options sheet's General page). An unknown name, bad
+// arguments or a project that cannot be read exit with status 1 and write nothing.
 #include "../../view/tools/openproject.h"
 #include "browsers/cui/calendartype.h"
+#include "browsers/cui/importgraphicdlg.h"
 #include "browsers/cui/pagedialogs.h"
+#include "browsers/cui/prefssheet.h"
 #include "core/reg/registry.h"
 #include "core/typ/guids.h"
 #include "document/doc/commandcontroller.h"
@@ -26,11 +29,13 @@
 #include "editors/cui/previewpane.h"
 #include "editors/cui/resizedialog.h"
 #include "editors/cui/spellcheck.h"
+#include "editors/cui/treectrl.h"
 #include "effects/eff/registration.h"
 #include "interchange/flt/filterbroker.h"
 #include "platform/os/tempfile.h"
 #include "platform/res/module.h"
 #include "platform/ui/app.h"
+#include "platform/ui/filedialog.h"
 #include "platform/ui/screenshot.h"
 #include "resources/resourcedll.h"
 #include "view/vcw/offscreenwindow.h"
@@ -42,6 +47,7 @@
 
 #include <wx/app.h>
 #include <wx/log.h>
+#include <wx/timer.h>
 #include <wx/utils.h>
 
 #include <stdlib.h>
@@ -76,8 +82,14 @@ void StandOnPage(vcw_ViewContextImpl& view, const Subject& subject) {
 
 // A shown dialog and what it keeps alive until the picture is taken.
 struct Shot {
+    Shot() = default;
+    Shot(wxWindow* shown, std::function<void()> then = {})
+        : dialog(shown), release(std::move(then)) {}
+
     wxWindow* dialog = nullptr;
     std::function<void()> release; // before the dialog is destroyed
+    // A dialog that only runs modally takes its own picture into the file instead.
+    std::function<bool(const std::string& out)> picture;
 };
 
 using DialogMaker = std::function<Shot(const Subject&)>;
@@ -289,6 +301,30 @@ Shot MakePageDialog(const Subject& subject) {
     return Built(new Dialog(*cursors, nullptr), [parts] { parts->view.reset(); });
 }
 
+// The Import Graphic dialog into the Graphics Grabber, pictured once its category tree is
+// filled, then cancelled.
+Shot MakeImportGraphic(const Subject&) {
+    Shot shot;
+    shot.picture = [](const std::string& out) {
+        cui_ImportGraphicDlg dialog(cui_ImportGraphicDlg::kImportToGrabber);
+        bool written = false;
+        wxTimer timer;
+        timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            ui_FilePanelDialog* shown = dialog.GetDialog();
+            if (!shown || !dialog.GetTree() || dialog.GetTree()->GetCount() == 0)
+                return; // the tree fills a second after the dialog opens
+            timer.Stop();
+            Pump();
+            written = ui_WriteScreenPng(out, shown->GetWindow());
+            shown->PressCancel();
+        });
+        timer.Start(50);
+        dialog.DoModal();
+        return written;
+    };
+    return shot;
+}
+
 const std::map<std::string, DialogMaker>& Table() {
     static const std::map<std::string, DialogMaker> table = {
         {"preview", MakePreview},
@@ -327,6 +363,14 @@ const std::map<std::string, DialogMaker>& Table() {
         {"goto-page", MakePageDialog<cui_NavGotoPage>},
         {"graphic-properties", [](const Subject&) { return Built(new CGraphicPropsDlg(nullptr)); }},
         {"edit-categories", [](const Subject&) { return Built(new cui_EditCategories(nullptr)); }},
+        {"import-graphic", MakeImportGraphic},
+        {"options",
+         [](const Subject&) {
+             auto sheet = std::make_shared<CPrefsSheet>(150, std::vector<typ_GUID>{}, nullptr, 1);
+             if (!sheet->Create(false))
+                 return Shot{};
+             return Shot{sheet->GetWindow(), [sheet] {}};
+         }},
     };
     return table;
 }
@@ -408,10 +452,13 @@ int main(int argc, char** argv) {
         Shot shot;
         if (status == 0) {
             shot = maker->second(subject);
-            if (!shot.dialog)
+            if (!shot.dialog && !shot.picture)
                 status = Fail("cannot make the dialog " + name);
         }
-        if (status == 0) {
+        if (status == 0 && shot.picture) {
+            if (!shot.picture(out))
+                status = Fail("cannot write " + out);
+        } else if (status == 0) {
             shot.dialog->SetPosition(wxPoint(0, 0));
             shot.dialog->Show();
             // The toolkit animates state changes of check boxes and radio buttons.

@@ -1,5 +1,6 @@
 #include "platform/ui/filedialog.h"
 
+#include "platform/shell/help.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/messagebox.h"
 
@@ -77,27 +78,39 @@ public:
         top->Add(m_files, 1, wxEXPAND | wxALL, 6);
         if (m_panel)
             top->Add(m_panel, 0, wxTOP | wxRIGHT, 6);
-        m_ok = new wxButton(this, wxID_OK,
-                            wxString::FromUTF8(!request.okText.empty() ? request.okText
-                                               : request.save           ? "&Save"
-                                                                        : "&Open"));
-        m_cancel = new wxButton(this, wxID_CANCEL,
-                                wxString::FromUTF8(request.cancelText.empty() ? "Cancel"
-                                                                              : request.cancelText));
-        m_ok->SetDefault();
+        const wxString okText = wxString::FromUTF8(!request.okText.empty() ? request.okText
+                                                   : request.save           ? "&Save"
+                                                                            : "&Open");
+        const wxString cancelText = wxString::FromUTF8(
+            request.cancelText.empty() ? "Cancel" : request.cancelText);
+        m_ok = PanelButton(request.okButton, okText);
+        m_cancel = PanelButton(request.cancelButton, cancelText);
+        if (wxButton* help = PanelButton(request.helpButton, "&Help"))
+            BindHelp(*help);
         auto* buttons = new wxBoxSizer(wxHORIZONTAL);
         buttons->AddStretchSpacer();
-        buttons->Add(m_ok, 0, wxRIGHT, 6);
-        buttons->Add(m_cancel, 0);
+        if (!m_ok) {
+            m_ok = new wxButton(this, wxID_OK, okText);
+            buttons->Add(m_ok, 0, wxRIGHT, 6);
+        }
+        if (!m_cancel) {
+            m_cancel = new wxButton(this, wxID_CANCEL, cancelText);
+            buttons->Add(m_cancel, 0);
+        }
+        m_ok->SetDefault();
         auto* all = new wxBoxSizer(wxVERTICAL);
         all->Add(top, 1, wxEXPAND);
-        all->Add(buttons, 0, wxEXPAND | wxALL, 6);
+        if (!buttons->IsEmpty())
+            all->Add(buttons, 0, wxEXPAND | wxALL, 6);
         SetSizerAndFit(all);
 
         m_ok->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { PressOk(); });
         m_cancel->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { PressCancel(); });
         m_files->Bind(wxEVT_FILECTRL_SELECTIONCHANGED,
-                      [this](wxFileCtrlEvent&) { Notify(m_request.onSelectionChange); });
+                      [this](wxFileCtrlEvent&) {
+                          if (!m_selecting)
+                              Notify(m_request.onSelectionChange);
+                      });
         m_files->Bind(wxEVT_FILECTRL_FILEACTIVATED, [this](wxFileCtrlEvent&) { PressOk(); });
         m_files->Bind(wxEVT_FILECTRL_FOLDERCHANGED,
                       [this](wxFileCtrlEvent&) { Notify(m_request.onFolderChange); });
@@ -135,6 +148,18 @@ public:
             chosen.parent_path().string() != GetFolder())
             ChangeFolder(chosen.parent_path().string());
         m_files->SetFilename(wxString::FromUTF8(chosen.filename().string()));
+        Notify(m_request.onSelectionChange);
+    }
+    void SelectPaths(const std::vector<std::string>& names) override {
+        wxFileListCtrl* list = m_files->GetFileList();
+        m_selecting = true; // one notification for the whole selection
+        m_files->SetFilename(wxString());
+        for (long i = -1; (i = list->GetNextItem(i, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)) != -1;)
+            list->SetItemState(i, 0, wxLIST_STATE_SELECTED);
+        for (const std::string& name : names)
+            if (const long item = list->FindItem(-1, wxString::FromUTF8(name)); item != -1)
+                list->SetItemState(item, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        m_selecting = false;
         Notify(m_request.onSelectionChange);
     }
     void ChangeFolder(const std::string& folder) override {
@@ -184,6 +209,20 @@ private:
         if (callback)
             callback(*this);
     }
+    // The panel's button of that id with the text, or null when there is none.
+    wxButton* PanelButton(std::uint32_t id, const wxString& text) {
+        auto* button = id != 0 ? dynamic_cast<wxButton*>(GetControl(id)) : nullptr;
+        if (button)
+            button->SetLabel(text);
+        return button;
+    }
+    void BindHelp(wxButton& help) {
+        help.Enable(shell_IsHelpAvailable());
+        const std::uint32_t context = shell_kHelpDialogBase + m_request.panelTemplate;
+        help.Bind(wxEVT_BUTTON, [context](wxCommandEvent&) {
+            shell_ShowHelp(shell_HelpFile::Reference, shell_kHelpContext, context);
+        });
+    }
     // The template's size is the whole dialog's; the panel takes only its controls' room.
     void FitPanelToControls() {
         wxRect used;
@@ -202,6 +241,7 @@ private:
     wxButton* m_ok = nullptr;
     wxButton* m_cancel = nullptr;
     std::vector<std::string> m_accepted;
+    bool m_selecting = false; // SelectPaths is changing the list's selection
 };
 
 ui_FileDialogResult ShowPanel(const ui_FileDialogRequest& request, wxWindow* parent) {

@@ -27,6 +27,11 @@ struct ui_FileDialogRequest {
     int filterIndex = 0;    // 0-based
     std::string okText;     // UTF-8; empty: "&Open" or "&Save"
     std::string cancelText; // UTF-8; empty: "Cancel"
+    // Buttons of the panel's template that serve as the dialog's OK, Cancel and Help in place of
+    // its own row of buttons (0: none). Help follows the panel's help rule.
+    std::uint32_t okButton = 0;
+    std::uint32_t cancelButton = 0;
+    std::uint32_t helpButton = 0;
     std::function<void(ui_FilePanelDialog&)> onInit;
     std::function<void(ui_FilePanelDialog&)> onSelectionChange;
     std::function<void(ui_FilePanelDialog&)> onFolderChange;
@@ -79,6 +84,9 @@ public:
     // OK or Cancel.
     virtual void SelectPath(const std::string& path) = 0;
     virtual void ChangeFolder(const std::string& folder) = 0;
+    // Selects these names of the folder shown together (multiple selection), as the list does
+    // when the user extends the selection; names it does not list are left out.
+    virtual void SelectPaths(const std::vector<std::string>& names) = 0;
     // Selects the file type (0-based), as the type list does.
     virtual void SelectFilter(int index) = 0;
     virtual void PressOk() = 0;
