@@ -293,3 +293,24 @@ TEST_F(UisSaved, BrowseTakesTheOpenDialogsChoiceAndItsCopyOption) {
     bool copy = false;
     EXPECT_EQ(opened.dialog->GetFileResult(copy), "");
 }
+
+TEST_F(UisSaved, ThePreviewFollowsItsPlaceAsTheDialogGrows) {
+    const Opened opened = Open();
+    uis_Saved& page = *opened.page;
+    for (int i = 0; i < opened.dialog->GetSheet()->GetPageCount(); ++i)
+        if (opened.dialog->GetSheet()->GetPage(i) == &page)
+            opened.dialog->GetSheet()->SetActivePage(i);
+    opened.dialog->Show();
+    Select(page, "a.qn");
+    uis_test::Pump();
+    wxWindow* placeholder = page.GetControl(uis_Saved::kPreview);
+    const wxRect before = placeholder->GetRect();
+    EXPECT_EQ(page.GetPreviewPane()->GetWindow()->GetRect(), before);
+    const wxSize client = opened.dialog->GetClientSize();
+    opened.dialog->SetClientSize(client + wxSize(200, 100));
+    opened.dialog->GetSheet()->ResizeToDialog(client.x + 200, client.y + 100);
+    uis_test::Pump();
+    EXPECT_EQ(placeholder->GetSize(), before.GetSize() + wxSize(200, 100));
+    EXPECT_EQ(page.GetPreviewPane()->GetWindow()->GetRect(), placeholder->GetRect());
+    opened.dialog->Hide();
+}
