@@ -27,9 +27,12 @@ namespace {
 
 using app_test::StandInBrowser;
 
-constexpr std::uint32_t kButtons[] = {uis_Home::kPreDesignedButton, uis_Home::kWebPageAButton,
-                                      uis_Home::kWebPageBButton,    uis_Home::kTutorialButton,
-                                      2,                            9};
+constexpr std::uint32_t kButtons[] = {uis_Home::kPreDesignedButton,
+                                      uis_Home::kWebPageAButton,
+                                      uis_Home::kWebPageBButton,
+                                      uis_Home::kTutorialButton,
+                                      2,
+                                      9};
 
 // The Home page and a page behind it that counts RestoreState.
 class HomeDialog : public uis_Main {
@@ -112,8 +115,9 @@ TEST_F(UisHome, CentresThePictureAndPutsEachButtonAtItsDesignPlaceAtItsIconsSize
         auto* button = dynamic_cast<CButtonST*>(home.GetControl(id));
         ASSERT_NE(button, nullptr);
         ASSERT_GT(button->GetIconWidth(), 0);
-        EXPECT_EQ(button->GetRect(), wxRect(Design(home, id) + offset,
-                                            wxSize(button->GetIconWidth(), button->GetIconHeight())));
+        EXPECT_EQ(button->GetRect(),
+                  wxRect(Design(home, id) + offset,
+                         wxSize(button->GetIconWidth(), button->GetIconHeight())));
     }
     EXPECT_EQ(home.GetCloseButton()->GetIconWidth(), 67) << "the Home page's own Close icon";
 }
@@ -162,8 +166,8 @@ TEST_F(UisHome, TheWebButtonsOpenTheirAddressesWhenAllowed) {
         HomeDialog dialog;
         ASSERT_TRUE(dialog.OnInitDialog());
         StandInBrowser browser(c.status);
-        const app_ActionPermission previous = app_SetActionPermission(
-            [&](std::int32_t kind) { return kind != 1 || c.allowed; });
+        const app_ActionPermission previous =
+            app_SetActionPermission([&](std::int32_t kind) { return kind != 1 || c.allowed; });
         dynamic_cast<CButtonST*>(dialog.Home().GetControl(c.button))->Click();
         app_SetActionPermission(previous);
         if (!c.allowed) {
@@ -204,8 +208,7 @@ TEST_F(UisHome, TheTutorialButtonAsksForTheTutorialsContentsOnlyWithHelp) {
     });
     HomeDialog dialog;
     ASSERT_TRUE(dialog.OnInitDialog());
-    auto* tutorial =
-        dynamic_cast<CButtonST*>(dialog.Home().GetControl(uis_Home::kTutorialButton));
+    auto* tutorial = dynamic_cast<CButtonST*>(dialog.Home().GetControl(uis_Home::kTutorialButton));
     ASSERT_TRUE(tutorial->IsEnabled());
     tutorial->Click();
     ASSERT_EQ(asked.size(), 1u);

@@ -35,11 +35,10 @@ bool uis_Home::OnInitDialog() {
     m_offsetX = page.x > kPictureWidth ? (page.x - kPictureWidth) / 2 : 0;
     m_offsetY = page.y > kPictureHeight ? (page.y - kPictureHeight) / 2 : 0;
     const bool made = uis_PropertyPage::OnInitDialog();
-    for (const auto& [id, open] :
-         {std::pair{kPreDesignedButton, &uis_Home::OpenPreDesignedPage},
-          std::pair{kWebPageAButton, &uis_Home::OpenWebPageA},
-          std::pair{kWebPageBButton, &uis_Home::OpenWebPageB},
-          std::pair{kTutorialButton, &uis_Home::OpenTutorial}})
+    for (const auto& [id, open] : {std::pair{kPreDesignedButton, &uis_Home::OpenPreDesignedPage},
+                                   std::pair{kWebPageAButton, &uis_Home::OpenWebPageA},
+                                   std::pair{kWebPageBButton, &uis_Home::OpenWebPageB},
+                                   std::pair{kTutorialButton, &uis_Home::OpenTutorial}})
         Bind(
             wxEVT_BUTTON, [this, open](wxCommandEvent&) { (this->*open)(); }, ui_ToWindowId(id));
     return made;
@@ -51,8 +50,8 @@ void uis_Home::SetupAnchors() {
     AddAnchor(kBanner, 6);
     AddAnchor(kPicture, 7);
     // Registered after the base's, so Help and Close follow the picture too.
-    for (const std::uint32_t id : {kPreDesignedButton, kWebPageAButton, kWebPageBButton,
-                                   kTutorialButton, kHelp, kClose})
+    for (const std::uint32_t id :
+         {kPreDesignedButton, kWebPageAButton, kWebPageBButton, kTutorialButton, kHelp, kClose})
         AddAnchor(id, 0, kPicture);
 }
 
@@ -120,8 +119,8 @@ void uis_Home::StyleButtons() {
     }
     // Hovering repaints the picture's part under a button before the button itself.
     wxWindow* picture = GetControl(kPicture);
-    for (const std::uint32_t id : {kPreDesignedButton, kWebPageAButton, kWebPageBButton,
-                                   kTutorialButton, kHelp, kClose}) {
+    for (const std::uint32_t id :
+         {kPreDesignedButton, kWebPageAButton, kWebPageBButton, kTutorialButton, kHelp, kClose}) {
         auto* button = dynamic_cast<CButtonST*>(GetControl(id));
         if (!button)
             continue;

@@ -104,15 +104,13 @@ bool uis_Saved::OnInitDialog() {
     Bind(
         wxEVT_LISTBOX, [this](wxCommandEvent&) { OnSelectionChange(); }, ui_ToWindowId(kList));
     Bind(
-        wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) { OnOpenProject(); },
-        ui_ToWindowId(kList));
+        wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) { OnOpenProject(); }, ui_ToWindowId(kList));
     Bind(
         wxEVT_BUTTON, [this](wxCommandEvent&) { OnOpenProject(); }, ui_ToWindowId(kOpenProject));
     Bind(
         wxEVT_BUTTON, [this](wxCommandEvent&) { OnBrowse(); }, ui_ToWindowId(kBrowse));
     Bind(
-        wxEVT_CHECKBOX,
-        [this](wxCommandEvent& event) { m_openCopy = event.IsChecked() ? 1 : 0; },
+        wxEVT_CHECKBOX, [this](wxCommandEvent& event) { m_openCopy = event.IsChecked() ? 1 : 0; },
         ui_ToWindowId(kOpenCopy));
     return made;
 }
@@ -156,12 +154,13 @@ void uis_Saved::ApplyLook() {
     if (auto* back = dynamic_cast<cui_ColorStatic*>(GetControl(kOpenCopyBack)))
         back->SetColor(Wx(messageBack));
     for (const std::uint32_t id : {kOpenCopyLabel, kOpenCopyText})
-        StyleLabel(dynamic_cast<cui_Label*>(GetControl(id)), messageBack,
-                   look.GetOpenMessageText(), messageFont);
+        StyleLabel(dynamic_cast<cui_Label*>(GetControl(id)), messageBack, look.GetOpenMessageText(),
+                   messageFont);
 
     if (wxListBox* list = GetList()) {
         const uis_FontSetting font = look.GetFileListFont();
-        m_listFont = std::make_unique<ui_Font>(uis_CreateFont(font.face, font.pointSize, font.bold));
+        m_listFont =
+            std::make_unique<ui_Font>(uis_CreateFont(font.face, font.pointSize, font.bold));
         list->SetFont(m_listFont->GetWxFont());
         list->SetBackgroundColour(Wx(look.GetFileListBackground()));
         list->SetForegroundColour(Wx(look.GetFileListText()));

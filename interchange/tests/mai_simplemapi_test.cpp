@@ -18,11 +18,11 @@ TEST(MaiMAPIRecipientVector, AddressesEachRecipientByNameOrElseByItsAddress) {
     const std::vector<typ_String> addresses = {"ann@example.org", "bo@example.org", ""};
     mai_MAPIRecipientVector recipients(names, addresses);
     ASSERT_EQ(recipients.Build(), 3u);
-    EXPECT_EQ(recipients.GetRecipients(),
-              (std::vector<mai_MapiRecipient>{
-                  {mai_kMapiTo, "SMTP:ann@example.org", "Ann Lee"},
-                  {mai_kMapiTo, "SMTP:bo@example.org", "SMTP:bo@example.org"},
-                  {mai_kMapiTo, "", "Bo"}}));
+    EXPECT_EQ(
+        recipients.GetRecipients(),
+        (std::vector<mai_MapiRecipient>{{mai_kMapiTo, "SMTP:ann@example.org", "Ann Lee"},
+                                        {mai_kMapiTo, "SMTP:bo@example.org", "SMTP:bo@example.org"},
+                                        {mai_kMapiTo, "", "Bo"}}));
 
     const std::vector<typ_String> fewerNames = {"Cy"};
     mai_MAPIRecipientVector unnamed(fewerNames, addresses);
@@ -72,9 +72,9 @@ TEST(MaiSimpleMAPI, HandsTheAddressesSubjectAndFileToTheMailProgram) {
     ASSERT_EQ(lines.size(), 7u);
     EXPECT_EQ(std::filesystem::path(lines[4]).filename(), "Party Project.qn");
     lines[4] = "(copy)";
-    EXPECT_EQ(lines, (std::vector<std::string>{"--utf8", "--subject", "Party \xc3\xa9t\xc3\xa9",
-                                               "--attach", "(copy)", "ann@example.org",
-                                               "bo@example.org"}))
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"--utf8", "--subject", "Party \xc3\xa9t\xc3\xa9",
+                                        "--attach", "(copy)", "ann@example.org", "bo@example.org"}))
         << "no display names, the subject in UTF-8";
 
     ASSERT_TRUE(mapi.SendMail("Empty", {}, {}, project));
