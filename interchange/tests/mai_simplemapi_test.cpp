@@ -2,6 +2,8 @@
 // stand-in mail program named by QN_MAIL_COMMAND receives.
 #include "interchange/mai/simplemapi.h"
 
+#include "interchange/tests/mai_standinmailer.h"
+
 #include "testdata/tempfolder.h"
 
 #include <gtest/gtest.h>
@@ -48,27 +50,16 @@ TEST(MaiSimpleMAPI, ASessionIsOpenFromLogonToLogoff) {
 
 TEST(MaiSimpleMAPI, HandsTheAddressesSubjectAndFileToTheMailProgram) {
     const testdata::TempFolder folder;
-    const std::filesystem::path command = folder.Path() / "mailer";
-    const std::filesystem::path out = folder.Path() / "out";
-    std::ofstream(command) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << out.string() << "'\n";
-    std::filesystem::permissions(command, std::filesystem::perms::owner_all);
-    setenv("QN_MAIL_COMMAND", command.c_str(), 1);
+    const mai_test::StandInMailer mailer(folder);
     const std::string project = folder.File("Party Project.qn");
     std::ofstream(project) << "project";
-    const auto arguments = [&] {
-        std::ifstream text(out);
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(text, line);)
-            lines.push_back(line);
-        return lines;
-    };
 
     mai_SimpleMAPI mapi;
     bool cancelled = false;
     ASSERT_TRUE(mapi.Logon(cancelled));
     ASSERT_TRUE(mapi.SendMail("Party \xe9t\xe9", {"Ann Lee", ""},
                               {"ann@example.org", "bo@example.org"}, project));
-    std::vector<std::string> lines = arguments();
+    std::vector<std::string> lines = mailer.Arguments();
     ASSERT_EQ(lines.size(), 7u);
     EXPECT_EQ(std::filesystem::path(lines[4]).filename(), "Party Project.qn");
     lines[4] = "(copy)";
@@ -78,7 +69,7 @@ TEST(MaiSimpleMAPI, HandsTheAddressesSubjectAndFileToTheMailProgram) {
         << "no display names, the subject in UTF-8";
 
     ASSERT_TRUE(mapi.SendMail("Empty", {}, {}, project));
-    EXPECT_EQ(arguments().size(), 5u) << "no recipients: the user adds them in the mail program";
+    EXPECT_EQ(mailer.Arguments().size(), 5u)
+        << "no recipients: the user adds them in the mail program";
     EXPECT_FALSE(mapi.SendMail("Gone", {}, {}, folder.File("missing.qn")));
-    unsetenv("QN_MAIL_COMMAND");
 }

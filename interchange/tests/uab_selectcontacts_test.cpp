@@ -4,6 +4,7 @@
 #include "interchange/uab/selectcontacts.h"
 
 #include "interchange/mai/simplemapi.h"
+#include "interchange/tests/mai_standinmailer.h"
 
 #include "addressbook_engine/interfaces.h"
 #include "core/typ/loadstring.h"
@@ -230,11 +231,7 @@ TEST_F(UabSelectContacts, ThePickedRecipientsReachTheMailProgramWithTheProject) 
     Add({"Ann", "Smith", "ann@example.org"});
     Add({"Bo", "Zeller", "bo@example.org"});
     Add({"Cy", "Young", "cy@example.org"});
-    const std::filesystem::path command = m_folder.Path() / "mailer";
-    const std::filesystem::path out = m_folder.Path() / "out";
-    std::ofstream(command) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << out.string() << "'\n";
-    std::filesystem::permissions(command, std::filesystem::perms::owner_all);
-    setenv("QN_MAIL_COMMAND", command.c_str(), 1);
+    const mai_test::StandInMailer mailer(m_folder);
     const std::string project = m_folder.File("Party.qn");
     std::ofstream(project) << "project";
 
@@ -256,11 +253,7 @@ TEST_F(UabSelectContacts, ThePickedRecipientsReachTheMailProgramWithTheProject) 
     bool cancelled = false;
     ASSERT_TRUE(mapi.Logon(cancelled));
     ASSERT_TRUE(mapi.SendMail("Party", dialog.GetNames(), dialog.GetAddresses(), project));
-    unsetenv("QN_MAIL_COMMAND");
-    std::ifstream text(out);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(text, line);)
-        lines.push_back(line);
+    const std::vector<std::string> lines = mailer.Arguments();
     ASSERT_EQ(lines.size(), 7u);
     EXPECT_EQ(lines[5], "ann@example.org");
     EXPECT_EQ(lines[6], "bo@example.org");
