@@ -6,6 +6,7 @@
 #include "app/app/frames.h"
 #include "app/app/view.h"
 #include "app/cui/toolbars.h"
+#include "app/tests/app_browserfixture.h"
 
 #include "view/vcw/viewcontext.h"
 
@@ -50,6 +51,8 @@ extern char** environ;
 
 namespace {
 
+using app_test::StandInBrowser;
+
 app_BasicApplication& App() {
     return *app_GetApplication();
 }
@@ -74,31 +77,6 @@ protected:
                                           m_messages.push_back(r.text);
                                           return int(ui_kIdOk);
                                       }};
-};
-
-// An "xdg-open" first on the search path that writes its arguments, one a line, to a file and
-// ends with the given status.
-class StandInBrowser {
-public:
-    explicit StandInBrowser(int status) : m_path(std::getenv("PATH") ? std::getenv("PATH") : "") {
-        const auto program = m_folder.Path() / "xdg-open";
-        std::ofstream(program) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << Output().string()
-                               << "'\nexit " << status << "\n";
-        std::filesystem::permissions(program, std::filesystem::perms::owner_all);
-        setenv("PATH", (m_folder.Path().string() + ":" + m_path).c_str(), 1);
-    }
-    ~StandInBrowser() { setenv("PATH", m_path.c_str(), 1); }
-
-    std::filesystem::path Output() const { return m_folder.Path() / "arguments"; }
-    std::string Arguments() const {
-        std::stringstream text;
-        text << std::ifstream(Output()).rdbuf();
-        return text.str();
-    }
-
-private:
-    testdata::TempFolder m_folder;
-    std::string m_path;
 };
 
 } // namespace

@@ -1,6 +1,12 @@
 #include "app/tests/uis_fixture.h"
 
+#include "app/app/application.h"
+#include "app/app/document.h"
+#include "app/uis/savedpage.h"
+#include "document/doc/commandcontroller.h"
+
 #include <wx/app.h>
+#include <wx/docview.h>
 
 #include <memory>
 #include <utility>
@@ -57,6 +63,27 @@ void Pump() {
         wxTheApp->ProcessPendingEvents();
         wxYield();
     }
+}
+
+bool SaveProject(const std::filesystem::path& path, int pages) {
+    app_BasicApplication* app = app_GetApplication();
+    if (!app || !app->NewProject())
+        return false;
+    app_BasicDocument* project = app->GetActiveDocument();
+    for (int i = 1; i < pages; ++i)
+        project->GetCommandController().AddPage();
+    flt_Filters* filter = project->GetFilterProxy().GetObject();
+    const bool saved = filter && filter->Save(path.string(), *project->GetModel());
+    project->Modify(false);
+    app->GetDocManager()->CloseDocument(project, true);
+    return saved;
+}
+
+uis_Saved* FindSavedPage(const uis_Main& dialog) {
+    for (int i = 0; dialog.GetSheet() && i < dialog.GetSheet()->GetPageCount(); ++i)
+        if (auto* saved = dynamic_cast<uis_Saved*>(dialog.GetSheet()->GetPage(i)))
+            return saved;
+    return nullptr;
 }
 
 } // namespace uis_test

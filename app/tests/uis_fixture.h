@@ -7,6 +7,9 @@
 #include "platform/res/module.h"
 
 #include <cstdint>
+#include <filesystem>
+
+class uis_Saved;
 
 namespace uis_test {
 
@@ -46,5 +49,11 @@ public:
 
 // Runs the pending events a few times.
 void Pump();
+
+// Saves a new project of that many pages through the program's native filter; false when it
+// cannot be written.
+bool SaveProject(const std::filesystem::path& path, int pages);
+// The dialog's Saved Projects page; null without one.
+uis_Saved* FindSavedPage(const uis_Main& dialog);
 
 } // namespace uis_test

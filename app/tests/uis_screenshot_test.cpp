@@ -1,16 +1,23 @@
 // Pictures of the Select Project dialog's frame with the tests' pages, in the product's look and
-// with a blue sheet, for a person to look at. Alone in its program: other tests' windows must not
-// cover it.
+// with a blue sheet, of the catalogue pages, and of the product's Home and Saved Projects pages,
+// for a person to look at. Alone in its program: other tests' windows must not cover them.
 #include "app/tests/uis_catalogue.h"
 #include "app/tests/uis_fixture.h"
 #include "app/uis/designed.h"
 
+#include "app/app/application.h"
+#include "app/uis/savedpage.h"
+
+#include "core/reg/profiles.h"
 #include "core/reg/registry.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/screenshot.h"
 #include "platform/ui/system.h"
+#include "testdata/tempfolder.h"
 
 #include <gtest/gtest.h>
+
+#include <wx/listbox.h>
 
 #include <string>
 
@@ -75,5 +82,62 @@ TEST(UisScreenshot, PicturesOfTheCataloguePages) {
     ASSERT_NE(designed, nullptr);
     EXPECT_GT(designed->GetGrid()->GetItemCount(), 0);
     dialog.Hide();
+    ui_PinSystemSettings(false);
+}
+
+namespace {
+
+std::string Picture(const char* file) {
+    return std::string(QN_APP_TEST_OUTPUT_DIR) + "/" + file;
+}
+
+} // namespace
+
+TEST(UisScreenshot, PicturesOfTheHomePageAtItsSizeAndMaximised) {
+    ui_PinSystemSettings(true);
+    QN_SelectProjectDialog dialog;
+    ASSERT_TRUE(dialog.OnInitDialog());
+    dialog.GetSheet()->SetActivePage(0);
+    dialog.Show();
+    Pump();
+    EXPECT_TRUE(ui_WriteScreenPng(Picture("select_home.png"), &dialog));
+    // No window manager maximises under the virtual display: the dialog takes the screen's size.
+    const wxSize screen(ui_GetSystemMetric(ui_Metric::CxScreen),
+                        ui_GetSystemMetric(ui_Metric::CyScreen));
+    dialog.SetSize(wxRect(wxPoint(0, 0), screen));
+    const wxSize client = dialog.GetClientSize();
+    dialog.GetSheet()->ResizeToDialog(client.x, client.y);
+    Pump();
+    EXPECT_TRUE(ui_WriteScreenPng(Picture("select_home_maximised.png"), &dialog));
+    dialog.Hide();
+    ui_PinSystemSettings(false);
+}
+
+TEST(UisScreenshot, PictureOfTheSavedPageWithAThreePageProjectPreviewed) {
+    ui_PinSystemSettings(true);
+    const testdata::TempFolder folder;
+    ASSERT_TRUE(SaveProject(folder.Path() / "Party.qn", 3));
+    ASSERT_TRUE(SaveProject(folder.Path() / "Calendar.qn", 1));
+    ASSERT_TRUE(prf_SetSaveAndOpenFolder(folder.Path().string()));
+    {
+        QN_SelectProjectDialog dialog;
+        dialog.SetExtensionList(&app_GetApplication()->GetProjectExtensions());
+        ASSERT_TRUE(dialog.OnInitDialog());
+        uis_Saved* page = FindSavedPage(dialog);
+        ASSERT_NE(page, nullptr);
+        for (int i = 0; i < dialog.GetSheet()->GetPageCount(); ++i)
+            if (dialog.GetSheet()->GetPage(i) == page)
+                dialog.GetSheet()->SetActivePage(i);
+        dialog.Show();
+        Pump();
+        auto* list = dynamic_cast<wxListBox*>(page->GetControl(uis_Saved::kList));
+        list->SetSelection(list->FindString("Party.qn"));
+        page->OnSelectionChange();
+        Pump();
+        EXPECT_NE(page->GetPreviewDocument(), nullptr);
+        EXPECT_TRUE(ui_WriteScreenPng(Picture("select_saved.png"), &dialog));
+        dialog.Hide();
+    }
+    prf_SetSaveAndOpenFolder("");
     ui_PinSystemSettings(false);
 }

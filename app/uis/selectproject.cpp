@@ -6,6 +6,8 @@
 #include "app/uis/blanks.h"
 #include "app/uis/customsettings.h"
 #include "app/uis/designed.h"
+#include "app/uis/homepage.h"
+#include "app/uis/savedpage.h"
 #include "editors/cui/paint.h"
 #include "editors/cui/resizelayout.h"
 
@@ -168,16 +170,9 @@ void uis_PropertyPage::StyleButtons() {
                             GetHelpIconDisabled());
     const std::int32_t style = Look().GetButtonStyle();
     if (style == 0) {
-        for (CButtonST* button : {help, close}) {
-            if (!button)
-                continue;
-            button->SetCaptionShown(false);
-            button->SetEdgeDrawn(false);
-            button->SetParentBackground(false);
-            button->SetBackgroundSource(this, [this](ui_Canvas& canvas, const wxRect& area) {
-                PaintWallpaper(canvas, area);
-            });
-        }
+        for (CButtonST* button : {help, close})
+            if (button)
+                StyleIconButton(*button);
         // Help keeps the right and bottom of its template rectangle; Close goes 2 pixels left
         // of it, on the same bottom line.
         if (help && help->GetIconWidth() > 0) {
@@ -197,18 +192,28 @@ void uis_PropertyPage::StyleButtons() {
     }
     if (style != 1)
         return;
-    for (CButtonST* button : {help, close}) {
-        if (!button)
-            continue;
-        const wxColour back = Wx(Look().GetPageButtonBackground());
-        const wxColour text = Wx(Look().GetPageButtonText());
-        button->SetHoverBackColor(back, false);
-        button->SetRestBackColor(back, false);
-        button->SetHoverTextColor(text, false);
-        button->SetRestTextColor(text, false);
-        button->SetFlatLook(Look().GetFlatButtons());
-        button->SetCaptionFont(GetButtonFont());
-    }
+    for (CButtonST* button : {help, close})
+        if (button)
+            StyleColouredButton(*button);
+}
+
+void uis_PropertyPage::StyleIconButton(CButtonST& button) {
+    button.SetCaptionShown(false);
+    button.SetEdgeDrawn(false);
+    button.SetParentBackground(false);
+    button.SetBackgroundSource(
+        this, [this](ui_Canvas& canvas, const wxRect& area) { PaintWallpaper(canvas, area); });
+}
+
+void uis_PropertyPage::StyleColouredButton(CButtonST& button) {
+    const wxColour back = Wx(Look().GetPageButtonBackground());
+    const wxColour text = Wx(Look().GetPageButtonText());
+    button.SetHoverBackColor(back, false);
+    button.SetRestBackColor(back, false);
+    button.SetHoverTextColor(text, false);
+    button.SetRestTextColor(text, false);
+    button.SetFlatLook(Look().GetFlatButtons());
+    button.SetCaptionFont(GetButtonFont());
 }
 
 std::uint32_t uis_PropertyPage::GetCloseIconNormal() const {
@@ -655,6 +660,8 @@ QN_SelectProjectDialog::QN_SelectProjectDialog() : uis_Main(26603, nullptr) {}
 
 void QN_SelectProjectDialog::CreatePages() {
     // The Home, Pre-Designed, Blank and Saved pages are added here as their classes come.
+    AddPage(std::make_unique<QN_SelectHomePanel>(*this));
     AddPage(std::make_unique<QN_SelectDesignedPanel>(*this));
     AddPage(std::make_unique<QN_SelectBlanksPanel>(*this));
+    AddPage(std::make_unique<QN_SelectSavedPanel>(*this));
 }

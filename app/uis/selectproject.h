@@ -85,6 +85,10 @@ protected:
     bool OnInitDialog() override;
     // The look settings of the run.
     const uis_CustomSettings& Look() const;
+    // Button style 0: the icon alone, over the wallpaper. Style 1: the page's button colours,
+    // flat setting and font.
+    void StyleIconButton(CButtonST& button);
+    void StyleColouredButton(CButtonST& button);
 
 private:
     void OnPaint(wxPaintEvent& event);

@@ -15,19 +15,14 @@ namespace {
 
 constexpr std::uint32_t kDatabaseKeyString = 25100;
 constexpr std::uint32_t kDatabaseValueString = 25101;
-constexpr std::size_t kMaxPathBytes = 1024;
 
 // Engine calls answer results; a failing one is raised and becomes umm_EngineError.
 void Check(HRESULT result) {
-    if (com_Failed(result))
-        throw com_Error(result);
+    umm_CheckEngineResult(result);
 }
 
 com_BstrPtr Text(std::string_view text) {
-    com_BstrPtr bstr(com_BstrFromCp1252(text));
-    if (!bstr)
-        throw std::bad_alloc();
-    return bstr;
+    return umm_EngineText(text);
 }
 
 // The text of an engine value: empty for no value, the string itself, or the text form of a
@@ -70,26 +65,6 @@ typ_String JoinLines(const typ_String& text) {
     return joined;
 }
 
-// The database path of the machine-wide setting, when it is a string of at most 1,024 bytes.
-bool DatabasePath(typ_String& path) {
-    typ_String keyName;
-    typ_String valueName;
-    if (!typ_LoadString(keyName, kDatabaseKeyString) ||
-        !typ_LoadString(valueName, kDatabaseValueString))
-        return false;
-    registry_Key key;
-    registry_Value value;
-    if (registry_Key::Open(registry_Root::LocalMachine, keyName, registry_Access::Read, key) !=
-            registry_Status::Ok ||
-        key.QueryValue(valueName, value) != registry_Status::Ok ||
-        value.type != kRegistryTypeString || value.data.size() > kMaxPathBytes)
-        return false;
-    const std::string_view bytes(reinterpret_cast<const char*>(value.data.data()),
-                                 value.data.size());
-    path = bytes.substr(0, bytes.find('\0'));
-    return true;
-}
-
 // Runs an engine step; an engine error, raised or out of memory, becomes umm_EngineError.
 template <class Step>
 std::int32_t Guarded(Step&& step) {
@@ -109,6 +84,38 @@ bool umm_IsAddressBookEngineAvailable() {
     return com_Succeeded(com_CoCreateInstance(CLSID_AddressBook, nullptr, CLSCTX_INPROC_SERVER,
                                               IID_IAddressBook, engine.VoidOut())) &&
            engine;
+}
+
+void umm_CheckEngineResult(HRESULT result) {
+    if (com_Failed(result))
+        throw com_Error(result);
+}
+
+com_BstrPtr umm_EngineText(std::string_view text) {
+    com_BstrPtr bstr(com_BstrFromCp1252(text));
+    if (!bstr)
+        throw std::bad_alloc();
+    return bstr;
+}
+
+bool umm_ReadAddressBookPath(std::uint32_t keyString, std::uint32_t valueString,
+                             typ_String& path) {
+    constexpr std::size_t kMaxPathBytes = 1024;
+    typ_String keyName;
+    typ_String valueName;
+    if (!typ_LoadString(keyName, keyString) || !typ_LoadString(valueName, valueString))
+        return false;
+    registry_Key key;
+    registry_Value value;
+    if (registry_Key::Open(registry_Root::LocalMachine, keyName, registry_Access::Read, key) !=
+            registry_Status::Ok ||
+        key.QueryValue(valueName, value) != registry_Status::Ok ||
+        value.type != kRegistryTypeString || value.data.size() > kMaxPathBytes)
+        return false;
+    const std::string_view bytes(reinterpret_cast<const char*>(value.data.data()),
+                                 value.data.size());
+    path = bytes.substr(0, bytes.find('\0'));
+    return true;
 }
 
 umm_AddressBookDataSource::umm_AddressBookDataSource() = default;
@@ -132,7 +139,7 @@ std::int32_t umm_AddressBookDataSource::OpenBook() {
 
 std::int32_t umm_AddressBookDataSource::OpenBookWith(IAddressBook& book) {
     typ_String path;
-    if (!DatabasePath(path))
+    if (!umm_ReadAddressBookPath(kDatabaseKeyString, kDatabaseValueString, path))
         return umm_CannotOpen;
     std::int32_t opened = 0;
     Check(book.Open(com_BstrPtr(com_BstrFromUtf8(path)).get(), &opened));

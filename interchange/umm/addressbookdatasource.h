@@ -3,9 +3,12 @@
 #pragma once
 
 #include "interchange/umm/datasource.h"
+#include "platform/com/bstr.h"
 #include "platform/com/ref.h"
+#include "platform/com/result.h"
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 class IAddressBook;
@@ -14,6 +17,17 @@ class IAddressEntry;
 // Whether the engine's AddressBook class can be made (the object is released at once). The
 // calling thread must have initialised the object runtime.
 bool umm_IsAddressBookEngineAvailable();
+
+// Raises com_Error for a failed engine call.
+void umm_CheckEngineResult(HRESULT result);
+// A Windows-1252 text as an engine string; std::bad_alloc when it cannot be made.
+com_BstrPtr umm_EngineText(std::string_view text);
+
+// The address book's database path from the machine-wide setting whose key and value names are
+// those strings; false when the strings, the key or the value are missing, or the value is no
+// string of at most 1,024 bytes.
+bool umm_ReadAddressBookPath(std::uint32_t keyString, std::uint32_t valueString,
+                             typ_String& path);
 
 // Opens the book named by the machine-wide database setting through the engine's AddressBook
 // class, once per source; the open book is kept until the source is destroyed. The calling

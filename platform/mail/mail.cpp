@@ -2,9 +2,12 @@
 
 #include "platform/shell/open.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <string_view>
 #include <system_error>
 
 #include <unistd.h>
@@ -42,6 +45,26 @@ AttachmentFolders& Folders() {
     return folders;
 }
 
+// Whether an address can go to the mail program as one plain recipient: not read as an option,
+// not a second recipient or a parameter of a mail address, nothing that ends a line.
+bool IsPlainAddress(const std::string& address) {
+    if (address.empty() || address.front() == '-')
+        return false;
+    constexpr std::string_view kSeparators = "?&,;<>";
+    return std::ranges::none_of(address, [&](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte <= 0x20 || byte == 0x7F || kSeparators.find(c) != std::string_view::npos;
+    });
+}
+
+// Control characters and line breaks become spaces, so the subject stays one line.
+std::string OneLine(std::string text) {
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = ' ';
+    return text;
+}
+
 bool IsExecutable(const fs::path& path) {
     std::error_code error;
     return fs::is_regular_file(path, error) && access(path.c_str(), X_OK) == 0;
@@ -76,7 +99,7 @@ bool mai_IsMailAvailable() {
 bool mai_SendMail(const mai_Message& message) {
     std::vector<std::string> arguments{mai_GetMailCommand(), "--utf8"};
     if (!message.subject.empty())
-        arguments.insert(arguments.end(), {"--subject", message.subject});
+        arguments.insert(arguments.end(), {"--subject", OneLine(message.subject)});
     if (!message.body.empty())
         arguments.insert(arguments.end(), {"--body", message.body});
     if (!message.attachments.empty()) {
@@ -91,9 +114,12 @@ bool mai_SendMail(const mai_Message& message) {
             arguments.insert(arguments.end(), {"--attach", copy.string()});
         }
     }
-    // An address starting with "-" would read as an option.
-    for (const auto& recipient : message.recipients)
-        if (!recipient.empty() && recipient[0] != '-')
+    for (const auto& recipient : message.recipients) {
+        if (IsPlainAddress(recipient))
             arguments.push_back(recipient);
+        else if (!recipient.empty())
+            std::fprintf(stderr, "mail: the recipient \"%s\" is left out\n",
+                         OneLine(recipient).c_str());
+    }
     return shell_Run(arguments) == shell_kOpened;
 }

@@ -23,6 +23,8 @@ bool mai_IsMailAvailable();
 // Copies the attachments into a private folder (so the caller may remove its files at once and a
 // mail program that reads them after its command returned still finds them), runs the mail
 // program with "--utf8", "--subject", "--body", an "--attach" per file and the recipients, and
-// waits for it. The copies stay until this process ends. False when a copy cannot be made or the
+// waits for it. The subject's control characters and line breaks become spaces; a recipient that
+// starts with "-" or holds white space, a control character or one of ?&,;<> is left out (and
+// logged), so that none reads as an option, a second recipient or a parameter of an address. The copies stay until this process ends. False when a copy cannot be made or the
 // program cannot be started or reports failure.
 bool mai_SendMail(const mai_Message& message);

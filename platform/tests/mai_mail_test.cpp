@@ -83,3 +83,37 @@ TEST_F(MaiMail, FailuresAndAvailability) {
 }
 
 } // namespace
+
+TEST_F(MaiMail, AddressesThatCouldChangeTheCommandAreLeftOutAndTheSubjectStaysOneLine) {
+    Install(0);
+    struct Case {
+        const char* address;
+        bool passed;
+    };
+    constexpr Case kCases[] = {
+        {"a@example.org", true},
+        {"Ann.Lee+news@example.org", true},
+        {"-x@example.org", false},
+        {"a@b?cc=c@d", false},
+        {"a@b&body=x", false},
+        {"a@b,c@d", false},
+        {"a@b;c@d", false},
+        {"Ann <a@b>", false},
+        {"a@b\nc@d", false},
+        {"a@b\tc", false},
+        {"a\x7f@b", false},
+    };
+    std::vector<std::string> recipients;
+    std::vector<std::string> expected = {"--utf8", "--subject", "Hello  there  "};
+    for (const Case& c : kCases) {
+        recipients.push_back(c.address);
+        if (c.passed)
+            expected.push_back(c.address);
+    }
+    ASSERT_TRUE(mai_SendMail({"Hello\r\nthere\x01\t", {}, recipients, {}}));
+    std::istringstream text(Output());
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(text, line);)
+        lines.push_back(line);
+    EXPECT_EQ(lines, expected);
+}
