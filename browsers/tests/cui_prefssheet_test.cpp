@@ -46,6 +46,8 @@ public:
     bool IsWritable(const fs::path&) override { return true; }
     std::string GetActiveProjectPath() override { return projectPath; }
     std::string GetActiveProjectTitle() override { return projectTitle; }
+    fs::path MakeTempProjectName() override { return {}; }
+    typ_String GetCatalogLayoutId(std::int32_t) override { return {}; }
     fs::path pictures;
     std::string projectPath;
     std::string projectTitle;
