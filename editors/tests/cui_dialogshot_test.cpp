@@ -56,9 +56,10 @@ TEST(CuiDialogShot, WritesTheNamedDialogAndRefusesBadInput) {
                       fs::copy_options::overwrite_existing, error);
     }
 
-    // The calendar, zoom and page dialogs; the last four on the project's second page.
+    // The calendar, zoom, page and text dialogs; those that show a page on the project's second.
     for (const std::string name :
-         {"calendar", "zoom", "page-numbers", "add-pages", "delete-pages", "goto-page"}) {
+         {"calendar", "zoom", "page-numbers", "add-pages", "delete-pages", "goto-page", "tabs",
+          "special-characters", "list", "link-boxes", "dimensions", "item-dimensions"}) {
         SCOPED_TRACE(name);
         const std::string shot = folder.File(name + ".png");
         ASSERT_EQ(RunTool(name + " --project " + project + " --select 1 --out " + shot), 0);
