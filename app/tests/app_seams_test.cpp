@@ -49,7 +49,7 @@ TEST(AppSeams, RegisteringEveryBuiltLibraryLeavesOnlyTheUnbuiltSeamsEmpty) {
     aim_addin::Instance().Reset();
 }
 
-TEST(AppSeams, OnlyTheHtmlAndGifExportEntryPointsWaitForTheirCommands) {
+TEST(AppSeams, OnlyTheHtmlExportEntryPointWaitsForItsCommand) {
     testdata::EditorsWorld world;
     auto* log = static_cast<dia_CaptureLog*>(
         dia_DiagnosticLogger::Instance().AddSink(std::make_unique<dia_CaptureLog>(9)));
@@ -65,12 +65,8 @@ TEST(AppSeams, OnlyTheHtmlAndGifExportEntryPointsWaitForTheirCommands) {
         (void)controller.PasteText(transfer, &nothing);
     }
     const std::vector<typ_String> texts = log->GetTexts();
-    for (const char* command : {"flt_cmdExportDocumentAsGif"})
-        EXPECT_EQ(std::count(texts.begin(), texts.end(),
-                             typ_String(command) + " - nothing installed"),
-                  1)
-            << command;
-    for (const char* command : {"flt_cmdExportGraphic", "clp_cmdCopyObjects",
+    for (const char* command : {"flt_cmdExportGraphic", "flt_cmdExportDocumentAsGif",
+                                "clp_cmdCopyObjects",
                                 "clp_cmdPasteObjects", "clp_cmdCopyPubText", "clp_cmdPastePubText"})
         EXPECT_EQ(std::count(texts.begin(), texts.end(),
                              typ_String(command) + " - nothing installed"),

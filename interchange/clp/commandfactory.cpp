@@ -1,6 +1,7 @@
 #include "interchange/clp/commandfactory.h"
 
 #include "interchange/clp/clipboardcommands.h"
+#include "interchange/flt/gifexport.h"
 #include "interchange/flt/graphicexport.h"
 #include "interchange/flt/importgraphic.h"
 
@@ -69,7 +70,8 @@ clp_CommandPtr clp_CommandFactoryImpl::MakeExportHtml(const typ_String&, doc_Doc
     return NotBuilt("flt_cmdExportHtml");
 }
 
-clp_CommandPtr clp_CommandFactoryImpl::MakeExportDocumentAsGif(const typ_String&, const typ_String&,
-                                                               doc_DocDocument&) {
-    return NotBuilt("flt_cmdExportDocumentAsGif");
+clp_CommandPtr clp_CommandFactoryImpl::MakeExportDocumentAsGif(const typ_String& name,
+                                                               const typ_String& path,
+                                                               doc_DocDocument& document) {
+    return std::make_unique<flt_cmdExportDocumentAsGif>(name, path, document);
 }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "interchange/clp/commandfactory.h"
+#include "interchange/flt/gifexport.h"
 #include "interchange/flt/graphicimport.h"
 
 #include "document/flt/filters.h"
@@ -17,12 +18,14 @@ aim_base* flt_FilterBroker::Create(std::string_view guidText) {
             return std::make_unique<flt_QN6Filter>();
         if (id == guid_MemoryFilter)
             return std::make_unique<flt_MemoryFilter>();
+        if (id == guid_ExportGif)
+            return std::make_unique<flt_ExportDocumentAsGif>();
         return nullptr;
     });
 }
 
 std::vector<typ_String> flt_FilterBroker::List() const {
-    return {guid_QN6Filter.GetString(), guid_MemoryFilter.GetString()};
+    return {guid_QN6Filter.GetString(), guid_MemoryFilter.GetString(), guid_ExportGif.GetString()};
 }
 
 void flt_RegisterInterchange() {

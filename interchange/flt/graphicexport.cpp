@@ -91,17 +91,6 @@ imk_Bitmap ToBitmap(const gfx_CairoDevice& dc) {
     return bitmap;
 }
 
-// Written beside the target under a fresh name and renamed over it once whole.
-flt_ExportResult WriteOver(const typ_String& path, const std::vector<std::uint8_t>& bytes) {
-    auto replacement = storage_ReplacementFile::Begin(std::filesystem::path(path));
-    if (!replacement.object)
-        return flt_ExportResult::WriteFailed;
-    std::FILE* file = replacement.object->GetFile();
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() ||
-        storage_Failed(replacement.object->Finish()))
-        return flt_ExportResult::WriteFailed;
-    return flt_ExportResult::Done;
-}
 
 // Hides an object's "visible" while it lives, then gives the remembered value back.
 class HiddenWhileDrawn {
@@ -131,6 +120,17 @@ prs_ObjectProxy FirstChild(const prs_ObjectProxy& object) {
 }
 
 } // namespace
+
+flt_ExportResult flt_WriteReplacing(const typ_String& path, const std::vector<std::uint8_t>& bytes) {
+    auto replacement = storage_ReplacementFile::Begin(std::filesystem::path(path));
+    if (!replacement.object)
+        return flt_ExportResult::WriteFailed;
+    std::FILE* file = replacement.object->GetFile();
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() ||
+        storage_Failed(replacement.object->Finish()))
+        return flt_ExportResult::WriteFailed;
+    return flt_ExportResult::Done;
+}
 
 int flt_GraphicObjectExport::Save(const typ_String& path, vcw_ViewContext& view, int formatCode,
                                   int bitsPerPixel, int qualityFactor) {
@@ -171,7 +171,7 @@ int flt_GraphicObjectExport::SaveObjects(const typ_String& path,
         } catch (const imk_Error&) {
             return m_result = Code(flt_ExportResult::EncoderFailed);
         }
-        m_result = Code(WriteOver(path, bytes));
+        m_result = Code(flt_WriteReplacing(path, bytes));
     } catch (...) {
         m_result = Code(flt_ExportResult::Failed);
     }

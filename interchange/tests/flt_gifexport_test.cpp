@@ -1,0 +1,201 @@
+// The animated GIF export on generated projects: the frame size of the largest page, one frame
+// per page with content read back by ImageMagick, the border, and the failures that leave no
+// file behind. The first frame is kept as build/interchange/tests/gif_frame1.png.
+#include "interchange/flt/gifexport.h"
+
+#include "interchange/flt/filterbroker.h"
+
+#include "core/aim/addin.h"
+#include "core/gel/builder.h"
+#include "core/gel/primitives.h"
+#include "core/gel/record.h"
+#include "core/prs/accessors.h"
+#include "core/typ/guids.h"
+#include "core/xtp/keys.h"
+#include "document/doc/commandcontroller.h"
+#include "document/doc/document.h"
+#include "document/doc/registration.h"
+#include "document/flt/filters.h"
+#include "platform/imaging/bitmap.h"
+#include "platform/imaging/codec.h"
+#include "repository/rep/graphicobject.h"
+#include "repository/rep/register.h"
+#include "resources/resourcedll.h"
+#include "testdata/doc/projects.h"
+#include "testdata/doc/standins.h"
+#include "testdata/filecontents.h"
+#include "testdata/tempfolder.h"
+#include "view/vcw/viewcontext.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Output(const std::string& command) {
+    std::string text;
+    if (FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r")) {
+        char buffer[512];
+        while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+            text.append(buffer, n);
+        if (::pclose(pipe) != 0)
+            text.clear();
+    }
+    return text;
+}
+
+// A black square over the whole graphic.
+prs_ObjectProxy Square(doc_DocDocument& doc) {
+    const auto graphic = doc.CreateObject(guid_GraphicType);
+    gel_pcBuilder builder;
+    builder.Begin('m');
+    const Point2<float> start[] = {{0, 0}};
+    builder.AddPoints(start);
+    builder.Begin('l');
+    const Point2<float> line[] = {{100, 0}, {100, 100}, {0, 100}, {0, 0}};
+    builder.AddPoints(line);
+    auto* element = static_cast<rep_GraphicObject&>(*graphic.GetObject()).AddElement();
+    element->SetPrimitives(builder.Finish());
+    auto record = std::make_unique<gel_ElementRecord>();
+    record->fill = 1;
+    record->stroke = 1;
+    record->colors = {{17, 17}}; // black in the built-in palette
+    element->SetRecord(std::move(record));
+    prs_SetLongByProxy(graphic, pk_originalwidth, 100);
+    prs_SetLongByProxy(graphic, pk_originalheight, 100);
+    return graphic;
+}
+
+class FltGifExport : public ::testing::Test {
+protected:
+    FltGifExport() {
+        aim_addin::Instance().Reset();
+        doc_RegisterDocumentModel();
+        rep_RegisterRepository();
+        flt_RegisterInterchange();
+    }
+    ~FltGifExport() override {
+        document.reset();
+        rep_UnregisterRepository();
+        aim_addin::Instance().Reset();
+    }
+
+    // Pages of the sizes; those marked with content get a square in their middle.
+    void MakeProject(const std::vector<std::pair<std::int32_t, std::int32_t>>& sizes,
+                     const std::vector<bool>& content) {
+        prs_ObjectProxy settings;
+        document = doc_test::MakeProjectRoot(filter, guid_EmbeddedGraphicsTemplate, settings);
+        for (std::size_t i = 0; i < sizes.size(); ++i) {
+            prs_ObjectProxy face, layer;
+            const prs_ObjectProxy canvas =
+                tpl_Templates::AddCanvas(*document, settings, &face, &layer);
+            for (const auto& object : {canvas, face}) {
+                prs_PutQuantity(*object.GetObject(), pk_width, xtp_Quantity(sizes[i].first));
+                prs_PutQuantity(*object.GetObject(), pk_height, xtp_Quantity(sizes[i].second));
+            }
+            prs_PutQuantity(*layer.GetObject(), pk_locked, xtp_Quantity(false));
+            prs_PutQuantity(*layer.GetObject(), pk_visible, xtp_Quantity(true));
+            if (!content[i])
+                continue;
+            const auto site = tpl_CreateSite(*document, layer, Square(*document), -1);
+            prs_SetLongByProxy(site, pk_xpos, sizes[i].first / 4);
+            prs_SetLongByProxy(site, pk_ypos, sizes[i].second / 4);
+            prs_SetLongByProxy(site, pk_width, sizes[i].first / 2);
+            prs_SetLongByProxy(site, pk_height, sizes[i].second / 2);
+            prs_SetBoolByProxy(site, pk_visible, true);
+        }
+    }
+
+    bool Export(const fs::path& path) {
+        flt_ExportDocumentAsGif exporter;
+        return exporter.Save(path.string(), *document);
+    }
+
+    QN_ResourceDLL resources;
+    doc_test::ClassMakers makers;
+    const aim_SeamGuard storyMaker{mre_SetClassMaker, mre_ObjectClass::PublishingObject,
+                                   doc_test::MakerOf<doc_test::TestPubStory>()};
+    testdata::TempFolder folder;
+    flt_QN6Filter filter;
+    std::unique_ptr<doc_DocDocument> document;
+};
+
+TEST_F(FltGifExport, TheLargestPageSetsTheFrameSize) {
+    const struct {
+        float width, height;
+        std::int32_t frameWidth, frameHeight;
+    } cases[] = {{75000, 100000, 292, 390}, {110000, 85000, 680, 525}, {100000, 100000, 390, 390}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        std::int32_t w = 0, h = 0;
+        flt_ExportDocumentAsGif::GetFrameSize(c.width, c.height, w, h);
+        EXPECT_EQ(w, c.frameWidth);
+        EXPECT_EQ(h, c.frameHeight);
+    }
+}
+
+TEST_F(FltGifExport, EveryPageWithContentBecomesAFourSecondFrameInABlackBorder) {
+    MakeProject({{75000, 100000}, {75000, 100000}, {50000, 50000}}, {true, false, true});
+    const fs::path gif = folder.Path() / "greeting.gif";
+    ASSERT_TRUE(Export(gif));
+
+    // Frame width, height and delay in hundredths, one line per frame; the animation loops.
+    EXPECT_EQ(Output("identify -format '%w %h %T\\n' '" + gif.string() + "'"),
+              "292 390 400\n292 390 400\n");
+    EXPECT_NE(Output("identify -verbose '" + gif.string() + "'").find("Iterations: 0"),
+              std::string::npos);
+
+    const auto bytes = testdata::FileBytes(gif);
+    const imk_Bitmap first = imk_Decode(bytes);
+    ASSERT_EQ(first.Size(), (imk_Size{292, 390}));
+    const auto dark = [](const imk_Color& c) { return c.r < 60 && c.g < 60 && c.b < 60; };
+    const auto light = [](const imk_Color& c) { return c.r > 200 && c.g > 200 && c.b > 200; };
+    EXPECT_TRUE(dark(first.GetPixel(1, 1)));
+    EXPECT_TRUE(dark(first.GetPixel(290, 388)));
+    EXPECT_TRUE(dark(first.GetPixel(146, 195))); // the square in the page's middle
+    EXPECT_TRUE(light(first.GetPixel(20, 20)));
+    std::error_code ignored;
+    fs::remove(fs::path(QN_TEST_OUTPUT_DIR) / "gif_frame1.png", ignored);
+    Output("convert '" + gif.string() + "[0]' '" +
+           (fs::path(QN_TEST_OUTPUT_DIR) / "gif_frame1.png").string() + "'");
+}
+
+TEST_F(FltGifExport, NothingToShowOrNowhereToWriteFailsAndLeavesNoFile) {
+    MakeProject({{75000, 100000}}, {false});
+    const fs::path old = folder.Path() / "old.gif";
+    std::ofstream(old) << "an old greeting";
+    EXPECT_FALSE(Export(old));
+    EXPECT_FALSE(fs::exists(old));
+
+    MakeProject({{75000, 100000}}, {true});
+    const fs::path blocked = folder.Path() / "file";
+    std::ofstream(blocked) << "a file, not a folder";
+    EXPECT_FALSE(Export(blocked / "greeting.gif"));
+}
+
+TEST_F(FltGifExport, TheBrokerMakesTheExporterOnceAndTheCommandReportsFailure) {
+    aim_factorybase* broker = aim_addin::Instance().FindFactory(guid_FilterBroker.GetString());
+    ASSERT_NE(broker, nullptr);
+    aim_base* made = broker->Create(guid_ExportGif.GetString());
+    EXPECT_NE(dynamic_cast<flt_ExportDocumentAsGif*>(made), nullptr);
+    EXPECT_EQ(broker->Create(guid_ExportGif.GetString()), made);
+    const auto listed = broker->List();
+    EXPECT_NE(std::find(listed.begin(), listed.end(), guid_ExportGif.GetString()), listed.end());
+
+    MakeProject({{110000, 85000}}, {true});
+    vcw_ViewContextImpl view(document.get());
+    doc_CommandController controller;
+    controller.Attach(view);
+    const fs::path gif = folder.Path() / "card.gif";
+    EXPECT_TRUE(controller.ExportAsGif(*document, gif.string()));
+    EXPECT_EQ(Output("identify -format '%w %h\\n' '" + gif.string() + "'"), "680 525\n");
+    EXPECT_FALSE(controller.ExportAsGif(*document, (folder.Path() / "none" / "x.gif").string()));
+}
+
+} // namespace
