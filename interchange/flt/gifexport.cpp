@@ -40,22 +40,6 @@ std::int32_t Long(const prs_ObjectProxy& object, std::string_view name) {
     return value;
 }
 
-// The page's caption: a face's reserved first child, or that of the first face of a canvas
-// that has one.
-prs_ObjectProxy FindCaptionObject(const prs_ObjectProxy& page) {
-    const auto object = prs_Resolve(page);
-    if (!object)
-        return {};
-    if (object->GetTypeID() == guid_PageType)
-        return doc_GetReservedFirstChild(page);
-    if (object->GetTypeID() == guid_DocumentType)
-        for (const prs_ObjectProxy& face : prs_GetChildHandles(page))
-            if (const prs_ObjectProxy caption = doc_GetReservedFirstChild(face);
-                prs_Resolve(caption))
-                return caption;
-    return {};
-}
-
 // Creates the file, replacing an old one, and removes it again: false when the path cannot be
 // written at all.
 bool ProbeOutputFile(const typ_String& path) {
@@ -165,7 +149,7 @@ bool flt_ExportDocumentAsGif::RenderPage(vcw_ViewContextImpl& view, std::int32_t
     // The page fitted into the frame: pixels per document unit, as a factor of 96 dots per inch.
     const double perUnit = std::min(frameWidth / width, frameHeight / height);
     const double factor = perUnit * view.GetDocumentUnits() / kDpi;
-    const prs_ObjectProxy caption = FindCaptionObject(page);
+    const prs_ObjectProxy caption = flt_FindCaptionObject(page);
     imk_Bitmap picture;
     flt_GraphicObjectExport exporter;
     if (exporter.RenderPage(picture, page, view.GetDocumentUnits(), factor, factor,

@@ -2,6 +2,7 @@
 
 #include "interchange/flt/exportformat.h"
 
+#include "document/doc/treehelpers.h"
 #include "view/vcw/objectadaptor.h"
 #include "view/vcw/objectrender.h"
 #include "view/vcw/placement.h"
@@ -120,6 +121,20 @@ prs_ObjectProxy FirstChild(const prs_ObjectProxy& object) {
 }
 
 } // namespace
+
+prs_ObjectProxy flt_FindCaptionObject(const prs_ObjectProxy& page) {
+    const auto object = prs_Resolve(page);
+    if (!object)
+        return {};
+    if (object->GetTypeID() == guid_PageType)
+        return doc_GetReservedFirstChild(page);
+    if (object->GetTypeID() == guid_DocumentType)
+        for (const prs_ObjectProxy& face : prs_GetChildHandles(page))
+            if (const prs_ObjectProxy caption = doc_GetReservedFirstChild(face);
+                prs_Resolve(caption))
+                return caption;
+    return {};
+}
 
 flt_ExportResult flt_WriteReplacing(const typ_String& path, const std::vector<std::uint8_t>& bytes) {
     auto replacement = storage_ReplacementFile::Begin(std::filesystem::path(path));

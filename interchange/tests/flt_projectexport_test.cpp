@@ -1,7 +1,10 @@
-// The animated GIF export on generated projects: the frame size of the largest page, one frame
-// per page with content read back by ImageMagick, the border, and the failures that leave no
-// file behind. The first frame is kept as build/interchange/tests/gif_frame1.png.
+// The project exports on generated projects. The animated GIF: the frame size of the largest
+// page, one frame per page with content read back by ImageMagick, the border, and the failures
+// that leave no file behind; the first frame is kept as build/interchange/tests/gif_frame1.png.
+// The web pages: pictures, pages and the index by their names, their links checked with
+// Python's HTML parser, picture sizes by ImageMagick.
 #include "interchange/flt/gifexport.h"
+#include "interchange/flt/htmlexport.h"
 
 #include "interchange/flt/filterbroker.h"
 
@@ -196,6 +199,88 @@ TEST_F(FltGifExport, TheBrokerMakesTheExporterOnceAndTheCommandReportsFailure) {
     EXPECT_TRUE(controller.ExportAsGif(*document, gif.string()));
     EXPECT_EQ(Output("identify -format '%w %h\\n' '" + gif.string() + "'"), "680 525\n");
     EXPECT_FALSE(controller.ExportAsGif(*document, (folder.Path() / "none" / "x.gif").string()));
+}
+
+// ---- web pages ----
+
+// The IMG sources and A targets of an HTML file, one per line, as Python's parser reads them;
+// each IMG line also carries its alt text.
+std::string References(const fs::path& html) {
+    const std::string script = "import sys, html.parser\n"
+                               "class P(html.parser.HTMLParser):\n"
+                               "    def handle_starttag(self, tag, attrs):\n"
+                               "        a = dict(attrs)\n"
+                               "        if tag == 'img': print('img', a.get('src'), a.get('alt'))\n"
+                               "        if tag == 'a': print('a', a.get('href'))\n"
+                               "P().feed(open(sys.argv[1], encoding='latin-1').read())\n";
+    return Output("/usr/bin/python3 -c \"" + script + "\" '" + html.string() + "'");
+}
+
+class FltHtmlExport : public FltGifExport {
+protected:
+    int Export(const fs::path& path) {
+        vcw_ViewContextImpl view(document.get());
+        flt_ExportHtml exporter;
+        return exporter.Export(path.string(), *document, view, "Quillan 2003");
+    }
+};
+
+TEST_F(FltHtmlExport, OnePageGivesAPictureAndAPageEvenWhenEmpty) {
+    MakeProject({{110000, 85000}}, {false});
+    const fs::path htm = folder.Path() / "Party.htm";
+    ASSERT_EQ(Export(htm), 0);
+    EXPECT_TRUE(fs::exists(folder.Path() / "Party.jpg"));
+    EXPECT_FALSE(fs::exists(folder.Path() / "PartyPages"));
+    EXPECT_EQ(References(htm), "img Party.jpg Party\n");
+    // A landscape letter page: its longer side is 510 pixels.
+    EXPECT_EQ(
+        Output("identify -format '%m %w %h' '" + (folder.Path() / "Party.jpg").string() + "'"),
+        "JPEG 510 394");
+}
+
+TEST_F(FltHtmlExport, SeveralPagesGoIntoTheFolderWithAnIndexAndBlankPagesSaySo) {
+    MakeProject({{85000, 110000}, {85000, 110000}, {85000, 110000}}, {true, false, true});
+    const fs::path index = folder.Path() / "Party.html";
+    ASSERT_EQ(Export(index), 0);
+    const fs::path pages = folder.Path() / "PartyPages";
+    EXPECT_EQ(References(index), "a PartyPages/Party_001.html\na PartyPages/Party_002.html\n"
+                                 "a PartyPages/Party_003.html\n");
+    for (const char* name : {"Party_001", "Party_002", "Party_003"})
+        EXPECT_TRUE(fs::exists(pages / (std::string(name) + ".html"))) << name;
+    EXPECT_TRUE(fs::exists(pages / "Party_001.jpg"));
+    EXPECT_FALSE(fs::exists(pages / "Party_002.jpg"));
+    EXPECT_EQ(References(pages / "Party_003.html"), "img Party_003.jpg Party_003\n");
+    const std::string blank = testdata::ReadAll(pages / "Party_002.html");
+    EXPECT_NE(blank.find("This page intentionally left blank"), std::string::npos);
+    EXPECT_EQ(blank.find("<IMG"), std::string::npos);
+    EXPECT_NE(blank.find("<META NAME=\"generator\" CONTENT=\"Quillan 2003\">"), std::string::npos);
+}
+
+TEST_F(FltHtmlExport, APictureNameWritesPicturesOnly) {
+    MakeProject({{85000, 110000}, {85000, 110000}}, {true, true});
+    ASSERT_EQ(Export(folder.Path() / "Party.jpg"), 0);
+    EXPECT_TRUE(fs::exists(folder.Path() / "Party_001.jpg"));
+    EXPECT_TRUE(fs::exists(folder.Path() / "Party_002.jpg"));
+    for (const auto& entry : fs::directory_iterator(folder.Path()))
+        EXPECT_NE(entry.path().extension(), ".html") << entry.path();
+}
+
+TEST_F(FltHtmlExport, AFolderThatCannotBeMadeFailsWithNothingWritten) {
+    MakeProject({{85000, 110000}, {85000, 110000}}, {true, true});
+    std::ofstream(folder.Path() / "PartyPages") << "a file where the folder would go";
+    EXPECT_EQ(Export(folder.Path() / "Party.htm"), 1);
+    EXPECT_FALSE(fs::exists(folder.Path() / "Party.htm"));
+    EXPECT_FALSE(fs::exists(folder.Path() / "Party_001.jpg"));
+}
+
+TEST(FltHtmlExportNames, PageNumbersAndFolders) {
+    EXPECT_EQ(flt_ExportHtml::PadPageNumber(1), "001");
+    EXPECT_EQ(flt_ExportHtml::PadPageNumber(12), "012");
+    EXPECT_EQ(flt_ExportHtml::PadPageNumber(1234), "1234");
+    EXPECT_EQ(flt_ExportHtml::GetOutputFolder("/cards/Party.htm"), "/cards/PartyPages");
+    EXPECT_EQ(flt_ExportHtml::GetOutputFolder("/cards/Party.jpg"), "/cards");
+    EXPECT_EQ(flt_ExportHtml::NumberedName("/cards/Party.html", "/cards/PartyPages", 2),
+              "/cards/PartyPages/Party_002.html");
 }
 
 } // namespace
