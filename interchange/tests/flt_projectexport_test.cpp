@@ -30,6 +30,8 @@
 #include "testdata/tempfolder.h"
 #include "view/vcw/viewcontext.h"
 
+#include "interchange/tests/flt_exporttestkit.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -39,41 +41,9 @@
 
 namespace {
 
+using flt_test::Output;
+
 namespace fs = std::filesystem;
-
-std::string Output(const std::string& command) {
-    std::string text;
-    if (FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r")) {
-        char buffer[512];
-        while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-            text.append(buffer, n);
-        if (::pclose(pipe) != 0)
-            text.clear();
-    }
-    return text;
-}
-
-// A black square over the whole graphic.
-prs_ObjectProxy Square(doc_DocDocument& doc) {
-    const auto graphic = doc.CreateObject(guid_GraphicType);
-    gel_pcBuilder builder;
-    builder.Begin('m');
-    const Point2<float> start[] = {{0, 0}};
-    builder.AddPoints(start);
-    builder.Begin('l');
-    const Point2<float> line[] = {{100, 0}, {100, 100}, {0, 100}, {0, 0}};
-    builder.AddPoints(line);
-    auto* element = static_cast<rep_GraphicObject&>(*graphic.GetObject()).AddElement();
-    element->SetPrimitives(builder.Finish());
-    auto record = std::make_unique<gel_ElementRecord>();
-    record->fill = 1;
-    record->stroke = 1;
-    record->colors = {{17, 17}}; // black in the built-in palette
-    element->SetRecord(std::move(record));
-    prs_SetLongByProxy(graphic, pk_originalwidth, 100);
-    prs_SetLongByProxy(graphic, pk_originalheight, 100);
-    return graphic;
-}
 
 class FltGifExport : public ::testing::Test {
 protected:
@@ -106,7 +76,8 @@ protected:
             prs_PutQuantity(*layer.GetObject(), pk_visible, xtp_Quantity(true));
             if (!content[i])
                 continue;
-            const auto site = tpl_CreateSite(*document, layer, Square(*document), -1);
+            const auto site =
+                tpl_CreateSite(*document, layer, flt_test::Square(*document, 100), -1);
             prs_SetLongByProxy(site, pk_xpos, sizes[i].first / 4);
             prs_SetLongByProxy(site, pk_ypos, sizes[i].second / 4);
             prs_SetLongByProxy(site, pk_width, sizes[i].first / 2);
