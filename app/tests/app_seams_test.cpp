@@ -49,7 +49,7 @@ TEST(AppSeams, RegisteringEveryBuiltLibraryLeavesOnlyTheUnbuiltSeamsEmpty) {
     aim_addin::Instance().Reset();
 }
 
-TEST(AppSeams, OnlyTheHtmlAndGifExportEntryPointsWaitForTheirCommands) {
+TEST(AppSeams, TheExportAndClipboardEntryPointsHaveTheirCommands) {
     testdata::EditorsWorld world;
     auto* log = static_cast<dia_CaptureLog*>(
         dia_DiagnosticLogger::Instance().AddSink(std::make_unique<dia_CaptureLog>(9)));
@@ -59,18 +59,16 @@ TEST(AppSeams, OnlyTheHtmlAndGifExportEntryPointsWaitForTheirCommands) {
     for (int round = 0; round < 2; ++round) {
         EXPECT_FALSE(controller.ExportGraphic("Export", "/nonexistent/out.png", 0, 0, 0));
         EXPECT_FALSE(controller.ExportAsGif(world.GetDocument(), "/nonexistent/out.gif"));
+        EXPECT_FALSE(controller.ExportAsHtml(world.GetDocument(), flt_FilterProxy(),
+                                             "/nonexistent/out.jpg", "Quillan 2003"));
         (void)controller.CopyObjects(transfer);
         EXPECT_FALSE(controller.PasteObjects(transfer, 0, 0, &nothing));
         (void)controller.CopyText(transfer);
         (void)controller.PasteText(transfer, &nothing);
     }
     const std::vector<typ_String> texts = log->GetTexts();
-    for (const char* command : {"flt_cmdExportDocumentAsGif"})
-        EXPECT_EQ(std::count(texts.begin(), texts.end(),
-                             typ_String(command) + " - nothing installed"),
-                  1)
-            << command;
-    for (const char* command : {"flt_cmdExportGraphic", "clp_cmdCopyObjects",
+    for (const char* command : {"flt_cmdExportGraphic", "flt_cmdExportDocumentAsGif",
+                                "flt_cmdExportHtml", "clp_cmdCopyObjects",
                                 "clp_cmdPasteObjects", "clp_cmdCopyPubText", "clp_cmdPastePubText"})
         EXPECT_EQ(std::count(texts.begin(), texts.end(),
                              typ_String(command) + " - nothing installed"),

@@ -250,3 +250,37 @@ TEST_F(TplFaceLayout, LayoutKindsFollowTheResourceIdFamilies) {
 }
 
 } // namespace
+
+// On a sheet of labels the first face is one label: the page setup is that label's, not the
+// sheet's, and writing it leaves the sheet and the other labels alone.
+TEST_F(TplFaceLayout, ThePageSetupIsTheFirstItemsOnASheetOfItems) {
+    Build({.facesAcross = 2, .facesDown = 5, .faceWidth = 40000, .faceHeight = 20000});
+    prs_SetLongByProxy(sheet.canvas, pk_leftmargin, 2500);
+    // The first label has margins of its own; the others have none.
+    for (const auto& key : {pk_topmargin, pk_bottommargin, pk_leftmargin, pk_rightmargin})
+        sheet.faces[0].GetObject()->GetPropertyGroup().AddProperty(
+            xtp_Property(key, xtp_Quantity(std::int32_t{600})));
+    tpl_CanvasDimensions canvas;
+    project.Type().GetCanvasDimensions(document(), canvas);
+    EXPECT_EQ(canvas, (tpl_CanvasDimensions{80000, 100000, 0, 0, 2500, 0}));
+    tpl_CanvasDimensions setup;
+    ASSERT_TRUE(project.Type().GetPageSetup(document(), setup));
+    EXPECT_EQ(setup, (tpl_CanvasDimensions{40000, 20000, 600, 600, 600, 600}));
+
+    setup.width = 41000;
+    setup.topMargin = 700;
+    ASSERT_TRUE(project.Type().SetPageSetup(document(), setup));
+
+    tpl_CanvasDimensions again;
+    project.Type().GetPageSetup(document(), again);
+    EXPECT_EQ(again, setup);
+    EXPECT_EQ(Long(sheet.canvas, pk_width), 80000);
+    EXPECT_EQ(Long(sheet.faces[1], pk_width), 40000);
+    EXPECT_EQ(Long(prototype.faces[0], pk_width), 40000);
+
+    // A first face without margins gets them.
+    prs_ObjectProxy second = sheet.faces[1];
+    sheet.canvas.GetObject()->RemoveChild(sheet.faces[0]);
+    ASSERT_TRUE(project.Type().SetPageSetup(document(), setup));
+    EXPECT_EQ(Long(second, pk_topmargin), 700);
+}

@@ -87,18 +87,52 @@ bool WriteChanged(const prs_ObjectProxy& object, std::string_view name, T value,
     return true;
 }
 
+// The six values of a canvas or face; a missing property leaves its field.
+void ReadDimensions(const prs_ObjectProxy& object, tpl_CanvasDimensions& out) {
+    prs_GetLongByProxy(object, pk_width, out.width);
+    prs_GetLongByProxy(object, pk_height, out.height);
+    prs_GetLongByProxy(object, pk_topmargin, out.topMargin);
+    prs_GetLongByProxy(object, pk_bottommargin, out.bottomMargin);
+    prs_GetLongByProxy(object, pk_leftmargin, out.leftMargin);
+    prs_GetLongByProxy(object, pk_rightmargin, out.rightMargin);
+}
+
 } // namespace
 
 bool tpl_Templates::GetCanvasDimensions(doc_DocDocument& document, tpl_CanvasDimensions& out) {
     const auto canvas = document.GetFirstCanvas();
     if (!prs_Resolve(canvas))
         return true;
-    prs_GetLongByProxy(canvas, pk_width, out.width);
-    prs_GetLongByProxy(canvas, pk_height, out.height);
-    prs_GetLongByProxy(canvas, pk_topmargin, out.topMargin);
-    prs_GetLongByProxy(canvas, pk_bottommargin, out.bottomMargin);
-    prs_GetLongByProxy(canvas, pk_leftmargin, out.leftMargin);
-    prs_GetLongByProxy(canvas, pk_rightmargin, out.rightMargin);
+    ReadDimensions(canvas, out);
+    return true;
+}
+
+bool tpl_Templates::GetPageSetup(doc_DocDocument& document, tpl_CanvasDimensions& out) {
+    const auto face = ReferenceFace(Children(document.GetFirstCanvas()), false);
+    if (!prs_Resolve(face))
+        return true;
+    ReadDimensions(face, out);
+    return true;
+}
+
+bool tpl_Templates::SetPageSetup(doc_DocDocument& document, const tpl_CanvasDimensions& setup) {
+    const auto face = ReferenceFace(Children(document.GetFirstCanvas()), false);
+    if (!prs_Resolve(face))
+        return false;
+    document.BeginEditObject(face);
+    // A face that had no margins of its own gets them, so that the setup reads back as written.
+    auto& properties = face.GetObject()->GetPropertyGroup();
+    const auto write = [&](std::string_view name, std::int32_t value) {
+        if (!properties.SetQuantity(name, xtp_Quantity(value)))
+            properties.AddProperty(xtp_Property(typ_String(name), xtp_Quantity(value)));
+    };
+    write(pk_width, setup.width);
+    write(pk_height, setup.height);
+    write(pk_topmargin, setup.topMargin);
+    write(pk_bottommargin, setup.bottomMargin);
+    write(pk_leftmargin, setup.leftMargin);
+    write(pk_rightmargin, setup.rightMargin);
+    document.DirtyObject(face);
     return true;
 }
 

@@ -115,6 +115,11 @@ public:
     virtual bool GetLayoutInfo(doc_DocDocument& document, tpl_LayoutInfo& layout, bool secondFace);
     // The first canvas's dimensions; a missing property leaves its field. Answers true.
     virtual bool GetCanvasDimensions(doc_DocDocument& document, tpl_CanvasDimensions& out);
+    // The page setup: the same six values of the first face of the first canvas, which on a sheet
+    // of items is the first item. A missing property leaves its field. Answers true.
+    virtual bool GetPageSetup(doc_DocDocument& document, tpl_CanvasDimensions& out);
+    // Writes the six values onto that face; false, changing nothing, when there is no face.
+    virtual bool SetPageSetup(doc_DocDocument& document, const tpl_CanvasDimensions& setup);
     // Applies a changed layout to every canvas of the settings object and the prototype holder:
     // rebuilds the faces when the grid changed, resizes them (scaling their objects with scale)
     // and positions them. keepClean ends each edit with UnDirtyObject. Answers true; false,

@@ -28,13 +28,19 @@ wxListBox* cui_ListBoxDialog::GetList() const {
     return dynamic_cast<wxListBox*>(GetControl(kList));
 }
 
-int cui_ListBoxDialog::DoModal() {
+bool cui_ListBoxDialog::Build() {
     if (!Create(m_parent, kTemplate))
-        return wxID_CANCEL;
+        return false;
     Bind(wxEVT_INIT_DIALOG, &cui_ListBoxDialog::OnInit, this);
     Bind(wxEVT_BUTTON, &cui_ListBoxDialog::OnOk, this, kOk);
     SetAffirmativeId(kOk);
     SetEscapeId(kCancel);
+    return true;
+}
+
+int cui_ListBoxDialog::DoModal() {
+    if (!Build())
+        return wxID_CANCEL;
     return ShowModal() == wxID_OK ? wxID_OK : wxID_CANCEL;
 }
 

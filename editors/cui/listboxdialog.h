@@ -17,6 +17,8 @@ public:
 
     // Copies the set; before DoModal.
     void SetObjects(const prs_PersistentObjectIterator& objects);
+    // Makes the dialog from its template, ready to be shown; false when it cannot be made.
+    bool Build();
     // Makes and runs the dialog; wxID_OK or wxID_CANCEL (also when it cannot be made).
     int DoModal();
     // The chosen object's position in the set given; -1 when no row was selected.

@@ -42,9 +42,9 @@ CSpecialCharDlg::CSpecialCharDlg(wxWindow* parent) : m_parent(parent) {}
 
 CSpecialCharDlg::~CSpecialCharDlg() = default;
 
-int CSpecialCharDlg::DoModal() {
+bool CSpecialCharDlg::Build() {
     if (!Create(m_parent, kTemplate))
-        return wxID_CANCEL;
+        return false;
     Bind(wxEVT_INIT_DIALOG, &CSpecialCharDlg::OnInit, this);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { TogglePage(); },
          GetControl(kPageButton) ? GetControl(kPageButton)->GetId() : wxID_NONE);
@@ -55,6 +55,12 @@ int CSpecialCharDlg::DoModal() {
     }, kOk);
     SetAffirmativeId(kOk);
     SetEscapeId(kCancel);
+    return true;
+}
+
+int CSpecialCharDlg::DoModal() {
+    if (!Build())
+        return wxID_CANCEL;
     const int answer = ShowModal();
     LeaveGrid();
     return answer == wxID_OK ? wxID_OK : wxID_CANCEL;

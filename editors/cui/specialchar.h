@@ -22,6 +22,8 @@ public:
 
     // The face the grid draws in (Windows-1252); before DoModal.
     void SetFontName(const typ_String& face) { m_face = face; }
+    // Makes the dialog from its template, ready to be shown; false when it cannot be made.
+    bool Build();
     // Makes and runs the dialog; wxID_OK or wxID_CANCEL (also when it cannot be made).
     int DoModal();
     // The chosen characters, Windows-1252; meaningful after OK.

@@ -52,9 +52,9 @@ wxListBox* cui_TabStopsDialog::GetList() const {
     return dynamic_cast<wxListBox*>(GetControl(kList));
 }
 
-int cui_TabStopsDialog::DoModal() {
+bool cui_TabStopsDialog::Build() {
     if (!Create(m_parent, kTemplate))
-        return wxID_CANCEL;
+        return false;
     Bind(wxEVT_INIT_DIALOG, &cui_TabStopsDialog::OnInit, this);
     Bind(wxEVT_TEXT, [this](wxCommandEvent&) { UpdateSetButton(); }, ui_ToWindowId(kPositionEdit));
     Bind(wxEVT_TEXT, [this](wxCommandEvent&) { UpdateButtons(true); }, ui_ToWindowId(kDefaultEdit));
@@ -68,6 +68,12 @@ int cui_TabStopsDialog::DoModal() {
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOk(); }, kOk);
     SetAffirmativeId(kOk);
     SetEscapeId(kCancel);
+    return true;
+}
+
+int cui_TabStopsDialog::DoModal() {
+    if (!Build())
+        return wxID_CANCEL;
     return ShowModal() == wxID_OK ? wxID_OK : wxID_CANCEL;
 }
 

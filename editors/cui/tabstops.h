@@ -22,6 +22,8 @@ public:
     cui_TabStopsDialog(doc_CommandController* controller, prs_ObjectProxy container,
                        std::int16_t unitsPerInch, wxWindow* parent = nullptr);
 
+    // Makes the dialog from its template, ready to be shown; false when it cannot be made.
+    bool Build();
     // Makes and runs the dialog; wxID_OK or wxID_CANCEL (also when it cannot be made).
     int DoModal();
 

@@ -56,11 +56,12 @@ TEST(CuiDialogShot, WritesTheNamedDialogAndRefusesBadInput) {
                       fs::copy_options::overwrite_existing, error);
     }
 
-    // The calendar, zoom and page dialogs, the last four on the project's second page, the
-    // catalogue dialogs, and the Import Graphic dialog and the Options sheet (which take no
+    // The calendar, zoom, page and text dialogs, those that show a page on the project's second;
+    // the catalogue dialogs, and the Import Graphic dialog and the Options sheet (which take no
     // project).
     for (const std::string name :
-         {"calendar", "zoom", "page-numbers", "add-pages", "delete-pages", "goto-page",
+         {"calendar", "zoom", "page-numbers", "add-pages", "delete-pages", "goto-page", "tabs",
+          "special-characters", "list", "link-boxes", "dimensions", "item-dimensions",
           "graphic-properties", "edit-categories", "import-graphic", "options"}) {
         SCOPED_TRACE(name);
         const std::string shot = folder.File(name + ".png");

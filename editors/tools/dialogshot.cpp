@@ -5,10 +5,12 @@
 // "custom-style" (the Customizing Special Effect dialog on the first title), "custom-color" (the
 // Customize Color dialog on the page's first title), "spelling" (the project's texts, which it
 // needs), "calendar" (the weeks of today), "zoom", and "page-numbers", "add-pages",
-// "delete-pages" and "goto-page" (which need the project), "graphic-properties" (its layout before
-// an entry is loaded), "edit-categories", "import-graphic" (the Import Graphic dialog into the
-// Graphics Grabber) and "options" (the Options sheet's General page). An unknown name, bad
-// arguments or a project that cannot be read exit with status 1 and write nothing.
+// "delete-pages" and "goto-page" (which need the project), "tabs", "special-characters", and
+// "list", "link-boxes", "dimensions" and "item-dimensions" (which need the project),
+// "graphic-properties" (its layout before an entry is loaded), "edit-categories",
+// "import-graphic" (the Import Graphic dialog into the Graphics Grabber) and "options" (the
+// Options sheet's General page). An unknown name, bad arguments or a project that cannot be
+// read exit with status 1 and write nothing.
 #include "../../view/tools/openproject.h"
 #include "browsers/cui/calendartype.h"
 #include "browsers/cui/importgraphicdlg.h"
@@ -20,15 +22,21 @@
 #include "document/doc/cursormanager.h"
 #include "document/doc/document.h"
 #include "document/flt/filters.h"
+#include "document/tpl/templates.h"
 #include "editors/cui/controls.h"
 #include "editors/cui/customcolordlg.h"
 #include "editors/cui/customstyledlg.h"
+#include "editors/cui/dimensionsdlg.h"
 #include "editors/cui/editcategories.h"
 #include "editors/cui/graphicprops.h"
+#include "editors/cui/listboxdialog.h"
 #include "editors/cui/objectpropertydlg.h"
 #include "editors/cui/previewpane.h"
+#include "editors/cui/publinkdlg.h"
 #include "editors/cui/resizedialog.h"
+#include "editors/cui/specialchar.h"
 #include "editors/cui/spellcheck.h"
+#include "editors/cui/tabstops.h"
 #include "editors/cui/treectrl.h"
 #include "effects/eff/registration.h"
 #include "interchange/flt/filterbroker.h"
@@ -283,18 +291,25 @@ Shot Built(Dialog* dialog, std::function<void()> release = {}) {
     return {dialog, std::move(release)};
 }
 
+// A view of the project standing on the subject's page, kept until the picture is taken.
+struct SubjectView {
+    vcw_OffscreenWindow window{400, 300};
+    std::unique_ptr<vcw_ViewContextImpl> view;
+};
+
+std::shared_ptr<SubjectView> ViewOn(const Subject& subject) {
+    auto parts = std::make_shared<SubjectView>();
+    parts->view = std::make_unique<vcw_ViewContextImpl>(subject.document, &parts->window, 0);
+    StandOnPage(*parts->view, subject);
+    return parts;
+}
+
 // One of the page dialogs on a view of the project standing on the subject's page.
 template <typename Dialog>
 Shot MakePageDialog(const Subject& subject) {
     if (!subject.document)
         return {};
-    struct Parts {
-        vcw_OffscreenWindow window{400, 300};
-        std::unique_ptr<vcw_ViewContextImpl> view;
-    };
-    auto parts = std::make_shared<Parts>();
-    parts->view = std::make_unique<vcw_ViewContextImpl>(subject.document, &parts->window, 0);
-    StandOnPage(*parts->view, subject);
+    const auto parts = ViewOn(subject);
     doc_CursorManager* cursors = parts->view->GetCursorManager();
     if (!cursors)
         return {};
@@ -323,6 +338,41 @@ Shot MakeImportGraphic(const Subject&) {
         return written;
     };
     return shot;
+}
+
+// The Move to Layer list over the layers of the project's current page.
+Shot MakeLayerList(const Subject& subject) {
+    if (!subject.document)
+        return {};
+    vcw_ViewContextImpl view(subject.document);
+    StandOnPage(view, subject);
+    prs_PersistentObjectSet layers;
+    if (!view.GetCursorManager() || !view.GetCursorManager()->GetLayers(layers))
+        return {};
+    auto* dialog = new cui_ListBoxDialog(4719, nullptr);
+    dialog->SetObjects(layers.GetIterator());
+    return Built(dialog);
+}
+
+// The linked text boxes dialog on a view of the project standing on the subject's page.
+Shot MakeLinkBoxes(const Subject& subject) {
+    if (!subject.document)
+        return {};
+    const auto parts = ViewOn(subject);
+    return Built(new cui_PubLinkDlg(*parts->view, nullptr), [parts] { parts->view.reset(); });
+}
+
+// One of the dimension dialogs on the project's first canvas, with its preview.
+template <typename Dialog>
+Shot MakeDimensions(const Subject& subject) {
+    if (!subject.document || !subject.document->GetTemplate().GetObject())
+        return {};
+    // The preview document is made by the memory filter.
+    if (!aim_addin::Instance().FindFactory(guid_FilterBroker.GetString()))
+        flt_RegisterInterchange();
+    doc_DocDocument& document = *subject.document;
+    return Built(new Dialog(document, document.GetSettingsObject(), document.GetFirstCanvas(),
+                            *document.GetTemplate().GetObject(), nullptr));
 }
 
 const std::map<std::string, DialogMaker>& Table() {
@@ -371,6 +421,23 @@ const std::map<std::string, DialogMaker>& Table() {
                  return Shot{};
              return Shot{sheet->GetWindow(), [sheet] {}};
          }},
+        {"tabs",
+         [](const Subject& subject) {
+             const prs_ObjectProxy container =
+                 subject.document ? tpl_Templates::GetPublishingContainer(*subject.document)
+                                  : prs_ObjectProxy();
+             return Built(new cui_TabStopsDialog(nullptr, container, 10000));
+         }},
+        {"special-characters",
+         [](const Subject&) {
+             auto* dialog = new CSpecialCharDlg(nullptr);
+             dialog->SetFontName("Arial");
+             return Built(dialog);
+         }},
+        {"list", MakeLayerList},
+        {"link-boxes", MakeLinkBoxes},
+        {"dimensions", MakeDimensions<cui_CanvasDimensionsDlg>},
+        {"item-dimensions", MakeDimensions<cui_FaceDimensionsDlg>},
     };
     return table;
 }

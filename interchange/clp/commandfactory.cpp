@@ -1,20 +1,10 @@
 #include "interchange/clp/commandfactory.h"
 
 #include "interchange/clp/clipboardcommands.h"
+#include "interchange/flt/gifexport.h"
 #include "interchange/flt/graphicexport.h"
+#include "interchange/flt/htmlexport.h"
 #include "interchange/flt/importgraphic.h"
-
-#include "core/aim/seam.h"
-
-namespace {
-
-// The maker of a command whose class is not built yet.
-clp_CommandPtr NotBuilt(std::string_view command) {
-    aim_LogEmptySeam(command);
-    return nullptr;
-}
-
-} // namespace
 
 clp_CommandPtr clp_CommandFactoryImpl::MakeCopyObjects(const typ_String& name,
                                                        doc_DocDocument& document,
@@ -63,13 +53,17 @@ clp_CommandPtr clp_CommandFactoryImpl::MakeExportGraphic(const typ_String& name,
     return std::make_unique<flt_cmdExportGraphic>(name, path, view, value1, value2, value3);
 }
 
-clp_CommandPtr clp_CommandFactoryImpl::MakeExportHtml(const typ_String&, doc_DocDocument&,
-                                                      const flt_FilterProxy&, const typ_String&,
-                                                      const typ_String&, vcw_ViewContext&) {
-    return NotBuilt("flt_cmdExportHtml");
+clp_CommandPtr clp_CommandFactoryImpl::MakeExportHtml(const typ_String& name,
+                                                      doc_DocDocument& document,
+                                                      const flt_FilterProxy& filter,
+                                                      const typ_String& path,
+                                                      const typ_String& secondText,
+                                                      vcw_ViewContext& view) {
+    return std::make_unique<flt_cmdExportHtml>(name, document, filter, path, view, secondText);
 }
 
-clp_CommandPtr clp_CommandFactoryImpl::MakeExportDocumentAsGif(const typ_String&, const typ_String&,
-                                                               doc_DocDocument&) {
-    return NotBuilt("flt_cmdExportDocumentAsGif");
+clp_CommandPtr clp_CommandFactoryImpl::MakeExportDocumentAsGif(const typ_String& name,
+                                                               const typ_String& path,
+                                                               doc_DocDocument& document) {
+    return std::make_unique<flt_cmdExportDocumentAsGif>(name, path, document);
 }

@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "interchange/clp/commandfactory.h"
+#include "interchange/flt/gifexport.h"
+#include "interchange/flt/htmlexport.h"
 #include "interchange/flt/graphicimport.h"
 
 #include "document/flt/filters.h"
@@ -17,12 +19,17 @@ aim_base* flt_FilterBroker::Create(std::string_view guidText) {
             return std::make_unique<flt_QN6Filter>();
         if (id == guid_MemoryFilter)
             return std::make_unique<flt_MemoryFilter>();
+        if (id == guid_ExportHtml)
+            return std::make_unique<flt_ExportHtml>();
+        if (id == guid_ExportGif)
+            return std::make_unique<flt_ExportDocumentAsGif>();
         return nullptr;
     });
 }
 
 std::vector<typ_String> flt_FilterBroker::List() const {
-    return {guid_QN6Filter.GetString(), guid_MemoryFilter.GetString()};
+    return {guid_QN6Filter.GetString(), guid_MemoryFilter.GetString(), guid_ExportHtml.GetString(),
+            guid_ExportGif.GetString()};
 }
 
 void flt_RegisterInterchange() {

@@ -1,5 +1,5 @@
-// The add-in factory of the document filters: the native project filter and the memory filter,
-// each made once on first request and kept.
+// The add-in factory of the document filters: the native project filter, the memory filter and
+// the HTML and animated GIF exporters, each made once on first request and kept.
 #pragma once
 
 #include <string_view>
@@ -13,7 +13,7 @@ public:
     // The filter registered under the GUID text, made on its first request; none for a GUID
     // that names no filter of this broker.
     aim_base* Create(std::string_view guidText) override;
-    // The GUID texts of the filters, native first.
+    // The GUID texts of the filters: native, memory, HTML, GIF.
     std::vector<typ_String> List() const override;
 };
 

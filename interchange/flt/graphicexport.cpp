@@ -2,6 +2,7 @@
 
 #include "interchange/flt/exportformat.h"
 
+#include "document/doc/treehelpers.h"
 #include "view/vcw/objectadaptor.h"
 #include "view/vcw/objectrender.h"
 #include "view/vcw/placement.h"
@@ -91,17 +92,6 @@ imk_Bitmap ToBitmap(const gfx_CairoDevice& dc) {
     return bitmap;
 }
 
-// Written beside the target under a fresh name and renamed over it once whole.
-flt_ExportResult WriteOver(const typ_String& path, const std::vector<std::uint8_t>& bytes) {
-    auto replacement = storage_ReplacementFile::Begin(std::filesystem::path(path));
-    if (!replacement.object)
-        return flt_ExportResult::WriteFailed;
-    std::FILE* file = replacement.object->GetFile();
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() ||
-        storage_Failed(replacement.object->Finish()))
-        return flt_ExportResult::WriteFailed;
-    return flt_ExportResult::Done;
-}
 
 // Hides an object's "visible" while it lives, then gives the remembered value back.
 class HiddenWhileDrawn {
@@ -131,6 +121,31 @@ prs_ObjectProxy FirstChild(const prs_ObjectProxy& object) {
 }
 
 } // namespace
+
+prs_ObjectProxy flt_FindCaptionObject(const prs_ObjectProxy& page) {
+    const auto object = prs_Resolve(page);
+    if (!object)
+        return {};
+    if (object->GetTypeID() == guid_PageType)
+        return doc_GetReservedFirstChild(page);
+    if (object->GetTypeID() == guid_DocumentType)
+        for (const prs_ObjectProxy& face : prs_GetChildHandles(page))
+            if (const prs_ObjectProxy caption = doc_GetReservedFirstChild(face);
+                prs_Resolve(caption))
+                return caption;
+    return {};
+}
+
+flt_ExportResult flt_WriteReplacing(const typ_String& path, const std::vector<std::uint8_t>& bytes) {
+    auto replacement = storage_ReplacementFile::Begin(std::filesystem::path(path));
+    if (!replacement.object)
+        return flt_ExportResult::WriteFailed;
+    std::FILE* file = replacement.object->GetFile();
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() ||
+        storage_Failed(replacement.object->Finish()))
+        return flt_ExportResult::WriteFailed;
+    return flt_ExportResult::Done;
+}
 
 int flt_GraphicObjectExport::Save(const typ_String& path, vcw_ViewContext& view, int formatCode,
                                   int bitsPerPixel, int qualityFactor) {
@@ -171,7 +186,7 @@ int flt_GraphicObjectExport::SaveObjects(const typ_String& path,
         } catch (const imk_Error&) {
             return m_result = Code(flt_ExportResult::EncoderFailed);
         }
-        m_result = Code(WriteOver(path, bytes));
+        m_result = Code(flt_WriteReplacing(path, bytes));
     } catch (...) {
         m_result = Code(flt_ExportResult::Failed);
     }

@@ -24,6 +24,14 @@ enum class flt_ExportResult : int {
     Failed = 4,        // no picture (no objects, too large) or anything else went wrong
 };
 
+// The page's caption object: a face's reserved first child, or that of the first face of a
+// canvas that has one; empty otherwise.
+prs_ObjectProxy flt_FindCaptionObject(const prs_ObjectProxy& page);
+
+// Writes the bytes beside the target under a fresh name and renames them over it once whole, so
+// that a failure leaves an old file as it was; WriteFailed when that cannot be done.
+flt_ExportResult flt_WriteReplacing(const typ_String& path, const std::vector<std::uint8_t>& bytes);
+
 // Made on the stack by each caller for one operation. The picture has the device's resolution
 // of 96 dots per inch: document units map to pixels by 96 / units per inch.
 class flt_GraphicObjectExport {

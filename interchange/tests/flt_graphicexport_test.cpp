@@ -33,6 +33,8 @@
 #include "platform/imaging/bitmap.h"
 #include "platform/imaging/codec.h"
 
+#include "interchange/tests/flt_exporttestkit.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -48,22 +50,11 @@
 
 namespace {
 
+using flt_test::Output;
+
 namespace fs = std::filesystem;
 
 constexpr std::int32_t kInch = 10000; // the projects' "documentunits"
-
-// A command's standard output; empty when it failed.
-std::string Output(const std::string& command) {
-    std::string text;
-    if (FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r")) {
-        char buffer[512];
-        while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-            text.append(buffer, n);
-        if (::pclose(pipe) != 0)
-            text.clear();
-    }
-    return text;
-}
 
 int Exit(const std::string& command) {
     const int status = std::system((command + " >/dev/null 2>&1").c_str());
@@ -107,27 +98,6 @@ int PictPixelSize(const std::string& bytes) {
 bool IsWhite(const imk_Color& c) { return c.r > 240 && c.g > 240 && c.b > 240; }
 bool IsDark(const imk_Color& c) { return c.r < 80 && c.g < 80 && c.b < 80; }
 
-// A black square filling the graphic's own extent (0 .. 100).
-prs_ObjectProxy Square(doc_DocDocument& doc) {
-    const auto graphic = doc.CreateObject(guid_GraphicType);
-    gel_pcBuilder builder;
-    builder.Begin('m');
-    const Point2<float> start[] = {{0, 0}};
-    builder.AddPoints(start);
-    builder.Begin('l');
-    const Point2<float> line[] = {{100, 0}, {100, 100}, {0, 100}, {0, 0}};
-    builder.AddPoints(line);
-    auto* element = static_cast<rep_GraphicObject&>(*graphic.GetObject()).AddElement();
-    element->SetPrimitives(builder.Finish());
-    auto record = std::make_unique<gel_ElementRecord>();
-    record->fill = 1;
-    record->stroke = 1;
-    record->colors = {{17, 17}}; // black in the built-in palette
-    element->SetRecord(std::move(record));
-    prs_SetLongByProxy(graphic, pk_originalwidth, 200); // the square takes the top-left quarter
-    prs_SetLongByProxy(graphic, pk_originalheight, 200);
-    return graphic;
-}
 
 class FltGraphicExport : public ::testing::Test {
 protected:
@@ -163,7 +133,7 @@ protected:
     prs_ObjectProxy AddSite(std::int32_t x, std::int32_t y, std::int32_t width,
                             std::int32_t height, std::uint32_t background) {
         auto& doc = *document;
-        const auto site = tpl_CreateSite(doc, layer, Square(doc), -1);
+        const auto site = tpl_CreateSite(doc, layer, flt_test::Square(doc, 200), -1);
         prs_SetLongByProxy(site, pk_xpos, x);
         prs_SetLongByProxy(site, pk_ypos, y);
         prs_SetLongByProxy(site, pk_width, width);
@@ -342,7 +312,7 @@ TEST_F(FltGraphicExport, ObjectsOnSeveralLayersStackInTheLayersOrder) {
     ASSERT_TRUE(prs_Resolve(upper) != nullptr);
     // The project's second layer lies above the first, on which the pair stands.
     ASSERT_EQ(prs_Resolve(page)->GetChildren().GetCurrent().GetGUID(), layer.GetGUID());
-    const auto green = tpl_CreateSite(*document, upper, Square(*document), -1);
+    const auto green = tpl_CreateSite(*document, upper, flt_test::Square(*document, 200), -1);
     prs_SetLongByProxy(green, pk_xpos, kInch / 2);
     prs_SetLongByProxy(green, pk_ypos, kInch / 4);
     prs_SetLongByProxy(green, pk_width, kInch);
