@@ -25,7 +25,9 @@ chmod +x "$work/customize.sh"
 # The middle of the view, where the insert puts the rectangle.
 read -r width height < <(xdotool getdisplaygeometry)
 cx=$((width / 2)) cy=$((height / 2))
-cat >"$work/script" <<SCRIPT
+{
+blank_project_lines
+cat <<SCRIPT
 command 5803
 idle
 run xdotool mousemove $cx $cy mousedown 1
@@ -45,6 +47,7 @@ run $work/customize.sh
 command 145
 idle
 SCRIPT
+} >"$work/script"
 "$quillan" --script "$work/script"
 for picture in status_toolbars customize_toolbars; do
     [ -s "$out/$picture.png" ] || { echo "no $picture.png" >&2; exit 1; }

@@ -388,6 +388,9 @@ TEST_F(UisSearchPage, TheActivePageAnswersTheMediaQuestionsAndARefusalRebuildsIt
     ASSERT_TRUE(dialog.OnInitDialog());
     auto* designed = PageOf<uis_Designed>(dialog);
     auto* blanks = PageOf<uis_Blanks>(dialog);
+    // The dialog opens on its Home page, which is no search page.
+    EXPECT_FALSE(designed->IsProxyInstalled());
+    Activate<uis_Designed>(dialog);
     EXPECT_TRUE(designed->IsProxyInstalled());
     EXPECT_FALSE(blanks->IsProxyInstalled());
     Activate<uis_Blanks>(dialog);
