@@ -166,6 +166,8 @@ public:
     // during a wait after something else set another. The count never goes below 0.
     void DoWaitCursor(std::int32_t step);
 
+    // Handed to the page-size dialog: true hides its "Resize objects" box. False here.
+    virtual bool GetDimensionsDialogFlag() const { return false; }
     // The tab bitmaps the Effects window is given when it is made (normal, large).
     virtual void GetEffectsWindowIds(std::uint32_t& normal, std::uint32_t& large) const;
 

@@ -13,6 +13,7 @@
 #include "app/app/application.h"
 #include "app/app/frames.h"
 #include "app/app/previewview.h"
+#include "app/app/view.h"
 #include "app/uis/selectproject.h"
 
 #include "browsers/cui/saveasdlg.h"
@@ -898,4 +899,10 @@ bool app_BasicDocument::OnCloseDocument() {
         m_controller->CloseDocument(m_model, m_filter);
     }
     return wxDocument::OnCloseDocument();
+}
+
+void app_BasicDocument::Refresh() {
+    for (wxObject* view : GetViews())
+        if (auto* project = dynamic_cast<app_BasicView*>(view))
+            project->RefreshAfterChange(true, true, true);
 }

@@ -13,6 +13,7 @@
 #include <wx/weakref.h>
 
 #include "document/doc/commandcontroller.h"
+#include "document/doc/dimensioncommands.h"
 #include "document/doc/printsettings.h"
 #include "document/doc/runtimedoccontainer.h"
 #include "document/flt/filters.h"
@@ -39,6 +40,7 @@ wxString app_MarkTitle(const wxString& title, bool dirty);
 void app_LocalizeLayerNames(doc_DocDocument& model);
 
 class app_BasicDocument : public wxDocument,
+                          public tpl_DocumentOwner,
                           public typ_Observer,
                           public doc_IRuntimeDocContainer,
                           public ui_CommandTarget {
@@ -48,6 +50,10 @@ public:
 
     doc_CommandController& GetCommandController() { return *m_controller; }
     doc_DocDocument* GetModel() const { return m_current; }
+    // The project's model for the dimension commands (only while one is open), and every view
+    // redrawn after they ran, cursor reset and zoom applied again.
+    doc_DocDocument& GetDocument() override { return *m_current; }
+    void Refresh() override;
     doc_PrintSettings& GetPrintSettings() { return m_printSettings; }
     // The preview showing this project or its report; it is let go of before either closes.
     void SetPrintPreview(app_PrintPreviewView* preview);

@@ -181,6 +181,9 @@ public:
     // Deletes the pages at the indexes (as they stand now) with the progress window until a
     // step fails or Stop; whether any went.
     bool DeletePages(const std::vector<std::int16_t>& indexes);
+    // Tools/Edit Dimensions: the dimensions dialog of the project's traversal, its result
+    // submitted when it changed something; whether it was.
+    bool EditDimensions();
 
 protected:
     // Shows the popup (the first popup of menu id) at the mouse; commands reach the view.

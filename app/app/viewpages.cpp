@@ -5,11 +5,13 @@
 
 #include "app/app/application.h"
 #include "app/app/document.h"
+#include "app/app/frames.h"
 #include "app/app/progresswnd.h"
 #include "app/cui/layerproperties.h"
 
 #include "browsers/cui/calendartype.h"
 #include "browsers/cui/pagedialogs.h"
+#include "editors/cui/dimensionsdlg.h"
 #include "editors/cui/gettext.h"
 #include "editors/cui/listboxdialog.h"
 
@@ -43,6 +45,9 @@ constexpr std::uint32_t kDeleteCurrentPage = 5790;
 constexpr std::uint32_t kAddPages = 5791;
 constexpr std::uint32_t kDeletePages = 5792;
 constexpr std::uint32_t kPageNumbers = 263;
+constexpr std::uint32_t kEditDimensions = 210;
+constexpr std::uint32_t kFewerItems = 4114;
+constexpr std::uint32_t kFewerItemsCaption = 4115;
 constexpr std::uint32_t kChangeCalendarDate = 287;
 constexpr std::uint32_t kChangeDatesWarning = 288;
 constexpr std::uint32_t kChangeDatesCaption = 296;
@@ -204,6 +209,63 @@ std::int32_t app_BasicView::AddPages(std::int32_t count, bool duplicate) {
     return added;
 }
 
+// The traversal decides the dialog: the page size of the current canvas, or the sheet of items of
+// the canvas that holds the current face. Nothing is submitted unless a record changed.
+bool app_BasicView::EditDimensions() {
+    auto* project = GetProject();
+    auto* app = app_GetApplication();
+    doc_CommandController* controller = GetEditController();
+    doc_DocDocument* document = m_context ? m_context->GetDocument() : nullptr;
+    doc_CursorManager* cursor = m_context ? m_context->GetCursorManager() : nullptr;
+    tpl_Templates* type = document ? document->GetTemplate().GetObject() : nullptr;
+    if (!project || !app || !controller || !document || !cursor || !type)
+        return false;
+    const prs_ObjectProxy settings = document->GetSettingsObject();
+    typ_String traversalText;
+    xtp_GetStringProperty(settings, pk_doctraversal, traversalText);
+    const typ_GUID traversal(traversalText);
+    const bool faces =
+        traversal == guid_TraversalFacesByCanvas || traversal == guid_TraversalFacesByTravId;
+    const prs_ObjectProxy canvas = cursor->GetCurrent(guid_DocumentType);
+    if (!prs_Resolve(canvas))
+        return false;
+    tpl_LayoutInfo oldLayout;
+    tpl_CanvasDimensions oldPage;
+    {
+        const ui_WaitCursor busy;
+        type->GetLayoutInfo(*document, oldLayout, false);
+        type->GetCanvasDimensions(*document, oldPage);
+    }
+    std::unique_ptr<cui_CanvasDimensionsDlg> dialog;
+    if (faces)
+        dialog = std::make_unique<cui_FaceDimensionsDlg>(*document, settings, canvas, *type,
+                                                         GetFrame());
+    else
+        dialog = std::make_unique<cui_CanvasDimensionsDlg>(
+            *document, settings, canvas, *type, GetFrame(), app->GetDimensionsDialogFlag());
+    if (dialog->DoModal() != wxID_OK || !dialog->GetPreviewDocument())
+        return false;
+    doc_DocDocument& preview = *dialog->GetPreviewDocument();
+    tpl_CanvasDimensions newPage;
+    tpl_LayoutInfo newLayout;
+    type->GetCanvasDimensions(preview, newPage);
+    // The item dialog's first face marks the printable area: the items start at the second.
+    type->GetLayoutInfo(preview, newLayout, true);
+    if (newPage == oldPage && (!faces || newLayout == oldLayout))
+        return false;
+    if (newLayout.facesPerCanvas < oldLayout.facesPerCanvas &&
+        ui_MessageBox(os_Cp1252ToUtf8(app_BasicApplication::LoadString(kFewerItems)),
+                      ui_MessageBoxButtons::OkCancel, ui_MessageBoxIcon::Warning,
+                      app->GetMainFrame(),
+                      os_Cp1252ToUtf8(app_BasicApplication::LoadString(kFewerItemsCaption))) !=
+            ui_kIdOk)
+        return false;
+    const bool done = controller->EditDimensions(*project, canvas, dialog->GetResizeObjects() == 1,
+                                                 traversal, newLayout, newPage);
+    RefreshAfterChange(true, true, true);
+    return done;
+}
+
 void app_BasicView::AddPageCommands() {
     const auto cursor = [this]() -> doc_CursorManager* {
         return m_context ? m_context->GetCursorManager() : nullptr;
@@ -297,6 +359,10 @@ void app_BasicView::AddPageCommands() {
         update.enabled = document && IsCalendarProject() &&
                          Bool(document->GetSettingsObject(), pk_convertable);
     });
+
+    OnCommand(kEditDimensions, [this] { EditDimensions(); });
+    ui_CommandTarget::OnUpdate(kEditDimensions,
+                               [](ui_CommandUpdate& update) { update.enabled = true; });
 
     OnCommand(kPageNumbers, [this] {
         doc_CommandController* controller = GetEditController();

@@ -20,6 +20,8 @@
 #include "text/pub/publishingobject.h"
 #include "text/pub/pubobject.h"
 
+#include "editors/cui/dimensionsdlg.h"
+
 #include "document/doc/commandcontroller.h"
 #include "document/doc/contenttext.h"
 #include "document/doc/cursormanager.h"
@@ -48,6 +50,8 @@
 
 #include <wx/docview.h>
 #include <wx/menu.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
 #include <wx/utils.h>
 
 namespace {
@@ -1020,4 +1024,42 @@ TEST_F(AppViewPagesTest, LayerMenuCommandsFollowTheTabsLayer) {
     EXPECT_EQ(State(303).check, 1);
     ASSERT_TRUE(m_view->HandleCommand(303));
     EXPECT_EQ(State(303).check, 0);
+}
+
+TEST_F(AppViewPagesTest, EditDimensionsSubmitsOnlyWhatChanged) {
+    ASSERT_NE(m_view, nullptr);
+    const struct {
+        const char* leftMargin; // typed into the page-size dialog; null types nothing
+        bool submitted;
+    } cases[] = {{nullptr, false}, {"1", true}};
+    for (const auto& c : cases) {
+        const auto undoBefore = Controller().GetUndoNames().size();
+        wxTimer timer;
+        timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            for (wxWindow* window : wxTopLevelWindows) {
+                auto* dialog = dynamic_cast<cui_BaseDimensionsDlg*>(window);
+                if (!dialog || !dialog->IsModal())
+                    continue;
+                timer.Stop();
+                wxYield();
+                if (c.leftMargin) {
+                    auto* edit = dynamic_cast<wxTextCtrl*>(dialog->GetControl(5553));
+                    ASSERT_NE(edit, nullptr);
+                    edit->SetValue(c.leftMargin);
+                    wxFocusEvent leave(wxEVT_KILL_FOCUS, edit->GetId());
+                    leave.SetEventObject(edit);
+                    edit->GetEventHandler()->ProcessEvent(leave);
+                }
+                wxWindow* ok = dialog->GetControl(1);
+                wxCommandEvent press(wxEVT_BUTTON, ok->GetId());
+                press.SetEventObject(ok);
+                ok->GetEventHandler()->ProcessEvent(press);
+                return;
+            }
+        });
+        timer.Start(50);
+        EXPECT_EQ(m_view->EditDimensions(), c.submitted) << c.leftMargin;
+        timer.Stop();
+        EXPECT_EQ(Controller().GetUndoNames().size(), undoBefore + (c.submitted ? 1 : 0));
+    }
 }
