@@ -1063,3 +1063,19 @@ TEST_F(AppViewPagesTest, EditDimensionsSubmitsOnlyWhatChanged) {
         EXPECT_EQ(Controller().GetUndoNames().size(), undoBefore + (c.submitted ? 1 : 0));
     }
 }
+
+TEST_F(AppViewPagesTest, TheDefaultStartupProjectIsTheSavedProjectAndStopsTheSelectDialog) {
+    ASSERT_NE(m_view, nullptr);
+    EXPECT_FALSE(State(144).enabled) << "a project never saved has no path";
+    const typ_String path = "/tmp/qn-startup-test.qn";
+    m_view->GetProject()->SetFilename(wxString::FromUTF8(path));
+    uip_OptionsProfile::SetDisplaySelectProjectDlg(true);
+    ASSERT_TRUE(State(144).enabled);
+    ASSERT_TRUE(m_view->HandleCommand(144));
+    EXPECT_EQ(uip_OptionsProfile::GetDefaultStartDoc(), path);
+    EXPECT_FALSE(uip_OptionsProfile::GetDisplaySelectProjectDlg(true));
+    EXPECT_FALSE(State(144).enabled) << "nothing left to change";
+    uip_OptionsProfile::SetDefaultStartDoc("");
+    uip_OptionsProfile::SetDisplaySelectProjectDlg(true);
+    m_view->GetProject()->SetFilename(wxString());
+}
