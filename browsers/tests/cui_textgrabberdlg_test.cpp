@@ -6,6 +6,7 @@
 #include "core/reg/profiles.h"
 #include "core/tests/reg_temp_roots.h"
 #include "editors/cui/specialchar.h"
+#include "interchange/umm/mailmergedlg.h"
 #include "platform/fonts/face.h"
 #include "platform/os/codepage.h"
 #include "platform/shell/open.h"
@@ -173,6 +174,30 @@ TEST_F(CuiTextGrabberDlg, SpecialCharactersReplaceTheSelection) {
     });
     EXPECT_EQ(result, wxID_OK);
     EXPECT_EQ(dialog.GetText(), "a\xE9" "d");
+}
+
+TEST_F(CuiTextGrabberDlg, InsertFieldPutsTheFieldDialogsTextInTheEdit) {
+    CTextGrabberDlg dialog(nullptr, true);
+    dialog.SetText("Dear ");
+    wxTimer answer; // types a field name into the field dialog (no address book here)
+    answer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* fields = dynamic_cast<umm_MailMergeDlg*>(window); fields && fields->IsModal()) {
+                fields->GetTypedNames()->SetValue("Name");
+                Press(*fields, 1);
+                return;
+            }
+        answer.StartOnce(20);
+    });
+    std::string shown;
+    const int result = Run(dialog, [&] {
+        answer.StartOnce(50);
+        dialog.InsertField();
+        shown = dialog.GetEdit()->GetValue().utf8_string();
+        Press(dialog, kCancel);
+    });
+    EXPECT_EQ(result, wxID_CANCEL);
+    EXPECT_EQ(shown, "Dear <<Name>>");
 }
 
 TEST_F(CuiTextGrabberDlg, ThePlacementComesBackOnlyOnTheSameScreenSize) {
