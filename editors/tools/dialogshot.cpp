@@ -16,6 +16,7 @@
 #include "browsers/cui/importgraphicdlg.h"
 #include "browsers/cui/pagedialogs.h"
 #include "browsers/cui/prefssheet.h"
+#include "browsers/cui/textgrabberdlg.h"
 #include "core/reg/registry.h"
 #include "core/typ/guids.h"
 #include "document/doc/commandcontroller.h"
@@ -438,6 +439,12 @@ const std::map<std::string, DialogMaker>& Table() {
         {"link-boxes", MakeLinkBoxes},
         {"dimensions", MakeDimensions<cui_CanvasDimensionsDlg>},
         {"item-dimensions", MakeDimensions<cui_FaceDimensionsDlg>},
+        {"text-grabber",
+         [](const Subject&) {
+             auto* dialog = new CTextGrabberDlg(nullptr, true);
+             dialog->SetText("Happy Birthday");
+             return Built(dialog);
+         }},
     };
     return table;
 }
