@@ -89,7 +89,7 @@ struct Attachment {
     }
 };
 
-bool AttachDocument(doc_DocDocument& document, Attachment& a, bool takeFirstCanvas) {
+bool Attach(doc_DocDocument& document, Attachment& a, bool takeFirstCanvas) {
     a = Attachment();
     a.document = &document;
     const auto root = Children(document.GetRootObject());
@@ -546,7 +546,7 @@ bool tpl_Calendar::GetTemplateData(doc_DocDocument& document, tpl_Data& data) {
 bool tpl_Calendar::Build(doc_DocDocument& document, const prs_ObjectProxy& canvas,
                          const prs_ObjectProxy& prototype, std::int32_t dpi) {
     Attachment a;
-    if (!AttachDocument(document, a, false))
+    if (!Attach(document, a, false))
         return false;
     a.dpi = dpi;
     a.canvas = canvas;
@@ -603,7 +603,7 @@ bool tpl_Calendar::UpdateCanvas(doc_DocDocument* document, const prs_ObjectProxy
     if (!document)
         return false;
     Attachment a;
-    if (!AttachDocument(*document, a, !canvas.GetBroker()))
+    if (!Attach(*document, a, !canvas.GetBroker()))
         return false;
     const auto target = canvas.GetBroker() ? canvas : a.canvas;
     gfx_DeviceContext* dc = view ? view->GetWindowDC() : nullptr;
@@ -625,10 +625,12 @@ bool tpl_Calendar::UpdateCanvas(doc_DocDocument* document, const prs_ObjectProxy
 }
 
 bool tpl_Calendar::FinalizeDocument(doc_DocDocument* document, vcw_ViewContext* view) {
-    if (!tpl_Templates::FinalizeDocument(document, view))
-        return false;
+    return tpl_Templates::FinalizeDocument(document, view) && AttachDocument(document, view);
+}
+
+bool tpl_Calendar::AttachDocument(doc_DocDocument* document, vcw_ViewContext* view) {
     Attachment a;
-    if (!AttachDocument(*document, a, true) || !AttachCanvas(a))
+    if (!document || !Attach(*document, a, true) || !AttachCanvas(a))
         return false;
     if (a.output.GetBroker() && Children(a.output).empty())
         return UpdateCanvas(document, {}, view);
@@ -644,7 +646,7 @@ bool tpl_Calendar::AddDefaultTextFrame(doc_DocDocument* document, const prs_Obje
 
 void tpl_Calendar::CaptureLayout(doc_DocDocument& document) {
     Attachment a;
-    if (!AttachDocument(document, a, true) || !AttachCanvas(a) || !a.output.GetBroker() ||
+    if (!Attach(document, a, true) || !AttachCanvas(a) || !a.output.GetBroker() ||
         !FindPrototypeLayers(a, {}) || !a.templateLayer.GetBroker())
         return;
     document.BeginEditObject(a.templateLayer);

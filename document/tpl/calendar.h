@@ -41,6 +41,9 @@ public:
     // Finishes a new project as every type does, then builds its first canvas when that has no
     // objects yet. False when the base fails or the tree is not a calendar project's.
     bool FinalizeDocument(doc_DocDocument* document, vcw_ViewContext* view) override;
+    // Builds the first canvas for the project's dates when it has no objects yet. False when
+    // there is no document or the tree is not a calendar project's.
+    bool AttachDocument(doc_DocDocument* document, vcw_ViewContext* view) override;
     // Rebuilds the canvas (the first one for an empty handle) inside one edit of it, measuring
     // texts on the view's window when a view is given. False when the document's tree is not a
     // calendar project's.

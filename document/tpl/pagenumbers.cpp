@@ -87,3 +87,7 @@ bool tpl_Templates::FinalizeDocument(doc_DocDocument* document, vcw_ViewContext*
     FinalizePageNumbers(*document);
     return true;
 }
+
+bool tpl_Templates::AttachDocument(doc_DocDocument* document, vcw_ViewContext*) {
+    return document != nullptr;
+}

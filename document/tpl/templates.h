@@ -106,6 +106,9 @@ public:
     // Finishes a new project: its page numbers (FinalizePageNumbers). Answers whether a document
     // was given.
     virtual bool FinalizeDocument(doc_DocDocument* document, vcw_ViewContext* view);
+    // Binds the type to a project before it is drawn elsewhere; answers whether a document was
+    // given.
+    virtual bool AttachDocument(doc_DocDocument* document, vcw_ViewContext* view);
 
     // --- face layout and canvas dimensions ---
 

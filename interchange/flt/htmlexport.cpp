@@ -11,6 +11,8 @@
 #include "document/doc/commandcontroller.h"
 #include "document/doc/cursormanager.h"
 #include "document/doc/document.h"
+#include "document/tpl/calendar.h"
+#include "document/tpl/simplebooklet.h"
 #include "platform/imaging/bitmap.h"
 #include "platform/imaging/codec.h"
 #include "platform/imaging/error.h"
@@ -19,6 +21,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -138,6 +141,24 @@ bool HasContent(const prs_ObjectProxy& page) {
     return faceHasContent(page);
 }
 
+// A calendar gets the dates 1 to 7 January 2000, so that its pages are built without asking for
+// dates when it has none yet; a booklet is bound to the project. Other types need nothing.
+void PrepareDocumentType(doc_DocDocument& document, vcw_ViewContext& view) {
+    typ_String type;
+    xtp_GetStringProperty(document.GetSettingsObject(), pk_templateid, type);
+    if (type == guid_CalendarDocType.GetString()) {
+        using namespace std::chrono;
+        tpl_Data dates;
+        dates.SetDates(typ_DateTime(sys_days(year{2000} / January / 1)),
+                       typ_DateTime(sys_days(year{2000} / January / 7)));
+        tpl_Calendar calendar;
+        calendar.ApplyTemplateData(document, &dates);
+        calendar.AttachDocument(&document, &view);
+    } else if (type == guid_BookletDocType.GetString()) {
+        tpl_Booklet().AttachDocument(&document, &view);
+    }
+}
+
 // The page's position is zero while its picture is drawn, so that it lands on the origin.
 class AtOrigin {
 public:
@@ -206,6 +227,7 @@ int flt_ExportHtml::Export(const typ_String& path, doc_DocDocument& document, vc
     prs_GetShortByProxy(document.GetSettingsObject(), pk_documentunits, m_documentUnits);
     if (m_documentUnits <= 0)
         m_documentUnits = 10000;
+    PrepareDocumentType(document, view);
     // The pages of the project's own traversal, walked without moving any view.
     doc_CursorManager pages;
     pages.AttachDocument(document);

@@ -18,7 +18,9 @@
 #include "document/doc/commandcontroller.h"
 #include "document/doc/document.h"
 #include "document/doc/registration.h"
+#include "document/doc/treehelpers.h"
 #include "document/flt/filters.h"
+#include "document/tpl/templates.h"
 #include "platform/imaging/bitmap.h"
 #include "platform/imaging/codec.h"
 #include "repository/rep/graphicobject.h"
@@ -124,6 +126,15 @@ TEST_F(FltGifExport, EveryPageWithContentBecomesAFourSecondFrameInABlackBorder) 
               "292 390 400\n292 390 400\n");
     EXPECT_NE(Output("identify -verbose '" + gif.string() + "'").find("Iterations: 0"),
               std::string::npos);
+    // gifsicle reads the same: two frames of 4 seconds, looping forever.
+    const std::string info = Output("gifsicle --info '" + gif.string() + "'");
+    EXPECT_NE(info.find("2 images"), std::string::npos) << info;
+    EXPECT_NE(info.find("loop forever"), std::string::npos) << info;
+    std::size_t delays = 0;
+    for (auto at = info.find("delay 4.00s"); at != std::string::npos;
+         at = info.find("delay 4.00s", at + 1))
+        ++delays;
+    EXPECT_EQ(delays, 2u) << info;
 
     const auto bytes = testdata::FileBytes(gif);
     const imk_Bitmap first = imk_Decode(bytes);
@@ -187,6 +198,13 @@ std::string References(const fs::path& html) {
     return Output("/usr/bin/python3 -c \"" + script + "\" '" + html.string() + "'");
 }
 
+// tidy's exit status on an HTML file: 0 clean, 1 warnings only, 2 errors.
+int TidyStatus(const fs::path& html) {
+    const std::string status =
+        Output("tidy -e -q '" + html.string() + "' >/dev/null 2>&1; echo $?");
+    return status.empty() ? -1 : std::stoi(status);
+}
+
 class FltHtmlExport : public FltGifExport {
 protected:
     int Export(const fs::path& path) {
@@ -225,6 +243,10 @@ TEST_F(FltHtmlExport, SeveralPagesGoIntoTheFolderWithAnIndexAndBlankPagesSaySo) 
     EXPECT_NE(blank.find("This page intentionally left blank"), std::string::npos);
     EXPECT_EQ(blank.find("<IMG"), std::string::npos);
     EXPECT_NE(blank.find("<META NAME=\"generator\" CONTENT=\"Quillan 2003\">"), std::string::npos);
+    for (const fs::path& html : {index, pages / "Party_001.html", pages / "Party_002.html"}) {
+        const int status = TidyStatus(html);
+        EXPECT_TRUE(status == 0 || status == 1) << html << " " << status;
+    }
 }
 
 TEST_F(FltHtmlExport, APictureNameWritesPicturesOnly) {
@@ -242,6 +264,46 @@ TEST_F(FltHtmlExport, AFolderThatCannotBeMadeFailsWithNothingWritten) {
     EXPECT_EQ(Export(folder.Path() / "Party.htm"), 1);
     EXPECT_FALSE(fs::exists(folder.Path() / "Party.htm"));
     EXPECT_FALSE(fs::exists(folder.Path() / "Party_001.jpg"));
+}
+
+// A month calendar whose only page has not been built: its template holds a month name and a
+// year, and the export builds the page for January 2000 without asking for dates.
+TEST_F(FltHtmlExport, ACalendarIsBuiltForTheFirstWeekOf2000) {
+    MakeProject({{110000, 85000}}, {false});
+    const prs_ObjectProxy settings = document->GetSettingsObject();
+    prs_SetStringByProxy(settings, pk_templateid, guid_CalendarDocType.GetString());
+    prs_SetShortByProxy(settings, pk_templatedata1, 2);
+    prs_ObjectProxy face, templateLayer;
+    tpl_Templates::AddCanvas(*document,
+                             tpl_GetRootChild(*document, tpl_RootChildKind::PrototypeHolder), &face,
+                             &templateLayer);
+    for (const auto& [type, text] :
+         {std::pair<std::int16_t, const char*>{5, "Month"}, {6, "Year"}}) {
+        const auto content = tpl_CreateNamedObject(*document, "text");
+        prs_SetStringByProxy(content, pk_text, text);
+        const auto site = tpl_CreateSite(*document, templateLayer, content, -1);
+        prs_SetShortByProxy(site, pk_calendarobjecttype, type);
+        prs_SetLongByProxy(site, pk_ypos, type == 5 ? 0 : 10000);
+        prs_SetLongByProxy(site, pk_width, 40000);
+        prs_SetLongByProxy(site, pk_height, 8000);
+    }
+    ASSERT_EQ(Export(folder.Path() / "Party.htm"), 0);
+    const prs_ObjectProxy output =
+        doc_GetFirstChild(doc_GetFirstChild(doc_GetFirstChild(settings)));
+    std::vector<std::int16_t> types;
+    typ_String year;
+    for (const prs_ObjectProxy& site : prs_GetChildHandles(output)) {
+        std::int16_t type = 0;
+        prs_GetShortByProxy(site, pk_calendarobjecttype, type);
+        types.push_back(type);
+        prs_ObjectProxy content;
+        doc_GetSiteContent(site, content);
+        if (type == 6)
+            xtp_GetStringProperty(content, pk_text, year);
+    }
+    EXPECT_EQ(types, (std::vector<std::int16_t>{5, 6}));
+    EXPECT_EQ(year, "2000");
+    EXPECT_TRUE(fs::exists(folder.Path() / "Party.jpg"));
 }
 
 TEST(FltHtmlExportNames, PageNumbersAndFolders) {

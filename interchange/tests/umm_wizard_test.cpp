@@ -29,6 +29,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -374,6 +375,64 @@ TEST_F(UmmWizard, AFileOfOnlyTheHeaderRowOffersThatRow) {
         EXPECT_EQ(Rows(*List(wizard, 25031), 0), (std::vector<std::string>{"City"}));
         Click(wizard.GetButton(ui_kSheetCancel));
     });
+}
+
+// A clipboard holding a table: its choice stands and leads straight to the matching page and
+// back; Shift+Tab from the button after the page enters the field combo box on the last row, Tab
+// from the list on the first; the records page counts rows checked through the list's events.
+TEST_F(UmmWizard, AClipboardTableGoesStraightToTheMatchingPage) {
+    m_world.AddTitle(m_world.letter, "<<First Name>> from <<City>>");
+    prf_SetMailMergeSourceMode(1);
+    const std::string text = "First Name,City\nAnn,Oslo\nBob,Rome\n";
+    clp_DataSource table;
+    table.SetData(kClpFormatText, std::vector<std::uint8_t>(text.begin(), text.end()));
+    umm_Wizard wizard(m_world.controller, *m_world.document, m_world.container, *m_world.view);
+    wizard.GetMerge().GetClipboardSource().SetData(&table);
+    Run(wizard, [&] {
+        EXPECT_TRUE(Radio(wizard, kClipboardRadio)->IsEnabled());
+        EXPECT_TRUE(Radio(wizard, kClipboardRadio)->GetValue());
+        Click(wizard.GetButton(ui_kSheetNext));
+        ASSERT_EQ(wizard.GetActiveIndex(), 2u);
+        wxListCtrl& fields = *List(wizard, 25030);
+        ASSERT_EQ(Rows(fields, 0), (std::vector<std::string>{"First Name", "City"}));
+        EXPECT_EQ(fields.GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED),
+                  0); // the first row stands selected on arrival
+        // Tab or Shift+Tab with the focus on a control, as the page receives it.
+        const auto navigate = [&](wxWindow* focus, bool forward) {
+            wxNavigationKeyEvent key;
+            key.SetDirection(forward);
+            key.SetCurrentFocus(focus);
+            key.SetEventObject(focus);
+            fields.GetParent()->GetEventHandler()->ProcessEvent(key);
+        };
+        navigate(wizard.GetButton(ui_kSheetBack), false); // from the control after the page
+        EXPECT_EQ(fields.GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), 1);
+        Choose(wizard, "City");
+        navigate(&fields, true);
+        EXPECT_EQ(fields.GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), 0);
+        Choose(wizard, "First Name");
+        EXPECT_EQ(Rows(fields, 1), (std::vector<std::string>{"First Name", "City"}));
+        Click(wizard.GetButton(ui_kSheetBack));
+        EXPECT_EQ(wizard.GetActiveIndex(), 0u); // the clipboard's matching goes back to the sources
+        Click(wizard.GetButton(ui_kSheetNext));
+        ASSERT_EQ(wizard.GetActiveIndex(), 2u);
+        Click(wizard.GetButton(ui_kSheetNext));
+        ASSERT_EQ(wizard.GetActiveIndex(), 3u);
+        wxListCtrl& records = *List(wizard, 25031);
+        EXPECT_EQ(Rows(records, 0),
+                  (std::vector<std::string>{"First Name, City", "Ann, Oslo", "Bob, Rome"}));
+        for (const auto& [row, check, count, finish] :
+             {std::tuple{2L, true, "Records selected: 1", true},
+              std::tuple{1L, true, "Records selected: 2", true},
+              std::tuple{2L, false, "Records selected: 1", true},
+              std::tuple{1L, false, "Records selected: 0", false}}) {
+            records.CheckItem(row, check); // the list tells the page by its own events
+            EXPECT_EQ(CountText(wizard), count);
+            EXPECT_EQ(wizard.GetButton(ui_kSheetFinish)->IsEnabled(), finish) << count;
+        }
+        Click(wizard.GetButton(ui_kSheetCancel));
+    });
+    EXPECT_EQ(prf_GetMailMergeSourceMode(0), 1);
 }
 
 } // namespace

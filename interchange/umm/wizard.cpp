@@ -20,6 +20,9 @@
 
 #include <strings.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 constexpr std::uint32_t kCaption = 25205;
@@ -380,15 +383,38 @@ bool umm_WizardPage3::MoveCombo(bool forward) {
     return true;
 }
 
+// The page's control that Tab (forward) or Shift+Tab moves the focus to from focus: the next or
+// previous one after focus among the page's controls, or the first or last one when the focus
+// comes from outside the page; null when the focus leaves the page. The combo box counts even
+// while it is hidden, since entering it shows it on a row.
+wxWindow* umm_WizardPage3::NavigationTarget(wxWindow* focus, bool forward) {
+    wxWindow* page = GetWindow();
+    wxWindow* combo = GetControl(kFieldCombo);
+    std::vector<wxWindow*> controls;
+    for (wxWindow* child : page->GetChildren())
+        if (child == combo ||
+            (child->IsShown() && child->IsEnabled() && child->AcceptsFocusFromKeyboard()))
+            controls.push_back(child);
+    if (!forward)
+        std::ranges::reverse(controls);
+    while (focus && focus->GetParent() != page)
+        focus = focus->GetParent();
+    auto next = std::ranges::find(controls, focus);
+    next = next == controls.end() ? controls.begin() : next + 1;
+    return next == controls.end() ? nullptr : *next;
+}
+
 void umm_WizardPage3::OnNavigate(wxNavigationKeyEvent& event) {
     wxWindow* combo = GetControl(kFieldCombo);
     auto* list = dynamic_cast<wxListCtrl*>(GetControl(kFieldList));
-    wxWindow* focus = wxWindow::FindFocus();
-    if (combo && list && focus == combo && MoveCombo(event.GetDirection()))
+    wxWindow* focus = event.GetCurrentFocus() ? event.GetCurrentFocus() : wxWindow::FindFocus();
+    const bool forward = event.GetDirection();
+    if (combo && list && focus == combo && MoveCombo(forward))
         return; // the focus stays in the combo box, on the next row
-    if (combo && list && focus == list && event.GetDirection() && list->GetItemCount() > 0) {
-        // Tab from the list into the combo box starts on the first row.
-        SelectRow(0);
+    if (combo && list && focus != combo && list->GetItemCount() > 0 &&
+        NavigationTarget(focus, forward) == combo) {
+        // Entering the combo box starts on the first row with Tab, on the last with Shift+Tab.
+        SelectRow(forward ? 0 : list->GetItemCount() - 1);
         combo->SetFocus();
         return;
     }

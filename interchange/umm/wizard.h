@@ -78,6 +78,7 @@ private:
     void SelectRow(long row);
     void PlaceCombo();
     void ShowSample();
+    wxWindow* NavigationTarget(wxWindow* focus, bool forward);
     void OnNavigate(wxNavigationKeyEvent& event);
 
     umm_Wizard& m_wizard;
