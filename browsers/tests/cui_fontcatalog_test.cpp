@@ -359,6 +359,17 @@ TEST_F(FontCatalogDialog, NavigatesPagesAndDetail) {
     testdata::Pump();
 }
 
+// A picture for a person to look at: the first page with detail, previewed.
+TEST_F(FontCatalogDialog, Screenshot) {
+    auto* dialog = new CFontCatalogDlg(nullptr, Names(51));
+    ASSERT_TRUE(dialog->Build());
+    testdata::ShowOnScreen(*dialog);
+    EXPECT_TRUE(testdata::WriteScreenshot(
+        *dialog, fs::path(QN_BROWSERS_TEST_OUTPUT_DIR) / "font_catalog_dialog.png"));
+    dialog->Destroy();
+    testdata::Pump();
+}
+
 TEST_F(FontCatalogDialog, OnePageDisablesEveryButton) {
     auto* dialog = new CFontCatalogDlg(nullptr, Names(12));
     ASSERT_TRUE(dialog->Build());
