@@ -32,6 +32,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -368,6 +370,46 @@ TEST_F(FontCatalogDialog, Screenshot) {
         *dialog, fs::path(QN_BROWSERS_TEST_OUTPUT_DIR) / "font_catalog_dialog.png"));
     dialog->Destroy();
     testdata::Pump();
+}
+
+std::string Output(const std::string& command) {
+    std::string text;
+    if (FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r")) {
+        char buffer[512];
+        while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+            text.append(buffer, n);
+        ::pclose(pipe);
+    }
+    return text;
+}
+
+// The handed-over document, saved and printed to a file, is a PDF of one sheet per page.
+TEST_F(FontCatalogDialog, PrintedDocumentIsAPdfOfEveryPage) {
+    auto* dialog = new CFontCatalogDlg(nullptr, Names(51));
+    ASSERT_TRUE(dialog->Build());
+    dialog->SetDetail(false);
+    ASSERT_EQ(dialog->Print(), wxID_OK);
+    auto document = dialog->TakeDocument();
+    dialog->Destroy();
+    testdata::Pump();
+    ASSERT_NE(document, nullptr);
+    const fs::path project = m_folder / "fonts.qn";
+    const fs::path pdf = m_folder / "fonts.pdf";
+    // The document lives in the temporary project it was opened in; saving commits it there.
+    ASSERT_TRUE(m_filter.Save(project.string(), *document));
+    m_filter.Close(document.get());
+    fs::copy_file(m_folder / ("~QN" + std::to_string(m_shell.made) + ".tmp"), project);
+    const std::string quoted = "'" + project.string() + "' --out '" + pdf.string() + "'";
+    const std::string printed = Output(std::string(QN_PRINT_PDF) + " " + quoted + " 2>&1; echo rc=$?");
+    ASSERT_NE(printed.find("rc=0"), std::string::npos) << printed;
+    const std::string info = Output("pdfinfo '" + pdf.string() + "'");
+    const auto at = info.find("Pages:");
+    ASSERT_NE(at, std::string::npos) << info;
+    EXPECT_EQ(std::atoi(info.c_str() + at + 6), 2) << info;
+    const fs::path picture = fs::path(QN_BROWSERS_TEST_OUTPUT_DIR) / "font_catalog_p1";
+    std::system(("pdftoppm -png -r 60 -f 1 -l 1 -singlefile '" + pdf.string() + "' '" +
+                 picture.string() + "' >/dev/null 2>&1")
+                    .c_str());
 }
 
 TEST_F(FontCatalogDialog, OnePageDisablesEveryButton) {
