@@ -33,9 +33,13 @@ std::int32_t cui_CatalogPage::Scaled(double inches) const {
 prs_ObjectProxy cui_CatalogPage::AddSite(const prs_ObjectProxy& content, double x, double y,
                                          double width, double height, bool stretch,
                                          std::int16_t horizontal) {
+    // Every change goes through an edit of its object, so that saving the document keeps it.
+    m_document.BeginEditObject(m_layer);
     const auto site = tpl_CreateSite(m_document, m_layer, content, -1);
+    m_document.DirtyObject(m_layer);
     if (!site.GetBroker())
         return site;
+    m_document.BeginEditObject(site);
     prs_SetLongByProxy(site, pk_xpos, Scaled(x));
     prs_SetLongByProxy(site, pk_ypos, Scaled(y));
     prs_SetLongByProxy(site, pk_width, Scaled(width));
@@ -44,6 +48,7 @@ prs_ObjectProxy cui_CatalogPage::AddSite(const prs_ObjectProxy& content, double 
     prs_SetBoolByProxy(site, pk_horizontalstretching, stretch);
     prs_SetShortByProxy(site, pk_verticalalignment, 3);
     prs_SetShortByProxy(site, pk_horizontalalignment, horizontal);
+    m_document.DirtyObject(site);
     return site;
 }
 
@@ -53,6 +58,7 @@ prs_ObjectProxy cui_CatalogPage::MakeText(const typ_String& text, const typ_Stri
     const auto object = m_document.CreateObject(guid_TextType);
     if (!object.GetBroker())
         return object;
+    m_document.BeginEditObject(object);
     prs_SetLongByProxy(object, pk_horizontalwrappingwidth, Scaled(width));
     prs_SetLongByProxy(object, pk_verticalwrappingheight, Scaled(height));
     prs_SetShortByProxy(object, pk_verticalalignment, 3);
@@ -61,6 +67,7 @@ prs_ObjectProxy cui_CatalogPage::MakeText(const typ_String& text, const typ_Stri
     prs_SetStringByProxy(object, pk_fontname, font);
     prs_SetLongByProxy(object, pk_pointsize, points);
     prs_SetBoolByProxy(object, pk_wordwrap, wrap);
+    m_document.DirtyObject(object);
     return object;
 }
 
