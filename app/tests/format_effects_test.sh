@@ -16,20 +16,22 @@ rm -f "$out/effects_window.png" "$out/format_arrange.png"
 {
 blank_project_lines
 cat <<SCRIPT
-dialog 5909 choose 5911 2
+dialog 5909 text 5911 DejaVu Sans Mono
 dialog 5909 click 1
 dialog 5844 choose 5847 2
 dialog 5844 click 1
 command 5800
 idle
-keys H e l l o
+keys H
+keys i
 idle
 expect enabled 5815
 command 5815
 idle
 command 5800
 idle
-keys W o r l d
+keys Y
+keys o
 idle
 command 357
 idle
