@@ -32,6 +32,7 @@ class doc_CommandController;
 class wxMenu;
 class xtp_Property;
 class typ_GUID;
+enum class pub_AttributeId : std::int32_t;
 
 class app_BasicView : public CLayerView, public ui_CommandTarget, public typ_Observer {
 public:
@@ -204,7 +205,8 @@ private:
     void RunNavigation(bool (doc_CommandController::*move)());
     void SizeLayerTabs();
     void UpdateScrollBars();
-    // Edit: a body text frame, the only object selected, becomes editable with the caret.
+    // Edit: a title in the text picker, a graphic in the Grabber in replace mode; a body text
+    // frame, the only object selected, becomes editable with the caret.
     void EditSelection();
     bool CanEditSelection() const;
     // The tool of the tooltip textId covers area while its button is enabled.
@@ -219,6 +221,15 @@ private:
     void AddArrangeCommands();
     // The Effects window's pages and gallery, Customize Color and Customize Special Effects.
     void AddEffectsCommands();
+    // Font and point size, Tabs, and the linked body text boxes.
+    void AddTextDialogCommands();
+    // The text format query reads the attribute while a body text frame is edited; otherwise
+    // every selected object is a title-text site with the property.
+    bool IsTextPropertyApplicable(const char* name, pub_AttributeId id);
+    // The link dialog for the selected body text box, asking first when links must break.
+    void LinkSelectedBox();
+    // Selects the next or previous box of the first selected box's story, on its page.
+    void GoToLinkedBox(bool next);
     // Going to, adding and deleting pages, page numbers and the default start-up project; the
     // layers of the current page.
     void AddPageCommands();

@@ -196,31 +196,9 @@ void app_BasicView::AddCommands() {
     AddFormatCommands();
     AddArrangeCommands();
     AddEffectsCommands();
+    AddTextDialogCommands();
     AddPageCommands();
     AddLayerCommands();
-}
-
-bool app_BasicView::CanEditSelection() const {
-    if (!m_context || m_context->GetSelection().GetEntries().size() != 1)
-        return false;
-    const auto object = prs_Resolve(m_context->GetSelection().GetEntries().front().handle);
-    return object && (object->GetTypeID() == guid_ItemType ||
-                      object->GetTypeID() == guid_RasterPlacementType);
-}
-
-void app_BasicView::EditSelection() {
-    auto* project = GetProject();
-    if (!project || !CanEditSelection())
-        return;
-    // Title texts and graphics are edited in their pickers, which are not part of the program
-    // yet; a body text frame is edited in place.
-    prs_ObjectProxy content;
-    const typ_GUID type =
-        doc_GetSiteContent(m_context->GetSelection().GetEntries().front().handle, content);
-    if (type != guid_PubFrameType)
-        return;
-    if (project->GetCommandController().SetPubMode(1))
-        m_context->SetInputController(kVcwPubInputCtrlrId);
 }
 
 app_ViewPrinting& app_BasicView::GetPrinting() {

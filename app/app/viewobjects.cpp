@@ -8,6 +8,7 @@
 #include "view/vcw/selection.h"
 #include "view/vcw/viewcontext.h"
 
+#include "text/pub/attributevalue.h"
 #include "text/pub/textformatquery.h"
 
 #include "app/app/application.h"
@@ -220,6 +221,20 @@ bool app_BasicView::IsPropertyAllSet(const xtp_Property& property) {
 
 bool app_BasicView::IsFitted() {
     return IsPropertyAllSet(xtp_Property("fitlettertoframe", xtp_Quantity(true)));
+}
+
+bool app_BasicView::IsTextPropertyApplicable(const char* name, pub_AttributeId id) {
+    if (!m_context)
+        return false;
+    const auto selection = SelectionIterator(*m_context);
+    if (IsEditingBodyText()) {
+        pub_AttributeValue attribute;
+        attribute.MakeEmpty(id);
+        return pub_TextFormatQuery(m_context.get(), selection).GetAttribute(attribute);
+    }
+    return prs_PrsObjSetQuery(selection).AreAllOfTypeWithChildProperty(
+        guid_ItemType.GetString(), guid_TextType.GetString(),
+        xtp_Property(name, xtp_Quantity(typ_String())));
 }
 
 void app_BasicView::AddInsertCommands() {

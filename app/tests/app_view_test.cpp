@@ -5,6 +5,11 @@
 #include "app/app/product.h"
 #include "app/app/progresswnd.h"
 #include "app/app/view.h"
+#include "app/cui/fontdialog.h"
+#include "app/tests/cui_repfixture.h"
+#include "app/uit/combobuttons.h"
+#include "editors/cui/publinkdlg.h"
+#include "editors/cui/treectrl.h"
 
 #include "view/vcw/button.h"
 #include "view/vcw/frame.h"
@@ -1079,3 +1084,168 @@ TEST_F(AppViewPagesTest, TheDefaultStartupProjectIsTheSavedProjectAndStopsTheSel
     uip_OptionsProfile::SetDisplaySelectProjectDlg(true);
     m_view->GetProject()->SetFilename(wxString());
 }
+
+namespace {
+
+class AppViewFormatTest : public AppViewObjectsTest {
+protected:
+    // A new body text frame's site; each frame has a story of its own.
+    prs_ObjectProxy AddBox(const typ_String& text) {
+        EXPECT_TRUE(AddTextFrame(text));
+        return LastChild();
+    }
+    prs_ObjectProxy FirstSelected() {
+        const auto& entries = Context().GetSelection().GetEntries();
+        return entries.empty() ? prs_ObjectProxy{} : entries.front().handle;
+    }
+    typ_String FontOf(const prs_ObjectProxy& site) {
+        typ_String font;
+        xtp_GetStringProperty(Content(site), "fontname", font);
+        return font;
+    }
+    // In the link dialog: picks the target box and presses Link.
+    static cuitest::DialogDriver::Action LinkTo(const prs_ObjectProxy& target) {
+        return [target](ui_Dialog& dialog) {
+            auto& link = dynamic_cast<cui_PubLinkDlg&>(dialog);
+            // The tree is filled once the dialog has started.
+            wxTreeItemId item;
+            for (int i = 0; i < 50 && !item.IsOk(); ++i) {
+                wxTheApp->ProcessPendingEvents();
+                wxYield();
+                item = link.GetTree()->FindItemByData(target.GetGUID().GetString());
+            }
+            ASSERT_TRUE(item.IsOk());
+            link.GetTree()->SelectItem(item);
+            EXPECT_TRUE(link.CanLink());
+            cuitest::Click(dialog, 1);
+        };
+    }
+    static cuitest::DialogDriver::Action Press(std::uint32_t button, std::uint32_t templateId) {
+        return [button, templateId](ui_Dialog& dialog) {
+            EXPECT_EQ(dialog.GetTemplateId(), templateId);
+            cuitest::Click(dialog, button);
+        };
+    }
+};
+
+TEST_F(AppViewFormatTest, TheFontDialogSetsTheChosenFaceOnTitlesOfDifferentFonts) {
+    ASSERT_NE(m_view, nullptr);
+    const auto first = AddTitle("One", true);
+    const auto second = AddTitle("Two", true);
+    ASSERT_TRUE(prs_SetStringByProxy(Content(second), "fontname", "DejaVu Sans"));
+    SelectAll({first, second});
+    EXPECT_TRUE(State(5815).enabled);
+    EXPECT_TRUE(State(5816).enabled);
+    const cuitest::DialogDriver driver({[](ui_Dialog& dialog) {
+        uit_ComboBox* faces = dynamic_cast<cui_FontDialog&>(dialog).GetFontList();
+        ASSERT_NE(faces, nullptr);
+        const int index = faces->FindString("DejaVu Sans Mono", true);
+        ASSERT_NE(index, wxNOT_FOUND);
+        faces->SetSelection(index);
+        wxCommandEvent chosen(wxEVT_COMBOBOX, faces->GetId());
+        chosen.SetEventObject(faces);
+        chosen.SetInt(index);
+        faces->GetEventHandler()->ProcessEvent(chosen);
+        cuitest::Click(dialog, 1);
+    }});
+    Run(5815);
+    EXPECT_EQ(driver.GetShown(), 1);
+    EXPECT_EQ(FontOf(first), "DejaVu Sans Mono");
+    EXPECT_EQ(FontOf(second), "DejaVu Sans Mono");
+
+    // A title with a site of other content: neither command applies.
+    SelectAll({first, AddSite()});
+    EXPECT_FALSE(State(5815).enabled);
+    EXPECT_FALSE(State(5816).enabled);
+}
+
+TEST_F(AppViewFormatTest, LinkingABoxThatHasANextBoxAsksFirstAndOnlyBreakLinksGoesOn) {
+    ASSERT_NE(m_view, nullptr);
+    const auto a = AddBox("Alpha");
+    const auto b = AddBox("Beta");
+    const auto c = AddBox("Gamma");
+    ASSERT_TRUE(Controller().LinkObjects(a, b, false, false, false));
+    ASSERT_EQ(doc_GetNextFrameSite(a).GetGUID(), b.GetGUID());
+    Select(a);
+    EXPECT_TRUE(State(357).enabled);
+    EXPECT_TRUE(State(358).enabled);
+    const std::size_t undoBefore = Controller().GetUndoNames().size();
+    {
+        const cuitest::DialogDriver driver({LinkTo(c), Press(2, 393)});
+        Run(357);
+        EXPECT_EQ(driver.GetShown(), 2);
+        EXPECT_EQ(driver.GetExtra(), 0);
+    }
+    EXPECT_EQ(Controller().GetUndoNames().size(), undoBefore) << "Cancel changes nothing";
+    EXPECT_EQ(doc_GetNextFrameSite(a).GetGUID(), b.GetGUID());
+    {
+        const cuitest::DialogDriver driver({LinkTo(c), Press(1, 393)});
+        Run(357);
+        EXPECT_EQ(driver.GetShown(), 2);
+    }
+    EXPECT_EQ(Controller().GetUndoNames().size(), undoBefore + 1) << "one undo step";
+    EXPECT_EQ(doc_GetNextFrameSite(a).GetGUID(), c.GetGUID());
+    EXPECT_FALSE(doc_HasPreviousFrame(b));
+}
+
+TEST_F(AppViewFormatTest, ALinkThatBreaksNothingIsNotAskedAndUnlinkBreaksItAgain) {
+    ASSERT_NE(m_view, nullptr);
+    const auto a = AddBox("Alpha");
+    const auto b = AddBox("Beta");
+    Select(a);
+    EXPECT_FALSE(State(358).enabled) << "no next box";
+    {
+        const cuitest::DialogDriver driver({LinkTo(b)});
+        Run(357);
+        EXPECT_EQ(driver.GetShown(), 1);
+    }
+    EXPECT_EQ(doc_GetNextFrameSite(a).GetGUID(), b.GetGUID());
+    Select(a);
+    EXPECT_TRUE(State(358).enabled);
+    Run(358);
+    EXPECT_FALSE(doc_HasNextFrame(a));
+    EXPECT_FALSE(doc_HasPreviousFrame(b));
+    // Neither command is for a title.
+    SelectAll({AddTitle("Title", true)});
+    EXPECT_FALSE(State(357).enabled);
+    EXPECT_FALSE(State(358).enabled);
+}
+
+TEST_F(AppViewFormatTest, TheTrackerButtonsSelectTheNextAndPreviousBoxOfTheStory) {
+    ASSERT_NE(m_view, nullptr);
+    const auto a = AddBox("Alpha");
+    const auto b = AddBox("Beta");
+    const auto lone = AddBox("Lone");
+    ASSERT_TRUE(Controller().LinkObjects(a, b, false, false, false));
+    const struct {
+        const char* name;
+        prs_ObjectProxy from;
+        std::uint32_t command;
+        prs_ObjectProxy selected;
+    } cases[] = {
+        {"next of the first", a, 371, b},
+        {"previous of the second", b, 362, a},
+        {"previous of the first stays", a, 362, a},
+        {"next of the last stays", b, 371, b},
+        {"a box of its own stays", lone, 371, lone},
+    };
+    for (const auto& step : cases) {
+        SCOPED_TRACE(step.name);
+        Select(step.from);
+        Run(step.command);
+        EXPECT_EQ(Context().GetSelection().GetCount(), 1);
+        EXPECT_EQ(FirstSelected().GetGUID(), step.selected.GetGUID());
+    }
+}
+
+TEST_F(AppViewFormatTest, TabsOpenForTheViewAndCancelSubmitsNothing) {
+    ASSERT_NE(m_view, nullptr);
+    EXPECT_TRUE(State(340).enabled);
+    const std::size_t undoBefore = Controller().GetUndoNames().size();
+    const cuitest::DialogDriver driver({Press(2, 5830)});
+    Run(340);
+    EXPECT_EQ(driver.GetShown(), 1);
+    EXPECT_EQ(Controller().GetUndoNames().size(), undoBefore);
+}
+
+} // namespace
