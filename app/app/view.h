@@ -170,6 +170,8 @@ public:
     // The selected title texts are fitted to their frames.
     bool IsFitted();
     bool IsResizeAroundCenter() const { return m_resizeAroundCenter; }
+    // Mail-merge fields may go into the project: a page is current and it is not double-sided.
+    bool IsMailMergePossible() const;
     // The settings' "templateid" is the calendar type's.
     bool IsCalendarProject() const;
     // A calendar's dates for a new page or for changing them: the calendar dialog on the

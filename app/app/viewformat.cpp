@@ -3,6 +3,7 @@
 #include "app/app/view.h"
 
 #include "app/cui/toolbars.h"
+#include "browsers/cui/textgrabberdlg.h"
 #include "editors/cui/publinkdlg.h"
 #include "editors/cui/tabstops.h"
 
@@ -17,15 +18,16 @@
 #include "app/app/frames.h"
 
 #include "document/doc/commandcontroller.h"
+#include "document/doc/cursormanager.h"
 #include "document/doc/document.h"
 #include "document/doc/treehelpers.h"
 
 #include "platform/ui/cursor.h"
 #include "platform/ui/dialog.h"
 
-#include "core/aim/seam.h"
 #include "core/prs/accessors.h"
 #include "core/typ/guids.h"
+#include "core/xtp/keys.h"
 
 namespace {
 
@@ -60,6 +62,18 @@ bool app_BasicView::CanEditSelection() const {
                       object->GetTypeID() == guid_RasterPlacementType);
 }
 
+// A view context standing on a page of a project that is not double-sided (a project that does
+// not say counts as double-sided).
+bool app_BasicView::IsMailMergePossible() const {
+    doc_DocDocument* document = m_context ? m_context->GetDocument() : nullptr;
+    doc_CursorManager* cursor = m_context ? m_context->GetCursorManager() : nullptr;
+    if (!document || !cursor)
+        return false;
+    bool doubleSided = true;
+    prs_GetBoolByProxy(document->GetSettingsObject(), pk_isdoublesided, doubleSided);
+    return !doubleSided && prs_Resolve(cursor->GetCurrent(guid_PageType)) != nullptr;
+}
+
 void app_BasicView::EditSelection() {
     auto* project = GetProject();
     if (!project || !CanEditSelection())
@@ -69,8 +83,17 @@ void app_BasicView::EditSelection() {
     const typ_GUID type =
         doc_GetSiteContent(m_context->GetSelection().GetEntries().front().handle, content);
     if (type == guid_TextType) {
-        // A title's text is changed in the text picker, which the program does not have yet.
-        aim_LogEmptySeam("CTextGrabberDlg");
+        typ_String text, font;
+        xtp_GetStringProperty(content, pk_text, text);
+        xtp_GetStringProperty(content, pk_fontname, font);
+        auto* app = app_GetApplication();
+        CTextGrabberDlg dialog(app ? app->GetMainFrame() : nullptr, IsMailMergePossible());
+        dialog.SetText(text);
+        dialog.SetFontName(font);
+        if (dialog.DoModal() == wxID_OK) {
+            const ui_WaitCursor busy;
+            controller.EditText(dialog.GetText());
+        }
     } else if (type == guid_GraphicType) {
         std::int16_t graphicType = 0;
         prs_GetShortByProxy(content, "graphictype", graphicType);
