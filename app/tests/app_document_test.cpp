@@ -881,13 +881,14 @@ TEST_F(AppProjectCommandsTest, ARefusedPermissionSendsNothing) {
     EXPECT_TRUE(m_messages.empty());
 }
 
-TEST_F(AppProjectCommandsTest, TheCommandsOfSubsystemsNotBuiltStayDisabled) {
+TEST_F(AppProjectCommandsTest, TheCatalogsAndTheAddressBookWaitAndTheOtherToolsAreOffered) {
     auto* document = New();
     ASSERT_NE(document, nullptr);
     ASSERT_TRUE(mai_IsMailAvailable());
-    // Export Project, Export Object(s), Send as Email Greeting, Spelling.
-    for (const std::uint32_t id : {318u, 200u, 5850u, 264u})
+    // The two catalogs and the address book program; Export Object(s) without a selection.
+    for (const std::uint32_t id : {198u, 199u, 337u, 200u})
         EXPECT_FALSE(App().GetRouter().Update(id).enabled) << id;
-    EXPECT_TRUE(App().GetRouter().Update(5851).enabled);
-    EXPECT_TRUE(App().GetRouter().Update(145).enabled) << "Customize";
+    // Export Project, both sends, Spelling without a selection, Customize, Options, Content Packs.
+    for (const std::uint32_t id : {318u, 5850u, 5851u, 264u, 145u, 202u, 356u, 5793u})
+        EXPECT_TRUE(App().GetRouter().Update(id).enabled) << id;
 }
