@@ -6,6 +6,7 @@
 #include <wx/dialog.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
+#include <wx/utils.h>
 
 #include <cstdint>
 #include <functional>
@@ -31,8 +32,14 @@ private:
         for (wxWindow* window : wxTopLevelWindows) {
             auto* dialog = dynamic_cast<Dialog*>(window);
             auto* modal = dynamic_cast<wxDialog*>(window);
-            if (dialog && modal && modal->IsModal() && modal->IsShown()) {
+            if (dialog && modal && modal->IsModal() && modal->IsShownOnScreen()) {
                 m_answered = true;
+                // Painted before the test looks at it or takes its picture.
+                modal->Raise();
+                for (int i = 0; i < 10; ++i) {
+                    modal->Update();
+                    wxYield();
+                }
                 m_act(*dialog);
                 return;
             }
