@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <system_error>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <wx/filename.h>
@@ -16,6 +17,7 @@
 #include "app/app/view.h"
 #include "app/uis/selectproject.h"
 
+#include "browsers/cui/calendartype.h"
 #include "browsers/cui/saveasdlg.h"
 
 #include "document/doc/document.h"
@@ -54,6 +56,8 @@ constexpr std::uint32_t kMsgReadOnly = 105;
 constexpr std::uint32_t kMsgAlreadyOpen = 104;
 constexpr std::uint32_t kMsgCannotSave = 320;
 constexpr std::uint32_t kMsgCannotOpen = 321;
+constexpr int kDialogOk = 1;
+constexpr const char* kCalendarTemplate = "83f911f1-4786-11d2-a9e0-00104b369074";
 constexpr std::uint32_t kMsgOldKind = 157;
 constexpr std::uint32_t kMsgInvalidLayout = 5195;
 constexpr std::uint32_t kMsgNoMail = 370;
@@ -63,6 +67,10 @@ constexpr std::uint32_t kPrintCommand = 57607;
 constexpr std::int32_t kMailAction = 2;
 constexpr std::uint32_t kProjectMailName = 364;
 constexpr std::uint32_t kProjectMailSubject = 368;
+constexpr std::uint32_t kGreetingMailName = 365;
+constexpr std::uint32_t kGreetingMailSubject = 369;
+constexpr std::uint32_t kGreetingExtension = 3902;
+constexpr std::uint32_t kMsgNoGreeting = 363;
 constexpr std::uint32_t kBlankLayoutId = 28034;
 constexpr std::uint32_t kUntitled = 5175;
 constexpr std::uint32_t kNeutralDefault = 3905;
@@ -164,6 +172,7 @@ app_BasicDocument::app_BasicDocument()
     : m_filter(guid_QN6Filter, aim_addin::Instance().FindFactory(guid_FilterBroker.GetString())),
       m_controller(std::make_unique<doc_CommandController>()) {
     OnCommand(57603, [this] { FileSave(); });
+    AddToolCommands();
     if (auto* app = app_GetApplication())
         rep_SetResourceFileFolder(app->GetDataFolder().string());
 }
@@ -560,7 +569,10 @@ bool app_BasicDocument::OpenProjectFile(const typ_String& path, bool openAsCopy,
         app->m_openCopy = openAsCopy;
     bool proceed = true;
     m_openFailure.clear();
+    m_openCancelled = false;
     if (!LoadProject(path, proceed)) {
+        if (m_openCancelled)
+            return false;
         if (temporary)
             Tell(kMsgInvalidLayout);
         else
@@ -575,7 +587,7 @@ bool app_BasicDocument::OpenProjectFile(const typ_String& path, bool openAsCopy,
     return proceed;
 }
 
-bool app_BasicDocument::ProbeProject(const typ_String& path, bool& proceed) {
+bool app_BasicDocument::ProbeProject(const typ_String& path, bool& proceed, tpl_Data& dates) {
     proceed = false;
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error))
@@ -590,13 +602,16 @@ bool app_BasicDocument::ProbeProject(const typ_String& path, bool& proceed) {
     flt_DocInfo info;
     if (!filter || !filter->GetDocInfo(path, info))
         return false;
-    // Calendar projects that ask for their dates cannot be opened until the calendar type
-    // dialog exists; they fail as an unreadable header would.
-    if (typ_GUID(info.templateId) == typ_GUID("83f911f1-4786-11d2-a9e0-00104b369074") &&
-        info.templateData != 0) {
-        dia_DiagnosticLogger::Instance().Log(
-            "A calendar asking for dates cannot be opened yet: " + path, 2);
-        return false;
+    // A calendar whose header asks for its dates opens with the dates the user picks; Cancel
+    // abandons the open without a message.
+    if (typ_GUID(info.templateId) == typ_GUID(kCalendarTemplate) && info.templateData != 0) {
+        cui_CalendarType dialog(info.templateData, wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+        if (dialog.DoModal() == kDialogOk) {
+            dates.SetDates(dialog.GetFirstDate(), dialog.GetLastDate());
+        } else {
+            proceed = false;
+            m_openCancelled = true;
+        }
     }
     return true;
 }
@@ -604,10 +619,13 @@ bool app_BasicDocument::ProbeProject(const typ_String& path, bool& proceed) {
 std::unique_ptr<doc_DocDocument> app_BasicDocument::LoadModel(const typ_String& path, bool& proceed,
                                                               bool writable) {
     try {
-        if (!ProbeProject(path, proceed) || !proceed)
+        tpl_Data dates;
+        if (!ProbeProject(path, proceed, dates) || !proceed)
             return nullptr;
         auto* filter = m_filter.GetObject();
-        auto model = filter ? filter->Open(path, writable ? 1 : 0, nullptr, false) : nullptr;
+        auto model = filter ? filter->Open(path, writable ? 1 : 0, dates.IsSet() ? &dates : nullptr,
+                                           false)
+                            : nullptr;
         if (!model && writable) {
             // Another program (or another start of this one) may have the file open: the
             // sharing refusal then says so instead of the general message.
@@ -660,6 +678,7 @@ bool app_BasicDocument::OnOpenDocument(const wxString& path) {
     bool proceed = true;
     const typ_String native = path.utf8_string();
     m_openFailure.clear();
+    m_openCancelled = false;
     if (LoadProject(native, proceed)) {
         if (proceed)
             for (auto* view : GetViews())
@@ -667,6 +686,8 @@ bool app_BasicDocument::OnOpenDocument(const wxString& path) {
                     frame->Show(true);
         return proceed;
     }
+    if (m_openCancelled)
+        return false;
     // Graphic files go to the active view once graphic import exists; until then they fail as
     // any other file that is no project.
     TellOpenFailure();
@@ -819,22 +840,43 @@ bool app_BasicDocument::Revert() {
     return true;
 }
 
-bool app_BasicDocument::SendAsProject() {
+std::string app_BasicDocument::MailBaseName(std::uint32_t formatId) const {
+    auto* app = app_GetApplication();
+    // The file is named after the title, without the modified mark, the project extension or
+    // anything that would read as a folder.
+    std::string title = app_MarkTitle(GetTitle(), false).utf8_string();
+    const std::string extension = app ? os_Cp1252ToUtf8(app->GetProjectExtension(1)) : "";
+    if (title.size() > extension.size() + 1 && title.ends_with("." + extension))
+        title.resize(title.size() - extension.size() - 1);
+    std::replace(title.begin(), title.end(), '/', '_');
+    std::string base = os_Cp1252ToUtf8(app_BasicApplication::LoadString(formatId));
+    if (const auto at = base.find("%s"); at != std::string::npos)
+        base.replace(at, 2, title);
+    return base;
+}
+
+bool app_BasicDocument::MailFile(const std::filesystem::path& path, std::uint32_t subjectId,
+                                 const std::vector<typ_String>& addresses) {
+    mai_Message message;
+    message.subject = os_Cp1252ToUtf8(app_BasicApplication::LoadString(subjectId));
+    for (const auto& address : addresses)
+        message.recipients.push_back(os_Cp1252ToUtf8(address));
+    message.attachments.push_back(path.string());
+    const bool sent = mai_SendMail(message);
+    std::error_code error;
+    std::filesystem::remove(path, error);
+    if (!sent)
+        Tell(kMsgNoMail, 0, ui_MessageBoxIcon::Warning);
+    return sent;
+}
+
+bool app_BasicDocument::SendAsProject(const std::vector<typ_String>& addresses) {
     auto* app = app_GetApplication();
     if (!app || !m_current || !app->IsActionAllowed(kMailAction))
         return false;
     const ui_WaitCursor busy;
-    // The file is named after the title, without the modified mark, the project extension or
-    // anything that would read as a folder.
-    std::string title = app_MarkTitle(GetTitle(), false).utf8_string();
-    const std::string extension = os_Cp1252ToUtf8(app->GetProjectExtension(1));
-    if (title.size() > extension.size() + 1 && title.ends_with("." + extension))
-        title.resize(title.size() - extension.size() - 1);
-    std::replace(title.begin(), title.end(), '/', '_');
-    std::string base = os_Cp1252ToUtf8(app_BasicApplication::LoadString(kProjectMailName));
-    if (const auto at = base.find("%s"); at != std::string::npos)
-        base.replace(at, 2, title);
-    const auto path = app_MakeFreeFileName(app->GetDataFolder(), base, extension);
+    const auto path = app_MakeFreeFileName(app->GetDataFolder(), MailBaseName(kProjectMailName),
+                                           os_Cp1252ToUtf8(app->GetProjectExtension(1)));
     // The copy is saved aside: the project stays the one the window shows.
     if (path.empty() ||
         !m_controller->SaveDocumentAs(*this, m_model, m_filter, path.string(), false)) {
@@ -844,15 +886,36 @@ bool app_BasicDocument::SendAsProject() {
         Tell(kMsgCannotSave, 0, ui_MessageBoxIcon::Warning);
         return false;
     }
-    mai_Message message;
-    message.subject = os_Cp1252ToUtf8(app_BasicApplication::LoadString(kProjectMailSubject));
-    message.attachments.push_back(path.string());
-    const bool sent = mai_SendMail(message);
-    std::error_code error;
-    std::filesystem::remove(path, error);
-    if (!sent)
-        Tell(kMsgNoMail, 0, ui_MessageBoxIcon::Warning);
-    return sent;
+    return MailFile(path, kProjectMailSubject, addresses);
+}
+
+bool app_BasicDocument::SendAsGreeting(const std::vector<typ_String>& addresses) {
+    auto* app = app_GetApplication();
+    if (!app || !m_current || !app->IsActionAllowed(kMailAction))
+        return false;
+    const ui_WaitCursor busy;
+    // The name is claimed by creating the file, so that no other writer shares it.
+    std::filesystem::path path;
+    for (int attempt = 0; attempt < 3 && path.empty(); ++attempt) {
+        path = app_MakeFreeFileName(app->GetDataFolder(), MailBaseName(kGreetingMailName),
+                                    os_Cp1252ToUtf8(app_BasicApplication::LoadString(
+                                        kGreetingExtension)));
+        if (path.empty())
+            break;
+        const int claimed = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        if (claimed < 0)
+            path.clear();
+        else
+            ::close(claimed);
+    }
+    if (path.empty() || !m_controller->ExportAsGif(*m_current, path.string())) {
+        std::error_code error;
+        if (!path.empty())
+            std::filesystem::remove(path, error);
+        Tell(kMsgNoGreeting, 0, ui_MessageBoxIcon::Warning);
+        return false;
+    }
+    return MailFile(path, kGreetingMailSubject, addresses);
 }
 
 std::string app_BasicDocument::GetTitleWithoutMark() const {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <wx/docview.h>
 #include <wx/weakref.h>
@@ -24,6 +25,7 @@
 
 class app_PrintPreviewView;
 class doc_DocDocument;
+class tpl_Data;
 class uis_Main;
 
 // Whether a file may be written. Tests run as root, for whom every file is writable; they answer
@@ -114,13 +116,20 @@ public:
     bool Revert();
     // Writes a copy of the project into the data folder and hands it to the mail program; the
     // project keeps its path, recent-file entry and modified state. False, after telling why,
-    // when nothing was sent.
-    bool SendAsProject();
+    // when nothing was sent. The mail goes to the addresses (Windows-1252), when there are any.
+    bool SendAsProject(const std::vector<typ_String>& addresses = {});
+    // The same with the project's animated picture, a GIF file in the data folder; 363 when it
+    // cannot be written.
+    bool SendAsGreeting(const std::vector<typ_String>& addresses = {});
 
     // Prints a generated document instead of the project: it becomes the report copy and
     // File/Print runs on it. kind: 1 font catalogue, 2 graphics catalogue, 3 mail merge.
     void PrintReport(std::unique_ptr<doc_DocDocument> model, const typ_GUID& creationTemplate,
                      std::int32_t kind);
+    // Mail Merge: the wizard on the view's page, its merged project printed as the report copy.
+    void OnMailMerge();
+    // Not for a double-sided project; only while a site of the current page shows a merge field.
+    bool CanMailMerge() const;
     // What the report copy is: 0 none, or the kind PrintReport was given.
     std::int32_t GetReportKind() const { return m_reportKind; }
     // The report copy's file: this document's own in the data folder; empty while none exists.
@@ -144,15 +153,23 @@ private:
     bool LoadProject(const typ_String& path, bool& proceed);
     std::unique_ptr<doc_DocDocument> LoadModel(const typ_String& path, bool& proceed,
                                                bool writable);
-    bool ProbeProject(const typ_String& path, bool& proceed);
+    bool ProbeProject(const typ_String& path, bool& proceed, tpl_Data& dates);
+    // Mail Merge, from the view tools' source.
+    void AddToolCommands();
     // The message of a failed open: m_openFailure, else the general one.
     void TellOpenFailure();
+    // A mail attachment's name: the string of formatId with the title in place of its "%s".
+    std::string MailBaseName(std::uint32_t formatId) const;
+    // Mails the file with the subject to the addresses and removes it; 370 when it fails.
+    bool MailFile(const std::filesystem::path& path, std::uint32_t subjectId,
+                  const std::vector<typ_String>& addresses);
     bool SaveAs(const typ_String& path);
     void ReplaceModel(flt_DocumentSlot model);
     void RefreshViewTitles();
     void ReleasePrintPreview();
 
     flt_FilterProxy m_filter;
+    bool m_openCancelled = false; // the user cancelled the open (a calendar's dates)
     std::unique_ptr<doc_CommandController> m_controller;
     flt_DocumentSlot m_model;             // the model the document owns
     doc_DocDocument* m_current = nullptr; // the model shown and observed

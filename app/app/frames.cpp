@@ -21,8 +21,12 @@
 #include "app/cui/statusbar.h"
 #include "app/cui/toolbars.h"
 
+#include "browsers/cui/prefssheet.h"
+#include "browsers/uic/collectionsmanager.h"
+
 #include "platform/os/codepage.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/cursor.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/picture.h"
@@ -43,6 +47,9 @@ constexpr std::uint32_t kAddressBookCommand = 337;
 constexpr std::uint32_t kAddressBookFile = 3901;
 constexpr std::uint32_t kNoAddressBook = 339;
 constexpr std::int32_t kProgramAction = 0;
+constexpr std::uint32_t kOptionsCommand = 202;
+constexpr std::uint32_t kOptionsCaption = 150;
+constexpr std::uint32_t kContentPacksCommand = 356;
 constexpr const char* kAddressBookAppPath =
     "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\HalvornAddressBook.exe";
 // The kind of action asked before a web page is handed to the browser.
@@ -208,6 +215,8 @@ void app_BasicMainFrame::AddCommands() {
     for (const auto& [command, kind] : kWebCommands)
         OnCommand(command, [this, kind = kind] { OpenWebPage(kind); });
     OnCommand(kAddressBookCommand, [this] { OnAddressBook(); });
+    OnCommand(kOptionsCommand, [this] { OnOptions(); });
+    OnCommand(kContentPacksCommand, [this] { OnContentPacks(); });
     OnUpdate(kAddressBookCommand,
              [this](ui_CommandUpdate& update) { OnUpdateAddressBook(update); });
     OnCommand(kStatusBar, [this] {
@@ -389,6 +398,23 @@ void app_BasicMainFrame::OnAddressBook() {
         return;
     if (auto* app = app_GetApplication())
         app->ShellOpenResource(kAddressBookFile, kNoAddressBook, 1, kProgramAction, folder);
+}
+
+void app_BasicMainFrame::OnOptions() {
+    std::vector<typ_GUID> layouts;
+    {
+        const ui_WaitCursor wait;
+        layouts = GetBlankLayoutIds();
+    }
+    CPrefsSheet sheet(kOptionsCaption, std::move(layouts), this, 0);
+    sheet.SetButtons({ui_kSheetOk, ui_kSheetCancel});
+    sheet.DoModal();
+}
+
+void app_BasicMainFrame::OnContentPacks() {
+    const ui_WaitCursor wait;
+    uic_CollectionsManager dialog(nullptr);
+    dialog.DoModal();
 }
 
 void app_BasicMainFrame::OnUpdateAddressBook(ui_CommandUpdate& update) {

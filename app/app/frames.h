@@ -11,6 +11,7 @@
 
 #include "platform/ui/command.h"
 
+#include "core/typ/guid.h"
 #include "core/typ/string.h"
 
 class app_BasicDocument;
@@ -86,6 +87,13 @@ public:
     void UpdateWindowMenu(wxMenuBar& bar) const;
     // The closing screen of the editions that have one; none here.
     virtual void ShowSellupScreen() {}
+    // The blank layouts the Options sheet offers as the start-up project; none here.
+    virtual std::vector<typ_GUID> GetBlankLayoutIds() const { return {}; }
+    // The Options sheet (caption 150, the blank layouts, no Apply button), modal; its result is
+    // not used.
+    void OnOptions();
+    // The Content Packs dialog without a parent, modal.
+    void OnContentPacks();
     bool HasWallpaper() const { return m_wallpaper && m_wallpaper->GetBitmap().IsOk(); }
     // Shows the wallpaper over the area of the project windows while there is none.
     void UpdateWallpaper();

@@ -22,6 +22,8 @@ namespace {
 constexpr std::uint32_t kOlderContentPackKey = 58;
 constexpr std::uint32_t kGraphicsCatalogLayout = 28062;
 constexpr std::uint32_t kFontsCatalogLayout = 28063;
+constexpr std::uint32_t kFirstBlankLayout = 28033;
+constexpr std::uint32_t kLastBlankLayout = 28059;
 
 // The program's own resource module: its small string table and its icons.
 struct ProgramModule {
@@ -71,6 +73,16 @@ QN_MainFrame::QN_MainFrame(wxDocManager& manager, const wxString& title)
     OnCommand(28110, [this] { OpenWebPage(2); }); // tips, tricks and new projects
     OnCommand(28154, [this] { OpenWebPage(2); }); // more stuff
     OnUpdate(28154, [](ui_CommandUpdate& update) { update.enabled = true; });
+}
+
+std::vector<typ_GUID> QN_MainFrame::GetBlankLayoutIds() const {
+    std::vector<typ_GUID> layouts;
+    for (std::uint32_t id = kFirstBlankLayout; id <= kLastBlankLayout; ++id) {
+        const typ_String text = app_BasicApplication::LoadString(id);
+        if (!text.empty())
+            layouts.emplace_back(std::string_view(text));
+    }
+    return layouts;
 }
 
 void QN_MainFrame::ShowSellupScreen() {

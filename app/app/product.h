@@ -50,6 +50,8 @@ public:
     QN_MainFrame(wxDocManager& manager, const wxString& title);
     // Modal; ends on any key.
     void ShowSellupScreen() override;
+    // The ids of the strings 28033 to 28059 that are present, in order.
+    std::vector<typ_GUID> GetBlankLayoutIds() const override;
 };
 
 // Makes QN_Document and QN_View for every project file, whatever its name: a file that is not a

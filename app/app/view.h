@@ -236,6 +236,17 @@ private:
     // layers of the current page.
     void AddPageCommands();
     void AddLayerCommands();
+    // The zoom box's dialog and the exports.
+    void AddToolCommands();
+    // The project as a web page (or picture) at a path the user picks; 320 when it fails.
+    void ExportProject();
+    // The selected objects to a graphic file the user picks; 159 when it fails.
+    void ExportObjects();
+    // The project's greeting or a copy of it by mail, to the contacts picked from the address
+    // book when there is one.
+    void SendByMail(bool greeting);
+    // Checks the selected texts, or every text of the project without a selection; 160 after.
+    void CheckSpelling();
     // The string's text, its "%s" replaced by name, for a menu item.
     static std::string MenuText(std::uint32_t id, const typ_String& name);
     // The project's controller while the view has a context; null otherwise.

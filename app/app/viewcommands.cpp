@@ -14,6 +14,7 @@
 #include "app/app/previewview.h"
 #include "app/app/printing.h"
 #include "app/cui/printdialog.h"
+#include "app/cui/toolbars.h"
 #include "app/cui/toolbarsettings.h"
 
 #include "document/doc/commandcontroller.h"
@@ -47,7 +48,6 @@ constexpr std::uint32_t kRevert = 196;
 constexpr std::uint32_t kOriginalSize = 316;
 constexpr std::uint32_t kSendMenu = 5829;
 constexpr std::uint32_t kCustomizeToolbars = 145;
-constexpr std::uint32_t kSendProject = 5851;
 constexpr std::uint32_t kSendMenuResource = 28101;
 constexpr std::uint32_t kPrint = 57607;
 constexpr std::uint32_t kPrintDirect = 57608;
@@ -183,6 +183,8 @@ void app_BasicView::AddCommands() {
         RecalcWorkspaceLayout();
         if (m_window)
             m_window->InvalidateAll();
+        if (cui_ToolBarNav* nav = GetNavBar())
+            nav->SetZoomValue(static_cast<std::int16_t>(m_context->GetZoom()));
     });
     ui_CommandTarget::OnUpdate(kZoomOnSelection, [this](ui_CommandUpdate& update) {
         update.enabled = m_context && m_context->GetSelection().GetCount() > 0;
@@ -199,6 +201,7 @@ void app_BasicView::AddCommands() {
     AddTextDialogCommands();
     AddPageCommands();
     AddLayerCommands();
+    AddToolCommands();
 }
 
 app_ViewPrinting& app_BasicView::GetPrinting() {
@@ -240,13 +243,6 @@ void app_BasicView::AddProjectCommands() {
     OnCommand(kOriginalSize, [this] {
         if (auto* project = GetProject())
             project->GetCommandController().MakeOriginalSize();
-    });
-    OnCommand(kSendProject, [this] {
-        if (auto* project = GetProject())
-            project->SendAsProject();
-    });
-    ui_CommandTarget::OnUpdate(kSendProject, [this](ui_CommandUpdate& update) {
-        update.enabled = GetProject() && mai_IsMailAvailable();
     });
     // The send menu drops down at the mouse; its items come back to this view.
     OnCommand(kSendMenu, [this] {

@@ -2,7 +2,10 @@
 #include "app/app/document.h"
 #include "app/app/frames.h"
 #include "app/app/view.h"
+#include "app/tests/app_modalfixture.h"
 #include "app/uit/combobuttons.h"
+
+#include "browsers/cui/calendartype.h"
 
 #include "view/vcw/viewcontext.h"
 
@@ -10,6 +13,7 @@
 #include "document/doc/cursormanager.h"
 #include "document/doc/document.h"
 #include "document/doc/treehelpers.h"
+#include "document/tpl/templates.h"
 
 #include "platform/gfx/cairodevice.h"
 
@@ -54,6 +58,7 @@
 #include <deque>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 namespace {
 
@@ -296,20 +301,49 @@ TEST_F(AppDocumentTest, FilesThatAreNoProjectsAreRefusedWithTheProductName) {
     EXPECT_TRUE(App().GetDocuments().empty());
 }
 
-TEST_F(AppDocumentTest, ACalendarThatAsksForItsDatesIsRefused) {
+TEST_F(AppDocumentTest, ACalendarAsksForItsDatesAndCancelOpensNothingSilently) {
+    using namespace std::chrono;
     auto* document = New();
     ASSERT_NE(document, nullptr);
     ASSERT_NE(document->GetModel(), nullptr);
     const auto settings = document->GetModel()->GetSettingsObject();
     ASSERT_TRUE(prs_SetStringByProxy(settings, pk_templateid, guid_CalendarDocType.GetString()));
-    ASSERT_TRUE(prs_SetShortByProxy(settings, pk_templatedata1, 1));
+    ASSERT_TRUE(prs_SetShortByProxy(settings, pk_templatedata1, 2));
     m_files.push_back({true, Path("calendar.qn"), false});
     ASSERT_TRUE(document->SaveAsDialog());
     App().GetDocManager()->CloseDocuments(true);
     m_messages.clear();
-    EXPECT_EQ(App().OpenProject(Path("calendar.qn")), nullptr);
-    EXPECT_TRUE(Shown("It is not a valid Quillan project"));
+
+    int kind = -1;
+    {
+        app_test::ModalAnswer<cui_CalendarType> cancel([&](cui_CalendarType& dialog) {
+            kind = dialog.GetKind();
+            app_test::PressControl(dialog, 2);
+        });
+        EXPECT_EQ(App().OpenProject(Path("calendar.qn")), nullptr);
+        EXPECT_TRUE(cancel.Answered());
+    }
+    EXPECT_EQ(kind, 2);
+    EXPECT_TRUE(m_messages.empty()) << (m_messages.empty() ? "" : m_messages.front());
     EXPECT_TRUE(App().GetDocuments().empty());
+
+    const typ_DateTime day(sys_days(year(2027) / month(3) / std::chrono::day(9)));
+    app_test::ModalAnswer<cui_CalendarType> ok([&](cui_CalendarType& dialog) {
+        dialog.SelectDay(day);
+        app_test::PressControl(dialog, 1);
+    });
+    auto* opened = App().OpenProject(Path("calendar.qn"));
+    ASSERT_NE(opened, nullptr);
+    EXPECT_TRUE(ok.Answered());
+    EXPECT_TRUE(m_messages.empty()) << (m_messages.empty() ? "" : m_messages.front());
+    auto* type = opened->GetModel()->GetTemplate().GetObject();
+    ASSERT_NE(type, nullptr);
+    tpl_Data data;
+    typ_DateTime first, last;
+    ASSERT_TRUE(type->GetTemplateData(*opened->GetModel(), data));
+    ASSERT_TRUE(data.GetDates(first, last));
+    EXPECT_EQ(first.GetOleDate(), day.GetOleDate());
+    EXPECT_EQ(last.GetOleDate(), day.GetOleDate());
 }
 
 TEST_F(AppDocumentTest, AFailedSaveSaysSoAndKeepsTheProjectUntitled) {
@@ -658,6 +692,59 @@ TEST_F(AppProjectCommandsTest, AFailingMailProgramSaysSoAndNoneDisablesTheSendCo
     EXPECT_FALSE(Enabled(view, 5850));
 }
 
+TEST_F(AppProjectCommandsTest, TheGreetingMailsAnAnimatedPictureUnderAFreeNameAndRemovesIt) {
+    auto* document = New();
+    ASSERT_NE(document, nullptr);
+    auto* view = ViewOf(document);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(document->GetCommandController().InsertTitleText2(
+        guid_LayerType.GetString(), "Hello", "DejaVu Serif", true, 24, std::nullopt));
+    const auto data = App().GetDataFolder();
+    const struct {
+        std::vector<const char*> taken;
+        const char* sent;
+    } cases[] = {
+        {{}, "Untitled-1 Greeting.gif"},
+        {{"Untitled-1 Greeting.gif", "Untitled-1 Greeting 1.gif"}, "Untitled-1 Greeting 2.gif"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sent);
+        for (const char* name : c.taken)
+            std::ofstream(data / name) << "";
+        ASSERT_TRUE(Enabled(view, 5850));
+        EXPECT_TRUE(view->HandleCommand(5850));
+        const auto argv = Arguments();
+        ASSERT_EQ(argv.size(), 5u);
+        EXPECT_EQ(argv[2], "Email Greeting");
+        EXPECT_EQ(std::filesystem::path(argv[4]).filename(), c.sent);
+        EXPECT_FALSE(std::filesystem::exists(data / c.sent));
+        EXPECT_TRUE(m_messages.empty());
+        for (const char* name : c.taken)
+            std::filesystem::remove(data / name);
+    }
+
+    // A refused hand-over sends nothing and leaves no file.
+    std::filesystem::remove(Path("argv"));
+    const app_ActionPermission previous = app_SetActionPermission([](std::int32_t) { return false; });
+    EXPECT_TRUE(view->HandleCommand(5850));
+    EXPECT_TRUE(view->HandleCommand(5851));
+    app_SetActionPermission(previous);
+    EXPECT_FALSE(std::filesystem::exists(Path("argv")));
+    EXPECT_FALSE(std::filesystem::exists(data / "Untitled-1 Greeting.gif"));
+    EXPECT_TRUE(m_messages.empty());
+}
+
+TEST_F(AppProjectCommandsTest, AGreetingThatCannotBeWrittenSays363) {
+    auto* document = New(); // nothing on its page to show
+    ASSERT_NE(document, nullptr);
+    auto* view = ViewOf(document);
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->HandleCommand(5850));
+    EXPECT_TRUE(Shown("Unable to create the greeting."));
+    EXPECT_FALSE(std::filesystem::exists(Path("argv")));
+    EXPECT_FALSE(std::filesystem::exists(App().GetDataFolder() / "Untitled-1 Greeting.gif"));
+}
+
 TEST_F(AppProjectCommandsTest, RevertBringsBackTheSavedPagesAfterOk) {
     auto* document = New();
     ASSERT_NE(document, nullptr);
@@ -794,13 +881,14 @@ TEST_F(AppProjectCommandsTest, ARefusedPermissionSendsNothing) {
     EXPECT_TRUE(m_messages.empty());
 }
 
-TEST_F(AppProjectCommandsTest, TheCommandsOfSubsystemsNotBuiltStayDisabled) {
+TEST_F(AppProjectCommandsTest, TheCatalogsAndTheAddressBookWaitAndTheOtherToolsAreOffered) {
     auto* document = New();
     ASSERT_NE(document, nullptr);
     ASSERT_TRUE(mai_IsMailAvailable());
-    // Export Project, Export Object(s), Send as Email Greeting, Spelling.
-    for (const std::uint32_t id : {318u, 200u, 5850u, 264u})
+    // The two catalogs and the address book program; Export Object(s) without a selection.
+    for (const std::uint32_t id : {198u, 199u, 337u, 200u})
         EXPECT_FALSE(App().GetRouter().Update(id).enabled) << id;
-    EXPECT_TRUE(App().GetRouter().Update(5851).enabled);
-    EXPECT_TRUE(App().GetRouter().Update(145).enabled) << "Customize";
+    // Export Project, both sends, Spelling without a selection, Customize, Options, Content Packs.
+    for (const std::uint32_t id : {318u, 5850u, 5851u, 264u, 145u, 202u, 356u, 5793u})
+        EXPECT_TRUE(App().GetRouter().Update(id).enabled) << id;
 }
