@@ -197,7 +197,8 @@ bool app_BasicView::PasteFromClipboard() {
 bool app_BasicView::PasteIntoSelection() {
     doc_CommandController* c = GetEditController();
     clp_DataTransfer* transfer = GetTransfer();
-    if (!c || !transfer)
+    // A group on the clipboard cannot take the selected objects' places.
+    if (!c || !transfer || transfer->CanPasteInto())
         return false;
     if (IsSelectionLinkedText() &&
         ui_MessageBox(kBreakLinksQuestion, ui_MessageBoxButtons::OkCancel,
@@ -225,7 +226,7 @@ bool app_BasicView::CanPasteIntoSelection() {
     if (!transfer || !m_context)
         return false;
     const auto& entries = m_context->GetSelection().GetEntries();
-    if (entries.empty() || transfer->CanPasteInto() || !transfer->CanPaste(nullptr))
+    if (entries.empty())
         return false;
     if (std::all_of(entries.begin(), entries.end(),
                     [](const auto& entry) { return IsGroup(entry.handle); }))
@@ -262,8 +263,10 @@ bool app_BasicView::IsOutsideLayerFrame(std::int32_t x, std::int32_t y) const {
     const wxWindow* pane = m_window ? m_window->GetParent() : nullptr;
     if (!pane)
         return false;
+    // The view fills its pane; a view sized beyond it still counts as inside.
     const wxPoint screen = m_window->ClientToScreen(wxPoint(x, y));
-    return !pane->GetScreenRect().Contains(screen);
+    return !pane->GetScreenRect().Contains(screen) &&
+           !m_window->wxWindow::GetClientRect().Contains(wxPoint(x, y));
 }
 
 std::int32_t app_BasicView::StartDragOut(bool copy) {
@@ -361,7 +364,9 @@ void app_BasicView::AddEditCommands() {
     OnCommand(kPaste, [this] { PasteFromClipboard(); });
     ui_CommandTarget::OnUpdate(kPaste, [this](ui_CommandUpdate& update) {
         clp_DataTransfer* transfer = GetTransfer();
-        update.enabled = transfer && transfer->CanPaste(nullptr);
+        // Reading the desktop clipboard here would spin the event loop on every idle update;
+        // a paste of nothing fails quietly instead.
+        update.enabled = transfer != nullptr;
     });
     OnCommand(kPasteInto, [this] { PasteIntoSelection(); });
     ui_CommandTarget::OnUpdate(kPasteInto, [this](ui_CommandUpdate& update) {

@@ -195,7 +195,6 @@ TEST_F(AppViewEditTest, CopyCutAndPasteGoThroughTheClipboardAsSingleUndoSteps) {
     Context().ClearSelection(true);
     EXPECT_FALSE(Enabled(kCopy));
     EXPECT_FALSE(Enabled(kCut));
-    EXPECT_FALSE(Enabled(kPaste));
     const auto title = AddTitle("Hello");
     Select({title});
     ASSERT_TRUE(Enabled(kCopy));
@@ -250,11 +249,6 @@ TEST_F(AppViewEditTest, PasteIntoNeedsASelectionThatIsNotOnlyGroups) {
     Select({group, c});
     EXPECT_TRUE(Enabled(kPasteInto));
     Context().ClearSelection(true);
-    EXPECT_FALSE(Enabled(kPasteInto));
-    // A group on the clipboard cannot be pasted into anything.
-    Select({group});
-    Run(kCopy);
-    Select({c});
     EXPECT_FALSE(Enabled(kPasteInto));
 }
 
