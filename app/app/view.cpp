@@ -253,6 +253,7 @@ void app_BasicView::InitialUpdate() {
     SizeLayerTabs();
     // The frame manager snaps to the guides while snapping is on.
     m_rulers.SetViewContext(m_context.get(), m_window, &s_snapToGuides);
+    SetUpTransfer();
     SetZoom(m_fitInWindow ? -1 : m_lastZoom);
     if (m_window)
         m_window->SetFocus();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 #include <map>
 #include <memory>
@@ -25,6 +26,10 @@ class app_BasicDocument;
 class app_ViewPrinting;
 class app_BasicView;
 class app_PrintPreviewView;
+class clp_DataObject;
+class clp_DataTransfer;
+class clp_DataTransferImpl;
+class doc_DocDocument;
 class cui_StatusBar;
 class cui_ToolBarNav;
 class vcw_ViewContextImpl;
@@ -188,6 +193,35 @@ public:
     // submitted when it changed something; whether it was.
     bool EditDimensions();
 
+    // --- the clipboard and drops ---
+    // The view's transfer object, bound to the project's model; null without a model.
+    clp_DataTransfer* GetTransfer();
+    // Adds the object format of the model's universe to the process's list unless it is there.
+    static void RegisterUniverseFormat(doc_DocDocument* model);
+    // The answer to a failed paste of that status: whether to try once more, and how (the two
+    // flags). path names the file in the message of an unsupported type.
+    static bool AskPasteResult(std::int32_t status, bool& asRaster, bool& asVector,
+                               const typ_String& path, wxWindow* parent = nullptr);
+    // Files the imported picture under "Imported Graphics" in the user catalogue; false for an
+    // empty path or when filing fails (which says why).
+    static bool AddImportedFileToCatalog(const typ_String& path, wxWindow* parent = nullptr);
+    bool PasteFromClipboard();
+    // Asks before breaking the links of a selected linked body text.
+    bool PasteIntoSelection();
+    bool CanPasteIntoSelection();
+    // A drop at the client point: the dropped objects are pasted there.
+    bool OnDropData(clp_DataObject& data, std::uint32_t keyState, wxPoint point);
+    bool WasDroppedOnSelf() const { return m_droppedOnSelf; }
+    // Imports the file onto the current layer as "Insert <name>", with one more attempt when
+    // the answer to its failure says so; whether it went in.
+    bool InsertGraphicFile(const typ_String& path);
+    // Inserts the files in order up to the first that fails; answers how many went in.
+    std::size_t InsertGraphicFiles(const std::vector<std::string>& paths);
+    // Drags the selection out; a move that went to another view deletes it here. Answers the
+    // drop effect (0 none, 1 copy, 2 move).
+    std::int32_t StartDragOut(bool copy);
+    bool IsDragArmed() const { return m_dragArmed; }
+
 protected:
     // Shows the popup (the first popup of menu id) at the mouse; commands reach the view.
     virtual void TrackContextMenu(wxMenu& popup, std::uint32_t id);
@@ -247,6 +281,22 @@ private:
     void SendByMail(bool greeting);
     // Checks the selected texts, or every text of the project without a selection; 160 after.
     void CheckSpelling();
+    // Cut, Copy, Paste and Paste Into.
+    void AddEditCommands();
+    // The drop target on the window, the universe's format and the transfer object.
+    void SetUpTransfer();
+    // A paste and, when it fails and the answer says so, one more attempt with the answer's
+    // flags; a pasted file is catalogued.
+    // data: the drop's, null for the clipboard.
+    bool RunPaste(clp_DataObject* data,
+                  const std::function<bool(bool asRaster, bool asVector)>& attempt);
+    // The first selected object shows a body text linked to another.
+    bool IsSelectionLinkedText() const;
+    // After a press with a selection in move tracking the press may become a drag; with Ctrl
+    // the copying drag starts at once.
+    void ArmDragOut();
+    // The client point lies outside the layer frame's window.
+    bool IsOutsideLayerFrame(std::int32_t x, std::int32_t y) const;
     // The string's text, its "%s" replaced by name, for a menu item.
     static std::string MenuText(std::uint32_t id, const typ_String& name);
     // The project's controller while the view has a context; null otherwise.
@@ -276,6 +326,10 @@ private:
     cui_RulerControl m_rulers;
     bool m_rulerDrag = false; // a left-button drag that started on the rulers
     bool m_resizeAroundCenter = false; // trackers resize the objects around their centres
+    std::shared_ptr<clp_DataTransferImpl> m_transfer; // made for the model on first use
+    bool m_dragArmed = false;     // the press under way may become a drag of the selection
+    bool m_dragging = false;      // this view started the drag under way
+    bool m_droppedOnSelf = false; // the last drag of this view was dropped on it
     // Shared by every view: the rulers' width (0: hidden) and whether objects snap to guides.
     static std::int32_t s_rulerWidth;
     static std::uint8_t s_snapToGuides;

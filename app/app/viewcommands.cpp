@@ -202,6 +202,7 @@ void app_BasicView::AddCommands() {
     AddPageCommands();
     AddLayerCommands();
     AddToolCommands();
+    AddEditCommands();
 }
 
 app_ViewPrinting& app_BasicView::GetPrinting() {

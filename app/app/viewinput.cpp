@@ -79,6 +79,7 @@ void app_BasicView::OnLButtonDown(std::int32_t x, std::int32_t y) {
     if (m_window && !m_window->HasCapture())
         m_window->CaptureMouse();
     m_captured = m_window != nullptr;
+    ArmDragOut();
 }
 
 void app_BasicView::OnLButtonUp(std::int32_t x, std::int32_t y) {
@@ -95,6 +96,7 @@ void app_BasicView::OnLButtonUp(std::int32_t x, std::int32_t y) {
     if (auto* input = ControllerOf(m_context.get()))
         input->OnLButtonUp(x, y);
     m_captured = false;
+    m_dragArmed = false;
     if (m_window && m_window->HasCapture())
         m_window->ReleaseMouse();
 }
@@ -127,6 +129,10 @@ void app_BasicView::OnMouseMove(std::int32_t x, std::int32_t y) {
     // over the rulers only while it holds the capture.
     if (m_rulerDrag || (!m_captured && (x < 0 || y < 0)))
         return;
+    if (m_captured && m_dragArmed && IsOutsideLayerFrame(x, y)) {
+        StartDragOut(false);
+        return;
+    }
     const ForwardScope scope(m_context.get());
     if (auto* input = ControllerOf(m_context.get()))
         input->OnMouseMove(x, y);
@@ -185,6 +191,7 @@ void app_BasicView::MakeUniverseCurrent() {
     const prs_ObjectProxy settings = model->GetSettingsObject();
     if (settings.GetBroker() && xtp_GetStringProperty(settings, pk_universe, universe))
         app->SetUniverse(typ_GUID(universe));
+    RegisterUniverseFormat(model);
 }
 
 void app_BasicView::OnKillFocus() {

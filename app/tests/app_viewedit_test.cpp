@@ -1,0 +1,339 @@
+// The project view's clipboard commands, the answer to a failed paste and drops, on the running
+// program's view with the desktop clipboard held in memory.
+#include "app/app/application.h"
+#include "app/app/document.h"
+#include "app/app/product.h"
+#include "app/app/view.h"
+
+#include "view/vcw/selection.h"
+#include "view/vcw/viewcontext.h"
+
+#include "interchange/clp/datatransfer.h"
+#include "interchange/clp/format.h"
+#include "interchange/clp/formatlist.h"
+
+#include "document/doc/commandcontroller.h"
+#include "document/doc/cursormanager.h"
+#include "document/doc/document.h"
+#include "document/doc/treehelpers.h"
+
+#include "platform/os/codepage.h"
+#include "platform/ui/messagebox.h"
+
+#include "core/aim/seam.h"
+#include "core/prs/accessors.h"
+#include "core/prs/persistentobject.h"
+#include "core/typ/guids.h"
+#include "core/xtp/keys.h"
+#include "core/xtp/property.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/docview.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include <unistd.h>
+
+#include <wx/image.h>
+
+namespace {
+
+constexpr std::uint32_t kCopy = 57634;
+constexpr std::uint32_t kCut = 57635;
+constexpr std::uint32_t kPaste = 57637;
+constexpr std::uint32_t kPasteInto = 266;
+constexpr std::uint32_t kGroup = 251;
+
+std::string Text(std::uint32_t id) {
+    return os_Cp1252ToUtf8(app_BasicApplication::LoadString(id));
+}
+
+// The desktop clipboard: what the last copy offered is what a paste reads.
+class MemoryClipboard : public clp_ClipboardOwner, public clp_DataObject {
+public:
+    bool SetClipboard(std::shared_ptr<clp_DataSource> data) override {
+        m_data = std::move(data);
+        return true;
+    }
+    std::int32_t DoDragDrop(std::shared_ptr<clp_DataSource> data, bool allowMove) override {
+        return m_drop ? m_drop(*data, allowMove) : 0;
+    }
+    void Flush() override {}
+    bool IsAvailable(std::uint32_t format) override { return m_data && m_data->IsAvailable(format); }
+    std::optional<std::vector<std::uint8_t>> GetFileData(std::uint32_t format) override {
+        return m_data ? m_data->GetFileData(format) : std::nullopt;
+    }
+    std::shared_ptr<clp_DataSource> m_data;
+    // Where a drag goes: answers its effect.
+    std::function<std::int32_t(clp_DataSource&, bool allowMove)> m_drop;
+};
+
+class AppViewEditTest : public ::testing::Test {
+protected:
+    AppViewEditTest() {
+        m_previousOwner = clp_ClipboardOwner::Install(&m_clipboard);
+        m_previousClipboard = clp_InstallSystemClipboard(&m_clipboard);
+        App().GetDocManager()->CloseDocuments(true);
+        if (App().NewProject())
+            m_view = dynamic_cast<QN_View*>(App().GetActiveDocument()->GetFirstView());
+        if (m_view) {
+            m_view->GetWindow()->SetClientSize(400, 600);
+            m_view->OnSize({400, 600});
+            m_view->DrawView();
+        }
+    }
+    ~AppViewEditTest() override {
+        for (auto* document : App().GetDocuments())
+            document->Modify(false);
+        App().GetDocManager()->CloseDocuments(true);
+        clp_InstallSystemClipboard(m_previousClipboard);
+        clp_ClipboardOwner::Install(m_previousOwner);
+    }
+
+    static app_BasicApplication& App() { return *app_GetApplication(); }
+    vcw_ViewContextImpl& Context() { return *m_view->GetViewContext(); }
+    doc_CommandController& Controller() { return m_view->GetProject()->GetCommandController(); }
+    prs_ObjectProxy Layer() { return Context().GetCursorManager()->GetCurrent(guid_LayerType); }
+    std::int16_t LayerCount() { return prs_Resolve(Layer())->GetChildren().GetCount(); }
+    prs_ObjectProxy LastChild() {
+        auto children = prs_Resolve(Layer())->GetChildren();
+        children.Last();
+        return children.GetCurrent();
+    }
+    prs_ObjectProxy AddTitle(const typ_String& text) {
+        EXPECT_TRUE(Controller().InsertTitleText2(guid_LayerType.GetString(), text, "DejaVu Serif",
+                                                  false, 24, std::nullopt));
+        return LastChild();
+    }
+    void Select(const std::vector<prs_ObjectProxy>& objects) {
+        vcw_Selection next(&Context());
+        for (const auto& object : objects)
+            next.AddEntry({object, mat_Matrix2d{}});
+        Context().SetSelection(next);
+    }
+    bool Enabled(std::uint32_t command) {
+        ui_CommandUpdate update;
+        EXPECT_TRUE(m_view->HandleUpdate(command, update)) << command;
+        return update.enabled;
+    }
+    void Run(std::uint32_t command) { EXPECT_TRUE(m_view->HandleCommand(command)) << command; }
+
+    MemoryClipboard m_clipboard;
+    clp_ClipboardOwner* m_previousOwner = nullptr;
+    clp_DataObject* m_previousClipboard = nullptr;
+    QN_View* m_view = nullptr;
+    std::vector<ui_MessageBoxRequest> m_asked;
+    int m_answer = ui_kIdOk;
+    const aim_SeamGuard m_messageHook{ui_SetMessageBoxHook,
+                                      [this](const ui_MessageBoxRequest& request) {
+                                          m_asked.push_back(request);
+                                          return m_answer;
+                                      }};
+};
+
+TEST_F(AppViewEditTest, ThePasteAnswerDecidesTheSecondAttemptAndItsFlags) {
+    const struct {
+        std::int32_t status;
+        int answer;
+        bool again, raster, vector;
+        std::uint32_t message; // 0: none shown
+    } cases[] = {
+        {1, ui_kIdOk, true, true, false, 0},      {2, ui_kIdYes, true, true, false, 141},
+        {2, ui_kIdNo, true, false, true, 141},    {3, ui_kIdYes, true, true, false, 142},
+        {3, ui_kIdNo, false, false, false, 142},  {6, ui_kIdOk, false, false, false, 335},
+        {9, ui_kIdOk, false, false, false, 143},  {8, ui_kIdOk, true, false, false, 139},
+        {0, ui_kIdOk, true, false, false, 139},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.status << " " << c.answer);
+        m_asked.clear();
+        m_answer = c.answer;
+        bool raster = false;
+        bool vector = false;
+        EXPECT_EQ(app_BasicView::AskPasteResult(c.status, raster, vector, "", nullptr), c.again);
+        EXPECT_EQ(raster, c.raster);
+        EXPECT_EQ(vector, c.vector);
+        ASSERT_EQ(m_asked.size(), c.message ? 1u : 0u);
+        if (c.message) {
+            EXPECT_EQ(m_asked.front().text, Text(c.message));
+        }
+    }
+    m_asked.clear();
+    bool raster = false;
+    bool vector = false;
+    app_BasicView::AskPasteResult(2, raster, vector, "", nullptr);
+    ASSERT_EQ(m_asked.size(), 1u);
+    EXPECT_EQ(m_asked.front().caption, Text(140));
+}
+
+TEST_F(AppViewEditTest, AnUnsupportedFileIsNamedWithItsTypeOrAsUnknown) {
+    const struct {
+        const char* path;
+        std::string file, extension;
+    } cases[] = {
+        {"/pictures/layers.psd", "/pictures/layers.psd", "psd"},
+        {"", Text(400), ""},
+    };
+    for (const auto& c : cases) {
+        m_asked.clear();
+        bool raster = false;
+        bool vector = false;
+        EXPECT_TRUE(app_BasicView::AskPasteResult(5, raster, vector, c.path, nullptr));
+        ASSERT_EQ(m_asked.size(), 1u);
+        std::string expected = Text(5758);
+        expected.replace(expected.find("%s"), 2, c.file);
+        expected.replace(expected.find("%s", expected.find(c.file) + c.file.size()), 2, c.extension);
+        EXPECT_EQ(m_asked.front().text, expected) << c.path;
+    }
+}
+
+TEST_F(AppViewEditTest, CopyCutAndPasteGoThroughTheClipboardAsSingleUndoSteps) {
+    ASSERT_NE(m_view, nullptr);
+    Context().ClearSelection(true);
+    EXPECT_FALSE(Enabled(kCopy));
+    EXPECT_FALSE(Enabled(kCut));
+    const auto title = AddTitle("Hello");
+    Select({title});
+    ASSERT_TRUE(Enabled(kCopy));
+    EXPECT_TRUE(Enabled(kCut));
+    const auto count = LayerCount();
+    Run(kCopy);
+    ASSERT_TRUE(m_clipboard.m_data);
+    EXPECT_TRUE(Enabled(kPaste));
+    Run(kPaste);
+    ASSERT_EQ(LayerCount(), count + 1);
+    const auto pasted = LastChild();
+    EXPECT_NE(pasted, title);
+    EXPECT_EQ(doc_GetSiteContentType(pasted), guid_TextType);
+    // The program's own objects are not a file: nothing kept, nothing asked.
+    EXPECT_TRUE(m_view->GetTransfer()->GetKeptFilePath().empty());
+    EXPECT_TRUE(m_asked.empty());
+    Select({pasted});
+    Run(kCut);
+    EXPECT_EQ(LayerCount(), count);
+    Run(57643); // Undo brings the cut object back
+    EXPECT_EQ(LayerCount(), count + 1);
+}
+
+TEST_F(AppViewEditTest, AFailedPasteAsksOnceAndASecondFailureIsSilent) {
+    ASSERT_NE(m_view, nullptr);
+    auto junk = std::make_shared<clp_DataSource>();
+    junk->SetData(kClpFormatDIB, {1, 2, 3, 4, 5, 6, 7, 8});
+    m_clipboard.m_data = junk;
+    ASSERT_TRUE(Enabled(kPaste));
+    const auto count = LayerCount();
+    const auto undo = Controller().GetUndoNames().size();
+    Run(kPaste);
+    EXPECT_EQ(LayerCount(), count);
+    EXPECT_EQ(Controller().GetUndoNames().size(), undo);
+    ASSERT_EQ(m_asked.size(), 1u);
+    EXPECT_EQ(m_asked.front().text, Text(139));
+}
+
+TEST_F(AppViewEditTest, PasteIntoNeedsASelectionThatIsNotOnlyGroups) {
+    ASSERT_NE(m_view, nullptr);
+    const auto a = AddTitle("A");
+    const auto b = AddTitle("B");
+    const auto c = AddTitle("C");
+    Select({c});
+    Run(kCopy);
+    Select({a, b});
+    Run(kGroup);
+    const auto group = LastChild();
+    ASSERT_EQ(prs_Resolve(group)->GetTypeID(), guid_PlacementType);
+    Select({group});
+    EXPECT_FALSE(Enabled(kPasteInto));
+    Select({group, c});
+    EXPECT_TRUE(Enabled(kPasteInto));
+    Context().ClearSelection(true);
+    EXPECT_FALSE(Enabled(kPasteInto));
+}
+
+TEST_F(AppViewEditTest, ADropPastesTheDroppedObjectsAndRegistersTheUniverse) {
+    ASSERT_NE(m_view, nullptr);
+    Select({AddTitle("Dropped")});
+    Run(kCopy);
+    ASSERT_TRUE(m_clipboard.m_data);
+    const auto count = LayerCount();
+    EXPECT_TRUE(m_view->OnDropData(*m_clipboard.m_data, 0, wxPoint(100, 120)));
+    EXPECT_EQ(LayerCount(), count + 1);
+    EXPECT_FALSE(m_view->WasDroppedOnSelf());
+    typ_String universe;
+    ASSERT_TRUE(xtp_GetStringProperty(m_view->GetProject()->GetModel()->GetSettingsObject(),
+                                      pk_universe, universe));
+    EXPECT_NE(clp_FormatList::Instance().FindByName(
+                  clp_MakeUniverseFormatName(typ_GUID(universe))),
+              nullptr);
+    auto empty = std::make_shared<clp_DataSource>();
+    m_asked.clear();
+    EXPECT_FALSE(m_view->OnDropData(*empty, 0, wxPoint(10, 10)));
+    EXPECT_EQ(LayerCount(), count + 1);
+}
+
+TEST_F(AppViewEditTest, AMoveToAnotherViewDeletesTheObjectsAndADropOnItselfAddsCopies) {
+    ASSERT_NE(m_view, nullptr);
+    const auto title = AddTitle("Dragged");
+    Select({title});
+    const auto count = LayerCount();
+    bool moveAllowed = false;
+    m_clipboard.m_drop = [this, &moveAllowed](clp_DataSource& data, bool allowMove) {
+        moveAllowed = allowMove;
+        EXPECT_TRUE(m_view->OnDropData(data, 0, wxPoint(50, 60)));
+        return 2;
+    };
+    EXPECT_EQ(m_view->StartDragOut(false), 2);
+    EXPECT_TRUE(moveAllowed);
+    EXPECT_TRUE(m_view->WasDroppedOnSelf());
+    EXPECT_EQ(LayerCount(), count + 1);
+    EXPECT_NE(prs_Resolve(title), nullptr);
+
+    const auto copy = LastChild();
+    Select({copy});
+    m_clipboard.m_drop = [](clp_DataSource& data, bool) {
+        EXPECT_TRUE(data.IsAvailable(kClpFormatText));
+        return 2;
+    };
+    EXPECT_EQ(m_view->StartDragOut(false), 2);
+    EXPECT_FALSE(m_view->WasDroppedOnSelf());
+    EXPECT_EQ(LayerCount(), count);
+
+    // A copying drag keeps the objects whatever the target says.
+    Select({title});
+    m_clipboard.m_drop = [&moveAllowed](clp_DataSource&, bool allowMove) {
+        moveAllowed = allowMove;
+        return 1;
+    };
+    EXPECT_EQ(m_view->StartDragOut(true), 1);
+    EXPECT_FALSE(moveAllowed);
+    EXPECT_EQ(LayerCount(), count);
+}
+
+TEST_F(AppViewEditTest, SeveralFilesGoInUntilTheFirstFailure) {
+    ASSERT_NE(m_view, nullptr);
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("qn-viewedit-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    wxImage picture(8, 6);
+    picture.SetRGB(wxRect(0, 0, 8, 6), 200, 30, 30);
+    const std::string first = (folder / "first.png").string();
+    const std::string second = (folder / "second.png").string();
+    const std::string third = (folder / "third.png").string();
+    ASSERT_TRUE(picture.SaveFile(first, wxBITMAP_TYPE_PNG));
+    ASSERT_TRUE(picture.SaveFile(third, wxBITMAP_TYPE_PNG));
+    std::ofstream(second) << "not a picture";
+    const auto count = LayerCount();
+    EXPECT_EQ(m_view->InsertGraphicFiles({first, second, third}), 1u);
+    EXPECT_EQ(LayerCount(), count + 1);
+    ASSERT_FALSE(Controller().GetUndoNames().empty());
+    EXPECT_EQ(Controller().GetUndoNames().back(), "Insert first.png");
+    // The unreadable one was reported once and tried once more as asked; the third never.
+    EXPECT_EQ(m_asked.size(), 1u);
+    std::filesystem::remove_all(folder);
+}
+
+} // namespace
