@@ -181,6 +181,10 @@ public:
     // Deletes the pages at the indexes (as they stand now) with the progress window until a
     // step fails or Stop; whether any went.
     bool DeletePages(const std::vector<std::int16_t>& indexes);
+    // Edit Photo: one photo that may be edited is selected and the photo editor is enabled.
+    bool CanEditPhoto() const;
+    // Hands the selected photo to the photo editor and imports the edited picture into it.
+    void EditPhoto();
 
 protected:
     // Shows the popup (the first popup of menu id) at the mouse; commands reach the view.
@@ -220,6 +224,7 @@ private:
     // layers of the current page.
     void AddPageCommands();
     void AddLayerCommands();
+    void AddPhotoCommands();
     // The string's text, its "%s" replaced by name, for a menu item.
     static std::string MenuText(std::uint32_t id, const typ_String& name);
     // The project's controller while the view has a context; null otherwise.

@@ -198,6 +198,7 @@ void app_BasicView::AddCommands() {
     AddEffectsCommands();
     AddPageCommands();
     AddLayerCommands();
+    AddPhotoCommands();
 }
 
 bool app_BasicView::CanEditSelection() const {
