@@ -15,6 +15,8 @@
 #include "view/vcw/inputcontrollers.h"
 #include "view/vcw/viewcontext.h"
 
+#include "repository/rep/graphic.h"
+#include "repository/rep/graphicobject.h"
 #include "repository/rep/register.h"
 
 #include "text/pub/caret.h"
@@ -28,11 +30,13 @@
 #include "document/doc/treehelpers.h"
 #include "document/tpl/templates.h"
 
+#include "platform/imaging/codec.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/screenshot.h"
 
 #include "core/aim/seam.h"
+#include "core/img/imagefile.h"
 #include "core/prs/accessors.h"
 #include "core/prs/persistentobject.h"
 #include "core/reg/profiles.h"
@@ -1110,6 +1114,7 @@ TEST_F(AppEditPhotoTest, EffectsAskFirstAndTheEditedPictureReplacesThePhoto) {
          true, ui_kIdOk},
         {"gamma 90, OK", {{"rastergammacorrect", 90}}, true, ui_kIdOk},
     };
+    int edits = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(Log());
@@ -1149,6 +1154,15 @@ TEST_F(AppEditPhotoTest, EffectsAskFirstAndTheEditedPictureReplacesThePhoto) {
         const prs_ObjectProxy edited = LastChild();
         EXPECT_NE(edited.GetGUID(), m_photo.GetGUID());
         EXPECT_EQ(Controller().GetUndoNames().back(), "Edit Photo");
+        // The stand-in inverted the pixel: red after an even number of edits, cyan after odd.
+        edits++;
+        auto* graphic = dynamic_cast<rep_GraphicObject*>(Content(edited).GetObject().get());
+        ASSERT_NE(graphic, nullptr);
+        rep_GetRasterImageData raster;
+        const img_ImageFile* picture = raster.Extract(*graphic);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(imk_Decode(picture->GetBytes()).GetPixel(0, 0),
+                  edits % 2 ? (imk_Color{0, 255, 255, 255}) : (imk_Color{255, 0, 0, 255}));
         m_photo = edited;
         MakeEditable(true);
     }

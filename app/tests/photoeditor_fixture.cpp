@@ -1,10 +1,17 @@
 // A stand-in for the outside photo editor. It writes every call, and its loading and unloading,
-// as lines to the file named by QN_PHOTO_FIXTURE_LOG. Built in several variants: without
-// VelloscopeSetProperty, with an Init that refuses, with a Launch that fails.
+// as lines to the file named by QN_PHOTO_FIXTURE_LOG. Built in several variants: one that
+// inverts the colours of the picture it is given, one without VelloscopeSetProperty, one with an
+// Init that refuses, one with a Launch that fails.
 #include <cstdio>
 #include <cstdlib>
 
 #include "app/app/photoeditorapi.h"
+
+#ifdef QN_FIXTURE_INVERTS
+#include "platform/imaging/codec.h"
+
+#include <exception>
+#endif
 
 namespace {
 
@@ -43,6 +50,18 @@ void VelloscopeSetProperty(const char* name, const char* value) {
 
 int VelloscopeLaunch(unsigned long owner, const char* path, int mode) {
     Record(mode == 1 ? "Launch %s%s owner %lu" : "Launch %s%s bad mode %lu", path, "", owner);
+#ifdef QN_FIXTURE_INVERTS
+    // A file that is no picture (or none) is left as it is.
+    try {
+        imk_Bitmap picture = imk_DecodeFile(path);
+        auto pixels = picture.Pixels();
+        for (std::size_t i = 0; i < pixels.size(); ++i)
+            if (i % 4 != 3) // the alpha channel stays
+                pixels[i] = static_cast<unsigned char>(255 - pixels[i]);
+        imk_EncodeFile(picture, path, {imk_Format::Png, 24});
+    } catch (const std::exception&) {
+    }
+#endif
 #ifdef QN_FIXTURE_LAUNCH_FAILS
     return 1;
 #else
