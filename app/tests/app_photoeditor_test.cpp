@@ -53,7 +53,9 @@ public:
     fs::path Install(const char* variant, const fs::path& folder) {
         fs::create_directories(folder);
         const auto target = folder / "editor.so";
-        fs::copy_file(Fixture(variant), target, fs::copy_options::overwrite_existing);
+        // A new file: one still mapped must not be overwritten in place.
+        fs::remove(target);
+        fs::copy_file(Fixture(variant), target);
         fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write |
                                     fs::perms::group_read | fs::perms::others_read);
         return target;

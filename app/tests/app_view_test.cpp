@@ -1035,13 +1035,13 @@ TEST_F(AppViewPagesTest, LayerMenuCommandsFollowTheTabsLayer) {
 
 namespace {
 
-// Edit Photo through the recording stand-in editor, which leaves the picture as it was.
+// Edit Photo through the stand-in editor that records its calls and inverts the picture.
 class AppEditPhotoTest : public AppViewObjectsTest {
 protected:
     AppEditPhotoTest() {
         const auto library = m_temp.Path() / "editor.so";
         std::filesystem::copy_file(std::filesystem::path(QN_PHOTO_FIXTURE_DIR) /
-                                       "libqn_photo_fixture_full.so",
+                                       "libqn_photo_fixture_inverts.so",
                                    library);
         std::filesystem::permissions(library, std::filesystem::perms::owner_read |
                                                   std::filesystem::perms::owner_write);

@@ -1,7 +1,7 @@
 // A stand-in for the outside photo editor. It writes every call, and its loading and unloading,
-// as lines to the file named by QN_PHOTO_FIXTURE_LOG. Built in several variants: one that
-// inverts the colours of the picture it is given, one without VelloscopeSetProperty, one with an
-// Init that refuses, one with a Launch that fails.
+// as lines to the file named by QN_PHOTO_FIXTURE_LOG. Built in several variants: a plain one, one
+// that also inverts the colours of the picture it is given, one without VelloscopeSetProperty,
+// one with an Init that refuses, one with a Launch that fails.
 #include <cstdio>
 #include <cstdlib>
 
