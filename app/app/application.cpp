@@ -157,9 +157,10 @@ bool app_ExtensionList::Contains(std::string_view extension) const {
     return m_list.find(wanted) != std::string::npos;
 }
 
-std::filesystem::path app_TempFiles::Make(const std::filesystem::path& folder) {
+std::filesystem::path app_TempFiles::Make(const std::filesystem::path& folder,
+                                          std::string_view extension) {
     for (std::int32_t i = m_counter; i < 1000; ++i) {
-        const auto path = folder / ("~QN" + std::to_string(i) + ".qn");
+        const auto path = folder / ("~QN" + std::to_string(i) + std::string(extension));
         const int fd = ::open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
         if (fd < 0)
             continue;
@@ -413,8 +414,8 @@ bool app_BasicApplication::IsActionAllowed(std::int32_t kind) const {
     return !ActionPermission() || ActionPermission()(kind);
 }
 
-std::filesystem::path app_BasicApplication::MakeTempFileName() {
-    auto path = m_tempFiles.Make(GetDataFolder());
+std::filesystem::path app_BasicApplication::MakeTempFileName(std::string_view extension) {
+    auto path = m_tempFiles.Make(GetDataFolder(), extension);
     if (path.empty())
         dia_DiagnosticLogger::Instance().Log("No temporary project name is free", 1);
     return path;

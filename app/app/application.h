@@ -53,9 +53,10 @@ private:
 // programs never get the same file, and the files made are removed again at exit.
 class app_TempFiles {
 public:
-    // The next free name in folder, created empty; the counter moves past it. Empty when every
-    // number up to 999 is taken.
-    std::filesystem::path Make(const std::filesystem::path& folder);
+    // The next free name in folder with that extension, created empty; the counter moves past
+    // it. Empty when every number up to 999 is taken.
+    std::filesystem::path Make(const std::filesystem::path& folder,
+                               std::string_view extension = ".qn");
     // Removes the files this object made that still exist; other files are left alone.
     void RemoveAll();
     std::int32_t GetCounter() const { return m_counter; }
@@ -146,8 +147,9 @@ public:
     const std::filesystem::path& GetDataFolder();
     const std::filesystem::path& GetDocumentsFolder();
     const std::filesystem::path& GetPicturesFolder();
-    // A new temporary project file in the data folder; empty (logged) when none is free.
-    std::filesystem::path MakeTempFileName();
+    // A new temporary file in the data folder, a project file unless another extension is
+    // given; empty (logged) when none is free.
+    std::filesystem::path MakeTempFileName(std::string_view extension = ".qn");
     typ_String FormatMessage(std::uint32_t id, std::int32_t kind) const;
     // The string of the id, or empty.
     static typ_String LoadString(std::uint32_t id);

@@ -221,6 +221,10 @@ public:
     // drop effect (0 none, 1 copy, 2 move).
     std::int32_t StartDragOut(bool copy);
     bool IsDragArmed() const { return m_dragArmed; }
+    // Edit Photo: one photo that may be edited is selected and the photo editor is enabled.
+    bool CanEditPhoto() const;
+    // Hands the selected photo to the photo editor and imports the edited picture into it.
+    void EditPhoto();
 
 protected:
     // Shows the popup (the first popup of menu id) at the mouse; commands reach the view.
@@ -297,6 +301,7 @@ private:
     void ArmDragOut();
     // The client point lies outside the layer frame's window.
     bool IsOutsideLayerFrame(std::int32_t x, std::int32_t y) const;
+    void AddPhotoCommands();
     // The string's text, its "%s" replaced by name, for a menu item.
     static std::string MenuText(std::uint32_t id, const typ_String& name);
     // The project's controller while the view has a context; null otherwise.

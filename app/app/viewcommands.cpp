@@ -203,6 +203,7 @@ void app_BasicView::AddCommands() {
     AddLayerCommands();
     AddToolCommands();
     AddEditCommands();
+    AddPhotoCommands();
 }
 
 app_ViewPrinting& app_BasicView::GetPrinting() {

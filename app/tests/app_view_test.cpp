@@ -1,6 +1,7 @@
 // The project view's input, zoom and context menus, through events sent to the running program's
 // windows.
 #include "app/app/application.h"
+#include "app/app/photoeditor.h"
 #include "app/app/document.h"
 #include "app/app/product.h"
 #include "app/app/progresswnd.h"
@@ -19,6 +20,8 @@
 #include "view/vcw/inputcontrollers.h"
 #include "view/vcw/viewcontext.h"
 
+#include "repository/rep/graphic.h"
+#include "repository/rep/graphicobject.h"
 #include "repository/rep/register.h"
 
 #include "text/pub/caret.h"
@@ -34,23 +37,31 @@
 #include "document/doc/treehelpers.h"
 #include "document/tpl/templates.h"
 
+#include "platform/imaging/codec.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/screenshot.h"
 
 #include "core/aim/seam.h"
+#include "core/img/imagefile.h"
 #include "core/prs/accessors.h"
 #include "core/prs/persistentobject.h"
 #include "core/reg/profiles.h"
+#include "core/reg/registry.h"
 #include "core/typ/guids.h"
 #include "core/xtp/keys.h"
 
 #include "testdata/content/content.h"
+#include "testdata/tempfolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 #include <wx/docview.h>
@@ -1246,6 +1257,158 @@ TEST_F(AppViewFormatTest, TabsOpenForTheViewAndCancelSubmitsNothing) {
     Run(340);
     EXPECT_EQ(driver.GetShown(), 1);
     EXPECT_EQ(Controller().GetUndoNames().size(), undoBefore);
+
+namespace {
+
+// Edit Photo through the stand-in editor that records its calls and inverts the picture.
+class AppEditPhotoTest : public AppViewObjectsTest {
+protected:
+    AppEditPhotoTest() {
+        const auto library = m_temp.Path() / "editor.so";
+        std::filesystem::copy_file(std::filesystem::path(QN_PHOTO_FIXTURE_DIR) /
+                                       "libqn_photo_fixture_inverts.so",
+                                   library);
+        std::filesystem::permissions(library, std::filesystem::perms::owner_read |
+                                                  std::filesystem::perms::owner_write);
+        reg_WriteString(kRegMachine, "Settings\\PhotoApp", "FilePath", library.string());
+        reg_WriteBool(kRegMachine, "Settings\\PhotoApp", "Enable", true);
+        std::filesystem::permissions(registry_HivePath(registry_Root::LocalMachine),
+                                     std::filesystem::perms::group_write |
+                                         std::filesystem::perms::others_write,
+                                     std::filesystem::perm_options::remove);
+        ::setenv("QN_PHOTO_FIXTURE_LOG", Log().c_str(), 1);
+        app_ResetPhotoEditorForTesting();
+        const auto picture = m_temp.Path() / "photo.png";
+        std::ofstream(picture, std::ios::binary)
+            .write(reinterpret_cast<const char*>(kPng.data()), std::streamsize(kPng.size()));
+        EXPECT_EQ(Controller().ImportGraphic("Import Picture", 0, picture.string(), 1, 1), 0);
+        m_photo = LastChild();
+        MakeEditable(true);
+        Select(m_photo);
+    }
+    ~AppEditPhotoTest() override {
+        ::unsetenv("QN_PHOTO_FIXTURE_LOG");
+        (void)registry_DeleteKey(registry_Root::LocalMachine,
+                                 "Software\\Halvorn\\Quillan 2003\\Settings\\PhotoApp");
+        app_ResetPhotoEditorForTesting();
+    }
+    void MakeEditable(bool editable) {
+        std::int16_t placement = 0;
+        prs_GetShortByProxy(m_photo, "placementtype", placement);
+        prs_SetShortByProxy(m_photo, "placementtype",
+                            std::int16_t(editable ? placement | 0x2000 : placement & ~0x2000));
+    }
+    std::filesystem::path Log() const { return m_temp.Path() / "calls.log"; }
+    bool Launched() const { return std::filesystem::exists(Log()); }
+    // Files of the data folder with a temporary name.
+    std::int32_t TemporaryFiles() {
+        std::int32_t count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(App().GetDataFolder()))
+            count += entry.path().filename().string().starts_with("~QN");
+        return count;
+    }
+
+    // A PNG of one red pixel.
+    static constexpr std::array<std::uint8_t, 69> kPng = {
+        0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48,
+        0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x02, 0x00, 0x00,
+        0x00, 0x90, 0x77, 0x53, 0xDE, 0x00, 0x00, 0x00, 0x0C, 0x49, 0x44, 0x41, 0x54, 0x08,
+        0xD7, 0x63, 0xF8, 0xCF, 0xC0, 0x00, 0x00, 0x03, 0x01, 0x01, 0x00, 0x18, 0xDD, 0x8D,
+        0xB0, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+    testdata::TempFolder m_temp;
+    prs_ObjectProxy m_photo;
+};
+
+TEST_F(AppEditPhotoTest, EffectsAskFirstAndTheEditedPictureReplacesThePhoto) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, std::int16_t>> values;
+        bool asks;
+        int answer;
+    };
+    const Case cases[] = {
+        {"gamma 100, the rest 0", {{"rastergammacorrect", 100}}, false, ui_kIdOk},
+        {"low intensity alone",
+         {{"rastergammacorrect", 100}, {"rasterlowintensitydetect", 1}}, false, ui_kIdOk},
+        {"brightness 1, Cancel",
+         {{"rastergammacorrect", 100}, {"rasterbrightness", 1}}, true, ui_kIdCancel},
+        {"low and high intensity, OK",
+         {{"rastergammacorrect", 100},
+          {"rasterlowintensitydetect", 1},
+          {"rasterhighintensitydetect", 2}},
+         true, ui_kIdOk},
+        {"gamma 90, OK", {{"rastergammacorrect", 90}}, true, ui_kIdOk},
+    };
+    int edits = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(Log());
+        Select(m_photo);
+        ASSERT_TRUE(State(5971).enabled);
+        for (const char* name :
+             {"rasterbrightness", "rastercontrast", "rasterhue", "rastersaturation",
+              "rasterstretchintensity", "rastergammacorrect", "rasterlowintensitydetect",
+              "rasterhighintensitydetect", "rasterhistocontrast", "rastersolarize",
+              "rasterposterize", "rastermosaic"})
+            prs_SetShortByProxy(m_photo, name, 0);
+        for (const auto& [name, value] : c.values)
+            prs_SetShortByProxy(m_photo, name, value);
+        int questions = 0;
+        const aim_SeamGuard answer{ui_SetMessageBoxHook,
+                                   [&](const ui_MessageBoxRequest& request) {
+                                       ++questions;
+                                       EXPECT_NE(request.text.find("Effects Gallery"),
+                                                 std::string::npos);
+                                       return c.answer;
+                                   }};
+        const auto temporaries = TemporaryFiles();
+        Run(5971);
+        EXPECT_EQ(questions, c.asks ? 1 : 0);
+        EXPECT_EQ(Launched(), c.answer == ui_kIdOk);
+        EXPECT_EQ(TemporaryFiles(), temporaries);
+        if (c.answer != ui_kIdOk)
+            continue;
+        std::ifstream log(Log());
+        std::stringstream calls;
+        calls << log.rdbuf();
+        EXPECT_NE(calls.str().find("SetProperty APPHOST=Quillan 2003\n"
+                                   "SetProperty APPNAME=Halvorn Velloscope\n"),
+                  std::string::npos);
+        EXPECT_NE(calls.str().find(".png owner "), std::string::npos);
+        // The edited file came back as a new photo in the old one's place.
+        const prs_ObjectProxy edited = LastChild();
+        EXPECT_NE(edited.GetGUID(), m_photo.GetGUID());
+        EXPECT_EQ(Controller().GetUndoNames().back(), "Edit Photo");
+        // The stand-in inverted the pixel: red after an even number of edits, cyan after odd.
+        edits++;
+        auto* graphic = dynamic_cast<rep_GraphicObject*>(Content(edited).GetObject().get());
+        ASSERT_NE(graphic, nullptr);
+        rep_GetRasterImageData raster;
+        const img_ImageFile* picture = raster.Extract(*graphic);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(imk_Decode(picture->GetBytes()).GetPixel(0, 0),
+                  edits % 2 ? (imk_Color{0, 255, 255, 255}) : (imk_Color{255, 0, 0, 255}));
+        m_photo = edited;
+        MakeEditable(true);
+    }
+}
+
+TEST_F(AppEditPhotoTest, EnabledOnlyForOneEditablePhotoWithTheEditorOn) {
+    EXPECT_TRUE(State(5971).enabled);
+    const prs_ObjectProxy title = AddTitle("Title", false);
+    Select(title);
+    EXPECT_FALSE(State(5971).enabled);
+    SelectAll({m_photo, title});
+    EXPECT_FALSE(State(5971).enabled);
+    Select(m_photo);
+    MakeEditable(false);
+    EXPECT_FALSE(State(5971).enabled);
+    MakeEditable(true);
+    EXPECT_TRUE(State(5971).enabled);
+    // "Enable" with an empty path: the editor counts as disabled.
+    reg_WriteString(kRegMachine, "Settings\\PhotoApp", "FilePath", "");
+    app_ResetPhotoEditorForTesting();
+    EXPECT_FALSE(State(5971).enabled);
 }
 
 } // namespace
