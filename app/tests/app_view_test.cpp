@@ -1257,6 +1257,9 @@ TEST_F(AppViewFormatTest, TabsOpenForTheViewAndCancelSubmitsNothing) {
     Run(340);
     EXPECT_EQ(driver.GetShown(), 1);
     EXPECT_EQ(Controller().GetUndoNames().size(), undoBefore);
+}
+
+} // namespace
 
 namespace {
 
