@@ -26,6 +26,7 @@
 #include "app/cui/repbrowse.h"
 #include "app/uis/customsettings.h"
 
+#include "browsers/cui/graphicsgrabber.h"
 #include "browsers/cui/opendocumentdlg.h"
 #include "browsers/cui/shellservices.h"
 #include "editors/cui/controls.h"
@@ -549,16 +550,24 @@ void app_BasicApplication::AttachEffectsWindow(vcw_ViewContextImpl* context, boo
     m_effects->SetView(context, flag);
 }
 
-void app_BasicApplication::ShowGraphicsGrabber(doc_CommandController*, clp_DataTransfer*,
-                                               std::int32_t, std::int32_t) {
-    if (!m_graphicsGrabber) {
+void app_BasicApplication::ShowGraphicsGrabber(doc_CommandController* controller,
+                                               clp_DataTransfer* transfer, std::int32_t kind,
+                                               std::int32_t display) {
+    if (!IsGraphicsGrabberVisible()) {
         const ui_WaitCursor wait;
-        aim_LogEmptySeam("CGraphicsGrabberDlg");
+        if (!m_graphicsGrabber)
+            m_graphicsGrabber = new CGraphicsGrabberDlg(m_mainFrame);
+        if (!m_graphicsGrabber->Build()) {
+            m_graphicsGrabber->Destroy();
+            m_graphicsGrabber = nullptr;
+            return;
+        }
     }
-    if (!m_graphicsGrabber)
-        return;
     m_graphicsGrabber->Raise();
+    m_graphicsGrabber->SetTarget(controller, transfer);
     app_ShowHideFloatingWindow(*m_graphicsGrabber, false);
+    m_graphicsGrabber->SetGraphicType(kind);
+    m_graphicsGrabber->SetInsertNew(display != 0);
 }
 
 void app_BasicApplication::ShowHideGraphicsGrabber(bool hide) {
@@ -570,10 +579,21 @@ bool app_BasicApplication::IsGraphicsGrabberVisible() const {
     return m_graphicsGrabber && m_graphicsGrabber->IsShown();
 }
 
-// Binding, refreshing and enabling go to the grabber itself, which does not exist yet.
-void app_BasicApplication::BindGraphicsGrabber(doc_CommandController*, clp_DataTransfer*) {}
-void app_BasicApplication::RefreshGraphicsGrabber() {}
-void app_BasicApplication::EnableGraphicsGrabber(bool) {}
+void app_BasicApplication::BindGraphicsGrabber(doc_CommandController* controller,
+                                               clp_DataTransfer* transfer) {
+    if (m_graphicsGrabber)
+        m_graphicsGrabber->SetTarget(controller, transfer);
+}
+
+void app_BasicApplication::RefreshGraphicsGrabber() {
+    if (m_graphicsGrabber)
+        m_graphicsGrabber->ForceRefresh();
+}
+
+void app_BasicApplication::EnableGraphicsGrabber(bool enable) {
+    if (IsGraphicsGrabberVisible())
+        m_graphicsGrabber->Enable(enable);
+}
 
 app_DisplaySource& DisplaySource() {
     static app_DisplaySource source = [] {

@@ -26,6 +26,7 @@ class app_BasicDocument;
 class app_BasicMainFrame;
 class app_ScriptRunner;
 class clp_DataTransfer;
+class CGraphicsGrabberDlg;
 class cui_ObjectPropertyDlg;
 class doc_CommandController;
 class QN_SplashDialog;
@@ -175,9 +176,8 @@ public:
 
     // The two floating windows, kept across projects. The Effects window is made on first use
     // (hidden) and follows the view context it is attached to; a page of -1 keeps the active
-    // one. The Graphics Grabber comes with the content browsers; until the program has it its
-    // holder stays empty: showing makes nothing, hiding has nothing to hide, and it is never
-    // visible.
+    // one. The Graphics Grabber is made on first show (parent the main frame); binding and
+    // refreshing reach it once it exists, enabling only while it is visible.
     wxWindow* GetEffectsWindow();
     void ShowEffectsWindow(vcw_ViewContextImpl* context, std::int32_t page);
     void ShowHideEffectsWindow(bool hide);
@@ -277,7 +277,7 @@ private:
     bool m_firstPaintReported = false;
     std::unique_ptr<cui_ObjectPropertyDlg> m_effects; // made on first use, destroyed at exit
     wxWindow* m_effectsWindow = nullptr;   // its top-level window; hidden when closed
-    wxWindow* m_graphicsGrabber = nullptr; // the same
+    CGraphicsGrabberDlg* m_graphicsGrabber = nullptr; // the same
 };
 
 // The running application; null when the window layer's application is another.

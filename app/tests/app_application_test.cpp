@@ -239,14 +239,27 @@ TEST(AppApplication, TheEffectsWindowIsMadeOnceHiddenAndShowsThePageAskedFor) {
     app->ShowHideEffectsWindow(true);
 }
 
-TEST(AppApplication, TheGrabbersHolderStaysEmptyUntilTheBrowserExists) {
+TEST(AppApplication, TheGrabberIsMadeOnFirstShowAndFollowsEnableAndHide) {
     auto* app = app_GetApplication();
     ASSERT_NE(app, nullptr);
-    app->ShowGraphicsGrabber(nullptr, nullptr, -1, 0);
-    app->ShowHideGraphicsGrabber(false);
-    app->EnableGraphicsGrabber(true);
-    EXPECT_FALSE(app->IsGraphicsGrabberVisible());
+    app->ShowGraphicsGrabber(nullptr, nullptr, 2, 1);
+    EXPECT_TRUE(app->IsGraphicsGrabberVisible());
     EXPECT_EQ(ui_WaitCursor::GetDepth(), 0);
+    wxWindow* grabber = nullptr;
+    for (wxWindow* window : wxTopLevelWindows)
+        if (window->IsShown() && window->GetLabel().StartsWith("Graphics Grabber"))
+            grabber = window;
+    ASSERT_NE(grabber, nullptr);
+    app->EnableGraphicsGrabber(false);
+    EXPECT_FALSE(grabber->IsEnabled());
+    app->EnableGraphicsGrabber(true);
+    EXPECT_TRUE(grabber->IsEnabled());
+    app->ShowHideGraphicsGrabber(true);
+    EXPECT_FALSE(app->IsGraphicsGrabberVisible());
+    // Showing again reuses the one window.
+    app->ShowGraphicsGrabber(nullptr, nullptr, -1, 1);
+    EXPECT_TRUE(grabber->IsShown());
+    app->ShowHideGraphicsGrabber(true);
 }
 
 TEST(AppApplication, AFloatingWindowShowsWithTheFocusOnItsFirstControlAndHidesOnce) {

@@ -52,6 +52,7 @@ testdata::CatalogueDescription Catalogue(const PackDescription& pack,
             item.keywords = {kRed};
         d.items.push_back(item);
     }
+    d.items.insert(d.items.end(), contents.items.begin(), contents.items.end());
     return d;
 }
 

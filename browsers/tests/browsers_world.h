@@ -46,6 +46,7 @@ struct PackDescription {
 struct PackContents {
     std::vector<testdata::CatalogueCategory> categories; // empty: "Nature" and "Objects"
     bool userCatalogue = false; // a user catalogue "user.db" on the pack's volume as well
+    std::vector<testdata::CatalogueItem> items; // added to the description's graphics
 };
 
 class BrowsersWorld : public RegTempRoots {
