@@ -37,35 +37,35 @@ void Reload() {
 CataloguePacks::CataloguePacks(const std::vector<CataloguePack>& packs) {
     testdata::InstallStarterContent(QN_CONTENT_DIR);
     auto* registry = reg_Registry::Instance();
-    for (const CataloguePack& spec : packs) {
-        const std::filesystem::path volume = Path() / spec.id;
+    for (const CataloguePack& wanted : packs) {
+        const std::filesystem::path volume = Path() / wanted.id;
         std::filesystem::create_directories(volume);
-        testdata::CatalogueDescription catalogue = spec.catalogue;
+        testdata::CatalogueDescription catalogue = wanted.catalogue;
         const bool layouts = catalogue.kind == testdata::CatalogueKind::Layouts;
-        const std::string volumeId = Derived(spec.id, 'D');
+        const std::string volumeId = Derived(wanted.id, 'D');
         catalogue.volumes = {{1, volumeId}};
         testdata::WriteCatalogue(catalogue, volume.string(), "catalogue");
 
         cph_ContentPack pack;
-        pack.id = Braced(spec.id);
-        pack.name = spec.name;
+        pack.id = Braced(wanted.id);
+        pack.name = wanted.name;
         pack.number = "1";
-        pack.universe = {spec.universe.empty() ? "" : Braced(spec.universe), "World", "", "", ""};
-        pack.volumes.push_back({Braced(volumeId), "Disc " + spec.name, ""});
+        pack.universe = {wanted.universe.empty() ? "" : Braced(wanted.universe), "World", "", "", ""};
+        pack.volumes.push_back({Braced(volumeId), "Disc " + wanted.name, ""});
         pack.datastores.push_back(
-            {Braced(Derived(spec.id, 'C')), layouts ? "LayoutDatastore" : "CoreDatastore", "",
+            {Braced(Derived(wanted.id, 'C')), layouts ? "LayoutDatastore" : "CoreDatastore", "",
              layouts ? kLayoutKind : kGraphicKind, "catalogue.mgr", Braced(volumeId)});
         const auto bytes = pack.Write();
-        const std::filesystem::path file = Path() / (spec.id + ".cp");
+        const std::filesystem::path file = Path() / (wanted.id + ".cp");
         std::ofstream(file, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()),
                    static_cast<std::streamsize>(bytes.size()));
-        const std::string key = "ContentPacks\\" + spec.id;
+        const std::string key = "ContentPacks\\" + wanted.id;
         registry->WriteString(key, "CPData", file.string(), true, 2);
         const std::string volumeKey = key + "\\" + Braced(volumeId);
         registry->WriteDWord(volumeKey, "InstallFlag", 1, true, 2);
         registry->WriteString(volumeKey, "Location", volume.string() + "/", true, 2);
-        m_ids.push_back(spec.id);
+        m_ids.push_back(wanted.id);
     }
     Reload();
 }
