@@ -1,6 +1,8 @@
 // Saving a generated project of 20, 200 and 2,000 pages with 50 sites each into a new project
-// file, and opening it again with every object read; the file's size and the time per object
-// (us_per_object) are reported as counters.
+// file, and opening it again with every object read, from the page cache (cold:0) and from the
+// disk, the file dropped from the page cache first (cold:1). The Time column is the wall time, the
+// sync of the save included; the file's size and the processor time per object (us_per_object) and
+// the wall time per object (wall_us_per_object) are reported as counters. Each runs three times.
 #include "document/doc/document.h"
 #include "document/doc/registration.h"
 #include "document/flt/filters.h"
@@ -14,6 +16,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 #include <memory_resource>
 #include <vector>
@@ -120,18 +126,39 @@ benchmark::Counter PerObject(std::size_t objects, benchmark::State& state) {
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
 }
 
+// Wall time per object over all iterations.
+benchmark::Counter WallPerObject(std::size_t objects, double seconds, benchmark::State& state) {
+    const double count = static_cast<double>(objects) * static_cast<double>(state.iterations());
+    return benchmark::Counter(count > 0 ? seconds * 1e6 / count : 0.0);
+}
+
+// Drops the file's pages from the page cache (they are clean: the save synced them).
+bool DropFromPageCache(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool dropped = ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED) == 0;
+    ::close(fd);
+    return dropped;
+}
+
+using Clock = std::chrono::steady_clock;
+
 void SaveProject(benchmark::State& state) {
     const int pages = static_cast<int>(state.range(0));
     World& world = TheWorld();
     const std::string path = world.folder.File("save.qn");
     std::size_t objects = 0, cachedAfterCommit = 0;
+    double wall = 0;
     for (auto _ : state) {
         state.PauseTiming();
         std::filesystem::remove(path);
         auto document = doc_test::MakeProject(world.filter, pages, kSitesPerPage);
         const std::size_t created = document->GetBrokerServer()->GetObjectCache().GetSize();
         state.ResumeTiming();
+        const auto start = Clock::now();
         world.filter.Save(path, *document);
+        wall += std::chrono::duration<double>(Clock::now() - start).count();
         state.PauseTiming();
         objects = created;
         cachedAfterCommit = document->GetBrokerServer()->GetObjectCache().GetSize();
@@ -142,10 +169,12 @@ void SaveProject(benchmark::State& state) {
     state.counters["cached_after_commit"] = static_cast<double>(cachedAfterCommit);
     state.counters["objects"] = static_cast<double>(objects);
     state.counters["us_per_object"] = PerObject(objects, state);
+    state.counters["wall_us_per_object"] = WallPerObject(objects, wall, state);
 }
 
 void OpenProject(benchmark::State& state) {
     const int pages = static_cast<int>(state.range(0));
+    const bool cold = state.range(1) != 0;
     World& world = TheWorld();
     const std::string path = world.folder.File("open.qn");
     {
@@ -154,9 +183,20 @@ void OpenProject(benchmark::State& state) {
     }
     std::size_t objects = ResolveAll(world.filter.Open(path, kFltModeRead, nullptr, false)
                                          ->GetRootObject()); // untimed: the count to expect
+    double wall = 0;
     for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            if (!DropFromPageCache(path)) {
+                state.SkipWithError("the file cannot be dropped from the page cache");
+                break;
+            }
+            state.ResumeTiming();
+        }
+        const auto start = Clock::now();
         auto document = world.filter.Open(path, kFltModeRead, nullptr, false);
         objects = ResolveAll(document->GetRootObject(), objects);
+        wall += std::chrono::duration<double>(Clock::now() - start).count();
         state.PauseTiming();
         document.reset();
         state.ResumeTiming();
@@ -164,9 +204,21 @@ void OpenProject(benchmark::State& state) {
     state.counters["objects"] = static_cast<double>(objects);
     state.counters["file_bytes"] = static_cast<double>(std::filesystem::file_size(path));
     state.counters["us_per_object"] = PerObject(objects, state);
+    state.counters["wall_us_per_object"] = WallPerObject(objects, wall, state);
 }
 
 } // namespace
 
-BENCHMARK(SaveProject)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(20)->Arg(200)->Arg(2000);
-BENCHMARK(OpenProject)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(20)->Arg(200)->Arg(2000);
+BENCHMARK(SaveProject)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(3)
+    ->Arg(20)
+    ->Arg(200)
+    ->Arg(2000);
+BENCHMARK(OpenProject)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(3)
+    ->ArgNames({"pages", "cold"})
+    ->ArgsProduct({{20, 200, 2000}, {0, 1}});

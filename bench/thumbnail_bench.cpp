@@ -1,9 +1,12 @@
 // An 80 x 80 thumbnail of generated 4000 x 3000 photographs (JPEG, 24-bit PNG, uncompressed TIFF)
-// through the bitmap wrapper, against GraphicsMagick's own command line (`gm convert IN -thumbnail
-// 80x80 OUT`) in the same run. Both sides run with OMP_NUM_THREADS (4 unless set); each side runs
-// seven times, alternating, and the medians of the elapsed and of the processor time (all threads;
-// the child's own for gm) and their ratios are printed. Then the thumbnail generator on the same
-// files and on a metafile of 2,000 drawing records, each run seven times.
+// through the bitmap wrapper, against GraphicsMagick's own command line (`gm convert -size 80x80
+// IN -thumbnail 80x80 OUT`, given the same size hint as the wrapper) in the same run. Both sides
+// run as whole processes (this program started again with `--thumbnail FILE` for the wrapper)
+// with OMP_NUM_THREADS (4 unless set); each side runs seven times, alternating, and the medians
+// of the elapsed and of the processor time (the child's own, all threads) and their ratios are
+// printed. Then the thumbnail generator in this process on the same files and on a metafile of
+// 2,000 drawing records, each run seven times. Without the `gm` command (Debian's graphicsmagick
+// package) the comparison is left out with a message.
 #include "core/img/bitmap.h"
 #include "core/img/imagefile.h"
 #include "interchange/cnv/thumbnailgenerator.h"
@@ -75,20 +78,28 @@ void ThumbnailThroughTheWrapper(const std::string& path) {
         std::abort();
 }
 
-void ThumbnailThroughGm(const std::string& in, const std::string& out, double& processor) {
-    std::vector<std::string> arguments = {"gm", "convert", in, "-thumbnail", "80x80", out};
+// Runs the command as a child process; its processor time goes to processor.
+void RunChild(std::vector<std::string> arguments, double& processor) {
     std::vector<char*> argv;
     for (auto& argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
     pid_t child = 0;
-    if (posix_spawnp(&child, "gm", nullptr, nullptr, argv.data(), environ) != 0)
+    if (posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
         std::abort();
     int status = 0;
     rusage usage{};
     if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         std::abort();
     processor = Milliseconds(usage.ru_utime) + Milliseconds(usage.ru_stime);
+}
+
+void ThumbnailThroughGm(const std::string& in, const std::string& out, double& processor) {
+    RunChild({"gm", "convert", "-size", "80x80", in, "-thumbnail", "80x80", out}, processor);
+}
+
+void ThumbnailThroughAProcess(const std::string& self, const std::string& in, double& processor) {
+    RunChild({self, "--thumbnail", in}, processor);
 }
 
 void ThumbnailThroughTheGenerator(const std::string& path) {
@@ -122,32 +133,44 @@ struct Case {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--thumbnail") {
+        ThumbnailThroughTheWrapper(argv[2]);
+        return 0;
+    }
     setenv("OMP_NUM_THREADS", "4", 0);
     const testdata::TempFolder folder;
-    // Without GraphicsMagick's command line its columns read 0 and the ratios inf.
     const bool haveGm = std::system("gm version >/dev/null 2>&1") == 0;
+    const std::string self = argv[0];
     const imk_Bitmap photo = testdata::MakePhotograph(4000, 3000);
     const Case cases[] = {
         {"JPEG", "photo.jpg", {imk_Format::Jpeg, 24, 85}},
         {"PNG 24-bit", "photo.png", {imk_Format::Png, 24}},
         {"TIFF uncompressed", "photo.tif", {imk_Format::Tiff, 24, 75, imk_Compression::None}}};
-    std::printf("80 x 80 thumbnail of a 4000 x 3000 photograph, median of %d alternating runs, "
-                "OMP_NUM_THREADS=%s\n",
-                kRuns, std::getenv("OMP_NUM_THREADS"));
-    std::printf("%-18s %26s %26s\n", "", "elapsed ms", "processor ms");
-    std::printf("%-18s %9s %9s %6s %9s %9s %6s\n", "format", "core/img", "gm", "ratio", "core/img",
-                "gm", "ratio");
+    if (haveGm) {
+        std::printf("80 x 80 thumbnail of a 4000 x 3000 photograph, median of %d alternating runs, "
+                    "OMP_NUM_THREADS=%s\n",
+                    kRuns, std::getenv("OMP_NUM_THREADS"));
+        std::printf("%-18s %26s %26s\n", "", "elapsed ms", "processor ms");
+        std::printf("%-18s %9s %9s %6s %9s %9s %6s\n", "format", "core/img", "gm", "ratio",
+                    "core/img", "gm", "ratio");
+    } else {
+        std::printf("The gm command is missing (Debian package graphicsmagick): the comparison "
+                    "with it is left out.\n");
+    }
     for (const Case& c : cases) {
         const std::string path = folder.File(c.file);
         imk_EncodeFile(photo, path, c.options);
+        if (!haveGm)
+            continue;
         const std::string out = folder.File(std::string("thumb-") + c.file);
         ThumbnailThroughTheWrapper(path);
         std::vector<double> ours, theirs, oursProcessor, theirsProcessor;
         for (int run = 0; run < kRuns; ++run) {
-            const Times a = Measure([&](double&) { ThumbnailThroughTheWrapper(path); });
-            const Times b = haveGm ? Measure([&](double& child) { ThumbnailThroughGm(path, out, child); })
-                                   : Times{};
+            const Times a = Measure(
+                [&](double& child) { ThumbnailThroughAProcess(self, path, child); });
+            const Times b =
+                Measure([&](double& child) { ThumbnailThroughGm(path, out, child); });
             ours.push_back(a.elapsed);
             oursProcessor.push_back(a.processor);
             theirs.push_back(b.elapsed);

@@ -9,6 +9,7 @@
 
 #include <wx/caret.h>
 #include <wx/dcbuffer.h>
+#include <wx/region.h>
 
 #include "app/app/application.h"
 #include "app/app/view.h"
@@ -433,7 +434,13 @@ void app_ViewWindow::OnPaint(wxPaintEvent&) {
         PaintCaret(dc);
         return;
     }
-    dc.DrawBitmap(wxBitmap(ui_DeviceImage(GetFrontImage())), 0, 0);
+    // Only the part the paint must show is converted: after a keystroke a few lines of text.
+    for (wxRegionIterator area(GetUpdateRegion()); area; ++area) {
+        const wxRect rect = area.GetRect();
+        const wxImage part = ui_DeviceImage(GetFrontImage(), rect);
+        if (part.IsOk())
+            dc.DrawBitmap(wxBitmap(part), rect.GetPosition());
+    }
     PaintCaret(dc);
 }
 

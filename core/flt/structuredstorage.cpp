@@ -259,6 +259,11 @@ void flt_StructuredStorage::Close() {
     m_pStorage.reset();
 }
 
+void flt_StructuredStorage::Park() {
+    assert(!m_pStream && "a stream outlives the object operation that opened it");
+    storage_File::Park(std::move(m_pStorage));
+}
+
 void flt_StructuredStorage::BeginTransaction() {
     constexpr const char* kOperation = "flt_StructuredStorage::BeginTransaction";
     if (!m_pStorage && !Reopen(kFltModeWrite))

@@ -126,6 +126,9 @@ public:
     // write, the file is opened read-only when it can be.
     bool OpenDocument(const typ_String& path, std::int32_t mode);
     void Close();
+    // Closes the file, keeping what was read of it for the next open of the same path, which
+    // takes it over while the file on disk is unchanged (storage_File::Park).
+    void Park();
     // Destroys the object's stream. False without a file open for writing, and when the stream
     // of that name holds another object (which stays); throws code 5 when it cannot be destroyed.
     bool DeleteObject(std::string_view guidText);

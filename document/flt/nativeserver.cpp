@@ -198,7 +198,13 @@ bool flt_QN6DocBrokerServer::GetDocInfo(std::unique_ptr<flt_QN6DocBrokerServer> 
                                         const typ_String& path, flt_DocInfo& info) {
     dia_DiagnosticContext context(
         "bool flt_QN6DocBrokerServer::GetDocInfo(const char* szPathName, ...)", kContextLevel);
-    return OpenAsDocument(std::move(server), path, kFltModeRead, info) != nullptr;
+    auto* self = server.get();
+    const auto document = OpenAsDocument(std::move(server), path, kFltModeRead, info);
+    if (!document)
+        return false;
+    // The open that usually follows takes the file over instead of reading it again.
+    self->GetStorage()->Park();
+    return true;
 }
 
 std::unique_ptr<doc_DocDocument>

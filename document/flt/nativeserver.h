@@ -57,7 +57,8 @@ public:
     static std::unique_ptr<doc_DocDocument>
     OpenAsDocumentOfType(std::unique_ptr<flt_QN6DocBrokerServer> server, const typ_GUID& type,
                          const typ_String& path, std::int32_t mode, flt_DocInfo& info);
-    // Reads info from the file opened read-only; the document is dropped at once.
+    // Reads info from the file opened read-only; the document is dropped at once, and the file
+    // as read is parked for the open that usually follows.
     static bool GetDocInfo(std::unique_ptr<flt_QN6DocBrokerServer> server, const typ_String& path,
                            flt_DocInfo& info);
     // Opens the project: the root, the document type named by "templateid" and its open hook

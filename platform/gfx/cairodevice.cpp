@@ -574,19 +574,32 @@ gfx_Pixel gfx_CairoDevice::GetPixel(int x, int y) const {
 }
 
 std::vector<std::uint8_t> gfx_CairoDevice::ReadRgba() const {
+    return ReadRgba(gfx_Rect{0, 0, m_backend->width, m_backend->height});
+}
+
+std::vector<std::uint8_t> gfx_CairoDevice::ReadRgba(const gfx_Rect& area) const {
     std::vector<std::uint8_t> rgba;
     if (!m_backend->image)
+        return rgba;
+    const gfx_Rect cut{std::max(area.left, 0), std::max(area.top, 0),
+                       std::min(area.right, m_backend->width),
+                       std::min(area.bottom, m_backend->height)};
+    if (cut.IsEmpty())
         return rgba;
     cairo_surface_t* surface = m_backend->surface.get();
     cairo_surface_flush(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
-    rgba.reserve(std::size_t(m_backend->width) * m_backend->height * 4);
-    for (int y = 0; y < m_backend->height; ++y) {
+    rgba.resize(std::size_t(cut.right - cut.left) * std::size_t(cut.bottom - cut.top) * 4);
+    std::uint8_t* out = rgba.data();
+    for (int y = cut.top; y < cut.bottom; ++y) {
         const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
-        for (int x = 0; x < m_backend->width; ++x) {
+        for (int x = cut.left; x < cut.right; ++x, out += 4) {
             const gfx_Pixel p = FromArgb(row[x]);
-            rgba.insert(rgba.end(), {p.r, p.g, p.b, p.a});
+            out[0] = p.r;
+            out[1] = p.g;
+            out[2] = p.b;
+            out[3] = p.a;
         }
     }
     return rgba;

@@ -45,6 +45,8 @@ public:
     // The surface, for the float context that paints on it too.
     gfx_CairoSurfaceAccess GetSurfaceAccess() const;
     std::vector<std::uint8_t> ReadRgba() const;
+    // The pixels of area, cut to the surface, as straight RGBA rows; empty when nothing is left.
+    std::vector<std::uint8_t> ReadRgba(const gfx_Rect& area) const;
     // Image devices only: runs paint with a fresh cairo context (a cairo_t*, untyped so that this
     // header stays free of cairo) on the surface, unclipped and untransformed, then marks the
     // surface changed. False, without calling paint, on other devices.

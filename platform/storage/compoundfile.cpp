@@ -18,6 +18,7 @@
 #include <fstream>
 #include <limits>
 #include <memory_resource>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <string>
@@ -711,6 +712,8 @@ struct storage_File::Impl {
     std::optional<FileIdentity> identity; // of the file read or last committed
 
     storage_Status Load(std::span<const std::uint8_t> file);
+    // Forgets the file as read, for reading it afresh.
+    void Unload();
     void Index();
     // The elements of the file as read or last committed, without the held changes.
     void Restart();
@@ -725,6 +728,14 @@ storage_Status storage_File::Impl::Load(std::span<const std::uint8_t> file) {
     disk = std::move(read.object);
     Index();
     return storage_Status::Ok;
+}
+
+void storage_File::Impl::Unload() {
+    entries.Clear();
+    disk.reset();
+    identity.reset();
+    FileBytes none;
+    bytes.Swap(none);
 }
 
 void storage_File::Impl::Index() {
@@ -842,6 +853,34 @@ storage_Result<storage_File> storage_File::Create(const fs::path& path) {
     return {std::make_unique<storage_File>(std::move(impl)), storage_Status::Ok};
 }
 
+namespace {
+
+// The file that the last Park left, without its lock.
+struct ParkedFile {
+    std::mutex mutex;
+    std::unique_ptr<storage_File::Impl> impl;
+};
+
+ParkedFile& Parked() {
+    static ParkedFile parked;
+    return parked;
+}
+
+} // namespace
+
+void storage_File::Park(std::unique_ptr<storage_File> file) {
+    if (!file)
+        return;
+    std::unique_ptr<Impl> impl = std::move(file->m_impl);
+    file.reset();
+    if (!impl->disk || !impl->identity || impl->writable || impl->changed)
+        return;
+    impl->lock.Release();
+    ParkedFile& parked = Parked();
+    const std::lock_guard guard(parked.mutex);
+    std::swap(parked.impl, impl); // the file parked before goes once the guard is let go
+}
+
 storage_Result<storage_File> storage_File::Open(const fs::path& path, storage_Access access) {
     std::error_code error;
     const fs::path target = fs::canonical(path, error);
@@ -854,16 +893,32 @@ storage_Result<storage_File> storage_File::Open(const fs::path& path, storage_Ac
         return {nullptr, kind};
     if (!storage_IsAccessible(target, access))
         return {nullptr, storage_Status::AccessDenied};
-    auto impl = std::make_unique<Impl>();
+    std::unique_ptr<Impl> impl;
+    {
+        ParkedFile& parked = Parked();
+        const std::lock_guard guard(parked.mutex);
+        impl = std::move(parked.impl);
+    }
+    if (!impl || impl->path != target)
+        impl = std::make_unique<Impl>();
     if (const auto status = impl->lock.Acquire(target, access); storage_Failed(status))
         return {nullptr, status};
     os_RemoveStaleTemporaries(target);
-    FileIdentity identity;
-    if (const auto status = impl->bytes.Load(target, identity); storage_Failed(status))
-        return {nullptr, status};
-    impl->identity = identity;
-    if (const auto status = impl->Load(impl->bytes.Get()); storage_Failed(status))
-        return {nullptr, status};
+    // A parked file is taken over only while the disk still holds the file it read; the check
+    // comes under the lock, so no cooperating writer can replace the file after it.
+    if (impl->disk) {
+        struct stat status {};
+        if (::stat(target.c_str(), &status) != 0 || FileIdentity::Of(status) != *impl->identity)
+            impl->Unload();
+    }
+    if (!impl->disk) {
+        FileIdentity identity;
+        if (const auto status = impl->bytes.Load(target, identity); storage_Failed(status))
+            return {nullptr, status};
+        impl->identity = identity;
+        if (const auto status = impl->Load(impl->bytes.Get()); storage_Failed(status))
+            return {nullptr, status};
+    }
     impl->path = target;
     impl->writable = access == storage_Access::ReadWrite;
     return {std::make_unique<storage_File>(std::move(impl)), storage_Status::Ok};

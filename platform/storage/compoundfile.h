@@ -131,6 +131,11 @@ public:
                                              storage_Access access);
     // A read-only file over bytes the caller keeps alive while the file lives; no lock.
     static storage_Result<storage_File> OpenMemory(std::span<const std::uint8_t> bytes);
+    // Keeps a file opened from disk for reading, its lock let go, for the next Open of the same
+    // path: that Open takes it over instead of reading and parsing the file again when the file
+    // on disk is still the one it read. One file is kept at a time, and the next Open of any path
+    // lets it go; a file opened for writing or with changes is simply closed.
+    static void Park(std::unique_ptr<storage_File> file);
 
     // The elements of the root storage in the storage's order (by name length, then by name).
     std::vector<storage_Element> Enumerate() const;

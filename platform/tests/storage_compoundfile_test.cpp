@@ -998,6 +998,81 @@ TEST_F(StorageCompoundFile, TheLastHolderLeavesNothingBeside) {
     EXPECT_EQ(m_temporary.Entries(), before);
 }
 
+// A parked file holds no lock, so others may write the file meanwhile. The next open of its
+// path takes it over only while the disk still holds the file it read: a changed file is read
+// afresh, and an open of another path in between lets the parked file go. The file rewritten
+// with its size and time kept shows when the parked copy was taken over.
+TEST_F(StorageCompoundFile, AParkedFileHoldsNoLockAndIsTakenOverOnlyWhileUnchanged) {
+    const fs::path other = m_folder / "other.qnp";
+    const auto rewriteKeepingTime = [&] {
+        struct stat before {};
+        ASSERT_EQ(::stat(m_path.c_str(), &before), 0);
+        fs::copy_file(other, m_path, fs::copy_options::overwrite_existing);
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, m_path.c_str(), times, 0), 0);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> between;
+        storage_Access access;
+        bool takenOver;
+    };
+    const std::vector<Case> cases = {
+        {"nothing changed", [] {}, storage_Access::Read, true},
+        {"nothing changed, opened to write", [] {}, storage_Access::ReadWrite, true},
+        {"written by another", [&] {
+             auto writer = storage_File::Create(m_path);
+             ASSERT_TRUE(writer.object);
+             Put(*writer.object, u"mine", Pattern(100, 7));
+             ASSERT_EQ(writer.object->Commit(), storage_Status::Ok);
+         }, storage_Access::Read, false},
+        {"rewritten in place, longer", [&] {
+             {
+                 auto longer = storage_File::Create(m_folder / "longer.qnp");
+                 ASSERT_TRUE(longer.object);
+                 Put(*longer.object, u"mine", Pattern(5000, 5));
+                 ASSERT_EQ(longer.object->Commit(), storage_Status::Ok);
+             }
+             fs::copy_file(m_folder / "longer.qnp", m_path, fs::copy_options::overwrite_existing);
+         }, storage_Access::Read, false},
+        {"rewritten, time kept", rewriteKeepingTime, storage_Access::Read, true},
+        {"another opened first", [&] {
+             rewriteKeepingTime();
+             ASSERT_TRUE(storage_File::Open(other, storage_Access::Read).object);
+         }, storage_Access::Read, false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        {
+            auto made = storage_File::Create(other);
+            ASSERT_TRUE(made.object);
+            Put(*made.object, u"mine", Pattern(100, 9));
+            ASSERT_EQ(made.object->Commit(), storage_Status::Ok);
+        }
+        Write({{u"mine", Pattern(100, 1)}});
+        const auto before = m_temporary.Entries();
+        auto reader = storage_File::Open(m_path, storage_Access::Read);
+        ASSERT_TRUE(reader.object);
+        storage_File::Park(std::move(reader.object));
+        EXPECT_EQ(m_temporary.Entries(), before);
+        test.between();
+
+        auto opened = storage_File::Open(m_path, test.access);
+        ASSERT_TRUE(opened.object) << std::hex << static_cast<std::uint32_t>(opened.status);
+        const Bytes file = FileBytes(m_path);
+        auto fresh = storage_File::OpenMemory(file);
+        ASSERT_TRUE(fresh.object);
+        const Bytes onDisk = Get(*fresh.object, u"mine");
+        const Bytes read = Get(*opened.object, u"mine");
+        EXPECT_EQ(read, test.takenOver ? Pattern(100, 1) : onDisk);
+        EXPECT_TRUE(opened.object->IsCurrent());
+        if (test.access == storage_Access::ReadWrite) {
+            EXPECT_EQ(storage_File::Open(m_path, storage_Access::Read).status,
+                      storage_Status::ShareViolation);
+        }
+    }
+}
+
 // Readers never keep each other out, however their opens and closes interleave.
 TEST_F(StorageCompoundFile, ConcurrentReadersNeverFail) {
     Write({{u"one", Pattern(3, 1)}});

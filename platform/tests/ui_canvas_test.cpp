@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 
 #include <wx/image.h>
 
@@ -62,6 +63,34 @@ TEST(UiCanvas, PictureIsTheOverlay) {
     ASSERT_EQ(picture.GetSize(), wxSize(8, 4));
     EXPECT_EQ(picture.GetRed(0, 0), 0);
     EXPECT_EQ(picture.GetRed(7, 3), 255);
+}
+
+// A part of the device is the same part of its whole picture, cut to the device; a part
+// wholly outside it is no picture at all.
+TEST(UiCanvas, APartOfADeviceIsThatPartOfItsPicture) {
+    const auto device = gfx_CairoDevice::CreateImage(60, 40);
+    DrawScene(*device);
+    const wxImage whole = ui_DeviceImage(*device);
+    const struct {
+        wxRect area;
+        wxRect expected;
+    } cases[] = {
+        {{8, 3, 25, 30}, {8, 3, 25, 30}},
+        {{-5, -5, 20, 20}, {0, 0, 15, 15}},
+        {{50, 35, 30, 30}, {50, 35, 10, 5}},
+        {{0, 0, 60, 40}, {0, 0, 60, 40}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(testing::Message() << test.area.x << "," << test.area.y);
+        const wxImage part = ui_DeviceImage(*device, test.area);
+        ASSERT_TRUE(part.IsOk());
+        ASSERT_EQ(part.GetSize(), test.expected.GetSize());
+        const wxImage cut = whole.GetSubImage(test.expected);
+        EXPECT_EQ(0, std::memcmp(part.GetData(), cut.GetData(),
+                                 std::size_t(cut.GetWidth()) * cut.GetHeight() * 3));
+    }
+    EXPECT_FALSE(ui_DeviceImage(*device, wxRect(60, 0, 5, 5)).IsOk());
+    EXPECT_FALSE(ui_DeviceImage(*device, wxRect(-9, -9, 9, 9)).IsOk());
 }
 
 TEST(UiCanvas, PolygonsHoldTheirEdgesAndOverlappingTabsShareTheirSlant) {

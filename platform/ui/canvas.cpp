@@ -36,12 +36,18 @@ std::vector<std::uint8_t> ToRgba(const wxImage& image) {
 } // namespace
 
 wxImage ui_DeviceImage(const gfx_CairoDevice& device) {
-    const int width = device.GetWidth();
-    const int height = device.GetHeight();
-    const std::vector<std::uint8_t> rgba = device.ReadRgba();
-    wxImage image(width, height, false);
+    return ui_DeviceImage(device, wxRect(0, 0, device.GetWidth(), device.GetHeight()));
+}
+
+wxImage ui_DeviceImage(const gfx_CairoDevice& device, const wxRect& area) {
+    const wxRect cut = area.Intersect(wxRect(0, 0, device.GetWidth(), device.GetHeight()));
+    if (cut.IsEmpty())
+        return {};
+    const std::vector<std::uint8_t> rgba =
+        device.ReadRgba(gfx_Rect{cut.x, cut.y, cut.GetRight() + 1, cut.GetBottom() + 1});
+    wxImage image(cut.width, cut.height, false);
     unsigned char* rgb = image.GetData();
-    for (int i = 0; i < width * height; ++i) {
+    for (int i = 0; i < cut.width * cut.height; ++i) {
         rgb[3 * i] = rgba[4 * i];
         rgb[3 * i + 1] = rgba[4 * i + 1];
         rgb[3 * i + 2] = rgba[4 * i + 2];

@@ -37,6 +37,9 @@ void ui_DrawDottedLine(gfx_DeviceContext& device, gfx_Point from, gfx_Point to, 
 std::vector<wxPoint> ui_WallpaperTiles(wxSize tile, const wxRect& client);
 // An image device's pixels as an opaque picture.
 wxImage ui_DeviceImage(const gfx_CairoDevice& device);
+// The pixels of area, cut to the device, as an opaque picture; an invalid one when nothing is
+// left.
+wxImage ui_DeviceImage(const gfx_CairoDevice& device, const wxRect& area);
 
 // Copies the tile to each of those places.
 void ui_PaintWallpaper(wxDC& dc, const wxBitmap& tile, const wxRect& client);
