@@ -32,6 +32,7 @@
 
 #include "core/prs/accessors.h"
 #include "core/prs/objectset.h"
+#include "core/reg/profiles.h"
 #include "core/typ/guids.h"
 #include "core/xtp/keys.h"
 #include "core/xtp/property.h"
@@ -333,7 +334,18 @@ std::size_t app_BasicView::InsertGraphicFiles(const std::vector<std::string>& pa
     return inserted;
 }
 
+void app_BasicView::OpenGraphicFile(const typ_String& path) {
+    if (uip_OptionsProfile::GetCopyImportGraphic(true)) {
+        InsertGraphicFile(path);
+        return;
+    }
+    cui_ImportGraphicDlg dialog(cui_ImportGraphicDlg::kInsertGraphic, path, m_window);
+    if (dialog.DoModal() == wxID_OK)
+        InsertGraphicFiles(dialog.GetPathNames());
+}
+
 void app_BasicView::AddEditCommands() {
+    AddPickerCommands();
     for (const auto& [command, mode] :
          {std::pair{kInsertGraphic, cui_ImportGraphicDlg::kInsertGraphic},
           std::pair{kInsertPhoto, cui_ImportGraphicDlg::kInsertPhoto}}) {
