@@ -144,6 +144,9 @@ void SendGraphicFile(const typ_String& path, const wxDocument& opening) {
     if (!app)
         return;
     if (auto* frame = app->GetMainFrame()) {
+        // The window made for the discarded document goes before the frame's next idle time,
+        // which would otherwise give the project window left active its own menu bar again.
+        frame->m_justInserted = false;
         frame->Show();
         frame->Raise();
     }
