@@ -5,6 +5,7 @@
 #include "app/app/product.h"
 #include "app/app/view.h"
 #include "app/tests/app_modalfixture.h"
+#include "app/tests/uis_catalogue.h"
 
 #include "browsers/cui/graphicsgrabber.h"
 #include "browsers/cui/textgrabberdlg.h"
@@ -24,8 +25,12 @@
 #include "document/doc/treehelpers.h"
 
 #include "platform/os/codepage.h"
+#include "platform/db/database.h"
 #include "platform/ui/filedialog.h"
+#include "platform/ui/screenshot.h"
 #include "platform/ui/messagebox.h"
+
+#include "testdata/content/content.h"
 
 #include "core/aim/seam.h"
 #include "core/prs/accessors.h"
@@ -33,6 +38,7 @@
 #include "core/typ/guids.h"
 #include "core/xtp/keys.h"
 #include "core/xtp/property.h"
+#include "core/xtp/settingsgroup.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +53,9 @@
 #include <wx/image.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
+
+#include <gtk/gtk.h>
 
 namespace {
 
@@ -143,8 +152,8 @@ protected:
         std::filesystem::create_directories(m_folder);
         if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
             wxImage::AddHandler(new wxPNGHandler);
-        wxImage picture(8, 6);
-        picture.SetRGB(wxRect(0, 0, 8, 6), 30, 90, 200);
+        wxImage picture(64, 48);
+        picture.SetRGB(wxRect(0, 0, 64, 48), 30, 90, 200);
         const std::string path = (m_folder / name).string();
         EXPECT_TRUE(picture.SaveFile(path, wxBITMAP_TYPE_PNG));
         return path;
@@ -568,6 +577,87 @@ TEST_F(AppViewEditTest, APictureOpenedAsAProjectGoesToTheActiveViewOrTheImportDi
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown.front().title, Text(4101));
     EXPECT_TRUE(m_asked.empty());
+}
+
+TEST_F(AppViewEditTest, APastedPictureIsFiledUnderImportedGraphicsAndOwnObjectsAreNot) {
+    ASSERT_NE(m_view, nullptr);
+    // The starter content names the user's catalogue, which the repository read again makes.
+    const uis_test::CataloguePacks packs({});
+    const std::filesystem::path catalogue = App().GetDataFolder() / testdata::kUserCatalogueFile;
+    const auto filed = [&] {
+        db_Database db(catalogue, db_OpenMode::ReadOnly);
+        auto rows = db.Prepare("SELECT o.FileName AS FileName, c.Name AS Name FROM Objects o "
+                               "JOIN ObjectCategories oc ON oc.ObjectGUID = o.GUID "
+                               "JOIN Categories c ON c.GUID = oc.CategoryGUID");
+        std::vector<std::pair<std::string, std::string>> entries;
+        while (rows.Step())
+            entries.emplace_back(rows.GetText("FileName"), rows.GetText("Name"));
+        return entries;
+    };
+    const auto before = filed();
+
+    Select({AddTitle("Own")});
+    Run(kCopy);
+    Run(kPaste);
+    EXPECT_EQ(filed(), before);
+
+    // Pictures pasted are kept as files of the import folder, not copied into the project.
+    std::ifstream file(MakePicture("pasted.png"), std::ios::binary);
+    struct KeptInFolder {
+        explicit KeptInFolder(const std::filesystem::path& folder) {
+            xtp_SettingsGroup::GetString(xtp_SettingsGroup::kImportPath, previous);
+            xtp_SettingsGroup::SetBool(xtp_SettingsGroup::kImportCopyFlag, false);
+            xtp_SettingsGroup::SetString(xtp_SettingsGroup::kImportPath, folder.string());
+        }
+        ~KeptInFolder() {
+            xtp_SettingsGroup::SetBool(xtp_SettingsGroup::kImportCopyFlag, true);
+            xtp_SettingsGroup::SetString(xtp_SettingsGroup::kImportPath, previous);
+        }
+        typ_String previous;
+    } const keptInFolder(m_folder);
+    auto picture = std::make_shared<clp_DataSource>();
+    picture->SetData(kClpFormatDIB,
+                     std::vector<std::uint8_t>(std::istreambuf_iterator<char>(file), {}));
+    m_clipboard.m_data = picture;
+    const auto count = LayerCount();
+    Run(kPaste);
+    ASSERT_EQ(LayerCount(), count + 1);
+    const typ_String kept = m_view->GetTransfer()->GetKeptFilePath();
+    ASSERT_FALSE(kept.empty());
+    auto after = filed();
+    ASSERT_EQ(after.size(), before.size() + 1);
+    EXPECT_NE(std::find(after.begin(), after.end(),
+                        std::pair<std::string, std::string>{kept, "Imported Graphics"}),
+              after.end());
+    EXPECT_TRUE(m_asked.empty());
+}
+
+// The question for a picture that can go in as a bitmap or as a drawing, as the user sees it over
+// the page, for a person to look at; Yes takes the bitmap.
+TEST_F(AppViewEditTest, TheBitmapOrDrawingQuestionShowsOverThePage) {
+    ASSERT_NE(m_view, nullptr);
+    ASSERT_TRUE(m_view->InsertGraphicFile(MakePicture("behind.png")));
+    m_view->DrawView();
+    const std::string png = std::string(QN_APP_TEST_OUTPUT_DIR) + "/paste_message.png";
+    std::filesystem::remove(png);
+    const aim_SeamGuard onScreen{ui_SetMessageBoxHook, ui_MessageBoxHook{}};
+    bool written = false;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        written = ui_WriteScreenPng(png);
+        GList* windows = gtk_window_list_toplevels();
+        for (GList* item = windows; item; item = item->next)
+            if (GTK_IS_DIALOG(item->data) && gtk_widget_get_visible(GTK_WIDGET(item->data)))
+                gtk_dialog_response(GTK_DIALOG(item->data), GTK_RESPONSE_YES);
+        g_list_free(windows);
+    });
+    timer.StartOnce(1500);
+    bool asRaster = false;
+    bool asVector = false;
+    EXPECT_TRUE(app_BasicView::AskPasteResult(2, asRaster, asVector, {}, m_view->GetWindow()));
+    EXPECT_TRUE(written);
+    EXPECT_TRUE(asRaster);
+    EXPECT_FALSE(asVector);
 }
 
 } // namespace
