@@ -221,15 +221,8 @@ public:
     // drop effect (0 none, 1 copy, 2 move).
     std::int32_t StartDragOut(bool copy);
     bool IsDragArmed() const { return m_dragArmed; }
-    // Inserts from pickers and the Graphics Grabber: each answers whether it went in.
-    bool InsertTitleFromPicker(bool doubleArc);
-    bool InsertSpecialCharacters();
-    bool InsertMailMergeField();
-    bool CanInsertMailMergeField() const;
-    bool IsOneBodyTextSelected() const;
     // The picture at path takes the one selected graphic's or photo's place.
     bool ReplaceWithPhoto(const typ_String& path);
-    bool CanReplaceWithPhoto() const;
     // A graphic file opened as a project: inserted at once ("CopyImportGraphic"), else through
     // the import dialog for it.
     void OpenGraphicFile(const typ_String& path);
@@ -301,8 +294,8 @@ private:
     void CheckSpelling();
     // Cut, Copy, Paste and Paste Into.
     void AddEditCommands();
+    // The inserts through pickers, Replace with Photo and the Graphics Grabber.
     void AddPickerCommands();
-    void ShowGrabber(std::int32_t graphicType);
     // The drop target on the window, the universe's format and the transfer object.
     void SetUpTransfer();
     // A paste and, when it fails and the answer says so, one more attempt with the answer's

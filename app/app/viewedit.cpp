@@ -28,6 +28,7 @@
 
 #include "platform/os/codepage.h"
 #include "platform/ui/cursor.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/messagebox.h"
 
 #include "core/prs/accessors.h"
@@ -53,10 +54,8 @@ constexpr std::uint32_t kInsertPhoto = 5961;
 constexpr std::uint32_t kInsertName = 331;
 constexpr std::uint32_t kImportedGraphics = 23100;
 constexpr std::uint32_t kUnknownPath = 400;
-constexpr const char* kBreakLinksTitle = "Break Links";
-constexpr const char* kBreakLinksQuestion =
-    "The selected body text is linked to another body text box.  To paste this object, links "
-    "will have to be broken.  Break the links?";
+constexpr std::uint32_t kBreakLinksTemplate = 395;
+constexpr int kBreakLinksButton = 1;
 
 std::string Text(std::uint32_t id) {
     return os_Cp1252ToUtf8(app_BasicApplication::LoadString(id));
@@ -201,10 +200,15 @@ bool app_BasicView::PasteIntoSelection() {
     // A group on the clipboard cannot take the selected objects' places.
     if (!c || !transfer || transfer->CanPasteInto())
         return false;
-    if (IsSelectionLinkedText() &&
-        ui_MessageBox(kBreakLinksQuestion, ui_MessageBoxButtons::OkCancel,
-                      ui_MessageBoxIcon::Question, m_window, kBreakLinksTitle) != ui_kIdOk)
-        return false;
+    if (IsSelectionLinkedText()) {
+        ui_Dialog ask;
+        if (!ask.Create(GetFrame(), kBreakLinksTemplate))
+            return false;
+        ask.SetAffirmativeId(kBreakLinksButton);
+        ask.SetEscapeId(2);
+        if (ask.ShowModal() != kBreakLinksButton)
+            return false;
+    }
     return RunPaste(nullptr, [c, transfer](bool asRaster, bool asVector) {
         return c->PasteObjectInto(*transfer, asRaster, asVector);
     });

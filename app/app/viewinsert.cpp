@@ -64,13 +64,29 @@ wxWindow* MainFrame() {
     return app ? app->GetMainFrame() : nullptr;
 }
 
-} // namespace
+// The controller of the view's project while the view shows it; null otherwise.
+doc_CommandController* Controller(const app_BasicView& view) {
+    auto* project = view.GetProject();
+    return project && view.GetViewContext() ? &project->GetCommandController() : nullptr;
+}
 
-bool app_BasicView::InsertTitleFromPicker(bool doubleArc) {
-    doc_CommandController* c = GetEditController();
+const vcw_Selection::Entries* Selected(const app_BasicView& view) {
+    vcw_ViewContextImpl* context = view.GetViewContext();
+    return context ? &context->GetSelection().GetEntries() : nullptr;
+}
+
+// The one selected object is a site showing a body text frame.
+bool IsOneBodyTextSelected(const app_BasicView& view) {
+    const auto* entries = Selected(view);
+    return entries && entries->size() == 1 &&
+           doc_GetSiteContentType(entries->front().handle) == guid_PubFrameType;
+}
+
+bool InsertTitleFromPicker(app_BasicView& view, bool doubleArc) {
+    doc_CommandController* c = Controller(view);
     if (!c)
         return false;
-    CTextGrabberDlg picker(MainFrame(), IsMailMergePossible());
+    CTextGrabberDlg picker(MainFrame(), view.IsMailMergePossible());
     if (picker.DoModal() != wxID_OK)
         return false;
     const ui_WaitCursor busy;
@@ -81,17 +97,9 @@ bool app_BasicView::InsertTitleFromPicker(bool doubleArc) {
                                            kTitlePointSize, std::nullopt);
 }
 
-// The one selected object is a site showing a body text frame.
-bool app_BasicView::IsOneBodyTextSelected() const {
-    if (!m_context)
-        return false;
-    const auto& entries = m_context->GetSelection().GetEntries();
-    return entries.size() == 1 && doc_GetSiteContentType(entries.front().handle) == guid_PubFrameType;
-}
-
-bool app_BasicView::InsertSpecialCharacters() {
-    doc_CommandController* c = GetEditController();
-    if (!c || !IsOneBodyTextSelected())
+bool InsertSpecialCharacters(app_BasicView& view) {
+    doc_CommandController* c = Controller(view);
+    if (!c || !IsOneBodyTextSelected(view))
         return false;
     CSpecialCharDlg dialog(MainFrame());
     dialog.SetFontName(TextBarFontName());
@@ -101,27 +109,28 @@ bool app_BasicView::InsertSpecialCharacters() {
     return c->TypeText(dialog.GetInsertText());
 }
 
-bool app_BasicView::CanInsertMailMergeField() const {
-    if (!IsMailMergePossible())
+bool CanInsertMailMergeField(const app_BasicView& view) {
+    const auto* entries = Selected(view);
+    if (!entries || !view.IsMailMergePossible())
         return false;
-    const auto& entries = m_context->GetSelection().GetEntries();
-    if (entries.empty())
+    if (entries->empty())
         return true;
-    if (entries.size() != 1)
+    if (entries->size() != 1)
         return false;
-    const typ_GUID content = doc_GetSiteContentType(entries.front().handle);
+    const typ_GUID content = doc_GetSiteContentType(entries->front().handle);
     return content == guid_TextType || content == guid_PubFrameType;
 }
 
-bool app_BasicView::InsertMailMergeField() {
-    if (!m_context)
+// Into the one selected title or body text, or a new body text when nothing is selected.
+bool InsertMailMergeField(app_BasicView& view) {
+    const auto* entries = Selected(view);
+    if (!entries)
         return false;
-    const auto& entries = m_context->GetSelection().GetEntries();
     typ_GUID content;
     typ_String text;
-    if (entries.size() == 1) {
+    if (entries->size() == 1) {
         prs_ObjectProxy child;
-        content = doc_GetSiteContent(entries.front().handle, child);
+        content = doc_GetSiteContent(entries->front().handle, child);
         if (content == guid_TextType)
             xtp_GetStringProperty(child, pk_text, text);
     }
@@ -129,11 +138,11 @@ bool app_BasicView::InsertMailMergeField() {
     const typ_String font = TextBarFontName();
     if (dialog.DoModal() != kFieldDialogInsert)
         return false;
-    doc_CommandController* c = GetEditController();
+    doc_CommandController* c = Controller(view);
     if (!c)
         return false;
     const ui_WaitCursor busy;
-    if (entries.empty())
+    if (entries->empty())
         return c->InsertBodyText(text, font, kFieldPointSize, std::nullopt, false, false);
     if (content == guid_TextType)
         return c->EditText(text);
@@ -142,18 +151,21 @@ bool app_BasicView::InsertMailMergeField() {
     return false;
 }
 
-bool app_BasicView::CanReplaceWithPhoto() const {
-    if (!m_context || m_context->GetSelection().GetEntries().size() != 1)
+// One graphic or photo selected, by its context menu, that is not locked in place.
+bool CanReplaceWithPhoto(const app_BasicView& view) {
+    const auto* entries = Selected(view);
+    if (!entries || entries->size() != 1)
         return false;
-    const std::int32_t menu = GetContextMenuId();
-    if (menu != GetGraphicMenuId() && menu != GetPhotoMenuId() &&
-        menu != GetColorGraphicMenuId() && menu != GetShapeMaximizeMenuId())
+    const std::int32_t menu = view.GetContextMenuId();
+    if (menu != view.GetGraphicMenuId() && menu != view.GetPhotoMenuId() &&
+        menu != view.GetColorGraphicMenuId() && menu != view.GetShapeMaximizeMenuId())
         return false;
     std::int16_t placement = 0;
-    prs_GetShortByProxy(m_context->GetSelection().GetEntries().front().handle, pk_placementtype,
-                        placement);
+    prs_GetShortByProxy(entries->front().handle, pk_placementtype, placement);
     return (placement & 0xF) == 0;
 }
+
+} // namespace
 
 bool app_BasicView::ReplaceWithPhoto(const typ_String& path) {
     doc_CommandController* c = GetEditController();
@@ -173,35 +185,27 @@ bool app_BasicView::ReplaceWithPhoto(const typ_String& path) {
     return false;
 }
 
-void app_BasicView::ShowGrabber(std::int32_t graphicType) {
-    auto* app = app_GetApplication();
-    auto* project = GetProject();
-    if (app && project)
-        app->ShowGraphicsGrabber(&project->GetCommandController(), GetTransfer(), graphicType, 1);
-}
-
 void app_BasicView::BindGrabber() {
     auto* app = app_GetApplication();
-    auto* project = GetProject();
-    if (app && project && m_context)
-        app->BindGraphicsGrabber(&project->GetCommandController(), GetTransfer());
+    if (doc_CommandController* c = GetEditController(); app && c)
+        app->BindGraphicsGrabber(c, GetTransfer());
 }
 
 void app_BasicView::AddPickerCommands() {
-    OnCommand(kTitleText, [this] { InsertTitleFromPicker(false); });
-    OnCommand(kDoubleArcText, [this] { InsertTitleFromPicker(true); });
+    OnCommand(kTitleText, [this] { InsertTitleFromPicker(*this, false); });
+    OnCommand(kDoubleArcText, [this] { InsertTitleFromPicker(*this, true); });
 
-    OnCommand(kSpecialCharacter, [this] { InsertSpecialCharacters(); });
+    OnCommand(kSpecialCharacter, [this] { InsertSpecialCharacters(*this); });
     ui_CommandTarget::OnUpdate(kSpecialCharacter, [this](ui_CommandUpdate& update) {
-        update.enabled = IsOneBodyTextSelected();
+        update.enabled = IsOneBodyTextSelected(*this);
     });
-    OnCommand(kMailMergeField, [this] { InsertMailMergeField(); });
+    OnCommand(kMailMergeField, [this] { InsertMailMergeField(*this); });
     ui_CommandTarget::OnUpdate(kMailMergeField, [this](ui_CommandUpdate& update) {
-        update.enabled = CanInsertMailMergeField();
+        update.enabled = CanInsertMailMergeField(*this);
     });
 
     OnCommand(kReplaceWithPhoto, [this] {
-        if (!CanReplaceWithPhoto())
+        if (!CanReplaceWithPhoto(*this))
             return;
         cui_ImportGraphicDlg dialog(cui_ImportGraphicDlg::kInsertPhoto, {}, m_window);
         // One photo takes the object's place: only the first chosen file is used.
@@ -209,17 +213,23 @@ void app_BasicView::AddPickerCommands() {
             ReplaceWithPhoto(typ_String(dialog.GetPathNames().front()));
     });
     ui_CommandTarget::OnUpdate(kReplaceWithPhoto, [this](ui_CommandUpdate& update) {
-        update.enabled = CanReplaceWithPhoto();
+        update.enabled = CanReplaceWithPhoto(*this);
     });
 
+    // The Grabber opens on this project and clipboard, inserting new objects.
+    const auto showGrabber = [this](std::int32_t graphicType) {
+        auto* app = app_GetApplication();
+        if (doc_CommandController* c = GetEditController(); app && c)
+            app->ShowGraphicsGrabber(c, GetTransfer(), graphicType, 1);
+    };
     for (const auto& [command, graphicType] : kGrabberInserts)
-        OnCommand(command, [this, type = graphicType] { ShowGrabber(type); });
-    OnCommand(kGraphicsGrabber, [this] {
+        OnCommand(command, [showGrabber, type = graphicType] { showGrabber(type); });
+    OnCommand(kGraphicsGrabber, [showGrabber] {
         auto* app = app_GetApplication();
         if (app && app->IsGraphicsGrabberVisible())
             app->ShowHideGraphicsGrabber(true);
         else
-            ShowGrabber(kGrabberAll);
+            showGrabber(kGrabberAll);
     });
     ui_CommandTarget::OnUpdate(kGraphicsGrabber, [](ui_CommandUpdate& update) {
         auto* app = app_GetApplication();

@@ -660,4 +660,30 @@ TEST_F(AppViewEditTest, TheBitmapOrDrawingQuestionShowsOverThePage) {
     EXPECT_FALSE(asVector);
 }
 
+TEST_F(AppViewEditTest, PasteIntoALinkedBodyTextAsksAndOnlyBreakLinksPastes) {
+    ASSERT_NE(m_view, nullptr);
+    const auto addBox = [this] {
+        EXPECT_TRUE(Controller().InsertBodyText("text", {}, 12, std::nullopt, false, false));
+        return LastChild();
+    };
+    const auto a = addBox();
+    const auto b = addBox();
+    ASSERT_TRUE(Controller().LinkObjects(a, b, false, false, false));
+    Select({AddTitle("Into")});
+    Run(kCopy);
+    Select({a});
+    ASSERT_TRUE(Enabled(kPasteInto));
+    const auto undo = Controller().GetUndoNames().size();
+    for (const int button : {2, 1}) {
+        SCOPED_TRACE(button == 1 ? "Break Links" : "Cancel");
+        app_test::ModalAnswer<ui_Dialog> answer([button](ui_Dialog& ask) {
+            EXPECT_EQ(app_test::ButtonLabels(ask), "Break Links|Cancel");
+            app_test::PressControl(ask, static_cast<std::uint32_t>(button));
+        });
+        Run(kPasteInto);
+        EXPECT_TRUE(answer.Answered());
+        EXPECT_EQ(Controller().GetUndoNames().size(), undo + (button == 1 ? 1 : 0));
+    }
+}
+
 } // namespace
