@@ -678,6 +678,11 @@ TEST_F(AppViewEditTest, PasteIntoALinkedBodyTextAsksAndOnlyBreakLinksPastes) {
         SCOPED_TRACE(button == 1 ? "Break Links" : "Cancel");
         app_test::ModalAnswer<ui_Dialog> answer([button](ui_Dialog& ask) {
             EXPECT_EQ(app_test::ButtonLabels(ask), "Break Links|Cancel");
+            // For a person to look at.
+            if (button == 2) {
+                EXPECT_TRUE(ui_WriteScreenPng(
+                    std::string(QN_APP_TEST_OUTPUT_DIR) + "/paste_break_links.png", &ask));
+            }
             app_test::PressControl(ask, static_cast<std::uint32_t>(button));
         });
         Run(kPasteInto);
