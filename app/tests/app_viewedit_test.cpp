@@ -1,5 +1,6 @@
-// The project view's clipboard commands, the answer to a failed paste and drops, on the running
-// program's view with the desktop clipboard held in memory.
+// The project view's clipboard commands, the answer to a failed paste, drops, and the inserts
+// through pickers, the Graphics Grabber and opened pictures, on the running program's view with
+// the desktop clipboard held in memory.
 #include "app/app/application.h"
 #include "app/app/document.h"
 #include "app/app/product.h"
