@@ -18,6 +18,7 @@
 #include "app/uis/selectproject.h"
 
 #include "browsers/cui/calendartype.h"
+#include "browsers/cui/importgraphicdlg.h"
 #include "browsers/cui/saveasdlg.h"
 
 #include "document/doc/document.h"
@@ -56,6 +57,8 @@ constexpr std::uint32_t kMsgReadOnly = 105;
 constexpr std::uint32_t kMsgAlreadyOpen = 104;
 constexpr std::uint32_t kMsgCannotSave = 320;
 constexpr std::uint32_t kMsgCannotOpen = 321;
+constexpr std::uint32_t kFirstGraphicPattern = 7970;
+constexpr std::uint32_t kLastGraphicPattern = 7999;
 constexpr int kDialogOk = 1;
 constexpr const char* kCalendarTemplate = "83f911f1-4786-11d2-a9e0-00104b369074";
 constexpr std::uint32_t kMsgOldKind = 157;
@@ -112,6 +115,47 @@ std::filesystem::path Canonical(const std::filesystem::path& path) {
     std::error_code error;
     auto canonical = std::filesystem::weakly_canonical(path, error);
     return error ? path.lexically_normal() : canonical;
+}
+
+// A file that is no project but carries the extension of one of the graphic file patterns.
+bool IsGraphicFile(const typ_String& path) {
+    const auto lower = [](std::string text) {
+        std::transform(text.begin(), text.end(), text.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        return text;
+    };
+    std::error_code error;
+    const std::filesystem::path file(path);
+    const std::string extension = lower(file.extension().string());
+    if (!std::filesystem::exists(file, error) || extension.size() < 2 || extension == ".qn")
+        return false;
+    for (std::uint32_t id = kFirstGraphicPattern; id <= kLastGraphicPattern; ++id) {
+        const typ_String pattern = app_BasicApplication::LoadString(id);
+        const std::size_t dot = pattern.rfind('.');
+        if (dot != typ_String::npos && lower(pattern.substr(dot)) == extension)
+            return true;
+    }
+    return false;
+}
+
+// The graphic goes to the active project view, or to the import dialog's filing without one.
+void SendGraphicFile(const typ_String& path, const wxDocument& opening) {
+    auto* app = app_GetApplication();
+    if (!app)
+        return;
+    if (auto* frame = app->GetMainFrame()) {
+        // The window made for the discarded document goes before the frame's next idle time,
+        // which would otherwise give the project window left active its own menu bar again.
+        frame->m_justInserted = false;
+        frame->Show();
+        frame->Raise();
+    }
+    auto* view = dynamic_cast<app_BasicView*>(app->GetRouter().GetTarget(ui_Route::View));
+    if (view && view->GetDocument() != &opening) {
+        view->OpenGraphicFile(path);
+        return;
+    }
+    cui_ImportGraphicDlg(cui_ImportGraphicDlg::kImportToGrabber, path).DoModal();
 }
 
 } // namespace
@@ -688,8 +732,11 @@ bool app_BasicDocument::OnOpenDocument(const wxString& path) {
     }
     if (m_openCancelled)
         return false;
-    // Graphic files go to the active view once graphic import exists; until then they fail as
-    // any other file that is no project.
+    // A picture opened as a project is inserted instead; no project window opens.
+    if (IsGraphicFile(native)) {
+        SendGraphicFile(native, *this);
+        return false;
+    }
     TellOpenFailure();
     return false;
 }

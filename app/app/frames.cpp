@@ -144,6 +144,21 @@ app_BasicMainFrame::app_BasicMainFrame(wxDocManager& manager, const wxString& ti
         UpdateTitle();
         event.Skip();
     });
+    // The Graphics Grabber goes away with the minimised window and comes back on restore when
+    // it was showing; the flag is process-wide.
+    Bind(wxEVT_ICONIZE, [](wxIconizeEvent& event) {
+        static bool grabberWasShown = false;
+        event.Skip();
+        auto* app = app_GetApplication();
+        if (!app)
+            return;
+        if (event.IsIconized()) {
+            grabberWasShown = app->IsGraphicsGrabberVisible();
+            app->ShowHideGraphicsGrabber(true);
+        } else if (grabberWasShown) {
+            app->ShowHideGraphicsGrabber(false);
+        }
+    });
     m_wallpaper = std::make_unique<app_Wallpaper>(kWallpaper);
     if (HasWallpaper()) {
         m_wallpaperWindow = new wxWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,

@@ -111,8 +111,10 @@ app_BasicView::~app_BasicView() {
     m_rulers.SetViewContext(nullptr, nullptr, nullptr);
     if (app && m_context)
         app->AttachEffectsWindow(m_context.get(), true);
-    if (m_context)
+    if (m_context) {
+        m_context->GetFrameManager().Detach(this);
         m_context->Detach(this);
+    }
     m_context.reset();
 }
 
@@ -133,6 +135,12 @@ void app_BasicView::Update(typ_Subject*, typ_AbstractEvent* event) {
     auto* app = app_GetApplication();
     if (!app || !m_context)
         return;
+    // The Grabber follows the selection of the active view.
+    if (dynamic_cast<vcw_FrameManagerImpl::NewPrimaryFrame*>(event)) {
+        if (app->GetRouter().GetTarget(ui_Route::View) == this)
+            BindGrabber();
+        return;
+    }
     if (const auto* click = dynamic_cast<vcw_ViewContextImpl::FrameButtonCommand*>(event)) {
         // Posted: the button is still handling its click.
         app->GetRouter().Post(click->commandId);
@@ -207,6 +215,7 @@ bool app_BasicView::OnCreate(wxDocument* doc, long flags) {
         return false;
     m_context = std::make_unique<vcw_ViewContextImpl>(nullptr, m_window, 1);
     m_context->Attach(this);
+    m_context->GetFrameManager().Attach(this);
     // A project being opened shows its window (and tab) only once it has been read, so no
     // empty window stands behind the message of a failed open.
     frame->Show((flags & wxDOC_NEW) != 0);
@@ -361,6 +370,7 @@ void app_BasicView::OnActivateView(bool activate, wxView*, wxView*) {
         router.SetTarget(ui_Route::View, this);
         router.SetTarget(ui_Route::Document, GetProject());
         router.SetTarget(ui_Route::ChildFrame, dynamic_cast<app_ChildFrame*>(GetFrame()));
+        BindGrabber();
     } else if (router.GetTarget(ui_Route::View) == this) {
         router.SetTarget(ui_Route::View, nullptr);
         router.SetTarget(ui_Route::Document, nullptr);

@@ -221,6 +221,13 @@ public:
     // drop effect (0 none, 1 copy, 2 move).
     std::int32_t StartDragOut(bool copy);
     bool IsDragArmed() const { return m_dragArmed; }
+    // The picture at path takes the one selected graphic's or photo's place.
+    bool ReplaceWithPhoto(const typ_String& path);
+    // A graphic file opened as a project: inserted at once ("CopyImportGraphic"), else through
+    // the import dialog for it.
+    void OpenGraphicFile(const typ_String& path);
+    // The Graphics Grabber works on this view's project and clipboard.
+    void BindGrabber();
     // Edit Photo: one photo that may be edited is selected and the photo editor is enabled.
     bool CanEditPhoto() const;
     // Hands the selected photo to the photo editor and imports the edited picture into it.
@@ -287,6 +294,8 @@ private:
     void CheckSpelling();
     // Cut, Copy, Paste and Paste Into.
     void AddEditCommands();
+    // The inserts through pickers, Replace with Photo and the Graphics Grabber.
+    void AddPickerCommands();
     // The drop target on the window, the universe's format and the transfer object.
     void SetUpTransfer();
     // A paste and, when it fails and the answer says so, one more attempt with the answer's

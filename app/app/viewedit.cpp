@@ -28,10 +28,12 @@
 
 #include "platform/os/codepage.h"
 #include "platform/ui/cursor.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/messagebox.h"
 
 #include "core/prs/accessors.h"
 #include "core/prs/objectset.h"
+#include "core/reg/profiles.h"
 #include "core/typ/guids.h"
 #include "core/xtp/keys.h"
 #include "core/xtp/property.h"
@@ -52,10 +54,8 @@ constexpr std::uint32_t kInsertPhoto = 5961;
 constexpr std::uint32_t kInsertName = 331;
 constexpr std::uint32_t kImportedGraphics = 23100;
 constexpr std::uint32_t kUnknownPath = 400;
-constexpr const char* kBreakLinksTitle = "Break Links";
-constexpr const char* kBreakLinksQuestion =
-    "The selected body text is linked to another body text box.  To paste this object, links "
-    "will have to be broken.  Break the links?";
+constexpr std::uint32_t kBreakLinksTemplate = 395;
+constexpr int kBreakLinksButton = 1;
 
 std::string Text(std::uint32_t id) {
     return os_Cp1252ToUtf8(app_BasicApplication::LoadString(id));
@@ -200,10 +200,15 @@ bool app_BasicView::PasteIntoSelection() {
     // A group on the clipboard cannot take the selected objects' places.
     if (!c || !transfer || transfer->CanPasteInto())
         return false;
-    if (IsSelectionLinkedText() &&
-        ui_MessageBox(kBreakLinksQuestion, ui_MessageBoxButtons::OkCancel,
-                      ui_MessageBoxIcon::Question, m_window, kBreakLinksTitle) != ui_kIdOk)
-        return false;
+    if (IsSelectionLinkedText()) {
+        ui_Dialog ask;
+        if (!ask.Create(GetFrame(), kBreakLinksTemplate))
+            return false;
+        ask.SetAffirmativeId(kBreakLinksButton);
+        ask.SetEscapeId(2);
+        if (ask.ShowModal() != kBreakLinksButton)
+            return false;
+    }
     return RunPaste(nullptr, [c, transfer](bool asRaster, bool asVector) {
         return c->PasteObjectInto(*transfer, asRaster, asVector);
     });
@@ -333,7 +338,18 @@ std::size_t app_BasicView::InsertGraphicFiles(const std::vector<std::string>& pa
     return inserted;
 }
 
+void app_BasicView::OpenGraphicFile(const typ_String& path) {
+    if (uip_OptionsProfile::GetCopyImportGraphic(true)) {
+        InsertGraphicFile(path);
+        return;
+    }
+    cui_ImportGraphicDlg dialog(cui_ImportGraphicDlg::kInsertGraphic, path, m_window);
+    if (dialog.DoModal() == wxID_OK)
+        InsertGraphicFiles(dialog.GetPathNames());
+}
+
 void app_BasicView::AddEditCommands() {
+    AddPickerCommands();
     for (const auto& [command, mode] :
          {std::pair{kInsertGraphic, cui_ImportGraphicDlg::kInsertGraphic},
           std::pair{kInsertPhoto, cui_ImportGraphicDlg::kInsertPhoto}}) {

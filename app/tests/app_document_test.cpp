@@ -290,14 +290,18 @@ TEST_F(AppDocumentTest, AProjectAnotherProgramHasOpenGivesTheSharingMessage) {
 TEST_F(AppDocumentTest, FilesThatAreNoProjectsAreRefusedWithTheProductName) {
     std::ofstream(Path("junk.qn")) << "not a compound file";
     std::ofstream(Path("notes.txt")) << "text";
-    std::ofstream(Path("photo.png")) << "picture"; // graphic files wait for graphic import
-    for (const auto* name : {"junk.qn", "notes.txt", "photo.png", "missing.qn"}) {
+    std::ofstream(Path("photo.png")) << "picture";
+    for (const auto* name : {"junk.qn", "notes.txt", "missing.qn"}) {
         m_messages.clear();
         m_windowsBehind.clear();
         EXPECT_EQ(App().OpenProject(Path(name)), nullptr) << name;
         EXPECT_TRUE(Shown("It is not a valid Quillan project")) << name;
         EXPECT_EQ(m_windowsBehind, std::vector<int>{0}) << name << ": no window behind it";
     }
+    // A picture is no project either, but it goes to the import dialog (cancelled here) unrefused.
+    m_messages.clear();
+    EXPECT_EQ(App().OpenProject(Path("photo.png")), nullptr);
+    EXPECT_FALSE(Shown("It is not a valid Quillan project"));
     EXPECT_TRUE(App().GetDocuments().empty());
 }
 

@@ -1,9 +1,17 @@
-// The project view's clipboard commands, the answer to a failed paste and drops, on the running
-// program's view with the desktop clipboard held in memory.
+// The project view's clipboard commands, the answer to a failed paste, drops, and the inserts
+// through pickers, the Graphics Grabber and opened pictures, on the running program's view with
+// the desktop clipboard held in memory.
 #include "app/app/application.h"
 #include "app/app/document.h"
 #include "app/app/product.h"
 #include "app/app/view.h"
+#include "app/tests/app_modalfixture.h"
+#include "app/tests/uis_catalogue.h"
+
+#include "browsers/cui/graphicsgrabber.h"
+#include "browsers/cui/textgrabberdlg.h"
+#include "editors/cui/specialchar.h"
+#include "interchange/umm/mailmergedlg.h"
 
 #include "view/vcw/selection.h"
 #include "view/vcw/viewcontext.h"
@@ -18,7 +26,12 @@
 #include "document/doc/treehelpers.h"
 
 #include "platform/os/codepage.h"
+#include "platform/db/database.h"
+#include "platform/ui/filedialog.h"
+#include "platform/ui/screenshot.h"
 #include "platform/ui/messagebox.h"
+
+#include "testdata/content/content.h"
 
 #include "core/aim/seam.h"
 #include "core/prs/accessors.h"
@@ -26,6 +39,7 @@
 #include "core/typ/guids.h"
 #include "core/xtp/keys.h"
 #include "core/xtp/property.h"
+#include "core/xtp/settingsgroup.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +52,11 @@
 #include <unistd.h>
 
 #include <wx/image.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+
+#include <gtk/gtk.h>
 
 namespace {
 
@@ -86,6 +105,10 @@ protected:
         }
     }
     ~AppViewEditTest() override {
+        if (App().IsGraphicsGrabberVisible())
+            App().ShowHideGraphicsGrabber(true);
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder, ignored);
         for (auto* document : App().GetDocuments())
             document->Modify(false);
         App().GetDocManager()->CloseDocuments(true);
@@ -120,6 +143,42 @@ protected:
         return update.enabled;
     }
     void Run(std::uint32_t command) { EXPECT_TRUE(m_view->HandleCommand(command)) << command; }
+    bool Checked(std::uint32_t command) {
+        ui_CommandUpdate update;
+        m_view->HandleUpdate(command, update);
+        return update.check.value_or(0) == 1;
+    }
+    // A small picture file in the test's own folder, removed with the fixture.
+    std::string MakePicture(const std::string& name) {
+        std::filesystem::create_directories(m_folder);
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+            wxImage::AddHandler(new wxPNGHandler);
+        wxImage picture(64, 48);
+        picture.SetRGB(wxRect(0, 0, 64, 48), 30, 90, 200);
+        const std::string path = (m_folder / name).string();
+        EXPECT_TRUE(picture.SaveFile(path, wxBITMAP_TYPE_PNG));
+        return path;
+    }
+    static CGraphicsGrabberDlg* Grabber() {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* grabber = dynamic_cast<CGraphicsGrabberDlg*>(window))
+                return grabber;
+        return nullptr;
+    }
+    static typ_String TitleText(const prs_ObjectProxy& site) {
+        prs_ObjectProxy content;
+        typ_String text;
+        if (doc_GetSiteContent(site, content) == guid_TextType)
+            xtp_GetStringProperty(content, pk_text, text);
+        return text;
+    }
+    void SetDoubleSided(bool doubleSided) {
+        prs_SetBoolByProxy(m_view->GetProject()->GetModel()->GetSettingsObject(), pk_isdoublesided,
+                           doubleSided);
+    }
+
+    const std::filesystem::path m_folder = std::filesystem::temp_directory_path() /
+                                           ("qn-viewinsert-" + std::to_string(::getpid()));
 
     MemoryClipboard m_clipboard;
     clp_ClipboardOwner* m_previousOwner = nullptr;
@@ -334,6 +393,303 @@ TEST_F(AppViewEditTest, SeveralFilesGoInUntilTheFirstFailure) {
     // The unreadable one was reported once and tried once more as asked; the third never.
     EXPECT_EQ(m_asked.size(), 1u);
     std::filesystem::remove_all(folder);
+}
+
+TEST_F(AppViewEditTest, TheTitlePickersInsertWhatTheirOkGivesAndCancelInsertsNothing) {
+    ASSERT_NE(m_view, nullptr);
+    const struct {
+        std::uint32_t command;
+        bool ok;
+        std::int16_t added; // a double arc is two titles, on an upper and a lower arc
+    } cases[] = {{5801, true, 1}, {270, true, 2}, {5801, false, 0}, {270, false, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.command << (c.ok ? " OK" : " Cancel"));
+        const auto count = LayerCount();
+        app_test::ModalAnswer<CTextGrabberDlg> answer([&](CTextGrabberDlg& picker) {
+            picker.GetEdit()->SetValue("Grand\nOpening");
+            app_test::PressControl(picker, c.ok ? 1 : 2);
+        });
+        Run(c.command);
+        EXPECT_TRUE(answer.Answered());
+        ASSERT_EQ(LayerCount(), count + c.added);
+        if (c.ok) {
+            EXPECT_EQ(TitleText(LastChild()), "Grand\nOpening");
+        }
+    }
+}
+
+TEST_F(AppViewEditTest, MailMergeFieldsNeedOneTextOrNothingSelectedInASingleSidedProject) {
+    ASSERT_NE(m_view, nullptr);
+    SetDoubleSided(false);
+    const auto a = AddTitle("A");
+    const auto b = AddTitle("B");
+    ASSERT_TRUE(Controller().InsertBodyText({}, {}, -1, std::nullopt, false, false));
+    const auto body = LastChild();
+    ASSERT_TRUE(m_view->InsertGraphicFile(MakePicture("frame.png")));
+    const auto frame = LastChild();
+    const struct {
+        std::vector<prs_ObjectProxy> selected;
+        bool doubleSided;
+        bool enabled;
+    } cases[] = {{{}, false, true},     {{a}, false, true},     {{body}, false, true},
+                 {{a, b}, false, false}, {{frame}, false, false}, {{}, true, false},
+                 {{a}, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.selected.size() << " selected, double-sided "
+                                        << c.doubleSided);
+        SetDoubleSided(c.doubleSided);
+        Select(c.selected);
+        EXPECT_EQ(Enabled(5828), c.enabled);
+    }
+}
+
+TEST_F(AppViewEditTest, AMailMergeFieldGoesIntoTheSelectedTitleOrANewBodyText) {
+    ASSERT_NE(m_view, nullptr);
+    SetDoubleSided(false);
+    const auto typeField = [](umm_MailMergeDlg& fields) {
+        fields.GetBookMode()->SetValue(false);
+        fields.GetTypedMode()->SetValue(true);
+        fields.GetTypedNames()->SetValue("Name");
+        fields.Insert();
+    };
+    const auto title = AddTitle("Dear ");
+    Select({title});
+    {
+        app_test::ModalAnswer<umm_MailMergeDlg> answer(typeField);
+        Run(5828);
+        EXPECT_TRUE(answer.Answered());
+    }
+    EXPECT_EQ(TitleText(title), "Dear <<Name>>");
+    Context().ClearSelection(true);
+    const auto count = LayerCount();
+    {
+        app_test::ModalAnswer<umm_MailMergeDlg> answer(typeField);
+        Run(5828);
+    }
+    ASSERT_EQ(LayerCount(), count + 1);
+    EXPECT_EQ(doc_GetSiteContentType(LastChild()), guid_PubFrameType);
+}
+
+TEST_F(AppViewEditTest, SpecialCharactersAreTypedIntoTheOneSelectedBodyText) {
+    ASSERT_NE(m_view, nullptr);
+    const auto title = AddTitle("A");
+    Select({title});
+    EXPECT_FALSE(Enabled(355));
+    ASSERT_TRUE(m_view->InsertBodyText());
+    ASSERT_TRUE(Enabled(355));
+    const auto undo = Controller().GetUndoNames().size();
+    app_test::ModalAnswer<CSpecialCharDlg> answer([](CSpecialCharDlg& dialog) {
+        dynamic_cast<wxTextCtrl*>(dialog.GetControl(5304))->SetValue(wxString::FromUTF8("\u00e9"));
+        app_test::PressControl(dialog, 1);
+    });
+    Run(355);
+    EXPECT_TRUE(answer.Answered());
+    EXPECT_EQ(Controller().GetUndoNames().size(), undo + 1);
+}
+
+TEST_F(AppViewEditTest, ReplaceWithPhotoTakesTheOnePicturesPlaceOrSaysWhyNot) {
+    ASSERT_NE(m_view, nullptr);
+    const auto title = AddTitle("A");
+    ASSERT_TRUE(m_view->InsertGraphicFile(MakePicture("old.png")));
+    const auto picture = LastChild();
+    Select({title});
+    EXPECT_FALSE(Enabled(394));
+    Select({picture, title});
+    EXPECT_FALSE(Enabled(394));
+    Select({picture});
+    ASSERT_TRUE(Enabled(394));
+    const auto count = LayerCount();
+    ASSERT_TRUE(m_view->ReplaceWithPhoto(MakePicture("new.png")));
+    EXPECT_EQ(LayerCount(), count);
+    EXPECT_NE(LastChild(), picture);
+    EXPECT_EQ(Controller().GetUndoNames().back(), Text(401));
+    EXPECT_TRUE(m_asked.empty());
+
+    Select({LastChild()});
+    const std::string junk = (m_folder / "junk.png").string();
+    std::ofstream(junk) << "not a picture";
+    const auto undo = Controller().GetUndoNames().size();
+    EXPECT_FALSE(m_view->ReplaceWithPhoto(junk));
+    EXPECT_EQ(Controller().GetUndoNames().size(), undo);
+    EXPECT_EQ(m_asked.size(), 1u);
+}
+
+TEST_F(AppViewEditTest, TheGrabberTogglesFollowsTheSelectionAndComesBackAfterARestore) {
+    ASSERT_NE(m_view, nullptr);
+    ASSERT_FALSE(App().IsGraphicsGrabberVisible());
+    EXPECT_FALSE(Checked(5798));
+    Run(5798);
+    ASSERT_TRUE(App().IsGraphicsGrabberVisible());
+    EXPECT_TRUE(Checked(5798));
+    ASSERT_NE(Grabber(), nullptr);
+    EXPECT_EQ(Grabber()->GetGraphicType(), 1);
+
+    // A new primary frame binds the Grabber again: an empty selection makes it insert anew.
+    Select({AddTitle("A")});
+    Grabber()->SetInsertNew(false);
+    Context().ClearSelection(true);
+    EXPECT_TRUE(Grabber()->IsInsertNew());
+
+    wxWindow* main = App().GetMainFrame();
+    const auto minimize = [main](bool iconized) {
+        wxIconizeEvent event(main->GetId(), iconized);
+        event.SetEventObject(main);
+        main->ProcessWindowEvent(event);
+    };
+    minimize(true);
+    EXPECT_FALSE(App().IsGraphicsGrabberVisible());
+    minimize(false);
+    EXPECT_TRUE(App().IsGraphicsGrabberVisible());
+
+    Run(5798);
+    EXPECT_FALSE(App().IsGraphicsGrabberVisible());
+    EXPECT_FALSE(Checked(5798));
+    minimize(true);
+    minimize(false);
+    EXPECT_FALSE(App().IsGraphicsGrabberVisible());
+
+    for (const auto& [command, type] : {std::pair{225, 3}, std::pair{223, 2}, std::pair{5799, 4}}) {
+        Run(command);
+        EXPECT_TRUE(App().IsGraphicsGrabberVisible());
+        EXPECT_EQ(Grabber()->GetGraphicType(), type) << command;
+    }
+}
+
+TEST_F(AppViewEditTest, APictureOpenedAsAProjectGoesToTheActiveViewOrTheImportDialog) {
+    ASSERT_NE(m_view, nullptr);
+    const std::string path = MakePicture("opened.png");
+    const auto documents = App().GetDocuments().size();
+    const auto count = LayerCount();
+    EXPECT_EQ(App().GetDocManager()->CreateDocument(path, wxDOC_SILENT), nullptr);
+    EXPECT_EQ(App().GetDocuments().size(), documents);
+    EXPECT_EQ(LayerCount(), count + 1);
+    EXPECT_TRUE(m_asked.empty());
+
+    m_view->GetProject()->Modify(false);
+    App().GetDocManager()->CloseDocuments(true);
+    m_view = nullptr;
+    std::vector<ui_FileDialogRequest> shown;
+    const aim_SeamGuard files{ui_SetFileDialogHook, [&](const ui_FileDialogRequest& request) {
+                                  shown.push_back(request);
+                                  return ui_FileDialogResult{};
+                              }};
+    EXPECT_EQ(App().GetDocManager()->CreateDocument(path, wxDOC_SILENT), nullptr);
+    EXPECT_TRUE(App().GetDocuments().empty());
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown.front().title, Text(4101));
+    EXPECT_TRUE(m_asked.empty());
+}
+
+TEST_F(AppViewEditTest, APastedPictureIsFiledUnderImportedGraphicsAndOwnObjectsAreNot) {
+    ASSERT_NE(m_view, nullptr);
+    // The starter content names the user's catalogue, which the repository read again makes.
+    const uis_test::CataloguePacks packs({});
+    const std::filesystem::path catalogue = App().GetDataFolder() / testdata::kUserCatalogueFile;
+    const auto filed = [&] {
+        db_Database db(catalogue, db_OpenMode::ReadOnly);
+        auto rows = db.Prepare("SELECT o.FileName AS FileName, c.Name AS Name FROM Objects o "
+                               "JOIN ObjectCategories oc ON oc.ObjectGUID = o.GUID "
+                               "JOIN Categories c ON c.GUID = oc.CategoryGUID");
+        std::vector<std::pair<std::string, std::string>> entries;
+        while (rows.Step())
+            entries.emplace_back(rows.GetText("FileName"), rows.GetText("Name"));
+        return entries;
+    };
+    const auto before = filed();
+
+    Select({AddTitle("Own")});
+    Run(kCopy);
+    Run(kPaste);
+    EXPECT_EQ(filed(), before);
+
+    // Pictures pasted are kept as files of the import folder, not copied into the project.
+    std::ifstream file(MakePicture("pasted.png"), std::ios::binary);
+    struct KeptInFolder {
+        explicit KeptInFolder(const std::filesystem::path& folder) {
+            xtp_SettingsGroup::GetString(xtp_SettingsGroup::kImportPath, previous);
+            xtp_SettingsGroup::SetBool(xtp_SettingsGroup::kImportCopyFlag, false);
+            xtp_SettingsGroup::SetString(xtp_SettingsGroup::kImportPath, folder.string());
+        }
+        ~KeptInFolder() {
+            xtp_SettingsGroup::SetBool(xtp_SettingsGroup::kImportCopyFlag, true);
+            xtp_SettingsGroup::SetString(xtp_SettingsGroup::kImportPath, previous);
+        }
+        typ_String previous;
+    } const keptInFolder(m_folder);
+    auto picture = std::make_shared<clp_DataSource>();
+    picture->SetData(kClpFormatDIB,
+                     std::vector<std::uint8_t>(std::istreambuf_iterator<char>(file), {}));
+    m_clipboard.m_data = picture;
+    const auto count = LayerCount();
+    Run(kPaste);
+    ASSERT_EQ(LayerCount(), count + 1);
+    const typ_String kept = m_view->GetTransfer()->GetKeptFilePath();
+    ASSERT_FALSE(kept.empty());
+    auto after = filed();
+    ASSERT_EQ(after.size(), before.size() + 1);
+    EXPECT_NE(std::find(after.begin(), after.end(),
+                        std::pair<std::string, std::string>{kept, "Imported Graphics"}),
+              after.end());
+    EXPECT_TRUE(m_asked.empty());
+}
+
+// The question for a picture that can go in as a bitmap or as a drawing, as the user sees it over
+// the page, for a person to look at; Yes takes the bitmap.
+TEST_F(AppViewEditTest, TheBitmapOrDrawingQuestionShowsOverThePage) {
+    ASSERT_NE(m_view, nullptr);
+    ASSERT_TRUE(m_view->InsertGraphicFile(MakePicture("behind.png")));
+    m_view->DrawView();
+    const std::string png = std::string(QN_APP_TEST_OUTPUT_DIR) + "/paste_message.png";
+    std::filesystem::remove(png);
+    const aim_SeamGuard onScreen{ui_SetMessageBoxHook, ui_MessageBoxHook{}};
+    bool written = false;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        written = ui_WriteScreenPng(png);
+        GList* windows = gtk_window_list_toplevels();
+        for (GList* item = windows; item; item = item->next)
+            if (GTK_IS_DIALOG(item->data) && gtk_widget_get_visible(GTK_WIDGET(item->data)))
+                gtk_dialog_response(GTK_DIALOG(item->data), GTK_RESPONSE_YES);
+        g_list_free(windows);
+    });
+    timer.StartOnce(1500);
+    bool asRaster = false;
+    bool asVector = false;
+    EXPECT_TRUE(app_BasicView::AskPasteResult(2, asRaster, asVector, {}, m_view->GetWindow()));
+    EXPECT_TRUE(written);
+    EXPECT_TRUE(asRaster);
+    EXPECT_FALSE(asVector);
+}
+
+TEST_F(AppViewEditTest, PasteIntoALinkedBodyTextAsksAndOnlyBreakLinksPastes) {
+    ASSERT_NE(m_view, nullptr);
+    const auto addBox = [this] {
+        EXPECT_TRUE(Controller().InsertBodyText("text", {}, 12, std::nullopt, false, false));
+        return LastChild();
+    };
+    const auto a = addBox();
+    const auto b = addBox();
+    ASSERT_TRUE(Controller().LinkObjects(a, b, false, false, false));
+    Select({AddTitle("Into")});
+    Run(kCopy);
+    Select({a});
+    ASSERT_TRUE(Enabled(kPasteInto));
+    const auto undo = Controller().GetUndoNames().size();
+    for (const int button : {2, 1}) {
+        SCOPED_TRACE(button == 1 ? "Break Links" : "Cancel");
+        app_test::ModalAnswer<ui_Dialog> answer([button](ui_Dialog& ask) {
+            EXPECT_EQ(app_test::ButtonLabels(ask), "Break Links|Cancel");
+            // For a person to look at.
+            if (button == 2) {
+                EXPECT_TRUE(ui_WriteScreenPng(
+                    std::string(QN_APP_TEST_OUTPUT_DIR) + "/paste_break_links.png", &ask));
+            }
+            app_test::PressControl(ask, static_cast<std::uint32_t>(button));
+        });
+        Run(kPasteInto);
+        EXPECT_TRUE(answer.Answered());
+        EXPECT_EQ(Controller().GetUndoNames().size(), undo + (button == 1 ? 1 : 0));
+    }
 }
 
 } // namespace
