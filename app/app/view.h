@@ -225,6 +225,8 @@ public:
     bool CanEditPhoto() const;
     // Hands the selected photo to the photo editor and imports the edited picture into it.
     void EditPhoto();
+    // From Camera or Scanner: a picture acquired from a device, inserted on the current page.
+    void InsertFromScanner();
 
 protected:
     // Shows the popup (the first popup of menu id) at the mouse; commands reach the view.

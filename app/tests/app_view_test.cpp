@@ -20,9 +20,12 @@
 #include "view/vcw/inputcontrollers.h"
 #include "view/vcw/viewcontext.h"
 
+#include "repository/rep/datastore.h"
 #include "repository/rep/graphic.h"
 #include "repository/rep/graphicobject.h"
+#include "repository/rep/objectset.h"
 #include "repository/rep/register.h"
+#include "repository/rep/repository.h"
 
 #include "text/pub/caret.h"
 #include "text/pub/publishingobject.h"
@@ -50,8 +53,10 @@
 #include "core/reg/registry.h"
 #include "core/typ/guids.h"
 #include "core/xtp/keys.h"
+#include "core/xtp/settingsgroup.h"
 
 #include "testdata/content/content.h"
+#include "testdata/saneconfig.h"
 #include "testdata/tempfolder.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +66,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -1412,6 +1418,109 @@ TEST_F(AppEditPhotoTest, EnabledOnlyForOneEditablePhotoWithTheEditorOn) {
     reg_WriteString(kRegMachine, "Settings\\PhotoApp", "FilePath", "");
     app_ResetPhotoEditorForTesting();
     EXPECT_FALSE(State(5971).enabled);
+}
+
+} // namespace
+
+namespace {
+
+// From Camera or Scanner with SANE's test backend as the only device.
+class AppScanTest : public AppViewObjectsTest {
+protected:
+    AppScanTest() {
+        std::filesystem::create_directories(m_imports);
+        xtp_SettingsGroup::SetString(xtp_SettingsGroup::kImportPath, m_imports.string());
+    }
+    ~AppScanTest() override { xtp_SettingsGroup::Reset(); }
+
+    // Runs 5795 and answers how many messages it showed (their texts in m_messages).
+    std::size_t Scan() {
+        m_messages.clear();
+        const aim_SeamGuard answer{ui_SetMessageBoxHook, [this](const ui_MessageBoxRequest& r) {
+                                       m_messages.push_back(r.text);
+                                       return int(ui_kIdOk);
+                                   }};
+        Run(5795);
+        return m_messages.size();
+    }
+    // The names of the user catalogue's graphics filed under "Imported Graphics".
+    static std::set<std::string> Imported() {
+        rep_QueryParameters byName;
+        byName.Set("name", typ_Variant("Imported Graphics"));
+        std::set<std::string> names;
+        const auto ids = rep_Repository::Get()->ExecuteQuery("GuidForCategory", &byName);
+        for (auto id = ids->Begin(); ids && !id.IsDone(); id.Next()) {
+            rep_QueryParameters byId;
+            byId.Set("name", typ_Variant(id.GetObjectRef().GetGUID().GetString().c_str()));
+            const auto graphics = rep_Repository::Get()->ExecuteQuery("GraphicsByCategory", &byId);
+            for (auto graphic = graphics->Begin(); !graphic.IsDone(); graphic.Next())
+                names.insert(graphic.GetName());
+        }
+        return names;
+    }
+    // What the scan left in the data folder beside what was there before.
+    std::vector<std::string> ScanLeftovers() {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(App().GetDataFolder()))
+            if (entry.path().filename().string().starts_with("~QNscan") ||
+                entry.path().filename() == "twain.bmp")
+                names.push_back(entry.path().filename().string());
+        return names;
+    }
+
+    testdata::TempFolder m_temp;
+    std::filesystem::path m_imports = m_temp.Path() / "imports";
+    testdata::SaneConfig m_sane{true,
+                                {"number_of_devices 1", "mode Color",
+                                 "test-picture \"Color pattern\"", "resolution 25.4",
+                                 "br_x 40.0", "br_y 30.0"}};
+    std::vector<std::string> m_messages;
+};
+
+TEST_F(AppScanTest, ACopiedScanIsInsertedAndLeavesNothingBehind) {
+    ASSERT_NE(m_view, nullptr);
+    const auto count = LayerCount();
+    const auto catalogued = Imported();
+    EXPECT_EQ(Scan(), 0u);
+    EXPECT_EQ(LayerCount(), count + 1);
+    EXPECT_EQ(Controller().GetUndoNames().back(), "Insert twain.bmp");
+    EXPECT_TRUE(ScanLeftovers().empty());
+    EXPECT_TRUE(std::filesystem::is_empty(m_imports));
+    EXPECT_EQ(Imported(), catalogued);
+}
+
+TEST_F(AppScanTest, AKeptScanTakesTheNextFreeNameAndIsCatalogued) {
+    ASSERT_NE(m_view, nullptr);
+    xtp_SettingsGroup::SetBool(xtp_SettingsGroup::kImportCopyFlag, false);
+    const auto count = LayerCount();
+    for (const char* name : {"Imported Graphic 00001.bmp", "Imported Graphic 00002.bmp"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(Scan(), 0u);
+        EXPECT_TRUE(std::filesystem::exists(m_imports / name));
+        EXPECT_EQ(imk_ReadFileInfo(m_imports / name).bitsPerPixel, 24);
+        EXPECT_EQ(Controller().GetUndoNames().back(), std::string("Insert ") + name);
+        EXPECT_TRUE(Imported().contains(name));
+    }
+    EXPECT_EQ(LayerCount(), count + 2);
+    EXPECT_TRUE(ScanLeftovers().empty());
+}
+
+TEST_F(AppScanTest, NoDeviceIsToldAndACancelledOrImpossibleScanEndsQuietly) {
+    ASSERT_NE(m_view, nullptr);
+    const auto count = LayerCount();
+    m_sane.SetTestBackend(false);
+    ASSERT_EQ(Scan(), 1u);
+    EXPECT_EQ(m_messages[0], "No TWAIN, image acquisition devices are installed on your system.");
+    m_sane.SetTestBackend(true);
+    m_sane.Write({"number_of_devices 1", "read-status-code \"SANE_STATUS_CANCELLED\""});
+    EXPECT_EQ(Scan(), 0u);
+    // Without the imported-graphics folder a kept scan has nowhere to go.
+    m_sane.Write({"number_of_devices 1"});
+    xtp_SettingsGroup::SetBool(xtp_SettingsGroup::kImportCopyFlag, false);
+    std::filesystem::remove(m_imports);
+    EXPECT_EQ(Scan(), 0u);
+    EXPECT_EQ(LayerCount(), count);
+    EXPECT_TRUE(ScanLeftovers().empty());
 }
 
 } // namespace
