@@ -133,6 +133,10 @@ void app_BasicView::Update(typ_Subject*, typ_AbstractEvent* event) {
     auto* app = app_GetApplication();
     if (!app || !m_context)
         return;
+    if (dynamic_cast<vcw_ViewContextImpl::SelectionSet*>(event)) {
+        RefreshEditPhoto();
+        return;
+    }
     if (const auto* click = dynamic_cast<vcw_ViewContextImpl::FrameButtonCommand*>(event)) {
         // Posted: the button is still handling its click.
         app->GetRouter().Post(click->commandId);

@@ -2,6 +2,7 @@
 // imports the edited file into the same photo; From Camera or Scanner inserts an acquired picture.
 #include "app/app/view.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -24,12 +25,16 @@
 #include "platform/os/codepage.h"
 #include "platform/scan/scan.h"
 #include "platform/ui/cursor.h"
+#include "platform/ui/command.h"
 #include "platform/ui/messagebox.h"
 
 #include "core/img/imagefile.h"
 #include "core/prs/accessors.h"
 #include "core/typ/guids.h"
 #include "core/xtp/settingsgroup.h"
+
+#include <wx/frame.h>
+#include <wx/menu.h>
 
 // Last: the X11 headers define names such as None that the headers above use.
 #include <gdk/gdkx.h>
@@ -121,7 +126,106 @@ struct Remover {
     }
 };
 
+// Whether menu is the bar's or one of its menus' submenus. Compared by address alone: a slot's
+// menu may be gone with its bar.
+bool HoldsMenu(const wxMenu& parent, const wxMenu* menu) {
+    for (const wxMenuItem* item : parent.GetMenuItems()) {
+        const wxMenu* sub = item->GetSubMenu();
+        if (sub && (sub == menu || HoldsMenu(*sub, menu)))
+            return true;
+    }
+    return false;
+}
+
+bool HoldsMenu(const wxWindow* window, const wxMenu* menu) {
+    const auto* frame = dynamic_cast<const wxFrame*>(window);
+    const wxMenuBar* bar = frame ? frame->GetMenuBar() : nullptr;
+    for (std::size_t i = 0; bar && i < bar->GetMenuCount(); ++i) {
+        const wxMenu* top = bar->GetMenu(i);
+        if (top == menu || HoldsMenu(*top, menu))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
+
+bool app_BasicView::IsMenuBarMenu(const wxMenu* menu) const {
+    auto* app = app_GetApplication();
+    return HoldsMenu(GetFrame(), menu) || (app && HoldsMenu(app->GetMainFrame(), menu));
+}
+
+app_BasicView::PhotoMenuSlot* app_BasicView::PhotoSlotFor(wxMenu& menu) {
+    for (PhotoMenuSlot& slot : m_photoSlots)
+        if (slot.menu && !IsMenuBarMenu(slot.menu))
+            slot = {}; // its bar is gone
+    for (PhotoMenuSlot& slot : m_photoSlots)
+        if (slot.menu == &menu)
+            return &slot;
+    // A context menu is built anew each time it is shown: nothing of it is kept.
+    if (!IsMenuBarMenu(&menu))
+        return nullptr;
+    for (PhotoMenuSlot& slot : m_photoSlots)
+        if (!slot.menu) {
+            slot.menu = &menu;
+            return &slot;
+        }
+    return nullptr;
+}
+
+void app_BasicView::RestorePhotoItem(PhotoMenuSlot& slot) {
+    if (!slot.menu || slot.position < 0)
+        return;
+    wxMenu& menu = *slot.menu;
+    const int id = ui_ToWindowId(kEditPhoto);
+    // Never a second item.
+    if (!menu.FindChildItem(id)) {
+        const std::size_t position = std::min(std::size_t(slot.position), menu.GetMenuItemCount());
+        menu.Insert(position, new wxMenuItem(&menu, id, wxString::FromUTF8(slot.label),
+                                             wxString::FromUTF8(slot.help),
+                                             static_cast<wxItemKind>(slot.kind)));
+    }
+    slot = {};
+}
+
+void app_BasicView::UpdateEditPhoto(ui_CommandUpdate& update) {
+    const bool available = CanEditPhoto();
+    update.enabled = available;
+    if (!update.menu)
+        return; // a toolbar button: its state is all
+    PhotoMenuSlot* slot = PhotoSlotFor(*update.menu);
+    if (available) {
+        if (slot)
+            RestorePhotoItem(*slot);
+        return;
+    }
+    wxMenu& menu = *update.menu;
+    const int id = ui_ToWindowId(kEditPhoto);
+    for (std::size_t position = 0; position < menu.GetMenuItemCount(); ++position) {
+        wxMenuItem* item = menu.FindItemByPosition(position);
+        if (item->GetId() != id)
+            continue;
+        if (slot) {
+            slot->position = int(position);
+            slot->label = item->GetItemLabel().utf8_string();
+            slot->help = item->GetHelp().utf8_string();
+            slot->kind = item->GetKind();
+        }
+        menu.Destroy(item);
+        return;
+    }
+}
+
+void app_BasicView::RefreshEditPhoto() {
+    // Toolbar buttons follow at the next idle update.
+    if (!CanEditPhoto())
+        return;
+    for (PhotoMenuSlot& slot : m_photoSlots) {
+        if (slot.menu && !IsMenuBarMenu(slot.menu))
+            slot = {};
+        RestorePhotoItem(slot);
+    }
+}
 
 bool app_BasicView::CanEditPhoto() const {
     if (!m_context || m_context->GetSelection().GetEntries().size() != 1)
@@ -219,5 +323,5 @@ void app_BasicView::AddPhotoCommands() {
     OnCommand(kEditPhoto, [this] { EditPhoto(); });
     OnCommand(kInsertFromScanner, [this] { InsertFromScanner(); });
     ui_CommandTarget::OnUpdate(kEditPhoto,
-                               [this](ui_CommandUpdate& update) { update.enabled = CanEditPhoto(); });
+                               [this](ui_CommandUpdate& update) { UpdateEditPhoto(update); });
 }

@@ -41,6 +41,7 @@
 #include "document/tpl/templates.h"
 
 #include "platform/imaging/codec.h"
+#include "platform/ui/command.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/screenshot.h"
@@ -71,6 +72,7 @@
 #include <stdexcept>
 
 #include <wx/docview.h>
+#include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
@@ -1400,6 +1402,74 @@ TEST_F(AppEditPhotoTest, EffectsAskFirstAndTheEditedPictureReplacesThePhoto) {
         m_photo = edited;
         MakeEditable(true);
     }
+}
+
+// Where the Edit Photo item stands in a popup: its position, -1 when it is not there; more than
+// one counts as a failure.
+int EditPhotoPosition(wxMenu& menu) {
+    int found = -1;
+    for (std::size_t i = 0; i < menu.GetMenuItemCount(); ++i)
+        if (menu.FindItemByPosition(i)->GetId() == ui_ToWindowId(5971)) {
+            EXPECT_EQ(found, -1) << "a second Edit Photo item";
+            found = int(i);
+        }
+    return found;
+}
+
+TEST_F(AppEditPhotoTest, EditPhotoLeavesTheMenusWhileUnavailableAndComesBack) {
+    auto* frame = dynamic_cast<wxFrame*>(m_view->GetFrame());
+    ASSERT_TRUE(frame && frame->GetMenuBar());
+    wxMenuBar& bar = *frame->GetMenuBar();
+    ui_CommandRouter router;
+    router.SetTarget(ui_Route::View, m_view);
+    std::vector<std::pair<wxMenu*, int>> menus; // the Edit and Object menus, Edit Photo's place
+    std::vector<std::size_t> counts;
+    for (const char* title : {"Edit", "Object"}) {
+        const int index = bar.FindMenu(title);
+        ASSERT_NE(index, wxNOT_FOUND) << title;
+        wxMenu* menu = bar.GetMenu(std::size_t(index));
+        menus.emplace_back(menu, EditPhotoPosition(*menu));
+        counts.push_back(menu->GetMenuItemCount());
+        ASSERT_GE(menus.back().second, 0) << title;
+    }
+    const auto update = [&] {
+        for (int i = 0; i < 2; ++i) // repeated updates change nothing more
+            for (auto& [menu, position] : menus)
+                ui_UpdateMenu(*menu, router);
+    };
+    update();
+    for (auto& [menu, position] : menus) {
+        EXPECT_EQ(EditPhotoPosition(*menu), position);
+        EXPECT_TRUE(menu->FindItemByPosition(std::size_t(position))->IsEnabled());
+    }
+    // A title: the item leaves every popup updated now, the context menus' too, which keep
+    // nothing of it.
+    const prs_ObjectProxy title = AddTitle("Title", false);
+    Select(title);
+    for (const std::uint32_t id : {128u, 28109u}) {
+        const std::unique_ptr<wxMenu> popup = ui_LoadPopupMenu(id);
+        ASSERT_TRUE(popup) << id;
+        ASSERT_GE(EditPhotoPosition(*popup), 0) << id;
+        ui_UpdateMenu(*popup, router);
+        EXPECT_EQ(EditPhotoPosition(*popup), -1) << id;
+    }
+    update();
+    for (std::size_t i = 0; i < menus.size(); ++i) {
+        EXPECT_EQ(EditPhotoPosition(*menus[i].first), -1);
+        EXPECT_EQ(menus[i].first->GetMenuItemCount(), counts[i] - 1); // nothing else went
+    }
+    // Selecting the photo again puts it back at its place in both menus, once.
+    Select(m_photo);
+    for (auto& [menu, position] : menus) {
+        EXPECT_EQ(EditPhotoPosition(*menu), position);
+        EXPECT_EQ(menu->FindItemByPosition(std::size_t(position))->GetItemLabelText(),
+                  "Edit Photo...");
+    }
+    Select(m_photo);
+    update();
+    for (auto& [menu, position] : menus)
+        EXPECT_EQ(EditPhotoPosition(*menu), position);
+    EXPECT_TRUE(State(5971).enabled);
 }
 
 TEST_F(AppEditPhotoTest, EnabledOnlyForOneEditablePhotoWithTheEditorOn) {
