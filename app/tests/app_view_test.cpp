@@ -1275,13 +1275,7 @@ namespace {
 class AppEditPhotoTest : public AppViewObjectsTest {
 protected:
     AppEditPhotoTest() {
-        const auto library = m_temp.Path() / "editor.so";
-        std::filesystem::copy_file(std::filesystem::path(QN_PHOTO_FIXTURE_DIR) /
-                                       "libqn_photo_fixture_inverts.so",
-                                   library);
-        std::filesystem::permissions(library, std::filesystem::perms::owner_read |
-                                                  std::filesystem::perms::owner_write);
-        reg_WriteString(kRegMachine, "Settings\\PhotoApp", "FilePath", library.string());
+        UseEditor("inverts");
         reg_WriteBool(kRegMachine, "Settings\\PhotoApp", "Enable", true);
         std::filesystem::permissions(registry_HivePath(registry_Root::LocalMachine),
                                      std::filesystem::perms::group_write |
@@ -1301,6 +1295,17 @@ protected:
         ::unsetenv("QN_PHOTO_FIXTURE_LOG");
         (void)registry_DeleteKey(registry_Root::LocalMachine,
                                  "Software\\Halvorn\\Quillan 2003\\Settings\\PhotoApp");
+        app_ResetPhotoEditorForTesting();
+    }
+    // A copy of that stand-in, writable by its owner alone, as the configured editor.
+    void UseEditor(const std::string& variant) {
+        const auto library = m_temp.Path() / (variant + ".so");
+        std::filesystem::copy_file(std::filesystem::path(QN_PHOTO_FIXTURE_DIR) /
+                                       ("libqn_photo_fixture_" + variant + ".so"),
+                                   library);
+        std::filesystem::permissions(library, std::filesystem::perms::owner_read |
+                                                  std::filesystem::perms::owner_write);
+        reg_WriteString(kRegMachine, "Settings\\PhotoApp", "FilePath", library.string());
         app_ResetPhotoEditorForTesting();
     }
     void MakeEditable(bool editable) {
@@ -1470,6 +1475,26 @@ TEST_F(AppEditPhotoTest, EditPhotoLeavesTheMenusWhileUnavailableAndComesBack) {
     for (auto& [menu, position] : menus)
         EXPECT_EQ(EditPhotoPosition(*menu), position);
     EXPECT_TRUE(State(5971).enabled);
+}
+
+TEST_F(AppEditPhotoTest, AnEditedFileThatCannotBeImportedIsToldAndThePhotoStays) {
+    UseEditor("spoils");
+    prs_SetShortByProxy(m_photo, "rastergammacorrect", 100);
+    const auto undo = Controller().GetUndoNames();
+    const auto temporaries = TemporaryFiles();
+    std::vector<std::string> messages;
+    const aim_SeamGuard answer{ui_SetMessageBoxHook, [&](const ui_MessageBoxRequest& request) {
+                                   messages.push_back(request.text);
+                                   return int(ui_kIdOk);
+                               }};
+    Run(5971);
+    EXPECT_TRUE(Launched());
+    // The paste answer's message, not the confirmation of the effects.
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].find("Effects Gallery"), std::string::npos);
+    EXPECT_EQ(Controller().GetUndoNames(), undo);
+    EXPECT_EQ(LastChild().GetGUID(), m_photo.GetGUID());
+    EXPECT_EQ(TemporaryFiles(), temporaries);
 }
 
 TEST_F(AppEditPhotoTest, EnabledOnlyForOneEditablePhotoWithTheEditorOn) {
