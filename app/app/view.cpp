@@ -141,6 +141,10 @@ void app_BasicView::Update(typ_Subject*, typ_AbstractEvent* event) {
             BindGrabber();
         return;
     }
+    if (dynamic_cast<vcw_ViewContextImpl::SelectionSet*>(event)) {
+        RefreshEditPhoto();
+        return;
+    }
     if (const auto* click = dynamic_cast<vcw_ViewContextImpl::FrameButtonCommand*>(event)) {
         // Posted: the button is still handling its click.
         app->GetRouter().Post(click->commandId);

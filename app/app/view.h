@@ -2,6 +2,7 @@
 // layer tabs, and the view's commands (Save As, Undo, Redo, pages and page moves).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -232,6 +233,8 @@ public:
     bool CanEditPhoto() const;
     // Hands the selected photo to the photo editor and imports the edited picture into it.
     void EditPhoto();
+    // From Camera or Scanner: a picture acquired from a device, inserted on the current page.
+    void InsertFromScanner();
 
 protected:
     // Shows the popup (the first popup of menu id) at the mouse; commands reach the view.
@@ -311,6 +314,22 @@ private:
     // The client point lies outside the layer frame's window.
     bool IsOutsideLayerFrame(std::int32_t x, std::int32_t y) const;
     void AddPhotoCommands();
+    // An Edit Photo item taken out of a menu of the menu bar while it cannot be used: the popup
+    // (by identity), the item's place and what it was. menu null: the slot is free.
+    struct PhotoMenuSlot {
+        wxMenu* menu = nullptr;
+        int position = -1;
+        std::string label; // UTF-8, with its mnemonic
+        std::string help;
+        int kind = 0;      // wxItemKind
+    };
+    void UpdateEditPhoto(ui_CommandUpdate& update);
+    // On a new selection: a usable Edit Photo goes back into the menus it was taken out of.
+    void RefreshEditPhoto();
+    PhotoMenuSlot* PhotoSlotFor(wxMenu& menu);
+    void RestorePhotoItem(PhotoMenuSlot& slot);
+    // The menu is one of the menus (or submenus) of this view's frame's or the main window's bar.
+    bool IsMenuBarMenu(const wxMenu* menu) const;
     // The string's text, its "%s" replaced by name, for a menu item.
     static std::string MenuText(std::uint32_t id, const typ_String& name);
     // The project's controller while the view has a context; null otherwise.
@@ -321,6 +340,7 @@ private:
     void OnRulerWidthChange();
 
     app_ViewWindow* m_window = nullptr; // owned by its frame
+    std::array<PhotoMenuSlot, 2> m_photoSlots; // the Edit menu's and the Object menu's, as met
     std::unique_ptr<app_ViewPrinting> m_printing;
     std::unique_ptr<vcw_ViewContextImpl> m_context;
     bool m_fitInWindow = true;

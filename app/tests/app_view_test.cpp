@@ -20,9 +20,12 @@
 #include "view/vcw/inputcontrollers.h"
 #include "view/vcw/viewcontext.h"
 
+#include "repository/rep/datastore.h"
 #include "repository/rep/graphic.h"
 #include "repository/rep/graphicobject.h"
+#include "repository/rep/objectset.h"
 #include "repository/rep/register.h"
+#include "repository/rep/repository.h"
 
 #include "text/pub/caret.h"
 #include "text/pub/publishingobject.h"
@@ -38,6 +41,7 @@
 #include "document/tpl/templates.h"
 
 #include "platform/imaging/codec.h"
+#include "platform/ui/command.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/screenshot.h"
@@ -50,8 +54,10 @@
 #include "core/reg/registry.h"
 #include "core/typ/guids.h"
 #include "core/xtp/keys.h"
+#include "core/xtp/settingsgroup.h"
 
 #include "testdata/content/content.h"
+#include "testdata/saneconfig.h"
 #include "testdata/tempfolder.h"
 
 #include <gtest/gtest.h>
@@ -61,10 +67,12 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
 #include <wx/docview.h>
+#include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
@@ -1267,13 +1275,7 @@ namespace {
 class AppEditPhotoTest : public AppViewObjectsTest {
 protected:
     AppEditPhotoTest() {
-        const auto library = m_temp.Path() / "editor.so";
-        std::filesystem::copy_file(std::filesystem::path(QN_PHOTO_FIXTURE_DIR) /
-                                       "libqn_photo_fixture_inverts.so",
-                                   library);
-        std::filesystem::permissions(library, std::filesystem::perms::owner_read |
-                                                  std::filesystem::perms::owner_write);
-        reg_WriteString(kRegMachine, "Settings\\PhotoApp", "FilePath", library.string());
+        UseEditor("inverts");
         reg_WriteBool(kRegMachine, "Settings\\PhotoApp", "Enable", true);
         std::filesystem::permissions(registry_HivePath(registry_Root::LocalMachine),
                                      std::filesystem::perms::group_write |
@@ -1293,6 +1295,17 @@ protected:
         ::unsetenv("QN_PHOTO_FIXTURE_LOG");
         (void)registry_DeleteKey(registry_Root::LocalMachine,
                                  "Software\\Halvorn\\Quillan 2003\\Settings\\PhotoApp");
+        app_ResetPhotoEditorForTesting();
+    }
+    // A copy of that stand-in, writable by its owner alone, as the configured editor.
+    void UseEditor(const std::string& variant) {
+        const auto library = m_temp.Path() / (variant + ".so");
+        std::filesystem::copy_file(std::filesystem::path(QN_PHOTO_FIXTURE_DIR) /
+                                       ("libqn_photo_fixture_" + variant + ".so"),
+                                   library);
+        std::filesystem::permissions(library, std::filesystem::perms::owner_read |
+                                                  std::filesystem::perms::owner_write);
+        reg_WriteString(kRegMachine, "Settings\\PhotoApp", "FilePath", library.string());
         app_ResetPhotoEditorForTesting();
     }
     void MakeEditable(bool editable) {
@@ -1396,6 +1409,94 @@ TEST_F(AppEditPhotoTest, EffectsAskFirstAndTheEditedPictureReplacesThePhoto) {
     }
 }
 
+// Where the Edit Photo item stands in a popup: its position, -1 when it is not there; more than
+// one counts as a failure.
+int EditPhotoPosition(wxMenu& menu) {
+    int found = -1;
+    for (std::size_t i = 0; i < menu.GetMenuItemCount(); ++i)
+        if (menu.FindItemByPosition(i)->GetId() == ui_ToWindowId(5971)) {
+            EXPECT_EQ(found, -1) << "a second Edit Photo item";
+            found = int(i);
+        }
+    return found;
+}
+
+TEST_F(AppEditPhotoTest, EditPhotoLeavesTheMenusWhileUnavailableAndComesBack) {
+    auto* frame = dynamic_cast<wxFrame*>(m_view->GetFrame());
+    ASSERT_TRUE(frame && frame->GetMenuBar());
+    wxMenuBar& bar = *frame->GetMenuBar();
+    ui_CommandRouter router;
+    router.SetTarget(ui_Route::View, m_view);
+    std::vector<std::pair<wxMenu*, int>> menus; // the Edit and Object menus, Edit Photo's place
+    std::vector<std::size_t> counts;
+    for (const char* title : {"Edit", "Object"}) {
+        const int index = bar.FindMenu(title);
+        ASSERT_NE(index, wxNOT_FOUND) << title;
+        wxMenu* menu = bar.GetMenu(std::size_t(index));
+        menus.emplace_back(menu, EditPhotoPosition(*menu));
+        counts.push_back(menu->GetMenuItemCount());
+        ASSERT_GE(menus.back().second, 0) << title;
+    }
+    const auto update = [&] {
+        for (int i = 0; i < 2; ++i) // repeated updates change nothing more
+            for (auto& [menu, position] : menus)
+                ui_UpdateMenu(*menu, router);
+    };
+    update();
+    for (auto& [menu, position] : menus) {
+        EXPECT_EQ(EditPhotoPosition(*menu), position);
+        EXPECT_TRUE(menu->FindItemByPosition(std::size_t(position))->IsEnabled());
+    }
+    // A title: the item leaves every popup updated now, the context menus' too, which keep
+    // nothing of it.
+    const prs_ObjectProxy title = AddTitle("Title", false);
+    Select(title);
+    for (const std::uint32_t id : {128u, 28109u}) {
+        const std::unique_ptr<wxMenu> popup = ui_LoadPopupMenu(id);
+        ASSERT_TRUE(popup) << id;
+        ASSERT_GE(EditPhotoPosition(*popup), 0) << id;
+        ui_UpdateMenu(*popup, router);
+        EXPECT_EQ(EditPhotoPosition(*popup), -1) << id;
+    }
+    update();
+    for (std::size_t i = 0; i < menus.size(); ++i) {
+        EXPECT_EQ(EditPhotoPosition(*menus[i].first), -1);
+        EXPECT_EQ(menus[i].first->GetMenuItemCount(), counts[i] - 1); // nothing else went
+    }
+    // Selecting the photo again puts it back at its place in both menus, once.
+    Select(m_photo);
+    for (auto& [menu, position] : menus) {
+        EXPECT_EQ(EditPhotoPosition(*menu), position);
+        EXPECT_EQ(menu->FindItemByPosition(std::size_t(position))->GetItemLabelText(),
+                  "Edit Photo...");
+    }
+    Select(m_photo);
+    update();
+    for (auto& [menu, position] : menus)
+        EXPECT_EQ(EditPhotoPosition(*menu), position);
+    EXPECT_TRUE(State(5971).enabled);
+}
+
+TEST_F(AppEditPhotoTest, AnEditedFileThatCannotBeImportedIsToldAndThePhotoStays) {
+    UseEditor("spoils");
+    prs_SetShortByProxy(m_photo, "rastergammacorrect", 100);
+    const auto undo = Controller().GetUndoNames();
+    const auto temporaries = TemporaryFiles();
+    std::vector<std::string> messages;
+    const aim_SeamGuard answer{ui_SetMessageBoxHook, [&](const ui_MessageBoxRequest& request) {
+                                   messages.push_back(request.text);
+                                   return int(ui_kIdOk);
+                               }};
+    Run(5971);
+    EXPECT_TRUE(Launched());
+    // The paste answer's message, not the confirmation of the effects.
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].find("Effects Gallery"), std::string::npos);
+    EXPECT_EQ(Controller().GetUndoNames(), undo);
+    EXPECT_EQ(LastChild().GetGUID(), m_photo.GetGUID());
+    EXPECT_EQ(TemporaryFiles(), temporaries);
+}
+
 TEST_F(AppEditPhotoTest, EnabledOnlyForOneEditablePhotoWithTheEditorOn) {
     EXPECT_TRUE(State(5971).enabled);
     const prs_ObjectProxy title = AddTitle("Title", false);
@@ -1412,6 +1513,109 @@ TEST_F(AppEditPhotoTest, EnabledOnlyForOneEditablePhotoWithTheEditorOn) {
     reg_WriteString(kRegMachine, "Settings\\PhotoApp", "FilePath", "");
     app_ResetPhotoEditorForTesting();
     EXPECT_FALSE(State(5971).enabled);
+}
+
+} // namespace
+
+namespace {
+
+// From Camera or Scanner with SANE's test backend as the only device.
+class AppScanTest : public AppViewObjectsTest {
+protected:
+    AppScanTest() {
+        std::filesystem::create_directories(m_imports);
+        xtp_SettingsGroup::SetString(xtp_SettingsGroup::kImportPath, m_imports.string());
+    }
+    ~AppScanTest() override { xtp_SettingsGroup::Reset(); }
+
+    // Runs 5795 and answers how many messages it showed (their texts in m_messages).
+    std::size_t Scan() {
+        m_messages.clear();
+        const aim_SeamGuard answer{ui_SetMessageBoxHook, [this](const ui_MessageBoxRequest& r) {
+                                       m_messages.push_back(r.text);
+                                       return int(ui_kIdOk);
+                                   }};
+        Run(5795);
+        return m_messages.size();
+    }
+    // The names of the user catalogue's graphics filed under "Imported Graphics".
+    static std::set<std::string> Imported() {
+        rep_QueryParameters byName;
+        byName.Set("name", typ_Variant("Imported Graphics"));
+        std::set<std::string> names;
+        const auto ids = rep_Repository::Get()->ExecuteQuery("GuidForCategory", &byName);
+        for (auto id = ids->Begin(); ids && !id.IsDone(); id.Next()) {
+            rep_QueryParameters byId;
+            byId.Set("name", typ_Variant(id.GetObjectRef().GetGUID().GetString().c_str()));
+            const auto graphics = rep_Repository::Get()->ExecuteQuery("GraphicsByCategory", &byId);
+            for (auto graphic = graphics->Begin(); !graphic.IsDone(); graphic.Next())
+                names.insert(graphic.GetName());
+        }
+        return names;
+    }
+    // What the scan left in the data folder beside what was there before.
+    std::vector<std::string> ScanLeftovers() {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(App().GetDataFolder()))
+            if (entry.path().filename().string().starts_with("~QNscan") ||
+                entry.path().filename() == "twain.bmp")
+                names.push_back(entry.path().filename().string());
+        return names;
+    }
+
+    testdata::TempFolder m_temp;
+    std::filesystem::path m_imports = m_temp.Path() / "imports";
+    testdata::SaneConfig m_sane{true,
+                                {"number_of_devices 1", "mode Color",
+                                 "test-picture \"Color pattern\"", "resolution 25.4",
+                                 "br_x 40.0", "br_y 30.0"}};
+    std::vector<std::string> m_messages;
+};
+
+TEST_F(AppScanTest, ACopiedScanIsInsertedAndLeavesNothingBehind) {
+    ASSERT_NE(m_view, nullptr);
+    const auto count = LayerCount();
+    const auto catalogued = Imported();
+    EXPECT_EQ(Scan(), 0u);
+    EXPECT_EQ(LayerCount(), count + 1);
+    EXPECT_EQ(Controller().GetUndoNames().back(), "Insert twain.bmp");
+    EXPECT_TRUE(ScanLeftovers().empty());
+    EXPECT_TRUE(std::filesystem::is_empty(m_imports));
+    EXPECT_EQ(Imported(), catalogued);
+}
+
+TEST_F(AppScanTest, AKeptScanTakesTheNextFreeNameAndIsCatalogued) {
+    ASSERT_NE(m_view, nullptr);
+    xtp_SettingsGroup::SetBool(xtp_SettingsGroup::kImportCopyFlag, false);
+    const auto count = LayerCount();
+    for (const char* name : {"Imported Graphic 00001.bmp", "Imported Graphic 00002.bmp"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(Scan(), 0u);
+        EXPECT_TRUE(std::filesystem::exists(m_imports / name));
+        EXPECT_EQ(imk_ReadFileInfo(m_imports / name).bitsPerPixel, 24);
+        EXPECT_EQ(Controller().GetUndoNames().back(), std::string("Insert ") + name);
+        EXPECT_TRUE(Imported().contains(name));
+    }
+    EXPECT_EQ(LayerCount(), count + 2);
+    EXPECT_TRUE(ScanLeftovers().empty());
+}
+
+TEST_F(AppScanTest, NoDeviceIsToldAndACancelledOrImpossibleScanEndsQuietly) {
+    ASSERT_NE(m_view, nullptr);
+    const auto count = LayerCount();
+    m_sane.SetTestBackend(false);
+    ASSERT_EQ(Scan(), 1u);
+    EXPECT_EQ(m_messages[0], "No TWAIN, image acquisition devices are installed on your system.");
+    m_sane.SetTestBackend(true);
+    m_sane.Write({"number_of_devices 1", "read-status-code \"SANE_STATUS_CANCELLED\""});
+    EXPECT_EQ(Scan(), 0u);
+    // Without the imported-graphics folder a kept scan has nowhere to go.
+    m_sane.Write({"number_of_devices 1"});
+    xtp_SettingsGroup::SetBool(xtp_SettingsGroup::kImportCopyFlag, false);
+    std::filesystem::remove(m_imports);
+    EXPECT_EQ(Scan(), 0u);
+    EXPECT_EQ(LayerCount(), count);
+    EXPECT_TRUE(ScanLeftovers().empty());
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // A stand-in for the outside photo editor. It writes every call, and its loading and unloading,
 // as lines to the file named by QN_PHOTO_FIXTURE_LOG. Built in several variants: a plain one, one
 // that also inverts the colours of the picture it is given, one without VelloscopeSetProperty,
-// one with an Init that refuses, one with a Launch that fails.
+// one with an Init that refuses, one with a Launch that fails, one that leaves no picture in the
+// file.
 #include <cstdio>
 #include <cstdlib>
 
@@ -60,6 +61,12 @@ int VelloscopeLaunch(unsigned long owner, const char* path, int mode) {
                 pixels[i] = static_cast<unsigned char>(255 - pixels[i]);
         imk_EncodeFile(picture, path, {imk_Format::Png, 24});
     } catch (const std::exception&) {
+    }
+#endif
+#ifdef QN_FIXTURE_SPOILS
+    if (FILE* file = std::fopen(path, "wb")) {
+        std::fputs("no picture", file);
+        std::fclose(file);
     }
 #endif
 #ifdef QN_FIXTURE_LAUNCH_FAILS

@@ -86,8 +86,10 @@ void ui_CommandRouter::Post(std::uint32_t id) const {
         wxTheApp->CallAfter([this, id] { Send(id); });
 }
 
-ui_CommandUpdate ui_CommandRouter::Update(std::uint32_t id) const {
+ui_CommandUpdate ui_CommandRouter::Update(std::uint32_t id, wxMenu* menu, int position) const {
     ui_CommandUpdate update;
+    update.menu = menu;
+    update.position = position;
     for (const ui_CommandTarget* target : m_targets)
         if (target && target->HandleUpdate(id, update))
             return update;

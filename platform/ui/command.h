@@ -9,12 +9,18 @@
 #include <optional>
 #include <string>
 
+class wxMenu;
+
 // What the update handlers decided for one command. A command no target answers is disabled.
 struct ui_CommandUpdate {
     bool enabled = true;
     std::optional<int> check;        // 0 unchecked, 1 checked, 2 indeterminate (shown unchecked)
     bool radio = false;              // with check: a radio mark instead of a check mark
     std::optional<std::string> text; // UTF-8; replaces the item's text
+    // The popup menu whose item is being updated and the item's position in it; null and -1
+    // for a toolbar button or a key. A handler may take the item out of the popup.
+    wxMenu* menu = nullptr;
+    int position = -1;
 };
 
 // One object's command map. A target with a handler but no update handler for a command enables
@@ -61,7 +67,8 @@ public:
     // Sends the command once the event loop is idle again; the router must live until then.
     void Post(std::uint32_t id) const;
     // The first target with a handler or update handler decides; none: disabled.
-    ui_CommandUpdate Update(std::uint32_t id) const;
+    // menu and position describe the item being updated, when it is one of a popup.
+    ui_CommandUpdate Update(std::uint32_t id, wxMenu* menu = nullptr, int position = -1) const;
 
 private:
     std::array<ui_CommandTarget*, 5> m_targets{};

@@ -177,7 +177,16 @@ void ui_UpdateMenu(wxMenu& menu, const ui_CommandRouter& router) {
         }
         if (item->IsSeparator())
             continue;
-        const ui_CommandUpdate update = router.Update(ui_FromWindowId(item->GetId()));
+        const ui_CommandUpdate update =
+            router.Update(ui_FromWindowId(item->GetId()), &menu, int(position));
+        // The handler may have taken the item out (the next one now stands here) or put items
+        // in before it.
+        const int now = menu.GetMenuItems().IndexOf(item);
+        if (now == wxNOT_FOUND) {
+            --position; // wraps at 0; the loop's step brings it back
+            continue;
+        }
+        position = std::size_t(now);
         const wxItemKind kind = update.radio ? wxITEM_RADIO : wxITEM_CHECK;
         if (update.check && item->GetKind() != kind) {
             // A plain item cannot show a mark: it is replaced, at its place, by one that can and
