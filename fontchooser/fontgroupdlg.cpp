@@ -4,11 +4,11 @@
 #include "fontchooser/grouplist.h"
 #include "fontchooser/module.h"
 
-#include "platform/os/codepage.h"
 #include "platform/os/profile.h"
 #include "platform/os/storedpath.h"
 #include "platform/res/module.h"
 #include "platform/ui/picture.h"
+#include "platform/ui/text.h"
 
 #include <wx/button.h>
 #include <wx/log.h>
@@ -28,10 +28,6 @@ constexpr std::uint32_t kCheckPictures = 131;
 std::string String(std::uint32_t id) {
     const std::string* text = QN_GetFontChooserModule().FindString(id);
     return text ? *text : std::string();
-}
-
-wxString Text(const std::string& cp1252) {
-    return wxString::FromUTF8(os_Cp1252ToUtf8(cp1252));
 }
 
 std::string Kilobytes(std::int64_t value) {
@@ -132,10 +128,10 @@ void CFontGroupDlg::ReadGroups() {
 }
 
 void CFontGroupDlg::SetTexts() {
-    SetTitle(Text(String(kCaption)));
+    SetTitle(ui_Shown(String(kCaption)));
     for (const auto& [control, string] : kTexts)
         if (wxWindow* window = GetControl(control))
-            window->SetLabel(Text(String(string)));
+            window->SetLabel(ui_Shown(String(string)));
 }
 
 void CFontGroupDlg::Toggle(int group) {

@@ -18,6 +18,7 @@
 #include "platform/res/resource.h"
 #include "platform/ui/command.h"
 #include "platform/ui/picture.h"
+#include "platform/ui/text.h"
 #include "text/pub/effectcolor.h"
 #include "text/pub/textformatquery.h"
 
@@ -52,16 +53,6 @@ constexpr std::uint32_t kCustomColor = 4519;
 
 constexpr typ_RGBA kWhite(255, 255, 255, 255);
 constexpr typ_RGBA kBlack(0, 0, 0, 255);
-
-std::string String(std::uint32_t id) {
-    std::string text;
-    res_FindString(id, text);
-    return text;
-}
-
-wxString Ui(const std::string& cp1252) {
-    return wxString::FromUTF8(os_Cp1252ToUtf8(cp1252));
-}
 
 wxColour ToColour(typ_RGBA colour) {
     return wxColour(colour.red, colour.green, colour.blue);
@@ -168,7 +159,7 @@ void cui_FontDialog::InitValues() {
     uit_FillPointSizes(GetSizeList());
     if (uit_ComboBox* styles = GetStyleList())
         for (const std::uint32_t id : {kRegular, kItalic, kBold, kBoldItalic})
-            styles->Append(Ui(String(id)));
+            styles->Append(ui_Shown(ui_LoadText(id)));
 
     m_backgroundColor = kWhite;
     m_textColor = typ_RGBA(0, 0, 255, 255);
@@ -186,11 +177,11 @@ void cui_FontDialog::InitValues() {
 
     if (auto* underline = dynamic_cast<wxCheckBox*>(GetControl(kUnderline)))
         underline->SetValue(m_underline);
-    uit_SelectComboString(GetFontList(), Ui(m_fontName), true);
+    uit_SelectComboString(GetFontList(), ui_Shown(m_fontName), true);
     uit_SelectComboString(GetSizeList(), wxString::Format("%d", m_pointSize), true);
     const std::uint32_t style = m_bold ? (m_italic ? kBoldItalic : kBold)
                                        : (m_italic ? kItalic : kRegular);
-    uit_SelectComboString(GetStyleList(), Ui(String(style)), true);
+    uit_SelectComboString(GetStyleList(), ui_Shown(ui_LoadText(style)), true);
     FillColorList();
     UpdateSample();
 }
@@ -251,7 +242,7 @@ void cui_FontDialog::FillColorList() {
             break;
         }
     if (colors->SelectColor(m_textColor) < 0)
-        colors->SetSelection(colors->AddColor(String(kCustomColor), m_textColor));
+        colors->SetSelection(colors->AddColor(ui_LoadText(kCustomColor), m_textColor));
 }
 
 void cui_FontDialog::UpdateSample() {
@@ -274,8 +265,8 @@ void cui_FontDialog::ReadControls() {
     uit_ClampPointSize(m_pointSize);
     const cui_ColorCombo* colors = GetColorList();
     m_textColor = colors ? colors->GetSelectedColor() : kBlack;
-    m_bold = style.find(os_Cp1252ToUtf8(String(kBold))) != std::string::npos;
-    m_italic = style.find(os_Cp1252ToUtf8(String(kItalic))) != std::string::npos;
+    m_bold = style.find(os_Cp1252ToUtf8(ui_LoadText(kBold))) != std::string::npos;
+    m_italic = style.find(os_Cp1252ToUtf8(ui_LoadText(kItalic))) != std::string::npos;
     const auto* underline = dynamic_cast<wxCheckBox*>(GetControl(kUnderline));
     m_underline = underline && underline->GetValue();
 }
@@ -309,10 +300,10 @@ void cui_FontDialog::OnCustomizeColor(wxCommandEvent&) {
 void cui_FontDialog::ApplyCustomColor(typ_RGBA colour) {
     m_textColor = colour;
     if (cui_ColorCombo* colors = GetColorList(); colors && colors->SelectColor(colour) < 0) {
-        if (colors->SelectByName(String(kCustomColor)) >= 0)
+        if (colors->SelectByName(ui_LoadText(kCustomColor)) >= 0)
             colors->SetSelectedColor(colour, true);
         else
-            colors->SetSelection(colors->AddColor(String(kCustomColor), colour));
+            colors->SetSelection(colors->AddColor(ui_LoadText(kCustomColor), colour));
     }
     UpdateSample();
 }

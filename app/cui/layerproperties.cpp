@@ -12,6 +12,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/picture.h"
 #include "platform/ui/system.h"
+#include "platform/ui/text.h"
 #include "view/vcw/selection.h"
 #include "view/vcw/viewcontext.h"
 
@@ -59,10 +60,6 @@ constexpr int kColumnPercent[] = {7, 52, 13, 13, 13};
 cui_LayerPropertiesDialog*& Instance() {
     static cui_LayerPropertiesDialog* instance = nullptr; // a top-level window of the program
     return instance;
-}
-
-wxString Shown(const typ_String& cp1252) {
-    return wxString::FromUTF8(os_Cp1252ToUtf8(cp1252));
 }
 
 cui_LayerPropertiesDialog::Row ReadRow(const prs_ObjectProxy& layer) {
@@ -128,7 +125,7 @@ bool cui_LayerPropertiesDialog::OnInitDialog() {
     const int width = m_list->GetSize().x - ui_GetSystemMetric(ui_Metric::CxVScroll);
     for (int column = 0; column < 5; ++column)
         m_list->InsertColumn(column,
-                             Shown(app_BasicApplication::LoadString(kColumnTitles + column)),
+                             ui_Shown(app_BasicApplication::LoadString(kColumnTitles + column)),
                              column == 1 ? wxLIST_FORMAT_LEFT : wxLIST_FORMAT_CENTRE,
                              width * kColumnPercent[column] / 100);
     m_headerPictures =
@@ -332,7 +329,7 @@ void cui_LayerPropertiesDialog::RefreshList() {
             }
             const Row row = ReadRow(layer);
             const long item = m_list->InsertItem(m_list->GetItemCount(), wxString(), kNotCurrent);
-            m_list->SetItem(item, 1, Shown(row.name));
+            m_list->SetItem(item, 1, ui_Shown(row.name));
             m_list->SetItemColumnImage(item, 2, row.visible ? kOn : kOff);
             m_list->SetItemColumnImage(item, 3, row.printable ? kOn : kOff);
             m_list->SetItemColumnImage(item, 4, row.locked ? kOn : kOff);

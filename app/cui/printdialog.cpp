@@ -10,6 +10,7 @@
 #include "platform/ui/cursor.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/picture.h"
+#include "platform/ui/text.h"
 #include "view/print/pagerenderer.h"
 
 #include <wx/button.h>
@@ -60,7 +61,7 @@ constexpr double kSizeTolerance = 0.1; // inches
 constexpr double kQuarterInch = 0.25;
 
 wxString Text(std::uint32_t id) {
-    return wxString::FromUTF8(os_Cp1252ToUtf8(app_BasicApplication::LoadString(id)));
+    return ui_Shown(app_BasicApplication::LoadString(id));
 }
 
 void Tell(std::uint32_t id, wxWindow* parent) {
@@ -287,7 +288,7 @@ void cui_QNPrintDialog::ShowSizeMessage() {
                                          uip_OptionsProfile::GetUnitsOfMeasure());
     }
     m_icon->SetBitmap(m_sizeMessage.warning ? wxBitmap(ui_LoadIcon(kWarningIcon, 32)) : wxBitmap());
-    m_message->SetLabel(wxString::FromUTF8(os_Cp1252ToUtf8(m_sizeMessage.text)));
+    m_message->SetLabel(ui_Shown(m_sizeMessage.text));
 }
 
 void cui_QNPrintDialog::Reopen() {

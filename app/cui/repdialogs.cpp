@@ -5,12 +5,11 @@
 #include "platform/os/codepage.h"
 #include "platform/ui/command.h"
 #include "platform/ui/filedialog.h"
+#include "platform/ui/text.h"
 
 #include <wx/app.h>
 #include <wx/stattext.h>
 #include <wx/utils.h>
-
-#include <algorithm>
 
 namespace {
 
@@ -29,10 +28,11 @@ constexpr std::uint32_t kNoBrowseTemplate = 4163;
 constexpr std::uint32_t kBrowseTemplate = 4164;
 constexpr std::uint32_t kBrowseOnlyTemplate = 4174;
 
-wxString Shown(const typ_String& cp1252) {
-    std::string text = os_Cp1252ToUtf8(cp1252);
-    std::ranges::replace(text, '\r', '\n'); // the string tables break lines with carriage returns
-    return wxString::FromUTF8(text);
+// The string tables break lines with carriage returns.
+wxString ShownMessage(const typ_String& cp1252) {
+    wxString text = ui_Shown(cp1252);
+    text.Replace("\r", "\n");
+    return text;
 }
 
 // Builds the dialog over the main window, puts the message into its text control and runs it.
@@ -45,7 +45,7 @@ int ShowMessage(ui_Dialog& dialog, std::uint32_t templateId, const typ_String& m
     if (!text)
         return kCancel;
     const wxRect place = text->GetRect();
-    text->SetLabelText(Shown(message));
+    text->SetLabelText(ShownMessage(message));
     if (auto* label = dynamic_cast<wxStaticText*>(text))
         label->Wrap(place.GetWidth());
     text->SetSize(place); // the template's place, whatever the text's own size

@@ -1,7 +1,7 @@
 #include "app/uis/customsettings.h"
 
 #include "core/reg/registry.h"
-#include "platform/res/module.h"
+#include "platform/ui/text.h"
 
 #include <cstdio>
 #include <string>
@@ -30,14 +30,8 @@ constexpr std::uint32_t kSavF = 26667;
 // The letters that a yes-or-no setting counts as yes.
 constexpr std::uint32_t kYesLetters = 26702;
 
-typ_String Load(std::uint32_t id) {
-    std::string text;
-    res_FindString(id, text);
-    return text;
-}
-
 typ_String Key(std::uint32_t section) {
-    return Load(kLookKey) + Load(section);
+    return ui_LoadText(kLookKey) + ui_LoadText(section);
 }
 
 // A decimal number as the colour parts are read: blanks skipped, digits to the first other
@@ -54,25 +48,26 @@ gfx_Color ReadColor(std::uint32_t section, std::uint32_t value, gfx_Color defaul
     char defaultText[16];
     std::snprintf(defaultText, sizeof defaultText, "%d,%d,%d", defaultColor.r, defaultColor.g,
                   defaultColor.b);
-    const typ_String text = reg_ReadString(kRegMachine, Key(section), Load(value), defaultText);
+    const typ_String text =
+        reg_ReadString(kRegMachine, Key(section), ui_LoadText(value), defaultText);
     return text.empty() ? defaultColor : uis_ParseColor(text);
 }
 
 typ_String ReadText(std::uint32_t section, std::uint32_t value, std::uint32_t defaultText) {
-    typ_String text = reg_ReadString(kRegMachine, Key(section), Load(value));
-    return text.empty() ? Load(defaultText) : text;
+    typ_String text = reg_ReadString(kRegMachine, Key(section), ui_LoadText(value));
+    return text.empty() ? ui_LoadText(defaultText) : text;
 }
 
 std::int32_t ReadNumber(std::uint32_t section, std::uint32_t value, std::int32_t defaultNumber) {
     return std::int32_t(
-        reg_ReadDWord(kRegMachine, Key(section), Load(value), std::uint32_t(defaultNumber)));
+        reg_ReadDWord(kRegMachine, Key(section), ui_LoadText(value), std::uint32_t(defaultNumber)));
 }
 
 bool ReadYesNo(std::uint32_t section, std::uint32_t value, bool defaultAnswer) {
-    const typ_String text = reg_ReadString(kRegMachine, Key(section), Load(value), "");
+    const typ_String text = reg_ReadString(kRegMachine, Key(section), ui_LoadText(value), "");
     if (text.empty())
         return defaultAnswer;
-    return Load(kYesLetters).find(text) != typ_String::npos;
+    return ui_LoadText(kYesLetters).find(text) != typ_String::npos;
 }
 
 } // namespace

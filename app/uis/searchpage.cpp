@@ -12,14 +12,13 @@
 #include "repository/rep/objectset.h"
 
 #include "core/reg/profiles.h"
-#include "platform/os/codepage.h"
 #include "platform/os/storedpath.h"
-#include "platform/res/module.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/command.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/font.h"
 #include "platform/ui/picture.h"
+#include "platform/ui/text.h"
 #include "platform/ui/textlayout.h"
 
 #include <wx/dcclient.h>
@@ -73,14 +72,6 @@ std::string Undoubled(std::string_view text) {
             ++i;
     }
     return out;
-}
-
-wxString FromCp1252(std::string_view text) {
-    return wxString::FromUTF8(os_Cp1252ToUtf8(text));
-}
-
-std::string ToCp1252(const wxString& text) {
-    return os_Utf8ToCp1252(text.utf8_string());
 }
 
 // The record position a category item carries.
@@ -565,7 +556,7 @@ void uis_SearchPage::FillLevel(const wxTreeItemId& parent, std::int32_t entry) {
         const std::int32_t subcategories = m_cache->AddEntry(kSubCategories, category);
         const std::int32_t layouts = m_cache->AddEntry(kLayoutsByCategory, category);
         // The children come in name order already, so appending keeps the level sorted.
-        const wxTreeItemId item = m_tree->AppendItem(parent, FromCp1252(name));
+        const wxTreeItemId item = m_tree->AppendItem(parent, ui_Shown(name));
         m_categories[category] = item;
         m_records.push_back({subcategories, layouts});
         m_tree->SetItemData(item, new RecordData(m_records.size() - 1));
@@ -636,7 +627,7 @@ void uis_SearchPage::UpdateCaption() {
         const std::string separator = app_BasicApplication::LoadString(kPathSeparator);
         for (wxTreeItemId item = m_tree->GetSelection();
              item.IsOk() && item != m_tree->GetRootItem(); item = m_tree->GetItemParent(item))
-            path = separator + ToCp1252(m_tree->GetItemText(item)) + path;
+            path = separator + ui_Typed(m_tree->GetItemText(item)) + path;
     }
     std::string text = m_universeName + path;
     if (const std::string name = GetSelectedName(); !name.empty())

@@ -5,9 +5,9 @@
 #include "core/reg/profiles.h"
 #include "interchange/flt/exportformat.h"
 #include "platform/os/codepage.h"
-#include "platform/res/module.h"
 #include "platform/ui/filedialog.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/text.h"
 
 #include <wx/choice.h>
 #include <wx/defs.h>
@@ -33,9 +33,7 @@ constexpr int kSliderMax = 255;
 constexpr int kSliderTicks = 51;
 
 std::string Text(std::uint32_t id) {
-    std::string text;
-    res_FindString(id, text);
-    return os_Cp1252ToUtf8(text);
+    return os_Cp1252ToUtf8(ui_LoadText(id));
 }
 
 wxChoice* CompressionCombo(ui_FilePanelDialog* dialog) {

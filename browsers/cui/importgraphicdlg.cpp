@@ -20,11 +20,11 @@
 #include "core/xtp/property.h"
 #include "document/mre/documentobject.h"
 #include "platform/os/codepage.h"
-#include "platform/res/module.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/filedialog.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/text.h"
 #include "platform/ui/timer.h"
 
 #include <wx/button.h>
@@ -90,15 +90,8 @@ constexpr FilterPair kPhotoFilters[] = {
     {5146, 7906},  {5148, 7908}, {5149, 7909}, {5142, 7902},
 };
 
-// The string as stored (Windows-1252).
-typ_String Stored(std::uint32_t id) {
-    std::string text;
-    res_FindString(id, text);
-    return typ_String(text);
-}
-
 std::string Text(std::uint32_t id) {
-    return os_Cp1252ToUtf8(Stored(id));
+    return os_Cp1252ToUtf8(ui_LoadText(id));
 }
 
 // The message with each "%s" replaced by the next value, in order; the values are not read as
@@ -141,15 +134,7 @@ std::vector<typ_String> SplitWords(std::string_view text) {
 }
 
 bool SameGuid(const std::string& data, std::uint32_t id) {
-    return !data.empty() && typ_GUID(data) == typ_GUID(Stored(id));
-}
-
-wxString ToWx(const typ_String& text) {
-    return wxString::FromUTF8(os_Cp1252ToUtf8(text));
-}
-
-typ_String FromWx(const wxString& text) {
-    return typ_String(os_Utf8ToCp1252(text.utf8_string()));
+    return !data.empty() && typ_GUID(data) == typ_GUID(ui_LoadText(id));
 }
 
 // The child count a category object carries, when its reference reaches it.
@@ -373,7 +358,7 @@ void cui_ImportGraphicDlg::FillCategoryTree() {
         InsertLevel(tree->GetRootItem(), *list);
     DisableShapeRoots();
     // Every imported graphic goes into "Imported Graphics": the first item, checked for good.
-    const wxString importedName = ToWx(Stored(kImportedGraphics));
+    const wxString importedName = ui_Shown(ui_LoadText(kImportedGraphics));
     std::string data = typ_GUID().GetString();
     if (const wxTreeItemId found = tree->FindItemByText(importedName); found.IsOk()) {
         data = tree->GetItemDataString(found);
@@ -396,7 +381,7 @@ void cui_ImportGraphicDlg::InsertLevel(const wxTreeItemId& parent,
         typ_GUID id;
         if (!list.GetItem(name, id, position))
             continue;
-        const wxTreeItemId item = tree->AppendItem(parent, ToWx(name));
+        const wxTreeItemId item = tree->AppendItem(parent, ui_Shown(name));
         tree->SetItemDataString(item, id.GetString());
         prs_ObjectProxy reference;
         list.GetSortedHandle(reference, position);
@@ -429,7 +414,7 @@ void cui_ImportGraphicDlg::OnItemExpanding(const wxTreeItemId& item) {
 void cui_ImportGraphicDlg::DisableShapeRoots() {
     cui_DisableTreeCtrl* tree = GetTree();
     for (const std::uint32_t id : kShapeRoots) {
-        const wxTreeItemId item = tree->FindItemByData(typ_GUID(Stored(id)).GetString());
+        const wxTreeItemId item = tree->FindItemByData(typ_GUID(ui_LoadText(id)).GetString());
         if (item.IsOk())
             tree->EnableItem(item, false);
     }
@@ -461,7 +446,7 @@ void cui_ImportGraphicDlg::OnAddNewCategory() {
                               ui_MessageBoxIcon::Question, Window()) != ui_kIdYes)
                 continue;
             if (cui_DisableTreeCtrl* tree = GetTree()) {
-                const wxTreeItemId item = tree->FindItemByText(ToWx(name));
+                const wxTreeItemId item = tree->FindItemByText(ui_Shown(name));
                 if (item.IsOk()) {
                     tree->SetCheck(item, true);
                     tree->SelectItem(item);
@@ -497,8 +482,9 @@ void cui_ImportGraphicDlg::InsertNewCategory(const typ_String& name) {
             break;
         after = item;
     }
-    const wxTreeItemId item = after.IsOk() ? tree->wxTreeCtrl::InsertItem(root, after, ToWx(name))
-                                           : tree->AppendItem(root, ToWx(name));
+    const wxTreeItemId item = after.IsOk()
+                                  ? tree->wxTreeCtrl::InsertItem(root, after, ui_Shown(name))
+                                  : tree->AppendItem(root, ui_Shown(name));
     tree->SetItemDataString(item, typ_GUID().GetString());
     tree->EnableItem(item, true);
     tree->SetCheck(item, true);
@@ -509,11 +495,12 @@ void cui_ImportGraphicDlg::AddKeyword(const typ_String& name) {
     auto* edit = m_dialog ? dynamic_cast<wxTextCtrl*>(m_dialog->GetControl(kKeywordsEdit)) : nullptr;
     if (!edit)
         return;
-    const typ_String text = FromWx(edit->GetValue());
+    const typ_String text = ui_Typed(edit->GetValue());
     const std::vector<typ_String> present = SplitWords(text);
     if (std::ranges::any_of(present, [&](const typ_String& word) { return SameText(word, name); }))
         return;
-    edit->SetValue(ToWx(cui_Trim(text).empty() ? name : text + Stored(kKeywordSeparator) + name));
+    edit->SetValue(
+        ui_Shown(cui_Trim(text).empty() ? name : text + ui_LoadText(kKeywordSeparator) + name));
 }
 
 void cui_ImportGraphicDlg::OnSelectionChange(ui_FilePanelDialog& dialog) {
@@ -620,10 +607,10 @@ std::vector<typ_String> cui_ImportGraphicDlg::CollectCategories() {
         for (wxTreeItemId item = tree->GetFirstChild(parent, cookie); item.IsOk();
              item = tree->GetNextChild(parent, cookie)) {
             if (tree->GetCheck(item)) {
-                texts.push_back(FromWx(tree->GetItemText(item)));
+                texts.push_back(ui_Typed(tree->GetItemText(item)));
                 wxTreeItemId up = tree->GetItemParent(item);
                 for (int level = 0; level < 2 && up.IsOk() && up != root; ++level) {
-                    texts.push_back(FromWx(tree->GetItemText(up)));
+                    texts.push_back(ui_Typed(tree->GetItemText(up)));
                     up = tree->GetItemParent(up);
                 }
             }
@@ -636,7 +623,7 @@ std::vector<typ_String> cui_ImportGraphicDlg::CollectCategories() {
 
 std::vector<typ_String> cui_ImportGraphicDlg::CollectKeywords() {
     auto* edit = m_dialog ? dynamic_cast<wxTextCtrl*>(m_dialog->GetControl(kKeywordsEdit)) : nullptr;
-    const std::string text = edit ? cui_Trim(FromWx(edit->GetValue())) : std::string();
+    const std::string text = edit ? cui_Trim(ui_Typed(edit->GetValue())) : std::string();
     if (text.empty())
         return {};
     const std::vector<typ_String> shapeRoots = ShapeRootNames();

@@ -9,9 +9,9 @@
 #include "core/typ/guids.h"
 #include "document/doc/document.h"
 #include "platform/os/codepage.h"
-#include "platform/res/module.h"
 #include "platform/ui/filedialog.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/text.h"
 #include "repository/rep/paths.h"
 
 #include <wx/checkbox.h>
@@ -31,9 +31,7 @@ constexpr std::uint32_t kCaption = 4743;
 constexpr std::uint32_t kInvalidProject = 4744;
 
 std::string Text(std::uint32_t id) {
-    std::string text;
-    res_FindString(id, text);
-    return os_Cp1252ToUtf8(text);
+    return os_Cp1252ToUtf8(ui_LoadText(id));
 }
 
 wxCheckBox* OpenCopyBox(ui_FilePanelDialog* dialog) {

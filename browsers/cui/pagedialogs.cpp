@@ -1,13 +1,13 @@
 #include "browsers/cui/pagedialogs.h"
 
 #include "core/prs/accessors.h"
-#include "core/typ/loadstring.h"
 #include "core/xtp/keys.h"
 #include "document/doc/cursormanager.h"
 #include "document/doc/document.h"
 #include "editors/cui/navlistctrl.h"
 #include "platform/os/codepage.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/text.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -44,12 +44,6 @@ constexpr std::uint32_t kCountEdit = 5653;
 constexpr std::uint32_t kCountSpin = 5654;
 constexpr std::uint32_t kPagePictures = 5838;
 constexpr std::uint32_t kTooManyPages = 5968;
-
-wxString LoadText(std::uint32_t id) {
-    typ_String text;
-    typ_LoadString(text, id);
-    return wxString::FromUTF8(os_Cp1252ToUtf8(text));
-}
 
 std::int16_t ShortSetting(const prs_ObjectProxy& settings, std::string_view name) {
     std::int16_t value = 0;
@@ -135,9 +129,9 @@ bool cui_PageNumberSettings::Build() {
     if (!m_display || !m_vertical || !m_horizontal)
         return false;
     for (const std::uint32_t id : {4106u, 4107u, 4111u})
-        m_vertical->Append(LoadText(id));
+        m_vertical->Append(ui_Shown(ui_LoadText(id)));
     for (const std::uint32_t id : {4108u, 4110u, 4109u, 4111u})
-        m_horizontal->Append(LoadText(id));
+        m_horizontal->Append(ui_Shown(ui_LoadText(id)));
     const prs_ObjectProxy settings = m_document.GetSettingsObject();
     const int placement = ShortSetting(settings, pk_pagenumplacement);
     m_display->SetValue(placement != 0);
@@ -253,7 +247,7 @@ bool cui_NavAddPages::Accept() {
     }
     m_count = count;
     if (count > m_mayAdd) {
-        std::string text = LoadText(kTooManyPages).ToStdString(wxConvUTF8);
+        std::string text = os_Cp1252ToUtf8(ui_LoadText(kTooManyPages));
         if (const auto at = text.find("%d"); at != std::string::npos)
             text.replace(at, 2, std::to_string(m_mayAdd + 1));
         ui_MessageBox(text, ui_MessageBoxButtons::Ok, ui_MessageBoxIcon::Warning, this);

@@ -11,7 +11,7 @@
 #include "platform/fonts/catalog.h"
 #include "platform/fonts/logicalfont.h"
 #include "platform/os/codepage.h"
-#include "platform/res/module.h"
+#include "platform/ui/text.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -46,20 +46,6 @@ constexpr std::uint32_t kChangeLocationTitle = 5950;
 
 constexpr std::uint32_t kButtonTexts[][2] = {
     {ui_kSheetOk, 4582}, {ui_kSheetCancel, 4583}, {ui_kSheetHelp, 4584}};
-
-typ_String Stored(std::uint32_t id) {
-    std::string text;
-    res_FindString(id, text);
-    return text;
-}
-
-wxString ToWx(const typ_String& text) {
-    return wxString::FromUTF8(os_Cp1252ToUtf8(text));
-}
-
-typ_String FromWx(const wxString& text) {
-    return os_Utf8ToCp1252(text.utf8_string());
-}
 
 bool IsChecked(const ui_PropertyPage& page, std::uint32_t id) {
     const auto* radio = dynamic_cast<const wxRadioButton*>(page.GetControl(id));
@@ -119,12 +105,12 @@ void CPrefsPage1::OnFirstActivate() {
         if (!FindLayout(id, name, reference))
             break;
         m_layoutsByName[name] = reference;
-        combo->Append(ToWx(name));
+        combo->Append(ui_Shown(name));
     }
     m_currentPath = cui_GetActiveProjectPath();
     if (!m_currentPath.empty()) {
         combo->Insert(wxString::FromUTF8(cui_GetActiveProjectTitle()) +
-                          ToWx(Stored(kCurrentProjectText)),
+                          ui_Shown(ui_LoadText(kCurrentProjectText)),
                       0);
         combo->SetSelection(0);
     }
@@ -145,9 +131,9 @@ void CPrefsPage1::SelectStoredProject() {
             return;
         }
         m_layoutsByName[name] = reference;
-        if (combo->FindString(ToWx(name), true) == wxNOT_FOUND)
-            combo->Insert(ToWx(name), 0);
-        combo->SetSelection(combo->FindString(ToWx(name), true));
+        if (combo->FindString(ui_Shown(name), true) == wxNOT_FOUND)
+            combo->Insert(ui_Shown(name), 0);
+        combo->SetSelection(combo->FindString(ui_Shown(name), true));
         return;
     }
     if (m_stored == m_currentPath) {
@@ -172,11 +158,11 @@ void CPrefsPage1::OnOK() {
     const wxChoice* combo = Combo(*this, kProjectCombo);
     if (selectProject || !combo || combo->GetSelection() == wxNOT_FOUND)
         return;
-    const typ_String text = FromWx(combo->GetStringSelection());
+    const typ_String text = ui_Typed(combo->GetStringSelection());
     if (text.empty())
         return;
     std::string value;
-    if (text.find(Stored(kCurrentProjectText)) != std::string::npos)
+    if (text.find(ui_LoadText(kCurrentProjectText)) != std::string::npos)
         value = m_currentPath;
     else if (!m_stored.empty() && m_stored.find(os_Cp1252ToUtf8(text)) != std::string::npos)
         value = m_stored; // an unchanged entry keeps the full path
@@ -205,7 +191,7 @@ CPrefsPage2::OfferedFamilies(const std::vector<fnt_FontFamily>& families) {
 void CPrefsPage2::OnFirstActivate() {
     if (wxChoice* units = Combo(*this, kUnitsCombo)) {
         for (const std::uint32_t id : kUnitNames)
-            units->Append(ToWx(Stored(id)));
+            units->Append(ui_Shown(ui_LoadText(id)));
         units->SetSelection(
             std::clamp(uip_OptionsProfile::GetUnitsOfMeasure(), std::int32_t{1}, std::int32_t{3}) -
             1);
@@ -214,16 +200,16 @@ void CPrefsPage2::OnFirstActivate() {
     if (!fonts)
         return;
     for (const std::string& name : OfferedFamilies(fnt_FontCatalog::Load().GetFamilies()))
-        fonts->Append(ToWx(name));
-    const typ_String chosen = uip_OptionsProfile::GetDefaultFont(Stored(kDefaultFontText));
-    const int found = chosen.empty() ? wxNOT_FOUND : fonts->FindString(ToWx(chosen), true);
+        fonts->Append(ui_Shown(name));
+    const typ_String chosen = uip_OptionsProfile::GetDefaultFont(ui_LoadText(kDefaultFontText));
+    const int found = chosen.empty() ? wxNOT_FOUND : fonts->FindString(ui_Shown(chosen), true);
     if (fonts->GetCount() > 0)
         fonts->SetSelection(found == wxNOT_FOUND ? 0 : found);
 }
 
 void CPrefsPage2::OnOK() {
     if (const wxChoice* fonts = Combo(*this, kFontCombo); fonts && fonts->GetSelection() >= 0)
-        uip_OptionsProfile::SetDefaultFont(FromWx(fonts->GetStringSelection()));
+        uip_OptionsProfile::SetDefaultFont(ui_Typed(fonts->GetStringSelection()));
     if (const wxChoice* units = Combo(*this, kUnitsCombo); units && units->GetSelection() >= 0)
         uip_OptionsProfile::SetUnitsOfMeasure(std::min(units->GetSelection() + 1, 3));
 }
@@ -262,7 +248,7 @@ void CPrefsPage4::OnChoice(bool projectOnly) {
 }
 
 void CPrefsPage4::OnChangeLocation() {
-    TFolderDialog chooser(m_folder.c_str(), Stored(kChangeLocationTitle).c_str(), 0,
+    TFolderDialog chooser(m_folder.c_str(), ui_LoadText(kChangeLocationTitle).c_str(), 0,
                           GetSheet() ? GetSheet()->GetWindow() : nullptr);
     if (chooser.DoModal() != 1)
         return;
@@ -296,8 +282,8 @@ CPrefsSheet::CPrefsSheet(std::uint32_t captionId, std::vector<typ_GUID> layouts,
 
 void CPrefsSheet::OnInitDialog() {
     for (const auto& [button, text] : kButtonTexts) {
-        const typ_String label = Stored(text);
+        const typ_String label = ui_LoadText(text);
         if (wxButton* shown = GetButton(button); shown && !label.empty())
-            shown->SetLabel(ToWx(label));
+            shown->SetLabel(ui_Shown(label));
     }
 }

@@ -4,8 +4,8 @@
 
 #include "core/typ/guids.h"
 #include "editors/cui/treectrl.h"
-#include "platform/os/codepage.h"
 #include "platform/ui/picture.h"
+#include "platform/ui/text.h"
 #include "repository/rep/packdatabase.h"
 #include "repository/rep/repository.h"
 
@@ -25,10 +25,6 @@ constexpr int kOk = 1;
 constexpr int kCancel = 2;
 constexpr int kAllInstalled = 0; // image list positions
 constexpr int kSomeMissing = 1;
-
-wxString FromCp1252(const typ_String& text) {
-    return wxString::FromUTF8(os_Cp1252ToUtf8(text));
-}
 
 bool AllStoresInstalled(rep_Repository& repository, const rep_ContentPackData& pack) {
     for (const auto& store : pack.GetDataStores().Records()) {
@@ -106,7 +102,7 @@ void uic_CollectionsManager::Fill() {
         if (pack.IsRequired())
             continue; // always on, never listed
         const wxTreeItemId item =
-            m_tree->InsertItem(FromCp1252(pack.GetName()), pack.GetId().GetString(), {});
+            m_tree->InsertItem(ui_Shown(pack.GetName()), pack.GetId().GetString(), {});
         const int image = AllStoresInstalled(*m_repository, pack) ? kAllInstalled : kSomeMissing;
         m_tree->SetItemImage(item, image);
         m_tree->SetItemImage(item, image, wxTreeItemIcon_Selected);
@@ -127,7 +123,7 @@ void uic_CollectionsManager::OnSelectionChanged(wxTreeEvent& event) {
     if (!m_packs->FindById(id))
         return;
     const rep_ContentPackData& pack = m_packs->GetCurrent();
-    m_description->ChangeValue(FromCp1252(pack.GetDescription()));
+    m_description->ChangeValue(ui_Shown(pack.GetDescription()));
     uic_ShowContentPackPicture(*m_picture, m_area, uic_ContentPackPicturePath(*m_repository, pack));
 }
 

@@ -1,9 +1,9 @@
 #include "editors/cui/colorcombo.h"
 
 #include "editors/cui/palettes.h"
-#include "platform/os/codepage.h"
 #include "platform/res/module.h"
 #include "platform/ui/system.h"
+#include "platform/ui/text.h"
 
 #include <wx/dc.h>
 #include <wx/renderer.h>
@@ -12,10 +12,6 @@
 #include <cstdint>
 
 namespace {
-
-wxString Text(const std::string& cp1252) {
-    return wxString::FromUTF8(os_Cp1252ToUtf8(cp1252));
-}
 
 void* ItemData(typ_RGBA colour) {
     return reinterpret_cast<void*>(static_cast<std::uintptr_t>(colour.ToPacked()));
@@ -84,7 +80,7 @@ cui_ColorCombo::cui_ColorCombo(wxWindow* parent, wxWindowID id, const wxPoint& p
     : wxOwnerDrawnComboBox(parent, id, wxString(), position, size, 0, nullptr, wxCB_READONLY) {}
 
 int cui_ColorCombo::AddColor(const std::string& name, typ_RGBA colour) {
-    const wxString text = Text(name);
+    const wxString text = ui_Shown(name);
     unsigned int at = 0;
     while (at < GetCount() && GetString(at).CmpNoCase(text) <= 0)
         ++at;
@@ -113,7 +109,7 @@ int cui_ColorCombo::SelectColor(typ_RGBA colour) {
 }
 
 int cui_ColorCombo::SelectByName(const std::string& name) {
-    const wxString text = Text(name);
+    const wxString text = ui_Shown(name);
     int found = -1;
     for (int i = 0; i < static_cast<int>(GetCount()); ++i)
         if (GetString(static_cast<unsigned int>(i)).CmpNoCase(text) == 0) {
@@ -236,7 +232,7 @@ void cui_NamedColorListBox::OnDrawItem(wxDC& dc, const wxRect& rect, size_t item
             dc.SetFont(GetFont());
             dc.SetTextForeground(ui_GetSystemColour(ui_SysColour::WindowText));
             dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-            dc.DrawText(Text(entry.name), inside.GetTopLeft());
+            dc.DrawText(ui_Shown(entry.name), inside.GetTopLeft());
         }
         DrawSwatch(dc, swatch, Wx(entry.colour), frame, entry.colour.alpha == 0, frame);
     }

@@ -4,10 +4,10 @@
 #include "editors/cui/listctrlbase.h"
 #include "effects/eff/broker.h"
 #include "effects/eff/coloreffect.h"
-#include "platform/res/module.h"
 #include "platform/ui/command.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/text.h"
 
 #include "document/doc/commandcontroller.h"
 
@@ -97,12 +97,6 @@ constexpr std::int16_t kPlacementBit13 = 0x2000;
 
 void Log(const std::string& text) {
     dia_DiagnosticLogger::Instance().Log(text, 5);
-}
-
-std::string LoadString(std::uint32_t id) {
-    std::string text;
-    res_FindString(id, text);
-    return text;
 }
 
 typ_String ColorGuid(const ColorRow& row) {
@@ -311,7 +305,7 @@ void cui_ColorPropertyPage::FillLists() {
         list->DeleteAllItems();
         list->SetupList(kRasterStrip, 8, 12, 12, *wxWHITE, false, false);
         for (int row = 0; row < static_cast<int>(std::size(kRasterRows)); ++row) {
-            list->AppendItem(LoadString(kRasterRows[row].name), row);
+            list->AppendItem(ui_LoadText(kRasterRows[row].name), row);
             m_rasterIds.push_back(RasterGuid(row));
         }
     }
@@ -319,7 +313,7 @@ void cui_ColorPropertyPage::FillLists() {
         list->DeleteAllItems();
         list->SetupList(kColorStrip, 8, 11, 8, *wxWHITE, false, false);
         for (const ColorRow& row : kColorRows) {
-            list->AppendItem(LoadString(row.name), row.picture);
+            list->AppendItem(ui_LoadText(row.name), row.picture);
             m_colorIds.push_back(ColorGuid(row));
         }
     }
@@ -455,14 +449,14 @@ void cui_ColorPropertyPage::SetUpParameters() {
     std::int16_t value = 0;
     prs_GetShortByProxy(first, *entry.key, value);
     SetSlider(kSlider1, kEdit1, entry.low, entry.high, entry.tick, value);
-    SetText(kLabel1, LoadString(entry.label));
+    SetText(kLabel1, ui_LoadText(entry.label));
     if (row != kIntensityRow)
         return;
     ShowSecondRow(true);
     std::int16_t high = 0;
     prs_GetShortByProxy(first, pk_rasterhighintensitydetect, high);
     SetSlider(kSlider2, kEdit2, kHighLow, kHighHigh, kHighTick, high);
-    SetText(kLabel2, LoadString(kHighLabel));
+    SetText(kLabel2, ui_LoadText(kHighLabel));
 }
 
 void cui_ColorPropertyPage::OnCheckClicked(wxCommandEvent& event) {

@@ -5,9 +5,9 @@
 #include "effects/eff/broker.h"
 #include "effects/eff/coloreffect.h"
 #include "platform/os/codepage.h"
-#include "platform/res/module.h"
 #include "platform/shell/help.h"
 #include "platform/ui/command.h"
+#include "platform/ui/text.h"
 #include "repository/rep/graphicobject.h"
 #include "repository/rep/text.h"
 #include "text/pub/attributevalue.h"
@@ -59,12 +59,6 @@ enum : std::uint32_t {
 
 void Log(const std::string& text) {
     dia_DiagnosticLogger::Instance().Log(text, 5);
-}
-
-std::string LoadString(std::uint32_t id) {
-    std::string text;
-    res_FindString(id, text);
-    return text;
 }
 
 eff_EffectBroker* ColorBroker() {
@@ -423,7 +417,7 @@ void CCustomColorDlg::BuildPreview() {
         made->AddChild(*madeText);
         typ_String sample = FrameRangeText(m_selectedItem);
         if (sample.size() < 2)
-            sample = LoadString(kSampleText);
+            sample = ui_LoadText(kSampleText);
         typ_String font = SelectionFontName(m_view);
         if (font.empty())
             m_document->GetDefaultFontName(font);
@@ -503,9 +497,9 @@ void CCustomColorDlg::FillRegionList(bool rebuild) {
     const typ_RGBA border = typ_RGBA::FromPacked(Packed(m_previewItem, pk_bordercolor));
     if (effect->IsEffectRegionSite()) {
         list->ResetContent();
-        list->AddString(LoadString(kBackgroundName));
+        list->AddString(ui_LoadText(kBackgroundName));
         list->SetItemColor(0, background);
-        list->AddString(LoadString(kOutlineName));
+        list->AddString(ui_LoadText(kOutlineName));
         list->SetItemColor(1, border);
         typ_String fx = "InvalidFxId";
         if (const auto item = prs_Resolve(m_previewItem))
@@ -513,16 +507,16 @@ void CCustomColorDlg::FillRegionList(bool rebuild) {
         std::int16_t variation = 0;
         prs_GetShortByProxy(m_previewItem, pk_specialeffectvariationzero, variation);
         for (const auto& [name, region] : RegionNames(fx, variation, n, m_textFrame)) {
-            const int at = list->AddString(LoadString(name));
+            const int at = list->AddString(ui_LoadText(name));
             list->SetItemColor(at, regionColor(static_cast<std::size_t>(region)));
         }
     } else {
         if (rebuild) {
             list->ResetContent();
-            list->AddString(LoadString(kBackgroundName));
-            list->AddString(LoadString(kOutlineName));
+            list->AddString(ui_LoadText(kBackgroundName));
+            list->AddString(ui_LoadText(kOutlineName));
             for (int i = 0; i < n; ++i)
-                list->AddString(LoadString(kColorName) + std::to_string(i + 1));
+                list->AddString(ui_LoadText(kColorName) + std::to_string(i + 1));
         }
         list->SetItemColor(0, background);
         list->SetItemColor(1, border);

@@ -5,9 +5,9 @@
 #include "document/tpl/templates.h"
 #include "editors/cui/previewpane.h"
 #include "editors/cui/transparentbmp.h"
-#include "platform/res/module.h"
 #include "platform/ui/command.h"
 #include "platform/ui/cursor.h"
+#include "platform/ui/text.h"
 #include "repository/rep/graphicobject.h"
 #include "view/vcw/selection.h"
 #include "view/vcw/viewcontext.h"
@@ -47,12 +47,6 @@ const typ_String* const kVariationKeys[] = {
 
 void Log(const char* text) {
     dia_DiagnosticLogger::Instance().Log(text, kLevel);
-}
-
-std::string LoadText(std::uint32_t id) {
-    std::string text;
-    res_FindString(id, text);
-    return text;
 }
 
 std::int32_t IntOf(const prs_ObjectProxy& handle, std::string_view key, std::int32_t missing) {
@@ -444,7 +438,7 @@ void CCustomStyleDlg::FillControls() {
     if (auto* families = dynamic_cast<wxListBox*>(GetControl(kEffects))) {
         families->Clear();
         for (const FamilyInfo& family : kFamilies)
-            families->Append(wxString::FromUTF8(LoadText(family.text)));
+            families->Append(ui_Shown(ui_LoadText(family.text)));
         families->SetSelection(kPlain);
     }
     m_shownFamily = kPlain;
@@ -458,7 +452,7 @@ void CCustomStyleDlg::FillControls() {
         wxWindow* control = GetControl(option.id);
         wxArrayString texts;
         for (const Item& item : option.items)
-            texts.Add(wxString::FromUTF8(LoadText(item.text)));
+            texts.Add(ui_Shown(ui_LoadText(item.text)));
         if (auto* list = dynamic_cast<wxListBox*>(control)) {
             list->Set(texts);
             list->SetSelection(static_cast<int>(option.defaultIndex));

@@ -11,10 +11,9 @@
 #include "document/doc/treehelpers.h"
 #include "document/tpl/templates.h"
 #include "platform/os/beep.h"
-#include "platform/os/codepage.h"
-#include "platform/res/module.h"
 #include "platform/ui/command.h"
 #include "platform/ui/cursor.h"
+#include "platform/ui/text.h"
 
 #include <wx/checkbox.h>
 #include <wx/statbox.h>
@@ -46,12 +45,6 @@ constexpr double kFitTolerance = 0.00000001;
 constexpr const char* kCanvasTraversal = "59485748-dc0d-11d2-a555-4a4553555300";
 constexpr typ_RGBA kPrintableBorder{255, 0, 0, 255};
 constexpr typ_RGBA kItemBorder{32, 65, 176, 255};
-
-std::string LoadString(std::uint32_t id) {
-    std::string text;
-    res_FindString(id, text);
-    return text;
-}
 
 // The number of times units divides by ten before the quotient falls below 1 (4 for 10000).
 int DecimalsOf(std::int32_t units) {
@@ -203,8 +196,8 @@ void cui_BaseDimensionsDlg::InitFromDocument() {
 
     m_unit = uip_OptionsProfile::GetUnitsOfMeasure();
     if (wxWindow* group = GetControl(kSizeGroup))
-        group->SetLabel(wxString::FromUTF8(os_Cp1252ToUtf8(
-            typ_Format(LoadString(kSizeCaption), {uip_OptionsProfile::GetUnitsName(m_unit)}))));
+        group->SetLabel(ui_Shown(
+            typ_Format(ui_LoadText(kSizeCaption), {uip_OptionsProfile::GetUnitsName(m_unit)})));
     tpl_CanvasDimensions setup;
     CreatePreview(setup);
 

@@ -3,8 +3,8 @@
 #include "editors/cui/gettext.h"
 
 #include "platform/os/codepage.h"
-#include "platform/res/module.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/text.h"
 #include "repository/rep/objectset.h"
 #include "repository/rep/repository.h"
 
@@ -33,9 +33,7 @@ constexpr std::uint32_t kConfirmRemoval = 5183;
 constexpr const char* kCategoryQuery = "NonStockGraphicCategories";
 
 std::string Message(std::uint32_t id) {
-    std::string text;
-    res_FindString(id, text);
-    return os_Cp1252ToUtf8(text);
+    return os_Cp1252ToUtf8(ui_LoadText(id));
 }
 
 typ_String TrimSpaces(const typ_String& text) {
@@ -101,7 +99,7 @@ bool cui_EditCategories::FillList() {
             names.reserve(set->Count());
             for (auto it = set->Begin(); !it.IsDone(); it.Next())
                 if (const typ_String name = it.GetName(); !name.empty())
-                    names.push_back(wxString::FromUTF8(os_Cp1252ToUtf8(name)));
+                    names.push_back(ui_Shown(name));
             m_list->Append(names);
             filled = true;
         }
@@ -156,7 +154,7 @@ void cui_EditCategories::OnRemove() {
     if (ui_MessageBox(Message(kConfirmRemoval), ui_MessageBoxButtons::OkCancel,
                       ui_MessageBoxIcon::None, this) != ui_kIdOk)
         return;
-    if (repository->DeleteCategory(os_Utf8ToCp1252(m_list->GetString(selected).utf8_string()))) {
+    if (repository->DeleteCategory(ui_Typed(m_list->GetString(selected)))) {
         FillList();
         m_changed = true;
         return;
@@ -169,7 +167,7 @@ void cui_EditCategories::OnRename() {
     rep_Repository* repository = rep_Repository::Get();
     if (selected == wxNOT_FOUND || !repository)
         return;
-    const typ_String oldName = os_Utf8ToCp1252(m_list->GetString(selected).utf8_string());
+    const typ_String oldName = ui_Typed(m_list->GetString(selected));
     cui_GetTextGeneric ask(kRenameTitle, kRenamePrompt, oldName, this, kNameLimit);
     if (ask.DoModal() != kOk)
         return;

@@ -6,11 +6,11 @@
 #include "effects/eff/texteffect.h"
 #include "effects/eff/tfxdata.h"
 #include "platform/os/clock.h"
-#include "platform/res/module.h"
 #include "platform/ui/command.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/picture.h"
+#include "platform/ui/text.h"
 
 #include "document/doc/commandcontroller.h"
 
@@ -74,12 +74,6 @@ const typ_String* const kVariationKeys[] = {
 
 void Log(const std::string& text) {
     dia_DiagnosticLogger::Instance().Log(text, 5);
-}
-
-std::string LoadText(std::uint32_t id) {
-    std::string text;
-    res_FindString(id, text);
-    return text;
 }
 
 std::int32_t IntOf(const prs_PersistentObject& object, std::string_view key, std::int32_t missing) {
@@ -254,7 +248,7 @@ void cui_EffectPropertyPage::FillEffectList() {
             Log("cui_EffectPropertyPage: the text effect broker is not registered");
             return;
         }
-        list->AppendItem(LoadText(kCustomText), 0);
+        list->AppendItem(ui_LoadText(kCustomText), 0);
         for (const typ_String& text : broker->ListEffects()) {
             const auto* effect = dynamic_cast<const eff_TextEffect*>(broker->CreateEffect(text));
             if (!effect) {
@@ -282,7 +276,7 @@ void cui_EffectPropertyPage::FillOutlineList() {
         return;
     choice->Clear();
     for (const Outline& row : kOutlines)
-        choice->Append(wxString::FromUTF8(LoadText(row.text)));
+        choice->Append(ui_Shown(ui_LoadText(row.text)));
 }
 
 void cui_EffectPropertyPage::OnObjectChanged(prs_PersistentObject*) {

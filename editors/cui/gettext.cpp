@@ -1,7 +1,6 @@
 #include "editors/cui/gettext.h"
 
-#include "platform/os/codepage.h"
-#include "platform/res/module.h"
+#include "platform/ui/text.h"
 
 #include <wx/button.h>
 #include <wx/stattext.h>
@@ -14,16 +13,6 @@ constexpr std::uint32_t kPromptText = 5720;
 constexpr std::uint32_t kEdit = 5721;
 constexpr int kOk = 1;
 constexpr int kCancel = 2;
-
-std::string LoadText(std::uint32_t id) {
-    std::string text;
-    res_FindString(id, text);
-    return text;
-}
-
-wxString Shown(const typ_String& cp1252) {
-    return wxString::FromUTF8(os_Cp1252ToUtf8(cp1252));
-}
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
@@ -41,7 +30,7 @@ bool HoldsMoreThanBlanks(const typ_String& text) {
 cui_GetTextGeneric::cui_GetTextGeneric(std::uint32_t titleId, std::uint32_t promptId,
                                        typ_String text, wxWindow* parent, int maxLength)
     : m_text(std::move(text)), m_titleId(titleId), m_maxLength(maxLength),
-      m_prompt(LoadText(promptId)), m_parent(parent) {}
+      m_prompt(ui_LoadText(promptId)), m_parent(parent) {}
 
 int cui_GetTextGeneric::DoModal() {
     if (!Create(m_parent, kTemplate))
@@ -51,9 +40,9 @@ int cui_GetTextGeneric::DoModal() {
     if (!edit || !ok)
         return kCancel;
     if (auto* prompt = dynamic_cast<wxStaticText*>(GetControl(kPromptText)))
-        prompt->SetLabelText(Shown(m_prompt));
-    SetTitle(Shown(LoadText(m_titleId)));
-    edit->ChangeValue(Shown(m_text));
+        prompt->SetLabelText(ui_Shown(m_prompt));
+    SetTitle(ui_Shown(ui_LoadText(m_titleId)));
+    edit->ChangeValue(ui_Shown(m_text));
     if (m_maxLength > 0)
         edit->SetMaxLength(static_cast<unsigned long>(m_maxLength));
     // OK waits for an edit, even when the initial text would do.
@@ -76,11 +65,11 @@ void cui_GetTextGeneric::OnTextUpdate() {
     if (!edit)
         return;
     if (wxWindow* ok = GetControl(kOk))
-        ok->Enable(HoldsMoreThanBlanks(os_Utf8ToCp1252(edit->GetValue().utf8_string())));
+        ok->Enable(HoldsMoreThanBlanks(ui_Typed(edit->GetValue())));
 }
 
 void cui_GetTextGeneric::OnOk() {
     if (const auto* edit = dynamic_cast<wxTextCtrl*>(GetControl(kEdit)))
-        m_text = os_Utf8ToCp1252(edit->GetValue().utf8_string());
+        m_text = ui_Typed(edit->GetValue());
     EndModal(kOk);
 }

@@ -14,11 +14,11 @@
 #include "platform/imaging/bitmap.h"
 #include "platform/os/codepage.h"
 #include "platform/os/storedpath.h"
-#include "platform/res/module.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/filedialog.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/picture.h"
+#include "platform/ui/text.h"
 #include "platform/ui/timer.h"
 #include "repository/rep/catalogueobject.h"
 #include "repository/rep/objectset.h"
@@ -65,20 +65,6 @@ constexpr std::uint32_t kKeywordSeparatorsText = 5211;
 
 constexpr const char* kTopLevelQuery = "GraphicCategory";
 constexpr const char* kSubCategoryQuery = "GetSubCategories";
-
-typ_String LoadText(std::uint32_t id) {
-    std::string text;
-    res_FindString(id, text);
-    return text;
-}
-
-wxString Shown(const typ_String& cp1252) {
-    return wxString::FromUTF8(os_Cp1252ToUtf8(cp1252));
-}
-
-typ_String Typed(const wxString& text) {
-    return os_Utf8ToCp1252(text.utf8_string());
-}
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
@@ -289,14 +275,14 @@ void CGraphicPropsDlg::LoadEntry() {
     if (installed) {
         m_location = m_writable ? typ_String(os_JoinPath(m_folder, m_fileName)) : volumeLocation;
         if (m_location.empty())
-            m_location = LoadText(kUnavailableText);
+            m_location = ui_LoadText(kUnavailableText);
     } else {
         typ_String volumeName;
         if (!repository->GetVolumeName(volume, volumeName))
-            volumeName = LoadText(kUnavailableText);
+            volumeName = ui_LoadText(kUnavailableText);
         m_location = "[" + volumeName + "]";
     }
-    m_licenceText = LoadText(entry->m_licenceRequired ? kLicenceYesText : kLicenceNoText);
+    m_licenceText = ui_LoadText(entry->m_licenceRequired ? kLicenceYesText : kLicenceNoText);
 
     // Each load reads the assignments afresh: a category renamed or removed in the category
     // editor must not come back under its old name.
@@ -331,7 +317,7 @@ void CGraphicPropsDlg::LoadEntry() {
         text = TrimRight(text + it.GetName());
     }
     if (!text.empty()) {
-        keywordEdit->ChangeValue(Shown(text));
+        keywordEdit->ChangeValue(ui_Shown(text));
         keywordEdit->DiscardEdits();
     }
     UpdateControls();
@@ -362,11 +348,12 @@ bool CGraphicPropsDlg::FillTree() {
     m_tree->DeleteChildren(m_tree->GetRootItem()); // the hidden root stays
     m_expandedOnce.clear();
     AddChildren(*children, {});
-    m_reservedId1 = LoadText(kReserved1Text);
-    m_reservedId2 = LoadText(kReserved2Text);
+    m_reservedId1 = ui_LoadText(kReserved1Text);
+    m_reservedId2 = ui_LoadText(kReserved2Text);
     if (m_writable) {
         DisableReserved();
-        m_tree->EnableItem(m_tree->FindItemByText(Shown(LoadText(kImportedGraphicsText))), false);
+        m_tree->EnableItem(m_tree->FindItemByText(ui_Shown(ui_LoadText(kImportedGraphicsText))),
+                           false);
     }
     wxTreeItemIdValue cookie;
     const wxTreeItemId first = m_tree->GetFirstChild(m_tree->GetRootItem(), cookie);
@@ -383,7 +370,7 @@ void CGraphicPropsDlg::AddChildren(cui_IndexChildList& children, const std::stri
         typ_GUID id;
         if (!children.GetItem(name, id, i))
             continue;
-        const wxTreeItemId item = m_tree->InsertItem(Shown(name), id.GetString(), parentData);
+        const wxTreeItemId item = m_tree->InsertItem(ui_Shown(name), id.GetString(), parentData);
         if (!item.IsOk())
             continue;
         // Name and handle of one position belong to one object: both lists run in name order.
@@ -422,7 +409,7 @@ void CGraphicPropsDlg::OnItemExpanding(wxTreeEvent& event) {
 
 void CGraphicPropsDlg::OnNameChanged() {
     const auto* name = dynamic_cast<wxTextCtrl*>(GetControl(kName));
-    m_name = Trim(Typed(name->GetValue()));
+    m_name = Trim(ui_Typed(name->GetValue()));
     if (wxWindow* ok = GetControl(kOk))
         ok->Enable(!m_name.empty());
 }
@@ -438,8 +425,8 @@ void CGraphicPropsDlg::OnEditCategories() {
 
 void CGraphicPropsDlg::OnNewLocation() {
     ui_FileDialogRequest request;
-    request.filter = LoadText(kAllGraphicsText) + "|" + LoadText(kGraphicPatternsText) + "|" +
-                     LoadText(kAllFilesText) + "|" + LoadText(kAllFilesPatternText) + "||";
+    request.filter = ui_LoadText(kAllGraphicsText) + "|" + ui_LoadText(kGraphicPatternsText) + "|" +
+                     ui_LoadText(kAllFilesText) + "|" + ui_LoadText(kAllFilesPatternText) + "||";
     request.filter = os_Cp1252ToUtf8(request.filter);
     const os_SplitResult current = os_SplitPath(m_location);
     request.folder = current.folder;
@@ -449,7 +436,7 @@ void CGraphicPropsDlg::OnNewLocation() {
         return;
     if (os_SplitPath(chosen.path).name != m_fileName) {
         const std::string message =
-            typ_Format(os_Cp1252ToUtf8(LoadText(kNotFoundHereText)), {m_fileName});
+            typ_Format(os_Cp1252ToUtf8(ui_LoadText(kNotFoundHereText)), {m_fileName});
         ui_MessageBox(message, ui_MessageBoxButtons::Ok, ui_MessageBoxIcon::None, this);
     } else {
         m_folder = FolderOf(chosen.path);
@@ -464,7 +451,7 @@ void CGraphicPropsDlg::OnOk() {
         End(kFailed);
         return;
     }
-    m_name = Trim(Typed(dynamic_cast<wxTextCtrl*>(GetControl(kName))->GetValue()));
+    m_name = Trim(ui_Typed(dynamic_cast<wxTextCtrl*>(GetControl(kName))->GetValue()));
     if (!m_writable) {
         End(kOk);
         return;
@@ -484,7 +471,7 @@ void CGraphicPropsDlg::OnOk() {
 bool CGraphicPropsDlg::StoreCategories(rep_IndexObject& entry) {
     bool changed = false;
     for (auto it = m_assigned.begin(); it != m_assigned.end();) {
-        const wxTreeItemId item = m_tree->FindItemByText(Shown(*it));
+        const wxTreeItemId item = m_tree->FindItemByText(ui_Shown(*it));
         // A branch carries no check box, so its name stays as assigned as an unloaded one.
         if (item.IsOk() && m_tree->GetItemState(item) != wxTREE_ITEMSTATE_NONE &&
             !m_tree->GetCheck(item)) {
@@ -520,11 +507,11 @@ void CGraphicPropsDlg::CollectChecked(const wxTreeItemId& parent, std::vector<ty
     for (wxTreeItemId item = m_tree->GetFirstChild(parent, cookie); item.IsOk();
          item = m_tree->GetNextChild(parent, cookie)) {
         if (m_tree->GetCheck(item)) {
-            names.push_back(Typed(m_tree->GetItemText(item)));
+            names.push_back(ui_Typed(m_tree->GetItemText(item)));
             // The parent and grandparent of a checked category belong to the graphic as well.
             wxTreeItemId above = m_tree->GetItemParent(item);
             for (int level = 0; level < 2 && above.IsOk() && above != root; ++level) {
-                names.push_back(Typed(m_tree->GetItemText(above)));
+                names.push_back(ui_Typed(m_tree->GetItemText(above)));
                 above = m_tree->GetItemParent(above);
             }
         }
@@ -550,7 +537,7 @@ std::vector<typ_String> CGraphicPropsDlg::ReservedNames() {
     std::vector<typ_String> names;
     for (const typ_String* id : {&m_reservedId1, &m_reservedId2}) {
         const wxTreeItemId item = id->empty() ? wxTreeItemId() : m_tree->FindItemByData(*id);
-        names.push_back(item.IsOk() ? Typed(m_tree->GetItemText(item)) : typ_String());
+        names.push_back(item.IsOk() ? ui_Typed(m_tree->GetItemText(item)) : typ_String());
     }
     return names;
 }
@@ -560,7 +547,7 @@ bool CGraphicPropsDlg::StoreKeywords(rep_IndexObject& entry) {
     const auto* edit = dynamic_cast<wxTextCtrl*>(GetControl(kKeywords));
     KeywordObjects list;
     for (const typ_String& word :
-         SplitKeywords(Typed(edit->GetValue()), LoadText(kKeywordSeparatorsText))) {
+         SplitKeywords(ui_Typed(edit->GetValue()), ui_LoadText(kKeywordSeparatorsText))) {
         const bool isReserved = std::ranges::any_of(
             reserved, [&](const typ_String& name) { return SameIgnoringCase(name, word); });
         if (!isReserved && !list.Add(word))
@@ -577,11 +564,11 @@ bool CGraphicPropsDlg::StoreKeywords(rep_IndexObject& entry) {
 
 void CGraphicPropsDlg::UpdateControls() {
     if (auto* name = dynamic_cast<wxTextCtrl*>(GetControl(kName)))
-        name->ChangeValue(Shown(m_name));
+        name->ChangeValue(ui_Shown(m_name));
     if (auto* location = dynamic_cast<wxTextCtrl*>(GetControl(kLocation)))
         location->ChangeValue(wxString::FromUTF8(m_location));
     if (auto* licence = dynamic_cast<wxTextCtrl*>(GetControl(kLicence)))
-        licence->ChangeValue(Shown(m_licenceText));
+        licence->ChangeValue(ui_Shown(m_licenceText));
     if (m_thumbnailArea)
         m_thumbnailArea->Refresh();
 }

@@ -1,18 +1,10 @@
 #include "editors/cui/numedit.h"
 
 #include "editors/cui/numcheck.h"
-#include "platform/os/codepage.h"
 #include "platform/os/locale.h"
+#include "platform/ui/text.h"
 
 #include <algorithm>
-
-namespace {
-
-wxString ToWx(const std::string& cp1252) {
-    return wxString::FromUTF8(os_Cp1252ToUtf8(cp1252));
-}
-
-} // namespace
 
 CNumEdit::CNumEdit() : m_minimum(-cui_kNumberLimit), m_maximum(cui_kNumberLimit) {}
 
@@ -32,7 +24,7 @@ void CNumEdit::Attach(wxTextCtrl& edit) {
 }
 
 std::string CNumEdit::Text() const {
-    return m_edit ? os_Utf8ToCp1252(m_edit->GetValue().utf8_string()) : std::string();
+    return m_edit ? ui_Typed(m_edit->GetValue()) : std::string();
 }
 
 void CNumEdit::ChangeBy(int steps, bool wrap) {
@@ -67,7 +59,7 @@ bool CNumEdit::SetValue(double value) {
         return false;
     m_accepted = cui_FormatNumber(value, m_nDecimals);
     if (m_edit)
-        m_edit->SetValue(ToWx(m_accepted)); // the dialog hears of it as of any change
+        m_edit->SetValue(ui_Shown(m_accepted)); // the dialog hears of it as of any change
     return true;
 }
 
@@ -105,7 +97,7 @@ void CNumEdit::OnChar(wxKeyEvent& event) {
     m_edit->GetSelection(&from, &to);
     wxString text = m_edit->GetValue();
     text.replace(from, to - from, wxString(typed));
-    const std::string typedText = os_Utf8ToCp1252(text.utf8_string());
+    const std::string typedText = ui_Typed(text);
     if (Verify(typedText) != cui_kNumberValid) {
         Refuse(m_edit->GetValue());
         // Keys typed ahead of the refusal are dropped with it.
@@ -123,7 +115,7 @@ void CNumEdit::OnChar(wxKeyEvent& event) {
 void CNumEdit::OnText(wxCommandEvent& event) {
     const std::string text = Text();
     if (!text.empty() && Verify(text) != cui_kNumberValid) {
-        Refuse(ToWx(m_accepted));
+        Refuse(ui_Shown(m_accepted));
         return;
     }
     if (!text.empty())

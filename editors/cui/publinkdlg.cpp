@@ -13,11 +13,10 @@
 #include "document/doc/cursormanager.h"
 #include "document/doc/document.h"
 #include "document/doc/treehelpers.h"
-#include "platform/os/codepage.h"
-#include "platform/res/module.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/command.h"
 #include "platform/ui/picture.h"
+#include "platform/ui/text.h"
 #include "view/vcw/selection.h"
 #include "view/vcw/viewcontext.h"
 
@@ -39,16 +38,6 @@ constexpr std::uint32_t kQuoted = 5843;   // the text in quotation marks
 constexpr std::uint32_t kEmptyBox = 5846; // "<empty>"
 constexpr std::uint32_t kCutText = 5975;  // "%s..."
 constexpr std::size_t kLabelLength = 10;
-
-std::string LoadString(std::uint32_t id) {
-    std::string text;
-    res_FindString(id, text);
-    return text;
-}
-
-wxString Shown(const std::string& cp1252) {
-    return wxString::FromUTF8(os_Cp1252ToUtf8(cp1252));
-}
 
 std::int32_t Long(const prs_ObjectProxy& object, std::string_view name) {
     std::int32_t value = 0;
@@ -103,10 +92,10 @@ typ_String cui_PubLinkDlg::MakeBoxLabel(const typ_String& text) {
         ++start;
     typ_String label = text.substr(start);
     if (label.empty())
-        label = LoadString(kEmptyBox);
+        label = ui_LoadText(kEmptyBox);
     else if (label.size() > kLabelLength)
-        label = typ_Format(LoadString(kCutText), {label.substr(0, kLabelLength)});
-    return typ_Format(LoadString(kQuoted), {label});
+        label = typ_Format(ui_LoadText(kCutText), {label.substr(0, kLabelLength)});
+    return typ_Format(ui_LoadText(kQuoted), {label});
 }
 
 prs_ObjectProxy cui_PubLinkDlg::MakeItemHandle(const typ_GUID& id) const {
@@ -207,7 +196,7 @@ void cui_PubLinkDlg::Fill() {
 void cui_PubLinkDlg::AddPage(const prs_ObjectProxy& page, int number) {
     cui_TreeCtrl* tree = GetTree();
     const std::string pageId = page.GetGUID().GetString();
-    tree->InsertItem(Shown(typ_Format(LoadString(kPageName), {number})), pageId, "");
+    tree->InsertItem(ui_Shown(typ_Format(ui_LoadText(kPageName), {number})), pageId, "");
     m_preview.AddPage(page.GetGUID(),
                       {0, 0, float(Long(page, pk_width)), float(Long(page, pk_height))});
     vcw_Selection boxes(m_view.get());
@@ -217,7 +206,7 @@ void cui_PubLinkDlg::AddPage(const prs_ObjectProxy& page, int number) {
     std::uint32_t boxNumber = 1;
     for (; !box.IsDone(); box.Next()) {
         const prs_ObjectProxy site = box.GetCurrent();
-        tree->InsertItem(Shown(MakeBoxLabel(BoxText(site))), site.GetGUID().GetString(), pageId);
+        tree->InsertItem(ui_Shown(MakeBoxLabel(BoxText(site))), site.GetGUID().GetString(), pageId);
         // Sites stand in their page's own coordinates, which the map draws from its origin.
         const float x = float(Long(site, pk_xpos));
         const float y = float(Long(site, pk_ypos));

@@ -2,11 +2,10 @@
 
 #include "editors/cui/paint.h"
 #include "editors/cui/popupchar.h"
-#include "platform/os/codepage.h"
-#include "platform/res/module.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/font.h"
 #include "platform/ui/system.h"
+#include "platform/ui/text.h"
 #include "platform/ui/textlayout.h"
 
 #include <wx/button.h>
@@ -26,16 +25,6 @@ constexpr std::uint32_t kPreviousPage = 4898;
 constexpr int kColumns = 16;
 constexpr int kRows = 8;
 
-wxString Shown(const std::string& cp1252) {
-    return wxString::FromUTF8(os_Cp1252ToUtf8(cp1252));
-}
-
-std::string LoadText(std::uint32_t id) {
-    std::string text;
-    res_FindString(id, text);
-    return text;
-}
-
 } // namespace
 
 CSpecialCharDlg::CSpecialCharDlg(wxWindow* parent) : m_parent(parent) {}
@@ -50,7 +39,7 @@ bool CSpecialCharDlg::Build() {
          GetControl(kPageButton) ? GetControl(kPageButton)->GetId() : wxID_NONE);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
         if (const auto* edit = dynamic_cast<wxTextCtrl*>(GetControl(kEdit)))
-            m_text = os_Utf8ToCp1252(edit->GetValue().utf8_string());
+            m_text = ui_Typed(edit->GetValue());
         EndModal(wxID_OK);
     }, kOk);
     SetAffirmativeId(kOk);
@@ -94,14 +83,14 @@ void CSpecialCharDlg::OnInit(wxInitDialogEvent& event) {
         const ui_Font editFont(ui_FontSpec::FromPoints(m_face, 100));
         if (editFont.IsValid())
             edit->SetFont(editFont.GetWxFont());
-        edit->ChangeValue(Shown(m_text));
+        edit->ChangeValue(ui_Shown(m_text));
     }
 }
 
 void CSpecialCharDlg::TogglePage() {
     m_pageStart = m_pageStart == 128 ? 0 : 128;
     if (wxWindow* button = GetControl(kPageButton))
-        button->SetLabel(Shown(LoadText(m_pageStart == 0 ? kNextPage : kPreviousPage)));
+        button->SetLabel(ui_Shown(ui_LoadText(m_pageStart == 0 ? kNextPage : kPreviousPage)));
     Refresh();
     if (m_grid)
         m_grid->Refresh();
@@ -205,5 +194,5 @@ void CSpecialCharDlg::PickCharacter(wxMouseEvent& event) {
     const std::string character = code == 0 ? std::string() : std::string(1, char(code));
     long from = 0, to = 0;
     edit->GetSelection(&from, &to);
-    edit->Replace(from, to, Shown(character));
+    edit->Replace(from, to, ui_Shown(character));
 }

@@ -10,6 +10,7 @@
 #include "platform/os/codepage.h"
 #include "platform/richtext/rtf.h"
 #include "platform/richtext/story.h"
+#include "platform/ui/text.h"
 #include "text/pub/publishingobject.h"
 #include "text/pub/pubobject.h"
 
@@ -44,10 +45,6 @@ constexpr unsigned kOptionB = 0x8000;
 constexpr unsigned kOptionApply = 0x20000;
 constexpr int kSuggestDepth = 100;
 
-wxString FromCp1252(const std::string& text) {
-    return wxString::FromUTF8(os_Cp1252ToUtf8(text));
-}
-
 // The block's text for the context control, one character for each of the block's so that
 // positions agree: a paragraph mark or line break shows as a new line, the CR of a CR LF as a
 // blank before it.
@@ -59,7 +56,7 @@ wxString ContextText(const std::string& text) {
         else if (shown[i] == '\v')
             shown[i] = '\n';
     }
-    return FromCp1252(shown);
+    return ui_Shown(shown);
 }
 
 } // namespace
@@ -224,7 +221,7 @@ void cui_SpellCheck::FindNextError() {
 
 void cui_SpellCheck::ShowWord(const std::string& word) {
     m_word = word;
-    m_notFound->ChangeValue(FromCp1252(word));
+    m_notFound->ChangeValue(ui_Shown(word));
     const std::string* text = m_session.BlockText(m_block);
     m_context->ChangeValue(text ? ContextText(*text) : wxString());
     spl_BlockInfo info;
@@ -235,7 +232,7 @@ void cui_SpellCheck::ShowWord(const std::string& word) {
     }
     for (const std::string& suggestion :
          cui_ListedSuggestions(m_session.Suggest(word, kSuggestDepth)))
-        m_suggestions->Append(FromCp1252(suggestion));
+        m_suggestions->Append(ui_Shown(suggestion));
     if (m_suggestions->IsEmpty()) {
         m_replaceWith->ChangeValue(wxString());
         return;
@@ -315,7 +312,7 @@ void cui_SpellCheck::Finish(int result) {
 }
 
 std::string cui_SpellCheck::ControlText(const wxTextCtrl& control) const {
-    return os_Utf8ToCp1252(control.GetValue().utf8_string());
+    return ui_Typed(control.GetValue());
 }
 
 void cui_SpellCheck::OnAdd() {

@@ -1,9 +1,9 @@
 #include "editors/cui/textlistbox.h"
 
-#include "platform/os/codepage.h"
 #include "platform/res/module.h"
 #include "platform/ui/font.h"
 #include "platform/ui/system.h"
+#include "platform/ui/text.h"
 #include "platform/ui/textlayout.h"
 
 #include <wx/dcclient.h>
@@ -11,10 +11,6 @@
 #include <algorithm>
 
 namespace {
-
-wxString ToWx(std::string_view cp1252) {
-    return wxString::FromUTF8(os_Cp1252ToUtf8(cp1252));
-}
 
 // Tabs stop at every eighth character.
 std::string ExpandTabs(std::string_view text) {
@@ -102,7 +98,7 @@ void cui_TextListBox::DrawItemText(wxDC& dc, const wxRect& rect, int index) cons
     dc.SetFont(m_font->GetWxFont());
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     for (std::size_t line = 0; line < wrapped.lines.size(); ++line)
-        dc.DrawText(ToWx(ExpandTabs(wrapped.lines[line])), rect.x + m_leftMargin,
+        dc.DrawText(ui_Shown(ExpandTabs(wrapped.lines[line])), rect.x + m_leftMargin,
                     rect.y + m_topMargin + int(line) * wrapped.lineHeight);
 }
 
@@ -204,7 +200,7 @@ void cui_QuoteTextListBox::DrawMessage(wxDC& dc) const {
     dc.SetTextForeground(ui_GetSystemColour(ui_SysColour::WindowText));
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     for (const ui_TextLine& line : layout.lines)
-        dc.DrawText(ToWx(line.text), line.origin);
+        dc.DrawText(ui_Shown(line.text), line.origin);
 }
 
 void cui_QuoteTextListBox::OnPaint(wxPaintEvent& event) {

@@ -7,6 +7,7 @@
 #include "platform/os/codepage.h"
 #include "platform/shell/help.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/text.h"
 
 #include <wx/listbox.h>
 #include <wx/radiobut.h>
@@ -37,10 +38,6 @@ constexpr std::uint32_t kTyped = 25013;
 
 constexpr std::uint32_t kBookUnknownError = 25200;
 constexpr std::uint32_t kBookNotAccessible = 25201;
-
-wxString Display(const typ_String& text) {
-    return wxString::FromUTF8(os_Cp1252ToUtf8(text));
-}
 
 void Tell(std::uint32_t id, wxWindow* parent) {
     typ_String text;
@@ -145,7 +142,7 @@ void umm_MailMergeDlg::ShowBookFields(std::int32_t result, const umm_DataSource&
         for (std::size_t i = 0; i < fields.GetFieldCount(); ++i) {
             typ_String name;
             fields.GetFieldName(i, name);
-            m_bookFields->Append(Display(name));
+            m_bookFields->Append(ui_Shown(name));
             m_fieldNames.push_back(std::move(name));
         }
         m_bookMode->SetValue(true);
@@ -178,7 +175,7 @@ void umm_MailMergeDlg::AddField() {
     const auto at = before == wxNOT_FOUND ? m_chosenNames.size() : static_cast<std::size_t>(before);
     const typ_String& name = m_fieldNames[static_cast<std::size_t>(field)];
     m_chosenNames.insert(m_chosenNames.begin() + static_cast<std::ptrdiff_t>(at), name);
-    m_chosen->Insert(Display(name), static_cast<unsigned>(at));
+    m_chosen->Insert(ui_Shown(name), static_cast<unsigned>(at));
 }
 
 void umm_MailMergeDlg::RemoveField() {
@@ -194,8 +191,7 @@ void umm_MailMergeDlg::Insert() {
         for (const typ_String& name : m_chosenNames)
             AppendPlaceholder(m_output, name);
     } else {
-        for (const typ_String& word :
-             TypedWords(os_Utf8ToCp1252(m_typed->GetValue().utf8_string())))
+        for (const typ_String& word : TypedWords(ui_Typed(m_typed->GetValue())))
             AppendPlaceholder(m_output, word);
     }
     EndModal(kInsert);

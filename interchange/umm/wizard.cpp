@@ -10,6 +10,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/filedialog.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/text.h"
 
 #include <wx/choice.h>
 #include <wx/listctrl.h>
@@ -57,18 +58,9 @@ constexpr std::uint32_t kFileFilter = 25211;
 
 constexpr std::int32_t kStay = -1;
 
-std::string LoadText(std::uint32_t id) {
-    typ_String text;
-    typ_LoadString(text, id);
-    return os_Cp1252ToUtf8(text);
-}
-
-wxString Display(const typ_String& text) {
-    return wxString::FromUTF8(os_Cp1252ToUtf8(text));
-}
-
 void Tell(std::uint32_t id, wxWindow* parent) {
-    ui_MessageBox(LoadText(id), ui_MessageBoxButtons::Ok, ui_MessageBoxIcon::Information, parent);
+    ui_MessageBox(os_Cp1252ToUtf8(ui_LoadText(id)), ui_MessageBoxButtons::Ok,
+                  ui_MessageBoxIcon::Information, parent);
 }
 
 wxRadioButton* Radio(const ui_PropertyPage& page, std::uint32_t id) {
@@ -108,7 +100,7 @@ void umm_Wizard::SetTextFilePath(const typ_String& path) {
 
 bool umm_Wizard::ChooseTextFile(typ_String& path) {
     ui_FileDialogRequest request;
-    request.filter = LoadText(kFileFilter);
+    request.filter = os_Cp1252ToUtf8(ui_LoadText(kFileFilter));
     request.fileName = m_textFile; // a path holds the file system's own bytes
     const ui_FileDialogResult result = ui_FileDialog(request, GetWindow());
     if (!result.accepted)
@@ -257,15 +249,15 @@ void umm_WizardPage3::OnFirstActivate() {
     // The template gives the drop-down its list's height; on the row it takes its own.
     combo->SetMinSize(wxDefaultSize);
     combo->InvalidateBestSize();
-    list->AppendColumn(wxString::FromUTF8(LoadText(kProjectColumn)), wxLIST_FORMAT_LEFT,
+    list->AppendColumn(ui_Shown(ui_LoadText(kProjectColumn)), wxLIST_FORMAT_LEFT,
                        list->GetClientSize().x / 2);
-    list->AppendColumn(wxString::FromUTF8(LoadText(kSourceColumn)));
+    list->AppendColumn(ui_Shown(ui_LoadText(kSourceColumn)));
     list->SetColumnWidth(1, wxLIST_AUTOSIZE_USEHEADER);
-    const wxString none = wxString::FromUTF8(LoadText(kNone));
+    const wxString none = ui_Shown(ui_LoadText(kNone));
     const auto& order = m_wizard.GetMerge().GetFieldOrder();
     m_values.assign(order.size(), -1);
     for (std::size_t i = 0; i < order.size(); ++i) {
-        const long row = list->InsertItem(static_cast<long>(i), Display(order[i]));
+        const long row = list->InsertItem(static_cast<long>(i), ui_Shown(order[i]));
         list->SetItem(row, 1, none);
     }
     list->Bind(wxEVT_LIST_ITEM_SELECTED,
@@ -285,10 +277,10 @@ void umm_WizardPage3::OnActivate() {
     for (std::size_t i = 0; same && i < source.GetFieldCount(); ++i) {
         typ_String name;
         source.GetFieldName(i, name);
-        same = combo->FindString(Display(name), false) != wxNOT_FOUND;
+        same = combo->FindString(ui_Shown(name), false) != wxNOT_FOUND;
     }
     if (!same) {
-        const wxString none = wxString::FromUTF8(LoadText(kNone));
+        const wxString none = ui_Shown(ui_LoadText(kNone));
         for (long row = 0; row < list->GetItemCount(); ++row)
             list->SetItem(row, 1, none);
         std::ranges::fill(m_values, -1);
@@ -297,7 +289,7 @@ void umm_WizardPage3::OnActivate() {
         for (std::size_t i = 0; i < source.GetFieldCount(); ++i) {
             typ_String name;
             source.GetFieldName(i, name);
-            combo->Append(Display(name), reinterpret_cast<void*>(static_cast<std::intptr_t>(i)));
+            combo->Append(ui_Shown(name), reinterpret_cast<void*>(static_cast<std::intptr_t>(i)));
         }
         combo->Append(none, reinterpret_cast<void*>(std::intptr_t{-1}));
     }
@@ -369,7 +361,7 @@ void umm_WizardPage3::ShowSample() {
                               static_cast<std::size_t>(value), sourceName))
             text = umm_PreviewSubstitution(text, field, sourceName);
     }
-    sample->SetLabel(Display(text));
+    sample->SetLabel(ui_Shown(text));
 }
 
 bool umm_WizardPage3::MoveCombo(bool forward) {
@@ -469,7 +461,7 @@ void umm_WizardPage4::OnActivate() {
         for (std::size_t record = 0; record < source.GetRecordCount(); ++record) {
             const long row =
                 list->InsertItem(static_cast<long>(record),
-                                 Display(m_wizard.GetMerge().GetRecordText(source, record)));
+                                 ui_Shown(m_wizard.GetMerge().GetRecordText(source, record)));
             list->SetItemData(row, static_cast<long>(record));
         }
     }
@@ -491,7 +483,7 @@ void umm_WizardPage4::UpdateCount() {
     typ_String pattern;
     typ_LoadString(pattern, kRecordsSelected);
     if (wxWindow* label = GetControl(kCountLabel))
-        label->SetLabel(Display(typ_Format(pattern, {count})));
+        label->SetLabel(ui_Shown(typ_Format(pattern, {count})));
     m_wizard.SetWizardButtons(ui_kWizardBack |
                               (count > 0 ? ui_kWizardFinish : ui_kWizardDisabledFinish));
 }

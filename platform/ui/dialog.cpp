@@ -1,10 +1,10 @@
 #include "platform/ui/dialog.h"
 
-#include "platform/os/codepage.h"
 #include "platform/res/module.h"
 #include "platform/shell/help.h"
 #include "platform/ui/command.h"
 #include "platform/ui/compactbutton.h"
+#include "platform/ui/text.h"
 
 #include <set>
 #include <string>
@@ -34,10 +34,6 @@ namespace {
 std::map<std::string, ui_ControlFactory>& Registered() {
     static std::map<std::string, ui_ControlFactory> classes;
     return classes;
-}
-
-wxString Text(const std::string& cp1252) {
-    return wxString::FromUTF8(os_Cp1252ToUtf8(cp1252));
 }
 
 long StyleOf(const res_DialogTemplate& dialog) {
@@ -93,7 +89,7 @@ constexpr std::uint32_t kHelpButtons[] = {9, 57670};
 wxWindow* MakeControl(wxWindow* parent, const res_DialogControl& control, const wxRect& pixels,
                       bool& newRadioGroup, int& radioGroup) {
     // A button showing a picture keeps its text out of sight (ui_Panel::GetControlText has it).
-    const wxString text = control.style & res_kControlIcon ? wxString() : Text(control.text);
+    const wxString text = control.style & res_kControlIcon ? wxString() : ui_Shown(control.text);
     // 0 and 0xFFFF mark controls that are never looked up; ids wx cannot take are mapped.
     const int id = control.id == 0 || control.id == 0xFFFF ? wxID_ANY : ui_ToWindowId(control.id);
     const std::string& kind = control.className;
@@ -255,7 +251,7 @@ bool MakeControls(wxWindow& window, std::uint32_t templateId, const res_DialogTe
             continue;
         }
         for (const auto& item : init.items)
-            items->Append(Text(item));
+            items->Append(ui_Shown(item));
     }
     ApplyHelpRule(window, templateId, controls);
     return true;
@@ -285,8 +281,8 @@ bool ui_Dialog::Create(wxWindow* parent, std::uint32_t templateId,
     m_templateId = templateId;
     if (dialog.style & res_kDialogContextHelp)
         SetExtraStyle(GetExtraStyle() | wxDIALOG_EX_CONTEXTHELP);
-    if (!wxDialog::Create(parent, wxID_ANY, Text(dialog.caption), wxDefaultPosition, wxDefaultSize,
-                          StyleOf(dialog)))
+    if (!wxDialog::Create(parent, wxID_ANY, ui_Shown(dialog.caption), wxDefaultPosition,
+                          wxDefaultSize, StyleOf(dialog)))
         return false;
     SetFont(TemplateFont(dialog));
     m_baseUnits = BaseUnits(*this);

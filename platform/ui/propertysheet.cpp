@@ -1,10 +1,10 @@
 #include "platform/ui/propertysheet.h"
 
-#include "platform/os/codepage.h"
 #include "platform/res/module.h"
 #include "platform/shell/help.h"
 #include "platform/ui/command.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/text.h"
 
 #include <gtk/gtk.h>
 
@@ -19,10 +19,6 @@
 #include <algorithm>
 
 namespace {
-
-wxString Text(const std::string& cp1252) {
-    return wxString::FromUTF8(os_Cp1252ToUtf8(cp1252));
-}
 
 wxString ButtonText(std::uint32_t id) {
     switch (id) {
@@ -174,7 +170,7 @@ int ui_PropertySheet::DoModal() {
         return -1;
     std::string caption;
     res_FindString(m_captionId, caption);
-    auto* dialog = new wxDialog(m_parent.get(), wxID_ANY, Text(caption), wxDefaultPosition,
+    auto* dialog = new wxDialog(m_parent.get(), wxID_ANY, ui_Shown(caption), wxDefaultPosition,
                                 wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX);
     if (!Fill(*dialog, Mode::Modal)) {
         delete dialog;
@@ -200,7 +196,7 @@ bool ui_PropertySheet::Create(bool show) {
         return false;
     std::string caption;
     res_FindString(m_captionId, caption);
-    auto* dialog = new wxDialog(m_parent.get(), wxID_ANY, Text(caption), wxDefaultPosition,
+    auto* dialog = new wxDialog(m_parent.get(), wxID_ANY, ui_Shown(caption), wxDefaultPosition,
                                 wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX);
     if (!Fill(*dialog, Mode::Modeless)) {
         dialog->Destroy();
@@ -242,7 +238,7 @@ bool ui_PropertySheet::Fill(wxWindow& window, Mode mode) {
             m_tabs = nullptr;
             return false;
         }
-        tabs->AddPage(panel, Text(res_FindDialog(page->GetTemplateId())->caption));
+        tabs->AddPage(panel, ui_Shown(res_FindDialog(page->GetTemplateId())->caption));
         page->m_window = panel;
         page->m_activated = false;
     }
