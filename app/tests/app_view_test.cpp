@@ -1012,6 +1012,26 @@ TEST_F(AppViewPagesTest, DeletingSeveralPagesRemovesExactlyTheChosenOnes) {
     }
 }
 
+TEST_F(AppViewPagesTest, StopWhileDeletingKeepsThePagesDeletedSoFarEachAnUndoableStep) {
+    ASSERT_NE(m_view, nullptr);
+    ASSERT_TRUE(Cursor().CanAddCanvas());
+    while (Pages().size() < 5)
+        ASSERT_TRUE(Controller().AddPage());
+    const auto before = Pages();
+    const auto undoBefore = Controller().GetUndoNames().size();
+    int steps = 0;
+    const auto previous = CProgressWnd::SetStepHook([&](CProgressWnd& progress) {
+        // The bar is placed at 0, then advances once the first chosen page went.
+        if (++steps == 2)
+            progress.Cancel();
+    });
+    EXPECT_TRUE(m_view->DeletePages({1, 2, 3}));
+    CProgressWnd::SetStepHook(previous);
+    EXPECT_EQ(Pages(), (std::vector<typ_GUID>{before[0], before[2], before[3], before[4]}));
+    EXPECT_EQ(Controller().GetUndoNames().size(), undoBefore + 1);
+    EXPECT_EQ(Context().GetRedrawLockCount(), 0);
+}
+
 TEST_F(AppViewPagesTest, AThrowingStepLeavesTheWindowUpdatesUnlocked) {
     ASSERT_NE(m_view, nullptr);
     ASSERT_TRUE(Cursor().CanAddCanvas());
