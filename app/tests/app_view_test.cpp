@@ -599,16 +599,19 @@ TEST_F(AppViewTest, KeysTypedBehindTheEscapeThatEndsEditingAreDropped) {
 
 } // namespace
 
+// The content the build writes, installed and read by the repository.
+static void UseStarterContent() {
+    testdata::InstallStarterContent(QN_CONTENT_DIR);
+    rep_UnregisterRepository();
+    rep_RegisterRepository();
+}
+
 // --- putting objects on the page and arranging them ---
 
 class AppViewObjectsTest : public AppViewTest {
 protected:
     // The built-in drawings other than the background rectangle come with the content.
-    static void SetUpTestSuite() {
-        testdata::InstallStarterContent(QN_CONTENT_DIR);
-        rep_UnregisterRepository();
-        rep_RegisterRepository();
-    }
+    static void SetUpTestSuite() { UseStarterContent(); }
     ui_CommandUpdate State(std::uint32_t command) {
         ui_CommandUpdate update;
         EXPECT_TRUE(m_view->HandleUpdate(command, update)) << command;
@@ -1174,11 +1177,7 @@ TEST_F(AppViewPagesTest, RenamingALayerIsRefusedOnlyForAnotherLayersName) {
 // Projects of the installed blank layouts.
 class AppViewLayoutPagesTest : public AppViewPagesTest {
 protected:
-    static void SetUpTestSuite() {
-        testdata::InstallStarterContent(QN_CONTENT_DIR);
-        rep_UnregisterRepository();
-        rep_RegisterRepository();
-    }
+    static void SetUpTestSuite() { UseStarterContent(); }
     // Replaces the fixture's project by a new one of the blank layout, opened as the start-up
     // project is.
     bool OpenStarter(std::size_t layout) {
