@@ -1536,6 +1536,18 @@ TEST_F(AppViewFormatTest, TabsOpenForTheViewAndCancelSubmitsNothing) {
     EXPECT_EQ(Controller().GetUndoNames().size(), undoBefore);
 }
 
+TEST_F(AppViewFormatTest, FontAndSizeApplyToTheTextOfAnEditedBodyText) {
+    ASSERT_NE(m_view, nullptr);
+    SelectAll({AddSite()});
+    EXPECT_FALSE(State(5815).enabled) << "a picture has no font";
+    Run(5800);
+    ASSERT_TRUE(IsEditingText());
+    for (const char c : std::string("Hi"))
+        SendKey(wxEVT_CHAR, c, c);
+    EXPECT_TRUE(State(5815).enabled);
+    EXPECT_TRUE(State(5816).enabled);
+}
+
 TEST_F(AppViewFormatTest, EditOnATitleOpensTheTextPickerWithItsTextAndOkSubmitsOneEdit) {
     ASSERT_NE(m_view, nullptr);
     const auto site = AddTitle("Hello", true);
