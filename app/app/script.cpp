@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include <wx/app.h>
+#include <wx/frame.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
 #include <wx/textentry.h>
@@ -16,6 +17,7 @@
 #include "app/app/application.h"
 #include "app/app/document.h"
 #include "app/app/frames.h"
+#include "app/app/progresswnd.h"
 #include "app/app/view.h"
 #include "app/cui/buttonst.h"
 #include "app/uis/searchpage.h"
@@ -257,6 +259,33 @@ bool app_ScriptRunner::RunOnce(const std::string& line, std::string& reason) {
             reason = "cannot write " + rest;
             return false;
         }
+        return true;
+    }
+    if (verb == "progress") {
+        // The screen is written from inside the next progress window's run, at its step.
+        std::istringstream parts(rest);
+        std::string what, path;
+        int step = 0;
+        parts >> what >> path >> step;
+        if (what != "screenshot" || path.empty() || step <= 0) {
+            reason = "expected progress screenshot PATH STEP";
+            return false;
+        }
+        CProgressWnd::SetStepHook([this, path, step, calls = 0](CProgressWnd& progress) mutable {
+            if (++calls != step)
+                return;
+            if (wxFrame* window = progress.GetWindow()) {
+                window->Raise();
+                window->Refresh();
+            }
+            // The toolkit draws the bar's new length some time after it was set.
+            for (int i = 0; i < 10; ++i) {
+                wxMilliSleep(20);
+                Settle();
+            }
+            if (!ui_WriteScreenPng(path))
+                Fail("cannot write " + path);
+        });
         return true;
     }
     if (verb == "keys") {

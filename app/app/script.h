@@ -12,6 +12,8 @@
 //   expect objects N           the objects on the current layer of the active project
 //   expect enabled ID | disabled ID   the command's state, as its menu item would show it
 //   screenshot PATH            writes the screen as a PNG file
+//   progress screenshot PATH N writes the screen as a PNG file at the Nth step of the next
+//                              progress window, while it runs
 //   keys KEYS                  types the keys on the display (xdotool's names: ctrl+n)
 //   idle                       lets the program finish what it has queued
 //   run PROGRAM ARGUMENTS      runs another program and waits for it to end successfully

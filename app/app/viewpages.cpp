@@ -251,6 +251,9 @@ bool app_BasicView::EditDimensions() {
     type->GetCanvasDimensions(preview, newPage);
     // The item dialog's first face marks the printable area: the items start at the second.
     type->GetLayoutInfo(preview, newLayout, true);
+    // Only the preview is laid out as regular faces; the project keeps its own kind, under which
+    // its new count of items is stored.
+    newLayout.regularFaces = oldLayout.regularFaces;
     if (newPage == oldPage && (!faces || newLayout == oldLayout))
         return false;
     if (newLayout.facesPerCanvas < oldLayout.facesPerCanvas &&

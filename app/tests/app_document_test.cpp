@@ -1,11 +1,13 @@
 #include "app/app/application.h"
 #include "app/app/document.h"
 #include "app/app/frames.h"
+#include "app/app/printing.h"
 #include "app/app/view.h"
 #include "app/tests/app_modalfixture.h"
 #include "app/uit/combobuttons.h"
 
 #include "browsers/cui/calendartype.h"
+#include "interchange/uab/selectcontacts.h"
 
 #include "view/vcw/viewcontext.h"
 
@@ -15,10 +17,17 @@
 #include "document/doc/treehelpers.h"
 #include "document/tpl/templates.h"
 
+#include "addressbook_engine/interfaces.h"
+#include "platform/com/bstr.h"
+#include "platform/com/ref.h"
+#include "platform/com/runtime.h"
+#include "platform/com/variant.h"
 #include "platform/gfx/cairodevice.h"
+#include "platform/registry/registry.h"
 
 #include "testdata/content/content.h"
 #include "testdata/doc/olderproject.h"
+#include "testdata/program.h"
 #include "testdata/tempfolder.h"
 
 #include "cui_repfixture.h"
@@ -30,7 +39,9 @@
 
 #include "platform/mail/mail.h"
 #include "platform/storage/compoundfile.h"
+#include "platform/ui/command.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/propertysheet.h"
 #include "platform/ui/filedialog.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/messagebox.h"
@@ -47,6 +58,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
+#include <wx/listctrl.h>
 #include <wx/docview.h>
 #include <wx/mdi.h>
 #include <wx/textctrl.h>
@@ -55,6 +67,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <fstream>
 #include <iterator>
@@ -747,6 +760,156 @@ TEST_F(AppProjectCommandsTest, AGreetingThatCannotBeWrittenSays363) {
     EXPECT_TRUE(Shown("Unable to create the greeting."));
     EXPECT_FALSE(std::filesystem::exists(Path("argv")));
     EXPECT_FALSE(std::filesystem::exists(App().GetDataFolder() / "Untitled-1 Greeting.gif"));
+}
+
+namespace {
+
+// The send commands with the address book engine registered and a book of three contacts named
+// as the machine's database.
+class AppSendToContactsTest : public AppProjectCommandsTest {
+protected:
+    AppSendToContactsTest() {
+        EXPECT_EQ(testdata::RunProgram(m_folder, {QN_REGSVR, QN_ADDRESSBOOK_SERVER}).exitCode, 0);
+        const std::string book = Path("book.db");
+        EXPECT_EQ(testdata::RunProgram(m_folder, {QN_ADDRESSBOOK_DB, "create", book}).exitCode, 0);
+        registry_Key key;
+        EXPECT_EQ(registry_Key::Create(registry_Root::LocalMachine,
+                                       "Software\\Halvorn Tessary\\HalvornAddressBook 3.0\\Database",
+                                       key),
+                  registry_Status::Ok);
+        const std::string path = book + '\0';
+        EXPECT_EQ(key.SetValue("Path", kRegistryTypeString,
+                               {reinterpret_cast<const std::uint8_t*>(path.data()), path.size()}),
+                  registry_Status::Ok);
+        com_Ref<IAddressBook> editor;
+        EXPECT_EQ(com_CoCreateInstance(CLSID_AddressBook, nullptr, CLSCTX_INPROC_SERVER,
+                                       IID_IAddressBook, editor.VoidOut()),
+                  S_OK);
+        std::int32_t opened = 0;
+        if (editor)
+            editor->Open(com_BstrPtr(com_BstrFromUtf8(book)).get(), &opened);
+        EXPECT_EQ(opened, 1);
+        for (const auto& [first, last, address] :
+             {std::array<const char*, 3>{"Ann", "Smith", "ann@example.org"},
+              {"Bo", "Zeller", "bo@example.org"},
+              {"Cy", "Young", "cy@example.org"}}) {
+            com_Ref<IAddressEntry> entry;
+            com_Ref<IPropertySet> values;
+            if (!editor || editor->NewEntry(entry.Out()) != S_OK ||
+                entry->GetProperties(values.Out()) != S_OK) {
+                ADD_FAILURE() << "no new entry";
+                return;
+            }
+            for (const auto& [name, text] : {std::pair{"Firstname", first},
+                                             {"Lastname", last},
+                                             {"EmailAddress", address}}) {
+                VARIANT value;
+                value.vt = VT_BSTR;
+                value.bstrVal = com_BstrFromUtf8(text);
+                const com_Variant owned = com_Variant::Adopt(value);
+                std::int32_t done = 0;
+                values->SetProperty(com_BstrPtr(com_BstrFromUtf8(name)).get(), owned.Get(), &done);
+            }
+            std::int32_t saved = 0;
+            entry->Save(&saved);
+            EXPECT_EQ(saved, 1);
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(AppSendToContactsTest, ThePickedContactsGoWithTheMailAndACancelledPickerSendsNothing) {
+    auto* document = New();
+    ASSERT_NE(document, nullptr);
+    auto* view = ViewOf(document);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(document->GetCommandController().InsertTitleText2(
+        guid_LayerType.GetString(), "Hello", "DejaVu Serif", true, 24, std::nullopt));
+    const auto data = App().GetDataFolder();
+    const struct {
+        std::uint32_t command;
+        std::uint32_t button; // in the picker: Send or Cancel
+        std::vector<std::string> recipients;
+        const char* file; // in the data folder while it is sent
+    } cases[] = {
+        {5850, 2, {}, "Untitled-1 Greeting.gif"},
+        {5851, 2, {}, "Untitled-1 Project.qn"},
+        {5850, 1, {"ann@example.org", "bo@example.org"}, "Untitled-1 Greeting.gif"},
+        {5851, 1, {"ann@example.org", "bo@example.org"}, "Untitled-1 Project.qn"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.command) + " " + std::to_string(c.button));
+        std::filesystem::remove(Path("argv"));
+        std::size_t rows = 0;
+        app_test::ModalAnswer<uab_SelectContactsDlg> answer([&](uab_SelectContactsDlg& picker) {
+            wxListCtrl* list = picker.GetList();
+            rows = static_cast<std::size_t>(list->GetItemCount());
+            list->CheckItem(0, true); // Smith
+            list->CheckItem(2, true); // Zeller, after Young
+            app_test::PressControl(picker, c.button);
+        });
+        ASSERT_TRUE(Enabled(view, c.command));
+        EXPECT_TRUE(view->HandleCommand(c.command));
+        ASSERT_TRUE(answer.Answered());
+        EXPECT_EQ(rows, 3u);
+        EXPECT_FALSE(std::filesystem::exists(data / c.file));
+        EXPECT_TRUE(m_messages.empty()) << m_messages.front();
+        if (c.button != 1) {
+            EXPECT_FALSE(std::filesystem::exists(Path("argv")));
+            continue;
+        }
+        const auto argv = Arguments();
+        ASSERT_EQ(argv.size(), 5 + c.recipients.size());
+        EXPECT_EQ(std::filesystem::path(argv[4]).filename(), c.file);
+        EXPECT_EQ(std::vector<std::string>(argv.begin() + 5, argv.end()), c.recipients);
+    }
+}
+
+TEST_F(AppSendToContactsTest, MailMergeFromTheAddressBookPrintsTheMergedPagesAsAReport) {
+    auto* document = New();
+    ASSERT_NE(document, nullptr);
+    auto* view = ViewOf(document);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(prs_SetBoolByProxy(document->GetModel()->GetSettingsObject(), pk_isdoublesided,
+                                   false));
+    ASSERT_TRUE(document->GetCommandController().InsertTitleText2(
+        guid_LayerType.GetString(), "Dear <<Last Name>>", "DejaVu Serif", true, 24, std::nullopt));
+    std::vector<app_PrintDialogRequest> printed;
+    const aim_SeamGuard print{app_SetPrintDialogHook, [&](const app_PrintDialogRequest& request) {
+                                  printed.push_back(request);
+                                  return app_PrintDialogResult{}; // Cancel
+                              }};
+    const auto press = [](wxWindow& window, std::uint32_t id) {
+        auto* button = dynamic_cast<wxButton*>(window.FindWindow(ui_ToWindowId(id)));
+        if (!button || !button->IsEnabled()) {
+            ADD_FAILURE() << "no button " << id << " to press";
+            return false;
+        }
+        wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+        event.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(event);
+        return true;
+    };
+    // The address book, past the matching to the records; Select All; Finish: each click from
+    // the wizard's own loop, as a person's clicks come, once the one before has been handled.
+    const std::uint32_t clicks[] = {ui_kSheetNext, 25032, ui_kSheetFinish};
+    std::function<void(wxDialog&, std::size_t)> click = [&](wxDialog& window, std::size_t next) {
+        if (!press(window, clicks[next])) {
+            window.EndModal(wxID_CANCEL);
+            return;
+        }
+        if (next + 1 < std::size(clicks))
+            wxTheApp->CallAfter([&, next] { click(window, next + 1); });
+    };
+    app_test::ModalAnswer<wxDialog> wizard([&](wxDialog& window) { click(window, 0); });
+    ASSERT_TRUE(App().GetRouter().Update(197).enabled);
+    EXPECT_TRUE(App().GetRouter().Send(197));
+    ASSERT_TRUE(wizard.Answered());
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].printMode, 5) << "merged pages";
+    EXPECT_EQ(printed[0].lastPage, 3) << "a page for each contact";
+    EXPECT_FALSE(document->IsReportActive());
 }
 
 TEST_F(AppProjectCommandsTest, RevertBringsBackTheSavedPagesAfterOk) {

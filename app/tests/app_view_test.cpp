@@ -7,8 +7,13 @@
 #include "app/app/progresswnd.h"
 #include "app/app/view.h"
 #include "app/cui/fontdialog.h"
+#include "app/tests/app_modalfixture.h"
 #include "app/tests/cui_repfixture.h"
 #include "app/uit/combobuttons.h"
+#include "browsers/cui/calendartype.h"
+#include "browsers/cui/graphicsgrabber.h"
+#include "browsers/cui/textgrabberdlg.h"
+#include "editors/cui/gettext.h"
 #include "editors/cui/publinkdlg.h"
 #include "editors/cui/treectrl.h"
 
@@ -67,6 +72,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -601,16 +607,19 @@ TEST_F(AppViewTest, KeysTypedBehindTheEscapeThatEndsEditingAreDropped) {
 
 } // namespace
 
+// The content the build writes, installed and read by the repository.
+static void UseStarterContent() {
+    testdata::InstallStarterContent(QN_CONTENT_DIR);
+    rep_UnregisterRepository();
+    rep_RegisterRepository();
+}
+
 // --- putting objects on the page and arranging them ---
 
 class AppViewObjectsTest : public AppViewTest {
 protected:
     // The built-in drawings other than the background rectangle come with the content.
-    static void SetUpTestSuite() {
-        testdata::InstallStarterContent(QN_CONTENT_DIR);
-        rep_UnregisterRepository();
-        rep_RegisterRepository();
-    }
+    static void SetUpTestSuite() { UseStarterContent(); }
     ui_CommandUpdate State(std::uint32_t command) {
         ui_CommandUpdate update;
         EXPECT_TRUE(m_view->HandleUpdate(command, update)) << command;
@@ -1014,6 +1023,26 @@ TEST_F(AppViewPagesTest, DeletingSeveralPagesRemovesExactlyTheChosenOnes) {
     }
 }
 
+TEST_F(AppViewPagesTest, StopWhileDeletingKeepsThePagesDeletedSoFarEachAnUndoableStep) {
+    ASSERT_NE(m_view, nullptr);
+    ASSERT_TRUE(Cursor().CanAddCanvas());
+    while (Pages().size() < 5)
+        ASSERT_TRUE(Controller().AddPage());
+    const auto before = Pages();
+    const auto undoBefore = Controller().GetUndoNames().size();
+    int steps = 0;
+    const auto previous = CProgressWnd::SetStepHook([&](CProgressWnd& progress) {
+        // The bar is placed at 0, then advances once the first chosen page went.
+        if (++steps == 2)
+            progress.Cancel();
+    });
+    EXPECT_TRUE(m_view->DeletePages({1, 2, 3}));
+    CProgressWnd::SetStepHook(previous);
+    EXPECT_EQ(Pages(), (std::vector<typ_GUID>{before[0], before[2], before[3], before[4]}));
+    EXPECT_EQ(Controller().GetUndoNames().size(), undoBefore + 1);
+    EXPECT_EQ(Context().GetRedrawLockCount(), 0);
+}
+
 TEST_F(AppViewPagesTest, AThrowingStepLeavesTheWindowUpdatesUnlocked) {
     ASSERT_NE(m_view, nullptr);
     ASSERT_TRUE(Cursor().CanAddCanvas());
@@ -1102,6 +1131,254 @@ TEST_F(AppViewPagesTest, TheDefaultStartupProjectIsTheSavedProjectAndStopsTheSel
     uip_OptionsProfile::SetDefaultStartDoc("");
     uip_OptionsProfile::SetDisplaySelectProjectDlg(true);
     m_view->GetProject()->SetFilename(wxString());
+}
+
+TEST_F(AppViewPagesTest, RenamingALayerIsRefusedOnlyForAnotherLayersName) {
+    ASSERT_NE(m_view, nullptr);
+    const aim_SeamGuard menus{ui_SetPopupMenuHook, [](std::uint32_t, wxPoint) {}};
+    std::vector<std::string> messages;
+    const aim_SeamGuard boxes{ui_SetMessageBoxHook, [&](const ui_MessageBoxRequest& request) {
+                                  messages.push_back(request.text);
+                                  return int(ui_kIdOk);
+                              }};
+    ASSERT_TRUE(Controller().AddLayer("Name"));
+    ASSERT_TRUE(Controller().AddLayer("Other"));
+    const auto nameAt = [&](std::int16_t index) {
+        auto layers = prs_Resolve(Cursor().GetCurrent(guid_PageType))->GetChildren();
+        typ_String name;
+        if (layers.MoveTo(index))
+            xtp_GetStringProperty(layers.GetCurrent(), pk_name, name);
+        return name;
+    };
+    std::int16_t other = -1;
+    for (std::int16_t i = 0; i < 3 && other < 0; ++i)
+        other = nameAt(i) == "Other" ? i : std::int16_t(-1);
+    ASSERT_GE(other, 0);
+    const struct {
+        const char* typed;
+        const char* after;
+        bool refused;
+    } cases[] = {
+        {" Name ", "Other", true},
+        {"Other", "Other", false}, // its own name
+        {" Fresh\t", "Fresh", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        messages.clear();
+        m_view->OnLayerTabMenu(other);
+        app_test::ModalAnswer<cui_GetTextGeneric> answer([&](cui_GetTextGeneric& dialog) {
+            auto* edit = dynamic_cast<wxTextCtrl*>(dialog.GetControl(5721));
+            ASSERT_NE(edit, nullptr);
+            edit->SetValue(c.typed);
+            app_test::PressControl(dialog, 1);
+        });
+        ASSERT_TRUE(m_view->HandleCommand(302));
+        ASSERT_TRUE(answer.Answered());
+        EXPECT_EQ(nameAt(other), c.after);
+        EXPECT_EQ(messages, c.refused ? std::vector<std::string>{"This layer name has already "
+                                                                 "been used."}
+                                      : std::vector<std::string>{});
+    }
+}
+
+// Projects of the installed blank layouts.
+class AppViewLayoutPagesTest : public AppViewPagesTest {
+protected:
+    static void SetUpTestSuite() { UseStarterContent(); }
+    // Replaces the fixture's project by a new one of the blank layout, opened as the start-up
+    // project is.
+    bool OpenStarter(std::size_t layout) {
+        App().GetDocManager()->CloseDocuments(true);
+        m_view = nullptr;
+        uip_OptionsProfile::SetDisplaySelectProjectDlg(false);
+        uip_OptionsProfile::SetDefaultStartDoc("*" + testdata::StarterBlankLayouts()[layout].id);
+        App().m_firstDocument = true;
+        const bool opened = App().NewProject();
+        App().m_firstDocument = false;
+        uip_OptionsProfile::SetDefaultStartDoc("");
+        uip_OptionsProfile::SetDisplaySelectProjectDlg(true);
+        if (opened)
+            m_view = dynamic_cast<QN_View*>(App().GetActiveDocument()->GetFirstView());
+        if (m_view) {
+            m_view->GetWindow()->SetClientSize(400, 600);
+            m_view->OnSize({400, 600});
+        }
+        return m_view != nullptr;
+    }
+    static typ_DateTime Date(int y, unsigned m, unsigned d) {
+        using namespace std::chrono;
+        return typ_DateTime(sys_days(year(y) / month(m) / day(d)));
+    }
+    typ_DateTime StoredStart() {
+        tpl_Data data;
+        typ_DateTime start, end;
+        auto* type = Model().GetTemplate().GetObject();
+        return type && type->GetTemplateData(Model(), data) && data.GetDates(start, end)
+                   ? start
+                   : typ_DateTime();
+    }
+
+    std::vector<std::string> m_messages;
+    int m_answer = ui_kIdOk;
+    const aim_SeamGuard m_boxes{ui_SetMessageBoxHook, [this](const ui_MessageBoxRequest& r) {
+                                    m_messages.push_back(r.caption + ": " + r.text);
+                                    return m_answer;
+                                }};
+};
+
+TEST_F(AppViewLayoutPagesTest, ACalendarAsksItsDatesOnBlankPageAndCancelAddsNothing) {
+    ASSERT_TRUE(OpenStarter(3));
+    ASSERT_TRUE(m_view->IsCalendarProject());
+    const auto before = Pages().size();
+    const struct {
+        std::uint32_t button;
+        std::size_t added;
+    } cases[] = {{2, 0}, {1, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        bool asked = false;
+        app_test::ModalAnswer<cui_CalendarType> answer([&](cui_CalendarType& dialog) {
+            asked = true;
+            dialog.SelectDay(Date(2027, 5, 12));
+            app_test::PressControl(dialog, c.button);
+        });
+        ASSERT_TRUE(State(5788).enabled);
+        ASSERT_TRUE(m_view->HandleCommand(5788));
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(Pages().size(), before + c.added);
+        EXPECT_EQ(Context().GetRedrawLockCount(), 0);
+    }
+    EXPECT_EQ(StoredStart().GetOleDate(), Date(2027, 5, 12).GetOleDate());
+}
+
+TEST_F(AppViewLayoutPagesTest, ChangeCalendarDateRebuildsTheMonthAndEitherCancelKeepsIt) {
+    ASSERT_TRUE(OpenStarter(3));
+    const auto settings = Model().GetSettingsObject();
+    ASSERT_TRUE(prs_SetShortByProxy(settings, pk_templatedata1, 2)); // a month per page
+    ASSERT_TRUE(prs_SetBoolByProxy(settings, pk_convertable, true));
+    // The layout's template: a day-number model and the grid the days fill.
+    const auto prototype =
+        doc_GetFirstChild(tpl_GetRootChild(Model(), tpl_RootChildKind::PrototypeHolder));
+    prs_ObjectProxy templateLayer;
+    for (const auto& layer : prs_GetChildHandles(doc_GetFirstChild(prototype)))
+        if (!doc_HasReservedSubtype(layer))
+            templateLayer = layer;
+    ASSERT_TRUE(templateLayer.GetBroker());
+    const struct {
+        std::int16_t type;
+        const char* text;
+        std::int32_t y, width, height;
+    } templates[] = {{2, "1", 0, 2000, 2000}, {21, "", 10000, 75000, 90000}};
+    for (const auto& t : templates) {
+        const auto content = tpl_CreateNamedObject(Model(), "text");
+        prs_SetStringByProxy(content, pk_text, t.text);
+        const auto site = tpl_CreateSite(Model(), templateLayer, content, -1);
+        prs_SetShortByProxy(site, pk_calendarobjecttype, t.type);
+        for (const auto& [key, value] : {std::pair{pk_xpos, 0}, {pk_ypos, t.y},
+                                         {pk_width, t.width}, {pk_height, t.height}})
+            prs_SetLongByProxy(site, key, value);
+    }
+    // The day numbers on the first page.
+    const std::function<std::size_t(const prs_ObjectProxy&)> days =
+        [&](const prs_ObjectProxy& parent) {
+            std::size_t count = 0;
+            for (const auto& child : prs_GetChildHandles(parent)) {
+                std::int16_t type = -1;
+                prs_GetShortByProxy(child, pk_calendarobjecttype, type);
+                count += (type == 2 ? 1 : 0) + days(child);
+            }
+            return count;
+        };
+    ASSERT_TRUE(State(287).enabled);
+    const struct {
+        const char* name;
+        int warning;          // the answer to the warning before the dates
+        std::uint32_t button; // in the dates dialog; 0: not shown
+        typ_DateTime day;
+        std::size_t days; // afterwards
+    } cases[] = {
+        {"February", ui_kIdOk, 1, Date(2024, 2, 1), 29},
+        {"warning cancelled", ui_kIdCancel, 0, Date(2024, 3, 1), 29},
+        {"dates cancelled", ui_kIdOk, 2, Date(2024, 3, 1), 29},
+        {"March", ui_kIdOk, 1, Date(2024, 3, 1), 31},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_messages.clear();
+        m_answer = c.warning;
+        int kind = -1;
+        const typ_DateTime stored = StoredStart();
+        app_test::ModalAnswer<cui_CalendarType> answer([&](cui_CalendarType& dialog) {
+            kind = dialog.GetKind();
+            dialog.SelectDay(c.day);
+            app_test::PressControl(dialog, c.button);
+        });
+        ASSERT_TRUE(m_view->HandleCommand(287));
+        ASSERT_EQ(m_messages.size(), 1u);
+        EXPECT_EQ(m_messages[0].substr(0, m_messages[0].find(':')), "Change Calendar Date");
+        EXPECT_EQ(answer.Answered(), c.button != 0);
+        if (c.button) {
+            EXPECT_EQ(kind, 2);
+        }
+        EXPECT_EQ(days(Model().GetFirstCanvas()), c.days);
+        if (c.button == 1) {
+            EXPECT_EQ(StoredStart().GetMonth(), c.day.GetMonth());
+        } else {
+            EXPECT_EQ(StoredStart().GetOleDate(), stored.GetOleDate());
+        }
+    }
+}
+
+TEST_F(AppViewLayoutPagesTest, FewerItemsOnTheSheetAskFirstAndCancelChangesNothing) {
+    ASSERT_TRUE(OpenStarter(6)); // labels, three across and ten down
+    const auto perSheet = [&] {
+        tpl_LayoutInfo layout;
+        Model().GetTemplate().GetObject()->GetLayoutInfo(Model(), layout, false);
+        return layout.facesPerCanvas;
+    };
+    const auto faces = [&] { return prs_GetChildHandles(Model().GetFirstCanvas()).size(); };
+    ASSERT_EQ(perSheet(), 30);
+    const struct {
+        const char* across; // typed; null types nothing
+        int answer;
+        bool asked;
+        bool submitted;
+        std::int32_t perSheet;
+    } cases[] = {
+        {nullptr, ui_kIdOk, false, false, 30},
+        {"2", ui_kIdCancel, true, false, 30},
+        {"2", ui_kIdOk, true, true, 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.across ? c.across : "nothing typed");
+        m_messages.clear();
+        m_answer = c.answer;
+        const auto undoBefore = Controller().GetUndoNames().size();
+        app_test::ModalAnswer<cui_FaceDimensionsDlg> answer([&](cui_FaceDimensionsDlg& dialog) {
+            if (c.across) {
+                auto* across = dynamic_cast<wxTextCtrl*>(dialog.GetControl(5561));
+                ASSERT_NE(across, nullptr);
+                across->SetValue(c.across);
+                wxFocusEvent leave(wxEVT_KILL_FOCUS, across->GetId());
+                leave.SetEventObject(across);
+                across->GetEventHandler()->ProcessEvent(leave);
+            }
+            app_test::PressControl(dialog, 1);
+        });
+        EXPECT_EQ(m_view->EditDimensions(), c.submitted);
+        ASSERT_TRUE(answer.Answered());
+        ASSERT_EQ(m_messages.size(), c.asked ? 1u : 0u);
+        if (c.asked) {
+            EXPECT_EQ(m_messages[0].substr(0, m_messages[0].find('\r')),
+                      "Please Verify: You are about to create a project which has fewer items on "
+                      "it.");
+        }
+        EXPECT_EQ(Controller().GetUndoNames().size(), undoBefore + (c.submitted ? 1 : 0));
+        // The stored count is the count of items on the sheet.
+        EXPECT_EQ(perSheet(), c.perSheet);
+        EXPECT_EQ(faces(), static_cast<std::size_t>(c.perSheet));
+    }
 }
 
 namespace {
@@ -1265,6 +1542,73 @@ TEST_F(AppViewFormatTest, TabsOpenForTheViewAndCancelSubmitsNothing) {
     Run(340);
     EXPECT_EQ(driver.GetShown(), 1);
     EXPECT_EQ(Controller().GetUndoNames().size(), undoBefore);
+}
+
+TEST_F(AppViewFormatTest, FontAndSizeApplyToTheTextOfAnEditedBodyText) {
+    ASSERT_NE(m_view, nullptr);
+    SelectAll({AddSite()});
+    EXPECT_FALSE(State(5815).enabled) << "a picture has no font";
+    Run(5800);
+    ASSERT_TRUE(IsEditingText());
+    for (const char c : std::string("Hi"))
+        SendKey(wxEVT_CHAR, c, c);
+    EXPECT_TRUE(State(5815).enabled);
+    EXPECT_TRUE(State(5816).enabled);
+}
+
+TEST_F(AppViewFormatTest, EditOnATitleOpensTheTextPickerWithItsTextAndOkSubmitsOneEdit) {
+    ASSERT_NE(m_view, nullptr);
+    const auto site = AddTitle("Hello", true);
+    const struct {
+        std::uint32_t button;
+        const char* after;
+    } cases[] = {{2, "Hello"}, {1, "Goodbye"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        Select(site);
+        ASSERT_TRUE(State(268).enabled);
+        const std::size_t undoBefore = Controller().GetUndoNames().size();
+        std::string shown, face;
+        app_test::ModalAnswer<CTextGrabberDlg> answer([&](CTextGrabberDlg& dialog) {
+            shown = dialog.GetEdit()->GetValue().utf8_string();
+            face = dialog.GetFontName();
+            dialog.GetEdit()->SetValue("Goodbye");
+            app_test::PressControl(dialog, c.button);
+        });
+        Run(268);
+        ASSERT_TRUE(answer.Answered());
+        EXPECT_EQ(shown, "Hello");
+        EXPECT_EQ(face, "DejaVu Serif");
+        typ_String text;
+        xtp_GetStringProperty(Content(site), pk_text, text);
+        EXPECT_EQ(text, c.after);
+        EXPECT_EQ(Controller().GetUndoNames().size(), undoBefore + (c.button == 1 ? 1 : 0));
+    }
+}
+
+TEST_F(AppViewFormatTest, EditOnAGraphicShowsTheGrabberReplacingItsKindOfGraphic) {
+    ASSERT_NE(m_view, nullptr);
+    Run(5802);
+    const auto site = LastChild();
+    ASSERT_EQ(doc_GetSiteContentType(site), guid_GraphicType);
+    const auto grabber = [] {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<CGraphicsGrabberDlg*>(window))
+                return dialog;
+        return static_cast<CGraphicsGrabberDlg*>(nullptr);
+    };
+    for (const std::int16_t kind : {3, 1}) {
+        SCOPED_TRACE(kind);
+        ASSERT_TRUE(prs_SetShortByProxy(Content(site), "graphictype", kind));
+        Select(site);
+        ASSERT_TRUE(State(268).enabled);
+        Run(268);
+        EXPECT_TRUE(App().IsGraphicsGrabberVisible());
+        ASSERT_NE(grabber(), nullptr);
+        EXPECT_EQ(grabber()->GetGraphicType(), kind);
+        EXPECT_FALSE(grabber()->IsInsertNew()) << "it replaces the selected graphic";
+        App().ShowHideGraphicsGrabber(true);
+    }
 }
 
 } // namespace

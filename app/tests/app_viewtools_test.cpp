@@ -42,6 +42,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -223,6 +224,33 @@ TEST_F(AppViewExportTest, ExportObjectsNeedsASelectionAndWritesItToAPicture) {
     m_paths.push_back(nowhere);
     EXPECT_TRUE(Router().Send(200));
     EXPECT_TRUE(Shown("Failed to export the file \"" + nowhere + "\""));
+}
+
+TEST_F(AppViewExportTest, ExportObjectsWritesAPngWhenThatTypeIsChosenInTheDialog) {
+    ASSERT_NE(m_view, nullptr);
+    AddTitle("Hello");
+    const aim_SeamGuard shown{ui_SetFileDialogHook, ui_FileDialogHook{}};
+    // Without an extension typed, the chosen type alone decides the format.
+    const std::filesystem::path picture = m_folder.Path() / "chosen";
+    std::string type;
+    ModalAnswer<ui_FilePanelDialog> answer([&](ui_FilePanelDialog& dialog) {
+        dialog.SelectFilter(2); // PNG, 24 bits (the first type is JPEG)
+        type = dialog.GetFilterIndex() == 2 ? "PNG" : "not chosen";
+        dialog.SelectPath(picture.string());
+        dialog.PressOk();
+    });
+    EXPECT_TRUE(Router().Send(200));
+    ASSERT_TRUE(answer.Answered());
+    EXPECT_EQ(type, "PNG");
+    EXPECT_TRUE(m_messages.empty()) << m_messages.front();
+    std::filesystem::path written = picture;
+    if (!std::filesystem::exists(written))
+        written += ".png";
+    std::ifstream file(written, std::ios::binary);
+    ASSERT_TRUE(file) << written;
+    std::string signature(8, '\0');
+    file.read(signature.data(), 8);
+    EXPECT_EQ(signature, std::string("\x89PNG\r\n\x1a\n", 8));
 }
 
 TEST_F(AppViewExportTest, SpellingOverAGroupChecksEachTitleOnceThenSays160) {
