@@ -12,6 +12,7 @@
 #include "platform/res/module.h"
 #include "platform/shell/help.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/text.h"
 #include "view/print/pagerenderer.h"
 
 #include <wx/button.h>
@@ -40,10 +41,6 @@ constexpr std::uint32_t kTabControl = 146;
 constexpr std::uint32_t kPageSetupName = 194;
 constexpr std::uint32_t kOptionsName = 195;
 constexpr gfx_Color kWorkspace{128, 128, 128};
-
-wxString FromCp1252(const std::string& text) {
-    return wxString::FromUTF8(os_Cp1252ToUtf8(text));
-}
 
 void RegisterTabControl() {
     static const bool registered = [] {
@@ -147,7 +144,7 @@ void app_PanelWindow::ShowState(const app_PanelControls& controls) {
             continue;
         if (window->IsEnabled() != state.enabled)
             window->Enable(state.enabled);
-        const wxString text = FromCp1252(state.text);
+        const wxString text = ui_Shown(state.text);
         if (auto* edit = dynamic_cast<wxTextCtrl*>(window)) {
             if (state.hasText && edit->GetValue() != text)
                 edit->ChangeValue(text);
@@ -264,8 +261,8 @@ bool app_PrintPreviewView::Create(wxWindow* parent) {
     if (m_tabs->GetPageCount() != 2) {
         m_tabs->DeleteAllPages();
         m_tabs->AddPage(m_pageSetupWindow,
-                        FromCp1252(app_BasicApplication::LoadString(kPageSetupName)));
-        m_tabs->AddPage(m_optionWindow, FromCp1252(app_BasicApplication::LoadString(kOptionsName)));
+                        ui_Shown(app_BasicApplication::LoadString(kPageSetupName)));
+        m_tabs->AddPage(m_optionWindow, ui_Shown(app_BasicApplication::LoadString(kOptionsName)));
     }
     m_tabs->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this](wxBookCtrlEvent& event) {
         m_currentTab = event.GetSelection() == 1 ? 1 : 0;

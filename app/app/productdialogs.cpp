@@ -8,9 +8,9 @@
 
 #include "app/app/application.h"
 
-#include "platform/os/codepage.h"
 #include "platform/res/resource.h"
 #include "platform/ui/picture.h"
+#include "platform/ui/text.h"
 
 namespace {
 
@@ -23,10 +23,6 @@ constexpr std::uint32_t kSellupName = 28019;
 constexpr int kOk = 1;
 constexpr int kCreditsButton = 70;
 constexpr int kSplashTimer = 101;
-
-wxString Text(const typ_String& text) {
-    return wxString::FromUTF8(os_Cp1252ToUtf8(text));
-}
 
 void SetText(ui_Dialog& dialog, std::uint32_t id, const wxString& text) {
     if (auto* edit = dynamic_cast<wxTextCtrl*>(dialog.GetControl(id))) {
@@ -116,9 +112,9 @@ bool QN_AboutDialog::Create(wxWindow* parent) {
         if (image.IsOk())
             icon->SetBitmap(wxBitmap(image));
     }
-    SetText(*this, 66, Text(app_BasicApplication::LoadString(46)));
+    SetText(*this, 66, ui_Shown(app_BasicApplication::LoadString(46)));
     SetText(*this, 67, kQnVersionText);
-    SetText(*this, 68, Text(app_BasicApplication::LoadString(47)));
+    SetText(*this, 68, ui_Shown(app_BasicApplication::LoadString(47)));
     Bind(
         wxEVT_BUTTON,
         [this](wxCommandEvent&) {
@@ -149,7 +145,7 @@ bool QN_CreditsDialog::Create(wxWindow* parent) {
     tabs.Add(stop * 254 / 96);
     style.SetTabs(tabs);
     edit->SetDefaultStyle(style);
-    edit->SetValue(Text(text));
+    edit->SetValue(ui_Shown(text));
     edit->SetEditable(false);
     edit->SetSelection(0, 0);
     edit->SetInsertionPoint(0);

@@ -2,10 +2,10 @@
 
 #include "app/app/application.h"
 #include "core/reg/profiles.h"
-#include "platform/os/codepage.h"
 #include "platform/ui/font.h"
 #include "platform/ui/system.h"
 #include "platform/ui/textlayout.h"
+#include "platform/ui/text.h"
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -34,10 +34,6 @@ const wxPoint kDefaultPlace(14, 14);
 CProgressWnd::StepHook& Hook() {
     static CProgressWnd::StepHook hook;
     return hook;
-}
-
-wxString Shown(const typ_String& cp1252) {
-    return wxString::FromUTF8(os_Cp1252ToUtf8(cp1252));
 }
 
 wxWindow* MainWindow() {
@@ -116,7 +112,7 @@ bool CProgressWnd::CreateWindowAndControls(wxWindow* parent, const typ_String& t
     auto* window = new wxFrame();
     // Its events are its own: none reaches the main window's command routing.
     window->SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
-    if (!window->Create(parent, wxID_ANY, Shown(title), wxPoint(0, 0), wxSize(kWidth, kHeight),
+    if (!window->Create(parent, wxID_ANY, ui_Shown(title), wxPoint(0, 0), wxSize(kWidth, kHeight),
                         style)) {
         delete window;
         return false;
@@ -131,7 +127,7 @@ bool CProgressWnd::CreateWindowAndControls(wxWindow* parent, const typ_String& t
                               wxST_NO_AUTORESIZE | wxALIGN_LEFT);
     m_bar = new wxGauge(m_window, kBarId, 100, provisional, small,
                         wxGA_HORIZONTAL | (smooth ? wxGA_SMOOTH : 0));
-    m_button = new wxButton(m_window, kCancelId, Shown(m_cancelText), provisional, small);
+    m_button = new wxButton(m_window, kCancelId, ui_Shown(m_cancelText), provisional, small);
     m_button->SetFont(m_font->GetWxFont());
     m_text->SetFont(m_font->GetWxFont());
     m_window->Bind(wxEVT_BUTTON, &CProgressWnd::OnStop, this, kCancelId);
@@ -226,7 +222,7 @@ std::int32_t CProgressWnd::SetProgressPos(std::int32_t position) {
     if (percent != m_lastPercent) {
         m_lastPercent = percent;
         m_window->SetTitle(
-            Shown(typ_Format(app_BasicApplication::LoadString(kTitleFormat), {m_title, percent})));
+            ui_Shown(typ_Format(app_BasicApplication::LoadString(kTitleFormat), {m_title, percent})));
     }
     const std::int32_t previous = m_lower + m_bar->GetValue();
     m_bar->SetValue(static_cast<int>(std::clamp<std::int64_t>(
@@ -249,7 +245,7 @@ bool CProgressWnd::SetMessage(std::string_view format, std::initializer_list<typ
     typ_String text = typ_Format(format, args);
     if (text.size() > kMessageLimit)
         text.resize(kMessageLimit);
-    m_text->SetLabelText(Shown(text));
+    m_text->SetLabelText(ui_Shown(text));
     return true;
 }
 
