@@ -77,6 +77,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <wx/choicdlg.h>
 #include <wx/docview.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
@@ -1950,9 +1951,18 @@ TEST_F(AppScanTest, NoDeviceIsToldAndACancelledOrImpossibleScanEndsQuietly) {
     m_sane.SetTestBackend(false);
     ASSERT_EQ(Scan(), 1u);
     EXPECT_EQ(m_messages[0], "No TWAIN, image acquisition devices are installed on your system.");
+    // Cancelling the choice between two devices. (A read the test backend answers with
+    // "cancelled" is not used: the backend then kills its reader thread asynchronously, which
+    // deadlocks now and then inside the C library.)
     m_sane.SetTestBackend(true);
-    m_sane.Write({"number_of_devices 1", "read-status-code \"SANE_STATUS_CANCELLED\""});
-    EXPECT_EQ(Scan(), 0u);
+    m_sane.Write({"number_of_devices 2"});
+    {
+        app_test::ModalAnswer<wxSingleChoiceDialog> cancel(
+            [](wxSingleChoiceDialog& dialog) { dialog.EndModal(wxID_CANCEL); });
+        EXPECT_EQ(Scan(), 0u);
+        EXPECT_TRUE(cancel.Answered());
+    }
+    EXPECT_EQ(LayerCount(), count);
     // Without the imported-graphics folder a kept scan has nowhere to go.
     m_sane.Write({"number_of_devices 1"});
     xtp_SettingsGroup::SetBool(xtp_SettingsGroup::kImportCopyFlag, false);
