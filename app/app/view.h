@@ -160,6 +160,8 @@ public:
     virtual std::int32_t GetColorGraphicMenuId() const { return 119; }
     virtual std::int32_t GetBodyTextMenuId() const { return 344; }
     virtual std::int32_t GetGroupMenuId() const { return 122; }
+    // The small icon of the quote picker.
+    virtual std::uint32_t GetQuoteIconId() const { return 4220; }
 
     // --- putting objects on the page and arranging them ---
     // Inserts the repository's built-in drawing on the current layer, named with the string; the
@@ -302,6 +304,9 @@ private:
     // The client point lies outside the layer frame's window.
     bool IsOutsideLayerFrame(std::int32_t x, std::int32_t y) const;
     void AddPhotoCommands();
+    // Insert Quote: the picked quotation as title or body text in the default font.
+    void AddQuoteCommand();
+    void InsertQuote();
     // The string's text, its "%s" replaced by name, for a menu item.
     static std::string MenuText(std::uint32_t id, const typ_String& name);
     // The project's controller while the view has a context; null otherwise.
