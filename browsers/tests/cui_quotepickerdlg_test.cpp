@@ -5,6 +5,7 @@
 
 #include "browsers/tests/browsers_world.h"
 #include "browsers/tests/modaltest.h"
+#include "browsers/uic/collectionsmanager.h"
 
 #include "core/reg/profiles.h"
 #include "editors/cui/textlistbox.h"
@@ -16,6 +17,8 @@
 #include <wx/app.h>
 #include <wx/choice.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/toplevel.h>
 
 #include <algorithm>
 #include <string>
@@ -342,6 +345,30 @@ TEST_F(CuiQuotePickerDlg, ATreeQueryWithoutAnswerLeavesTheDialogEmpty) {
     EXPECT_TRUE(Listed().empty());
     EXPECT_EQ(Status(), "");
     EXPECT_FALSE(InsertEnabled());
+}
+
+TEST_F(CuiQuotePickerDlg, AfterTheContentPacksDialogTheModeIsLoadedAgain) {
+    CQuotePickerDlg& dialog = Open(true);
+    SelectItem("Wedding");
+    const auto trees = [this] {
+        return std::count(m_counting->Calls().begin(), m_counting->Calls().end(), "QuoteCategory");
+    };
+    EXPECT_EQ(trees(), 1);
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* packs = dynamic_cast<uic_CollectionsManager*>(window);
+                packs && packs->IsModal()) {
+                Press(*packs, kCancel);
+                return;
+            }
+        timer.StartOnce(20);
+    });
+    timer.StartOnce(50);
+    dialog.ContentPacks();
+    EXPECT_EQ(trees(), 2);
+    EXPECT_EQ(SelectedItem(), "Wedding");
+    EXPECT_EQ(Listed().size(), 2u);
 }
 
 // A prompt that refuses and tells it was asked.
