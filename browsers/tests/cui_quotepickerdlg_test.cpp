@@ -11,6 +11,7 @@
 #include "editors/cui/textlistbox.h"
 #include "editors/cui/treectrl.h"
 #include "platform/ui/screenshot.h"
+#include "platform/ui/system.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +134,7 @@ public:
             m_dialog->Destroy();
         m_dialog = nullptr;
         wxTheApp->ProcessIdle();
+        ui_SetScreenSizeForTests(wxDefaultSize);
         BrowsersWorld::TearDown();
     }
 
@@ -315,6 +317,7 @@ TEST_F(CuiQuotePickerDlg, TheModeAndItemComeBackWhenTheDialogIsMadeAgain) {
                 m_dialog = &dialog;
                 dialog.SelectMode(2);
                 SelectItem("Horace");
+                dialog.SetSize(620, 430);
                 Press(dialog, kCancel);
             });
         m_dialog = nullptr;
@@ -327,6 +330,10 @@ TEST_F(CuiQuotePickerDlg, TheModeAndItemComeBackWhenTheDialogIsMadeAgain) {
     EXPECT_EQ(dynamic_cast<wxChoice*>(dialog.GetControl(5251))->GetSelection(), 2);
     EXPECT_EQ(SelectedItem(), "Horace");
     EXPECT_EQ(Listed(), (std::vector<std::string>{"Carpe diem"}));
+    EXPECT_EQ(dialog.GetSize(), wxSize(620, 430));
+    // On a screen of another size the window keeps the template's size.
+    ui_SetScreenSizeForTests(wxSize(800, 600));
+    EXPECT_NE(Open().GetSize(), wxSize(620, 430));
 }
 
 TEST_F(CuiQuotePickerDlg, AStoredModeOutOfRangeStartsWithOccasions) {
