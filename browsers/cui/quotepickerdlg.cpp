@@ -185,10 +185,16 @@ bool CQuotePickerDlg::Build() {
         event.Skip();
         Activate(event.GetActive());
     });
-    // The layout puts the tree back at its template place; the filter edit moves it again.
+    // The layout puts the tree back at its template place; the filter edit moves it again. The
+    // list fills itself again at a new width and loses its selection: the chosen one comes back.
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         event.Skip();
-        CallAfter([this] { PlaceTree(); });
+        CallAfter([this] {
+            PlaceTree();
+            if (m_chosenIndex >= 0 && m_chosenIndex < m_list->GetCount() &&
+                m_list->GetSelection() == wxNOT_FOUND)
+                m_list->SetSelection(m_chosenIndex);
+        });
     });
     m_list->Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) { UpdateSelection(); });
     m_list->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) { Insert(true); });
@@ -417,7 +423,8 @@ void CQuotePickerDlg::OnFilterText() {
 
 void CQuotePickerDlg::UpdateSelection() {
     const int selected = m_list->GetSelection();
-    if (selected == wxNOT_FOUND || selected >= m_list->GetCount()) {
+    m_chosenIndex = selected < m_list->GetCount() ? selected : wxNOT_FOUND;
+    if (m_chosenIndex == wxNOT_FOUND) {
         m_chosen.clear();
         SetStatus({});
         EnableInsert(false);

@@ -95,6 +95,7 @@ private:
     typ_String m_selectedId;     // GUID text of the selected tree item
     typ_String m_lastSearchedId; // GUID text of the item last searched
     typ_String m_chosen;
+    int m_chosenIndex = -1; // the list item the chosen text is of
     bool m_asTitle = true;
     typ_String m_quoteOf; // "Quote %d of %d"
     typ_String m_working;

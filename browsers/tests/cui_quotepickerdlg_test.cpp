@@ -229,6 +229,11 @@ TEST_F(CuiQuotePickerDlg, AQuotationOfTwoLinesInsertsItsFirstAndOneLineInsertsWh
         EXPECT_EQ(dialog.GetChosenText(), test.chosen);
         EXPECT_EQ(Status(), test.status);
     }
+    // A wider window fills the list again; the chosen quotation stays selected.
+    dialog.SetSize(dialog.GetSize() + wxSize(120, 0));
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_EQ(dialog.GetList()->GetSelection(), 0);
+    EXPECT_EQ(Status(), "Quote 1 of 2");
     ChooseQuote(wxNOT_FOUND);
     EXPECT_EQ(Status(), "");
     EXPECT_FALSE(InsertEnabled());
