@@ -28,6 +28,7 @@ public:
     std::int32_t GetColorGraphicMenuId() const override { return 28108; }
     std::int32_t GetBodyTextMenuId() const override { return 28104; }
     std::int32_t GetGroupMenuId() const override { return 28102; }
+    std::uint32_t GetQuoteIconId() const override { return 28113; }
 
     // The placement flags every selected object allows (0x4000: any object has it); false with
     // nothing selected.

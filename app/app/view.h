@@ -161,6 +161,8 @@ public:
     virtual std::int32_t GetColorGraphicMenuId() const { return 119; }
     virtual std::int32_t GetBodyTextMenuId() const { return 344; }
     virtual std::int32_t GetGroupMenuId() const { return 122; }
+    // The small icon of the quote picker.
+    virtual std::uint32_t GetQuoteIconId() const { return 4220; }
 
     // --- putting objects on the page and arranging them ---
     // Inserts the repository's built-in drawing on the current layer, named with the string; the
@@ -330,6 +332,9 @@ private:
     void RestorePhotoItem(PhotoMenuSlot& slot);
     // The menu is one of the menus (or submenus) of this view's frame's or the main window's bar.
     bool IsMenuBarMenu(const wxMenu* menu) const;
+    // Insert Quote: the picked quotation as title or body text in the default font.
+    void AddQuoteCommand();
+    void InsertQuote();
     // The string's text, its "%s" replaced by name, for a menu item.
     static std::string MenuText(std::uint32_t id, const typ_String& name);
     // The project's controller while the view has a context; null otherwise.

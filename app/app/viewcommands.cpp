@@ -204,6 +204,7 @@ void app_BasicView::AddCommands() {
     AddToolCommands();
     AddEditCommands();
     AddPhotoCommands();
+    AddQuoteCommand();
 }
 
 app_ViewPrinting& app_BasicView::GetPrinting() {

@@ -20,6 +20,7 @@ namespace {
 
 constexpr const char* kGraphicKind = "615C3251-2524-11d4-B675-00105AAA78C9";
 constexpr const char* kUserCatalogueKind = "615C3251-2524-11d4-B675-00105AAA78C7";
+constexpr const char* kQuotesKind = "615C3251-2524-11d4-B675-00105AAA78C8";
 
 std::string Braced(const std::string& id) {
     return "{" + id + "}";
@@ -69,6 +70,14 @@ void BrowsersWorld::WritePack(const PackDescription& pack, const PackContents& c
     const std::filesystem::path folder = m_folder / pack.name;
     std::filesystem::create_directories(folder);
     testdata::WriteCatalogue(Catalogue(pack, contents), folder.string());
+    if (!contents.quotes.quotes.empty()) {
+        testdata::CatalogueDescription quotes = contents.quotes;
+        quotes.kind = testdata::CatalogueKind::Quotes;
+        if (quotes.volumes.empty())
+            quotes.volumes = {{1, Derived(pack.id, 'D')}};
+        std::filesystem::create_directories(folder / "quotes");
+        testdata::WriteCatalogue(quotes, (folder / "quotes").string(), "quotes");
+    }
 
     cph_ContentPack file;
     file.id = Braced(pack.id);
@@ -85,6 +94,9 @@ void BrowsersWorld::WritePack(const PackDescription& pack, const PackContents& c
     if (contents.userCatalogue)
         file.datastores.push_back({Braced(Derived(pack.id, 'F')), "ReadWriteGraphicsDatastore", "",
                                    kUserCatalogueKind, "user.db", volume});
+    if (!contents.quotes.quotes.empty())
+        file.datastores.push_back({Braced(Derived(pack.id, '9')), "QuotesDatastore", "",
+                                   kQuotesKind, "quotes/quotes.mgr", volume});
     const auto bytes = file.Write();
     const std::filesystem::path path = m_folder / (pack.name + ".cp");
     std::ofstream(path, std::ios::binary)

@@ -47,6 +47,9 @@ struct PackContents {
     std::vector<testdata::CatalogueCategory> categories; // empty: "Nature" and "Objects"
     bool userCatalogue = false; // a user catalogue "user.db" on the pack's volume as well
     std::vector<testdata::CatalogueItem> items; // added to the description's graphics
+    // Written as a quotes catalogue "quotes/quotes.mgr" on the pack's volume when it holds
+    // quotations.
+    testdata::CatalogueDescription quotes;
 };
 
 class BrowsersWorld : public RegTempRoots {

@@ -16,6 +16,7 @@
 #include "browsers/cui/importgraphicdlg.h"
 #include "browsers/cui/pagedialogs.h"
 #include "browsers/cui/prefssheet.h"
+#include "browsers/cui/quotepickerdlg.h"
 #include "browsers/cui/textgrabberdlg.h"
 #include "core/reg/registry.h"
 #include "core/typ/guids.h"
@@ -445,6 +446,7 @@ const std::map<std::string, DialogMaker>& Table() {
              dialog->SetText("Happy Birthday");
              return Built(dialog);
          }},
+        {"quote-picker", [](const Subject&) { return Built(new CQuotePickerDlg(4219, nullptr)); }},
     };
     return table;
 }
