@@ -18,8 +18,19 @@
 #include "platform/ui/screenshot.h"
 #include "platform/ui/system.h"
 #include "editors/cui/graphicprops.h"
+#include "interchange/clp/datatransfer.h"
+#include "interchange/clp/format.h"
+#include "interchange/clp/formatlist.h"
 #include "repository/rep/catalogueobject.h"
+#include "core/prs/accessors.h"
+#include "core/xtp/keys.h"
+#include "document/doc/cursormanager.h"
+#include "document/mre/documentobject.h"
+#include "repository/rep/graphic.h"
+#include "document/doc/treehelpers.h"
+#include "testdata/editorsworld.h"
 #include "testdata/manualtimers.h"
+#include "view/vcw/viewcontext.h"
 #include "testdata/photo.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +45,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -155,14 +167,24 @@ public:
         testdata::CatalogueItem banana = Item(kBanana, "banana", kNature, Png(50, 50));
         banana.keywords = {kRed};
         const std::vector<std::uint8_t> garbage(20, 0xA5);
+        testdata::CatalogueItem frame = Item(kFrame, "frame", kBorderRoot, Png(60, 40));
+        testdata::CatalogueItem sky = Item(kSky, "sky", kBackgroundRoot, Png(40, 60));
+        frame.file = "frame.png";
+        sky.file = "sky.png";
         contents.items = {Item(kApple, "apple", kNature, Png(64, 48)), banana,
-                          Item(kCherry, "cherry", kNature, garbage),
-                          Item(kFrame, "frame", kBorderRoot, Png(60, 40)),
-                          Item(kSky, "sky", kBackgroundRoot, Png(40, 60))};
+                          Item(kCherry, "cherry", kNature, garbage), frame, sky};
         PackDescription pack;
         pack.id = kPackOne;
         pack.name = "one";
         WritePack(pack, contents);
+        // The border's and the background's files are on the pack's volume.
+        for (testdata::CatalogueItem* item : {&frame, &sky}) {
+            // Of other shapes, so that only filling the page gives them one size.
+            const std::vector<std::uint8_t> bytes = item == &frame ? Png(60, 40) : Png(20, 50);
+            std::ofstream(m_folder / "one" / item->file, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()),
+                       static_cast<std::streamsize>(bytes.size()));
+        }
         PackDescription second;
         second.id = kPackTwo;
         second.name = "two";
@@ -580,6 +602,127 @@ TEST_F(CuiGraphicsGrabber, TheEndOfTheSessionDestroysTheWindowAndKeepsItsPlaceme
 TEST_F(CuiGraphicsGrabber, PrintPostsTheCatalogCommandToTheMainFrame) {
     browserstest::Press(*m_grabber, 5585);
     EXPECT_EQ(m_shell.posted, std::vector<std::int32_t>{198});
+}
+
+// The same with a generated project of one page in a view, whose own command controller takes
+// the inserts; the catalogue's graphics are the repository's own objects.
+class CuiGraphicsGrabberInProject : public CuiGraphicsGrabber {
+public:
+    void SetUp() override {
+        CuiGraphicsGrabber::SetUp();
+        m_world = std::make_unique<testdata::EditorsWorld>(1, 0);
+        UseRepositoryGraphics();
+    }
+    void UseRepositoryGraphics() {
+        m_graphicMaker.emplace(mre_SetClassMaker, mre_ObjectClass::GraphicObject,
+                               [](const typ_GUID& type) -> std::unique_ptr<prs_PersistentObject> {
+                                   return std::make_unique<rep_GraphicObjectImpl>(type, true);
+                               });
+    }
+    void TearDown() override {
+        if (m_grabber)
+            m_grabber->Destroy();
+        m_grabber = nullptr;
+        wxTheApp->ProcessIdle();
+        m_graphicMaker.reset();
+        m_world.reset();
+        CuiGraphicsGrabber::TearDown();
+    }
+    prs_ObjectProxy Layer() {
+        return m_world->GetView().GetCursorManager()->GetCurrent(guid_LayerType);
+    }
+    std::unique_ptr<testdata::EditorsWorld> m_world;
+    std::optional<aim_SeamGuard> m_graphicMaker;
+};
+
+TEST_F(CuiGraphicsGrabberInProject, AGraphicTheRepositoryCannotMakeInsertsNothing) {
+    m_graphicMaker.reset(); // the world's stand-in graphics are not the repository's
+    m_grabber->SetTarget(&m_world->GetController(), nullptr);
+    m_grabber->SetGraphicType(2);
+    SelectThumbnail("frame");
+    m_grabber->InsertSelected();
+    EXPECT_TRUE(prs_GetChildHandles(Layer()).empty());
+}
+
+TEST_F(CuiGraphicsGrabberInProject, ABackgroundFillsThePageBehindTheBorder) {
+    m_grabber->SetTarget(&m_world->GetController(), nullptr);
+    for (const auto& [type, graphic] : {std::pair{2, "frame"}, std::pair{3, "sky"}}) {
+        SCOPED_TRACE(graphic);
+        m_grabber->Show();
+        m_grabber->SetGraphicType(type);
+        SelectThumbnail(graphic);
+        ASSERT_TRUE(m_grabber->InsertSelected());
+    }
+    const prs_HandleList sites = prs_GetChildHandles(Layer());
+    ASSERT_EQ(sites.size(), 2u);
+    std::vector<std::string> order;
+    for (const prs_ObjectProxy& site : sites) {
+        prs_ObjectProxy content;
+        EXPECT_EQ(doc_GetSiteContent(site, content), guid_GraphicType);
+        order.push_back(content.GetGUID().GetString());
+        std::int32_t width = 0;
+        std::int32_t height = 0;
+        prs_GetLongByProxy(site, pk_width, width);
+        prs_GetLongByProxy(site, pk_height, height);
+        EXPECT_GT(width, 0);
+        EXPECT_GT(height, 0);
+    }
+    // Bottom first: the background went behind the border inserted before it.
+    EXPECT_EQ(order, (std::vector<std::string>{typ_GUID(kSky).GetString(),
+                                               typ_GUID(kFrame).GetString()}));
+    // Both fill the page alike, whatever their own shapes.
+    std::int32_t sizes[2][2] = {};
+    for (int i = 0; i < 2; ++i) {
+        prs_GetLongByProxy(sites[i], pk_width, sizes[i][0]);
+        prs_GetLongByProxy(sites[i], pk_height, sizes[i][1]);
+    }
+    EXPECT_EQ(sizes[0][0], sizes[1][0]);
+    EXPECT_EQ(sizes[0][1], sizes[1][1]);
+}
+
+// The desktop's drag and drop: a drag is kept and answered as a copy.
+class DragRecorder : public clp_ClipboardOwner {
+public:
+    bool SetClipboard(std::shared_ptr<clp_DataSource>) override { return false; }
+    std::int32_t DoDragDrop(std::shared_ptr<clp_DataSource> data, bool) override {
+        dragged.push_back(std::move(data));
+        return 1;
+    }
+    void Flush() override {}
+    std::vector<std::shared_ptr<clp_DataSource>> dragged;
+};
+
+TEST_F(CuiGraphicsGrabberInProject, ADraggedGraphicTravelsInItsPacksFormatAndDropsWithItsUniverse) {
+    DragRecorder desktop;
+    const aim_SeamGuard owner(clp_ClipboardOwner::Install, &desktop);
+    const typ_String before = clp_FormatList::Instance().GetCurrentFormatName();
+    doc_DocDocument& project = m_world->GetDocument();
+    clp_DataTransferImpl transfer(&project);
+    m_grabber->SetTarget(&m_world->GetController(), &transfer);
+    m_grabber->SetGraphicType(2);
+    SelectThumbnail("frame");
+    cui_Notify(*m_grabber->GetThumbnails(), cui_kThumbBeginDrag);
+    ASSERT_EQ(desktop.dragged.size(), 1u);
+    EXPECT_EQ(transfer.GetDocument(), &project) << "the transfer serves the project again";
+    EXPECT_TRUE(prs_GetChildHandles(Layer()).empty()) << "a drag alone changes nothing";
+
+    const typ_String format = clp_MakeUniverseFormatName(typ_GUID(kPackOne));
+    const clp_Format* universe = clp_FormatList::Instance().FindByName(format);
+    ASSERT_TRUE(universe);
+    EXPECT_EQ(clp_FormatList::Instance().GetCurrentFormatName(), format);
+    EXPECT_TRUE(desktop.dragged[0]->IsAvailable(universe->GetFormatId()));
+
+    // Dropped on the project the site comes with its pack's universe.
+    ASSERT_TRUE(m_world->GetController().DropObjects(transfer, 0, 0, desktop.dragged[0].get(), 0,
+                                                     Point2<float>(10.0f, 10.0f)));
+    const prs_HandleList sites = prs_GetChildHandles(Layer());
+    ASSERT_EQ(sites.size(), 1u);
+    typ_String packText;
+    EXPECT_TRUE(xtp_GetStringProperty(sites[0], pk_universe, packText));
+    EXPECT_EQ(typ_GUID(packText), typ_GUID(kPackOne));
+    prs_ObjectProxy content;
+    EXPECT_EQ(doc_GetSiteContent(sites[0], content), guid_GraphicType);
+    clp_FormatList::Instance().SetCurrentFormatName(before);
 }
 
 TEST_F(CuiGraphicsGrabber, Picture) {

@@ -9,8 +9,8 @@
 // "list", "link-boxes", "dimensions" and "item-dimensions" (which need the project),
 // "graphic-properties" (its layout before an entry is loaded), "edit-categories",
 // "import-graphic" (the Import Graphic dialog into the Graphics Grabber), "options" (the
-// Options sheet's General page), "text-grabber" and "graphics-grabber" (the categories of the
-// installed packs). An unknown name, bad arguments or a project that cannot be
+// Options sheet's General page), "text-grabber" and "graphics-grabber" (its layout; the
+// tool opens no catalogues). An unknown name, bad arguments or a project that cannot be
 // read exit with status 1 and write nothing.
 #include "../../view/tools/openproject.h"
 #include "browsers/cui/calendartype.h"
