@@ -2,6 +2,7 @@
 
 #include "browsers/cui/importgraphicdlg.h"
 #include "browsers/cui/shellservices.h"
+#include "browsers/uic/collectionsmanager.h"
 #include "browsers/tests/browsers_world.h"
 #include "browsers/tests/modaltest.h"
 
@@ -529,6 +530,22 @@ TEST_F(CuiGraphicsGrabber, APackSwitchedOnWhileOpenIsSearchedAfterTheNextActivat
     // Deactivating gives the repository its previous prompt (none) back.
     m_grabber->OnActivate(false);
     EXPECT_FALSE(Real().SetResolvePathHandler(nullptr));
+}
+
+TEST_F(CuiGraphicsGrabber, APackSwitchedOnInTheContentPacksDialogIsShownAtOnce) {
+    m_grabber->Show();
+    m_grabber->SetGraphicType(1);
+    const std::size_t before = RootTexts().size();
+    browserstest::ModalSteps driver({{8000, [](ui_Dialog& packs) {
+                                          auto* tree =
+                                              dynamic_cast<uic_CollectionsManager&>(packs).GetTree();
+                                          tree->SetCheck(tree->FindItemByText("two"), true);
+                                          browserstest::Press(packs, 1);
+                                      }}});
+    browserstest::Press(*m_grabber, 5905);
+    EXPECT_TRUE(driver.Done());
+    EXPECT_TRUE(Real().IsContentPackEnabled(typ_GUID(kPackTwo)));
+    EXPECT_EQ(RootTexts().size(), before + 1) << "the second pack's Fruit";
 }
 
 TEST_F(CuiGraphicsGrabber, ARefusedMediaPromptStopsTheThumbnailsUntilThePostedRefresh) {
