@@ -272,6 +272,11 @@ void CGraphicsGrabberDlg::BindHandlers() {
         wxEVT_MENU, [this](wxCommandEvent&) { RepeatLastSearch(); }, kPopupUpdate);
     Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { OnMediaRefresh(); }, kMediaRefresh);
+    // Once the anchored controls moved, the chosen category or keyword is scrolled into view.
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        CallAfter([this] { ScrollSelectionIntoView(); });
+    });
     Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
         event.Skip();
         OnActivate(event.GetActive());
@@ -941,6 +946,15 @@ void CGraphicsGrabberDlg::DragSelected() {
     }
     // The temporary project goes now: the transfer serves the view's project again.
     m_transfer->SetDocument(target);
+}
+
+void CGraphicsGrabberDlg::ScrollSelectionIntoView() {
+    if (m_tree && m_tree->IsShown())
+        if (const wxTreeItemId item = m_tree->GetSelection(); item.IsOk())
+            m_tree->EnsureVisible(item);
+    if (auto* list = dynamic_cast<wxListBox*>(GetControl(kKeywordList));
+        list && list->IsShown() && list->GetSelection() != wxNOT_FOUND)
+        list->EnsureVisible(list->GetSelection());
 }
 
 void CGraphicsGrabberDlg::OnQueryEndSession(wxCloseEvent& event) {

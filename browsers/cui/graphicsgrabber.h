@@ -123,6 +123,7 @@ private:
     // The selected graphic's file when it is the user's; false (told) when it is missing.
     bool CheckUserFile();
     void DragSelected();
+    void ScrollSelectionIntoView();
 
     wxWindow* m_parent;
     doc_CommandController* m_controller = nullptr; // borrowed
