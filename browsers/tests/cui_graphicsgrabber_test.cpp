@@ -14,6 +14,7 @@
 #include "editors/cui/notify.h"
 #include "editors/cui/treectrl.h"
 #include "platform/imaging/codec.h"
+#include "platform/ui/filedialog.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/screenshot.h"
@@ -44,6 +45,7 @@
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -530,6 +532,42 @@ TEST_F(CuiGraphicsGrabber, APackSwitchedOnWhileOpenIsSearchedAfterTheNextActivat
     // Deactivating gives the repository its previous prompt (none) back.
     m_grabber->OnActivate(false);
     EXPECT_FALSE(Real().SetResolvePathHandler(nullptr));
+}
+
+TEST_F(CuiGraphicsGrabber, AnImportedGraphicIsShownUnderImportedGraphics) {
+    const std::vector<std::uint8_t> rose = Png(20, 30);
+    std::ofstream(m_folder / "rose.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(rose.data()),
+               static_cast<std::streamsize>(rose.size()));
+    m_grabber->Show();
+    m_grabber->SetGraphicType(1);
+    SelectRoot("Nature");
+    // The import's file dialog picks the rose once it is up.
+    bool picked = false;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* files = dynamic_cast<ui_FilePanelDialog*>(window);
+                files && window->IsShownOnScreen()) {
+                testdata::Pump();
+                files->ChangeFolder(m_folder.string());
+                files->SelectPaths({"rose.png"});
+                picked = true;
+                files->PressOk();
+                return;
+            }
+        timer.StartOnce(20);
+    });
+    timer.StartOnce(50);
+    browserstest::Press(*m_grabber, 5714);
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(m_grabber->GetSearchMode(), 0);
+    const wxTreeItemId selected = m_grabber->GetTree()->GetSelection();
+    ASSERT_TRUE(selected.IsOk());
+    EXPECT_EQ(m_grabber->GetTree()->GetItemText(selected), "Imported Graphics");
+    std::vector<std::string> names = Names();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"rose.png", "tulip.png"}));
 }
 
 TEST_F(CuiGraphicsGrabber, APackSwitchedOnInTheContentPacksDialogIsShownAtOnce) {
