@@ -42,7 +42,6 @@
 #include "view/vcw/viewcontextinterface.h"
 
 #include <wx/choice.h>
-#include <wx/combobox.h>
 #include <wx/gauge.h>
 #include <wx/listbox.h>
 #include <wx/menu.h>
