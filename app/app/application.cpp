@@ -876,7 +876,8 @@ int app_BasicApplication::OnExit() {
     m_effects.reset();
     if (m_graphicsGrabber)
         m_graphicsGrabber->Destroy();
-    m_effectsWindow = m_graphicsGrabber = nullptr;
+    m_effectsWindow = nullptr;
+    m_graphicsGrabber = nullptr;
     m_tempFiles.RemoveAll();
     app_UninstallShellServices();
     rep_UnregisterRepository();

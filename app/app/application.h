@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <wx/timer.h>
+#include <wx/weakref.h>
 
 #include "app/app/recentfiles.h"
 
@@ -277,7 +278,8 @@ private:
     bool m_firstPaintReported = false;
     std::unique_ptr<cui_ObjectPropertyDlg> m_effects; // made on first use, destroyed at exit
     wxWindow* m_effectsWindow = nullptr;   // its top-level window; hidden when closed
-    CGraphicsGrabberDlg* m_graphicsGrabber = nullptr; // the same
+    // The same; it destroys itself when the desktop's session ends.
+    wxWeakRef<CGraphicsGrabberDlg> m_graphicsGrabber;
 };
 
 // The running application; null when the window layer's application is another.

@@ -18,6 +18,7 @@
 #include <wx/notebook.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/weakref.h>
 
 #include <fstream>
 
@@ -259,6 +260,25 @@ TEST(AppApplication, TheGrabberIsMadeOnFirstShowAndFollowsEnableAndHide) {
     // Showing again reuses the one window.
     app->ShowGraphicsGrabber(nullptr, nullptr, -1, 1);
     EXPECT_TRUE(grabber->IsShown());
+    app->ShowHideGraphicsGrabber(true);
+}
+
+TEST(AppApplication, TheEndOfTheSessionDestroysTheGrabberAndTheNextShowMakesItAgain) {
+    auto* app = app_GetApplication();
+    ASSERT_NE(app, nullptr);
+    app->ShowGraphicsGrabber(nullptr, nullptr, 1, 1);
+    wxWeakRef<wxWindow> grabber;
+    for (wxWindow* window : wxTopLevelWindows)
+        if (window->IsShown() && window->GetLabel().StartsWith("Graphics Grabber"))
+            grabber = window;
+    ASSERT_TRUE(grabber);
+    wxCloseEvent ending(wxEVT_QUERY_END_SESSION);
+    wxTheApp->ProcessEvent(ending);
+    wxTheApp->ProcessIdle();
+    EXPECT_FALSE(grabber);
+    EXPECT_FALSE(app->IsGraphicsGrabberVisible());
+    app->ShowGraphicsGrabber(nullptr, nullptr, 1, 1);
+    EXPECT_TRUE(app->IsGraphicsGrabberVisible());
     app->ShowHideGraphicsGrabber(true);
 }
 

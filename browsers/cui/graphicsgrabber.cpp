@@ -1,6 +1,10 @@
 #include "browsers/cui/graphicsgrabber.h"
 
+#include "browsers/cui/importgraphicdlg.h"
 #include "browsers/cui/indexentrycache.h"
+#include "browsers/cui/shellservices.h"
+#include "browsers/uic/collectionsmanager.h"
+#include "core/exc/exception.h"
 #include "core/dia/logger.h"
 #include "core/prs/accessors.h"
 #include "core/prs/broker.h"
@@ -8,19 +12,30 @@
 #include "core/typ/format.h"
 #include "core/typ/guids.h"
 #include "core/typ/variant.h"
+#include "core/xtp/keys.h"
 #include "document/doc/commandcontroller.h"
+#include "document/doc/cursormanager.h"
+#include "document/doc/document.h"
+#include "document/doc/treehelpers.h"
+#include "document/tpl/templates.h"
+#include "editors/cui/graphicprops.h"
 #include "editors/cui/notify.h"
 #include "editors/cui/treectrl.h"
+#include "interchange/clp/commands.h"
+#include "interchange/clp/format.h"
+#include "interchange/clp/formatlist.h"
 #include "platform/imaging/bitmap.h"
 #include "platform/imaging/codec.h"
 #include "platform/os/codepage.h"
 #include "platform/os/storedpath.h"
 #include "platform/res/module.h"
 #include "platform/ui/command.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/picture.h"
 #include "platform/ui/system.h"
 #include "repository/rep/catalogueobject.h"
+#include "repository/rep/graphicobject.h"
 #include "repository/rep/objectset.h"
 #include "repository/rep/repository.h"
 #include "view/vcw/selection.h"
@@ -29,11 +44,15 @@
 #include <wx/choice.h>
 #include <wx/gauge.h>
 #include <wx/listbox.h>
+#include <wx/menu.h>
 #include <wx/radiobut.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/textentry.h>
+#include <wx/tokenzr.h>
 #include <wx/treectrl.h>
+#include <wx/app.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -69,6 +88,11 @@ constexpr std::uint32_t kFindWords = 5959;
 constexpr std::uint32_t kFindLabel = 5960;
 constexpr std::uint32_t kHelp = 57670;
 constexpr std::uint32_t kThumbnailGridId = 5931;
+constexpr std::uint32_t kPopupMenu = 4150;
+constexpr std::uint32_t kPopupProperties = 5229;
+constexpr std::uint32_t kPopupDelete = 5230;
+constexpr std::uint32_t kPopupUpdate = 5231;
+constexpr std::int32_t kPrintCatalogCommand = 198;
 constexpr std::uint32_t kInstalledPicture = 4215;
 constexpr std::uint32_t kMissingPicture = 4216;
 
@@ -83,6 +107,11 @@ constexpr std::uint32_t kCategoryText = 4735;
 constexpr std::uint32_t kKeywordText = 4736;
 constexpr std::uint32_t kFileMissingText = 5198;
 constexpr std::uint32_t kUnavailableText = 5200;
+constexpr std::uint32_t kDeleteQuestionText = 4745;
+constexpr std::uint32_t kDeleteCaptionText = 4746;
+constexpr std::uint32_t kTitleText = 5969;
+constexpr std::uint32_t kUniverseTitleText = 5970;
+constexpr std::uint32_t kImportedGraphicsText = 23100;
 constexpr std::uint32_t kBorderRootText = 7900;
 constexpr std::uint32_t kBackgroundRootText = 7901;
 constexpr std::uint32_t kShapeRootText = 23000;
@@ -114,14 +143,33 @@ void Log(const std::string& what, const std::exception& error) {
     dia_DiagnosticLogger::Instance().Log("CGraphicsGrabberDlg - " + what + ": " + error.what(), 1);
 }
 
+// What the repository holds while the dialog is its media prompt: the dialog outlives it, since
+// the dialog takes it out again before it goes.
+class MediaPromptProxy : public rep_IResolvePath {
+public:
+    explicit MediaPromptProxy(rep_IResolvePath& dialog) : m_dialog(dialog) {}
+    bool ResolveMedia(const typ_GUID& volume, const typ_String& volumeName,
+                      const typ_String& relative, typ_String& location) override {
+        return m_dialog.ResolveMedia(volume, volumeName, relative, location);
+    }
+    bool ResolveMediaOrDisable(const typ_GUID& volume, const typ_String& volumeName,
+                               const typ_String& relative, typ_String& location) override {
+        return m_dialog.ResolveMediaOrDisable(volume, volumeName, relative, location);
+    }
+
+private:
+    rep_IResolvePath& m_dialog;
+};
+
 } // namespace
 
 CGraphicsGrabberDlg::CGraphicsGrabberDlg(wxWindow* parent)
     : CResizeDialog(kTemplate, parent, 0, -1), m_parent(parent),
-      m_cache(std::make_unique<cui_IndexEntryCache>()) {}
+      m_cache(std::make_unique<cui_IndexEntryCache>()), m_mediaPrompt(cui_NewMediaPrompt()) {}
 
 CGraphicsGrabberDlg::~CGraphicsGrabberDlg() {
     m_closing = true;
+    InstallMediaPrompt(false);
     if (m_thumbnails)
         m_thumbnails->SetItemCount(nullptr, 0);
     if (m_tree) {
@@ -129,6 +177,8 @@ CGraphicsGrabberDlg::~CGraphicsGrabberDlg() {
         m_tree->Unbind(wxEVT_TREE_ITEM_EXPANDING, &CGraphicsGrabberDlg::OnItemExpanding, this);
     }
     Unbind(cui_EVT_NOTIFY, &CGraphicsGrabberDlg::OnThumbnailNotify, this);
+    if (wxTheApp && m_thumbnails)
+        wxTheApp->Unbind(wxEVT_QUERY_END_SESSION, &CGraphicsGrabberDlg::OnQueryEndSession, this);
 }
 
 bool CGraphicsGrabberDlg::Build() {
@@ -199,9 +249,43 @@ void CGraphicsGrabberDlg::BindHandlers() {
                 m_thumbnails->SetSmallThumbnails(!(large && large->GetValue()));
             },
             id);
+    const std::pair<std::uint32_t, void (CGraphicsGrabberDlg::*)()> commands[] = {
+        {kImport, &CGraphicsGrabberDlg::ImportGraphics},
+        {kProperties, &CGraphicsGrabberDlg::EditProperties},
+        {kDelete, &CGraphicsGrabberDlg::DeleteSelected},
+        {kContentPacks, &CGraphicsGrabberDlg::ManageContentPacks},
+        {kFind, &CGraphicsGrabberDlg::FindByKeywords},
+    };
+    for (const auto& [id, command] : commands)
+        Bind(
+            wxEVT_BUTTON, [this, command](wxCommandEvent&) { (this->*command)(); }, id);
+    Bind(
+        wxEVT_BUTTON, [](wxCommandEvent&) { cui_PostShellCommand(kPrintCatalogCommand); },
+        kPrint);
+    // The popup's items: Properties and Delete run their buttons' commands.
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { EditProperties(); }, kPopupProperties);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { DeleteSelected(); }, kPopupDelete);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { RepeatLastSearch(); }, kPopupUpdate);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnMediaRefresh(); }, kMediaRefresh);
+    // Once the anchored controls moved, the chosen category or keyword is scrolled into view.
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        CallAfter([this] { ScrollSelectionIntoView(); });
+    });
+    Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
+        event.Skip();
+        OnActivate(event.GetActive());
+    });
     m_tree->Bind(wxEVT_TREE_SEL_CHANGED, &CGraphicsGrabberDlg::OnTreeSelChanged, this);
     m_tree->Bind(wxEVT_TREE_ITEM_EXPANDING, &CGraphicsGrabberDlg::OnItemExpanding, this);
     Bind(cui_EVT_NOTIFY, &CGraphicsGrabberDlg::OnThumbnailNotify, this);
+    // The desktop's end of session reaches the application, not its windows.
+    if (wxTheApp)
+        wxTheApp->Bind(wxEVT_QUERY_END_SESSION, &CGraphicsGrabberDlg::OnQueryEndSession, this);
     SetAffirmativeId(wxID_NONE);
     SetEscapeId(kClose);
 }
@@ -212,7 +296,7 @@ bool CGraphicsGrabberDlg::OnInitDialog() {
         return true;
     m_initialised = true;
     CResizeDialog::OnInitDialog();
-    SetTitle(Shown(LoadText(5969)));
+    CheckRepositoryState();
     SetStatus(LoadText(kNoneFoundText));
     SetSelectionText(LoadText(kNoneSelectedText));
     m_thumbnails->SetSmallThumbnails(true);
@@ -461,6 +545,7 @@ void CGraphicsGrabberDlg::FillKeywordList() {
     list->Freeze();
     list->Clear();
     m_keywordMap.clear();
+    m_keywordNames.clear();
     for (const auto& [query, isCategory] :
          {std::pair{"GraphicKeyword", false}, std::pair{"GetCategories", true}}) {
         cui_IndexChildList* children = GetChildren(query, guid_NullGuid);
@@ -473,6 +558,8 @@ void CGraphicsGrabberDlg::FillKeywordList() {
                 continue;
             list->Append(Shown(name));
             m_keywordMap[name] = {isCategory, id.GetString()};
+            if (!isCategory)
+                m_keywordNames[name] = id.GetString();
         }
     }
     const int remembered = list->FindString(Shown(m_keywordText), true);
@@ -498,14 +585,12 @@ void CGraphicsGrabberDlg::PrepareSearch() {
     SetSelectionText(LoadText(kNoneSelectedText));
 }
 
-std::unique_ptr<rep_ObjectSet> CGraphicsGrabberDlg::RunQuery(const std::string& query,
-                                                             const std::string& key,
-                                                             const std::string& value) {
+std::unique_ptr<rep_ObjectSet>
+CGraphicsGrabberDlg::RunQuery(const std::string& query,
+                              const typ_TNamedList<typ_Variant>& parameters) {
     rep_Repository* repository = rep_Repository::Get();
     if (!repository)
         return nullptr;
-    typ_TNamedList<typ_Variant> parameters;
-    parameters.Set(key, typ_Variant(value));
     try {
         return repository->ExecuteQuery(query, &parameters);
     } catch (const std::exception& error) {
@@ -523,7 +608,9 @@ void CGraphicsGrabberDlg::SearchByTreeItem() {
         return;
     }
     m_keywordText = Typed(m_tree->GetItemText(item));
-    ShowResults(RunQuery("GraphicsByCategory", "category", m_tree->GetItemDataString(item)));
+    typ_TNamedList<typ_Variant> parameters;
+    parameters.Set("category", typ_Variant(m_tree->GetItemDataString(item)));
+    ShowResults(RunQuery("GraphicsByCategory", parameters));
 }
 
 void CGraphicsGrabberDlg::SearchByListItem() {
@@ -542,12 +629,41 @@ void CGraphicsGrabberDlg::SearchByListItem() {
         return;
     }
     const auto& [isCategory, guid] = found->second;
-    ShowResults(isCategory ? RunQuery("GraphicsByCategory", "name", guid)
-                           : RunQuery("GraphicsByKeyword", "name", guid));
+    typ_TNamedList<typ_Variant> parameters;
+    parameters.Set("name", typ_Variant(guid));
+    ShowResults(RunQuery(isCategory ? "GraphicsByCategory" : "GraphicsByKeyword", parameters));
+}
+
+void CGraphicsGrabberDlg::FindByKeywords() {
+    if (m_refillKeywords)
+        FillKeywordList();
+    PrepareSearch();
+    m_lastWasFind = true;
+    const wxTreeItemId item = m_tree->GetSelection();
+    const auto* words = dynamic_cast<wxTextEntry*>(GetControl(kFindWords));
+    typ_TNamedList<typ_Variant> parameters;
+    parameters.Set("category", typ_Variant(item.IsOk() ? m_tree->GetItemDataString(item)
+                                                       : std::string()));
+    int known = 0;
+    if (words) {
+        wxStringTokenizer parts(words->GetValue(), ",", wxTOKEN_RET_EMPTY_ALL);
+        while (parts.HasMoreTokens()) {
+            const typ_String word = Typed(parts.GetNextToken().Trim(true).Trim(false));
+            const auto found = m_keywordNames.find(word);
+            if (found == m_keywordNames.end())
+                continue;
+            parameters.Set(typ_Format("zz%i", {known}), typ_Variant(found->second));
+            ++known;
+        }
+    }
+    // Without one known word nothing is asked.
+    ShowResults(known > 0 ? RunQuery("GraphicsForCategoryKeywords", parameters) : nullptr);
 }
 
 void CGraphicsGrabberDlg::RepeatLastSearch() {
-    if (m_graphicType == 1 && m_searchMode == 1)
+    if (m_lastWasFind)
+        FindByKeywords();
+    else if (m_graphicType == 1 && m_searchMode == 1)
         SearchByListItem();
     else
         SearchByTreeItem();
@@ -581,7 +697,7 @@ void CGraphicsGrabberDlg::ShowResults(std::unique_ptr<rep_ObjectSet> set) {
 bool CGraphicsGrabberDlg::GetItem(std::int32_t index, std::unique_ptr<imk_Bitmap>& bitmap,
                                   std::string& name, std::string& id, std::string& file,
                                   std::uint8_t& kind) {
-    if (index < 0 || static_cast<std::size_t>(index) >= m_results.size())
+    if (m_mediaMissing || index < 0 || static_cast<std::size_t>(index) >= m_results.size())
         return false;
     std::shared_ptr<rep_IndexObject> entry;
     try {
@@ -659,35 +775,16 @@ void CGraphicsGrabberDlg::OnThumbnailNotify(wxCommandEvent& event) {
         if (m_thumbnails->GetSelectedIndex() >= 0)
             CallAfter([this] { InsertSelected(); });
         break;
+    case cui_kNmRClick:
+        OnContextMenu();
+        break;
+    case cui_kThumbBeginDrag:
+        DragSelected();
+        break;
     default:
         break;
     }
 }
-
-std::shared_ptr<rep_IndexObject> CGraphicsGrabberDlg::LocateEntry(const typ_String& id) const {
-    rep_Repository* repository = rep_Repository::Get();
-    if (!repository || id.empty())
-        return nullptr;
-    try {
-        const prs_ObjectProxy handle = repository->LocateObject(guid_IndexType.GetString(), id);
-        if (!handle.GetBroker())
-            return nullptr;
-        return std::dynamic_pointer_cast<rep_IndexObject>(prs_Resolve(handle));
-    } catch (const std::exception& error) {
-        Log("the graphic could not be found", error);
-        return nullptr;
-    }
-}
-
-namespace {
-
-bool IsUserCatalogueEntry(const rep_IndexObject& entry) {
-    const prs_Broker* broker = entry.GetBroker();
-    const prs_BrokerServer* server = broker ? broker->GetServer() : nullptr;
-    return server && server->GetStore() && server->GetStore()->IsOpen();
-}
-
-} // namespace
 
 void CGraphicsGrabberDlg::SelectThumbnail() {
     const std::int32_t index = m_thumbnails->GetSelectedIndex();
@@ -706,9 +803,9 @@ void CGraphicsGrabberDlg::SelectThumbnail() {
     typ_String text = m_selectedName;
     bool userEntry = false;
     rep_Repository* repository = rep_Repository::Get();
-    if (const std::shared_ptr<rep_IndexObject> entry = LocateEntry(m_selectedId);
+    if (const std::shared_ptr<rep_IndexObject> entry = CGraphicPropsDlg::LocateEntry(m_selectedId);
         entry && repository) {
-        userEntry = IsUserCatalogueEntry(*entry);
+        userEntry = CGraphicPropsDlg::IsWritableEntry(*entry);
         const typ_GUID volume(std::string_view(entry->m_volumeId));
         typ_String location;
         const bool installed = repository->GetInstalledVolumeLocation(volume, location);
@@ -760,18 +857,8 @@ bool CGraphicsGrabberDlg::InsertSelected() {
     SavePlacement();
     if (m_selectedId.empty() || !m_controller)
         return false;
-    const std::shared_ptr<rep_IndexObject> entry = LocateEntry(m_selectedId);
-    if (!entry)
+    if (!CheckUserFile())
         return false;
-    if (IsUserCatalogueEntry(*entry)) {
-        const std::string path = os_JoinPath(entry->m_folder, entry->GetFileName());
-        std::error_code error;
-        if (!std::filesystem::exists(path, error)) {
-            ui_MessageBox(typ_Format(os_Cp1252ToUtf8(LoadText(kFileMissingText)), {path}),
-                          ui_MessageBoxButtons::Ok, ui_MessageBoxIcon::Warning, this);
-            return false;
-        }
-    }
     const int type = EffectiveGraphicType();
     bool done = false;
     try {
@@ -790,6 +877,91 @@ bool CGraphicsGrabberDlg::InsertSelected() {
     if (done)
         Hide();
     return done;
+}
+
+bool CGraphicsGrabberDlg::CheckUserFile() {
+    const std::shared_ptr<rep_IndexObject> entry = CGraphicPropsDlg::LocateEntry(m_selectedId);
+    if (!entry)
+        return false;
+    if (!CGraphicPropsDlg::IsWritableEntry(*entry))
+        return true;
+    const std::string path = os_JoinPath(entry->m_folder, entry->GetFileName());
+    std::error_code error;
+    if (std::filesystem::exists(path, error))
+        return true;
+    ui_MessageBox(typ_Format(os_Cp1252ToUtf8(LoadText(kFileMissingText)), {path}),
+                  ui_MessageBoxButtons::Ok, ui_MessageBoxIcon::Warning, this);
+    return false;
+}
+
+void CGraphicsGrabberDlg::DragSelected() {
+    if (m_selectedId.empty() || !m_transfer || !m_controller)
+        return;
+    doc_DocDocument* target = m_controller->GetDocument();
+    vcw_ViewContext* view = m_controller->GetViewContext();
+    doc_CursorManager* cursor = m_controller->GetCursorManager();
+    rep_Repository* repository = rep_Repository::Get();
+    if (!target || !view || !cursor || !repository)
+        return;
+    const wxBusyCursor busy;
+    const int type = EffectiveGraphicType();
+    (void)CheckUserFile(); // a missing file is told, and the drag still goes
+    prs_ObjectProxy graphic;
+    typ_GUID pack;
+    try {
+        graphic = repository->LocateObject(guid_GraphicType.GetString(), m_selectedId);
+        const std::shared_ptr<prs_PersistentObject> object =
+            graphic.GetBroker() ? prs_Resolve(graphic) : nullptr;
+        if (!object)
+            return;
+        prs_SetShort(*object, pk_graphictype, static_cast<std::int16_t>(type));
+        prs_SetString(*object, pk_graphicname, m_selectedName);
+        if (const auto* content = dynamic_cast<const rep_GraphicObject*>(object.get()))
+            pack = content->GetContentPackId();
+    } catch (const std::exception& error) {
+        Log("the graphic could not be read", error);
+        return;
+    }
+    // The graphic travels in a project of its own, in its pack's own clipboard format.
+    std::unique_ptr<doc_DocDocument> temporary = doc_CreateDocument(target->GetTemplate());
+    if (!temporary)
+        return;
+    const prs_ObjectProxy site = tpl_CreateSiteForContent(*temporary, {}, graphic, -1);
+    if (!site.GetBroker())
+        return;
+    prs_SetStringByProxy(site, pk_universe, pack.GetString());
+    prs_HandleList sites{site};
+    view->FitNewObjectToView(cursor->GetCurrent(guid_DocumentType), site, graphic);
+    const typ_String format = clp_MakeUniverseFormatName(pack);
+    clp_FormatList& formats = clp_FormatList::Instance();
+    if (!formats.FindByName(format))
+        formats.AddFormat(std::make_unique<clp_Format_QN15Universe>(pack));
+    formats.SetCurrentFormatName(format);
+    m_transfer->SetDocument(temporary.get());
+    try {
+        m_transfer->CopyObjects(prs_PersistentObjectIterator(&sites), true, false);
+    } catch (const std::exception& error) {
+        Log("the graphic could not be dragged", error);
+    }
+    // The temporary project goes now: the transfer serves the view's project again.
+    m_transfer->SetDocument(target);
+}
+
+void CGraphicsGrabberDlg::ScrollSelectionIntoView() {
+    if (m_tree && m_tree->IsShown())
+        if (const wxTreeItemId item = m_tree->GetSelection(); item.IsOk())
+            m_tree->EnsureVisible(item);
+    if (auto* list = dynamic_cast<wxListBox*>(GetControl(kKeywordList));
+        list && list->IsShown() && list->GetSelection() != wxNOT_FOUND)
+        list->EnsureVisible(list->GetSelection());
+}
+
+void CGraphicsGrabberDlg::OnQueryEndSession(wxCloseEvent& event) {
+    // The session may end: the window goes now, the others are asked too.
+    event.Skip();
+    m_closing = true;
+    SavePlacement();
+    Destroy();
 }
 
 void CGraphicsGrabberDlg::OnCloseButton() {
@@ -818,4 +990,164 @@ void CGraphicsGrabberDlg::SetStatus(const typ_String& text) {
 void CGraphicsGrabberDlg::SetSelectionText(const typ_String& text) {
     if (wxWindow* selection = GetControl(kSelectionText))
         selection->SetLabel(Shown(text));
+}
+
+void CGraphicsGrabberDlg::OnContextMenu() {
+    if (m_thumbnails->GetItemCount() == 0)
+        return;
+    std::unique_ptr<wxMenu> menu = ui_LoadPopupMenu(kPopupMenu);
+    if (!menu)
+        return;
+    const wxWindow* remove = GetControl(kDelete);
+    menu->Enable(kPopupDelete, m_thumbnails->GetSelectedIndex() >= 0 && remove &&
+                                   remove->IsEnabled());
+    ui_TrackPopupMenu(*this, *menu, kPopupMenu, ScreenToClient(wxGetMousePosition()));
+}
+
+void CGraphicsGrabberDlg::DeleteSelected() {
+    if (m_selectedId.empty())
+        return;
+    if (ui_MessageBox(os_Cp1252ToUtf8(LoadText(kDeleteQuestionText)), ui_MessageBoxButtons::YesNo,
+                      ui_MessageBoxIcon::Question, this,
+                      os_Cp1252ToUtf8(LoadText(kDeleteCaptionText))) != ui_kIdYes)
+        return;
+    rep_Repository* repository = rep_Repository::Get();
+    // Only the catalogue entry goes; the graphic's file stays where it is.
+    if (repository && repository->DeleteObject(m_selectedId))
+        RepeatLastSearch();
+}
+
+void CGraphicsGrabberDlg::EditProperties() {
+    const std::int32_t index = m_thumbnails->GetSelectedIndex();
+    if (m_selectedId.empty() || index < 0)
+        return;
+    CGraphicPropsDlg dialog(this);
+    if (const imk_Bitmap* bitmap = m_thumbnails->GetBitmap(index, true);
+        bitmap && !bitmap->IsEmpty())
+        dialog.m_thumbnail = std::make_unique<imk_Bitmap>(*bitmap);
+    dialog.m_name = m_selectedName;
+    dialog.m_objectId = m_selectedId;
+    if (dialog.DoModal() != 1)
+        return;
+    if (const std::shared_ptr<rep_IndexObject> entry =
+            CGraphicPropsDlg::LocateEntry(m_selectedId)) {
+        entry->m_objectName = dialog.m_name;
+        entry->m_fileName = dialog.m_fileName;
+        entry->m_folder = dialog.m_folder;
+        prs_Broker* broker = entry->GetBroker();
+        try {
+            if (!broker || !broker->DematerializeObject(*entry))
+                dia_DiagnosticLogger::Instance().Log(
+                    "CGraphicsGrabberDlg - the graphic's properties could not be saved", 1);
+        } catch (const std::exception& error) {
+            Log("the graphic's properties could not be saved", error);
+        }
+        m_thumbnails->SetItemName(index, os_Cp1252ToUtf8(dialog.m_name));
+        m_thumbnails->SetItemFile(index, os_Cp1252ToUtf8(dialog.m_fileName));
+        SelectThumbnail();
+    }
+    if (dialog.m_categoriesEdited || dialog.m_keywordsModified) {
+        m_refillCategories = m_refillCategories || dialog.m_categoriesEdited;
+        m_refillKeywords = m_refillKeywords || dialog.m_keywordsModified;
+        RefreshContents();
+    }
+}
+
+void CGraphicsGrabberDlg::ImportGraphics() {
+    cui_ImportGraphicDlg dialog(cui_ImportGraphicDlg::kImportToGrabber, {}, this);
+    if (dialog.DoModal() != wxID_OK)
+        return;
+    m_refillCategories = m_refillCategories || dialog.HasCategoriesChanged();
+    m_refillKeywords = m_refillKeywords || dialog.HasKeywordsChanged();
+    auto* combo = dynamic_cast<wxChoice*>(GetControl(kSearchCombo));
+    m_searchMode = 0;
+    combo->SetSelection(m_searchMode);
+    RefreshContents();
+    const wxTreeItemId imported = m_tree->FindItemByText(Shown(LoadText(kImportedGraphicsText)));
+    if (!imported.IsOk())
+        return;
+    if (imported == m_tree->GetSelection())
+        SearchByTreeItem();
+    else
+        m_tree->SelectItem(imported);
+}
+
+void CGraphicsGrabberDlg::ManageContentPacks() {
+    uic_CollectionsManager dialog(this);
+    dialog.DoModal();
+    OnActivate(true);
+}
+
+bool CGraphicsGrabberDlg::CheckRepositoryState() {
+    rep_Repository* repository = rep_Repository::Get();
+    std::unique_ptr<rep_GUIDList> packs = repository ? repository->GetContentPackIds() : nullptr;
+    if (!packs)
+        packs = std::make_unique<rep_GUIDList>();
+    const typ_GUID universe = repository ? repository->m_currentUniverse : guid_NullGuid;
+    if (m_packs && *m_packs == *packs && universe == m_universe)
+        return false;
+    m_packs = std::move(packs);
+    m_universe = universe;
+    // The null GUID is the default universe, which the title does not name.
+    typ_String title = LoadText(kTitleText);
+    rep_UniverseData data;
+    if (repository && !(universe == guid_NullGuid) && repository->GetUniverseData(universe, data))
+        title += typ_Format(LoadText(kUniverseTitleText), {data.m_text1});
+    SetTitle(Shown(title));
+    return true;
+}
+
+void CGraphicsGrabberDlg::OnActivate(bool active) {
+    InstallMediaPrompt(active);
+    if (!active || !CheckRepositoryState())
+        return;
+    m_cache->ReleaseAllChildren();
+    m_refillCategories = m_refillKeywords = true;
+    if (m_graphicType >= 1)
+        RefreshContents();
+}
+
+void CGraphicsGrabberDlg::InstallMediaPrompt(bool install) {
+    if (install == m_promptInstalled)
+        return;
+    rep_Repository* repository = rep_Repository::Get();
+    if (!repository)
+        return;
+    if (install)
+        m_previousPrompt =
+            repository->SetResolvePathHandler(std::make_unique<MediaPromptProxy>(*this));
+    else
+        (void)repository->SetResolvePathHandler(std::move(m_previousPrompt));
+    m_promptInstalled = install;
+}
+
+bool CGraphicsGrabberDlg::ResolveMedia(const typ_GUID& volume, const typ_String& volumeName,
+                                       const typ_String& relative, typ_String& location) {
+    if (m_mediaPrompt && m_mediaPrompt->ResolveMedia(volume, volumeName, relative, location))
+        return true;
+    // No more thumbnails are asked for until the posted refresh.
+    if (!m_mediaMissing) {
+        m_mediaMissing = true;
+        auto* refresh = new wxCommandEvent(wxEVT_MENU, kMediaRefresh);
+        refresh->SetEventObject(this);
+        QueueEvent(refresh);
+    }
+    return false;
+}
+
+bool CGraphicsGrabberDlg::ResolveMediaOrDisable(const typ_GUID& volume,
+                                                const typ_String& volumeName,
+                                                const typ_String& relative,
+                                                typ_String& location) {
+    if (m_mediaPrompt &&
+        m_mediaPrompt->ResolveMediaOrDisable(volume, volumeName, relative, location))
+        return true;
+    throw exc_Exception(0, "Failed to Resolve data path", "CGraphicsGrabberDlg::ResolveDataPath");
+}
+
+void CGraphicsGrabberDlg::OnMediaRefresh() {
+    m_mediaMissing = false;
+    m_results.clear();
+    m_thumbnails->SetItemCount(nullptr, 0);
+    RefreshContents();
 }

@@ -7,6 +7,7 @@
 
 #include "core/typ/string.h"
 #include "core/prs/persistentobject.h"
+#include "repository/rep/repository.h"
 
 #include <cstdint>
 #include <map>
@@ -22,14 +23,21 @@ class cui_IndexChildList;
 class cui_IndexEntryCache;
 class cui_TreeCtrl;
 class doc_CommandController;
+class rep_GUIDList;
 class rep_IndexObject;
 class rep_ObjectSet;
 class typ_GUID;
+class wxCloseEvent;
 class wxTreeEvent;
 
-class CGraphicsGrabberDlg : public CResizeDialog, public cui_IThumbnailCallback {
+// While it is active the dialog is the repository's media prompt: it asks through the shell's
+// prompt and, when the user gives up, stops loading thumbnails until the refresh it posts.
+class CGraphicsGrabberDlg : public CResizeDialog,
+                            public cui_IThumbnailCallback,
+                            public rep_IResolvePath {
 public:
     static constexpr std::uint32_t kTemplate = 4161;
+    static constexpr std::uint32_t kMediaRefresh = 5930; // posted after a refused media prompt
 
     explicit CGraphicsGrabberDlg(wxWindow* parent);
     ~CGraphicsGrabberDlg() override;
@@ -48,6 +56,16 @@ public:
 
     // Insert (the dialog's OK): answers whether the controller took the graphic.
     bool InsertSelected();
+    // Installs the media prompt and re-checks the enabled packs and the universe (active), or
+    // gives the repository its previous prompt back.
+    void OnActivate(bool active);
+
+    // Without browsing a refusal stops the thumbnails and posts kMediaRefresh; with browsing it
+    // throws exc_Exception.
+    bool ResolveMedia(const typ_GUID& volume, const typ_String& volumeName,
+                      const typ_String& relative, typ_String& location) override;
+    bool ResolveMediaOrDisable(const typ_GUID& volume, const typ_String& volumeName,
+                               const typ_String& relative, typ_String& location) override;
 
     bool GetItem(std::int32_t index, std::unique_ptr<imk_Bitmap>& bitmap, std::string& name,
                  std::string& id, std::string& file, std::uint8_t& kind) override;
@@ -77,8 +95,18 @@ private:
     void SearchByListItem();
     void RepeatLastSearch();
     void ShowResults(std::unique_ptr<rep_ObjectSet> set);
-    std::unique_ptr<rep_ObjectSet> RunQuery(const std::string& query, const std::string& key,
-                                            const std::string& value);
+    std::unique_ptr<rep_ObjectSet>
+    RunQuery(const std::string& query, const typ_TNamedList<typ_Variant>& parameters);
+    void FindByKeywords();
+    void OnContextMenu();
+    void DeleteSelected();
+    void EditProperties();
+    void ImportGraphics();
+    void ManageContentPacks();
+    // Notes the enabled packs and the universe, and titles the window; true when either changed.
+    bool CheckRepositoryState();
+    void InstallMediaPrompt(bool install);
+    void OnMediaRefresh();
     void OnTreeSelChanged(wxTreeEvent& event);
     void OnItemExpanding(wxTreeEvent& event);
     void OnThumbnailNotify(wxCommandEvent& event);
@@ -87,11 +115,15 @@ private:
     void EnableButtons(bool insert, bool properties, bool remove);
     void SetStatus(const typ_String& text);
     void SetSelectionText(const typ_String& text);
-    std::shared_ptr<rep_IndexObject> LocateEntry(const typ_String& id) const;
     void ApplyPlacement();
     void SavePlacement();
     void UpdateInsertLabel();
     void OnCloseButton();
+    void OnQueryEndSession(wxCloseEvent& event);
+    // The selected graphic's file when it is the user's; false (told) when it is missing.
+    bool CheckUserFile();
+    void DragSelected();
+    void ScrollSelectionIntoView();
 
     wxWindow* m_parent;
     doc_CommandController* m_controller = nullptr; // borrowed
@@ -109,6 +141,7 @@ private:
     bool m_filling = false; // the dialog itself is changing the tree or list
     bool m_closing = false;
     bool m_lastWasFind = false;
+    bool m_mediaMissing = false; // a media prompt was refused: no thumbnails are loaded
     // Display name to (is a category, GUID text); filled with the keyword list.
     std::map<typ_String, std::pair<bool, std::string>> m_keywordMap;
     std::vector<prs_ObjectProxy> m_results;
@@ -116,4 +149,10 @@ private:
     typ_String m_selectedName;
     typ_String m_keywordText; // the remembered keyword or category text
     std::set<void*> m_expandedOnce;
+    std::map<typ_String, std::string> m_keywordNames; // keyword name to GUID text, for Find
+    std::unique_ptr<rep_GUIDList> m_packs;            // enabled at the last check
+    typ_GUID m_universe;                              // current at the last check
+    std::unique_ptr<rep_IResolvePath> m_mediaPrompt;  // the shell's, asked first
+    std::unique_ptr<rep_IResolvePath> m_previousPrompt; // the repository's before activation
+    bool m_promptInstalled = false;
 };

@@ -6,9 +6,13 @@
 #include "testdata/editorsworld.h"
 
 #include <wx/timer.h>
+#include <wx/toplevel.h>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace browserstest {
 
@@ -25,6 +29,55 @@ inline int RunModal(ui_Dialog& dialog, const std::function<int()>& doModal,
     timer.StartOnce(50);
     return doModal();
 }
+
+// Acts once on each modal dialog of the expected templates, in order, when it is the innermost
+// modal one; a step whose dialog is not up yet waits. The steps must end their dialogs. Each
+// step runs from a timer of its own, so that a dialog it opens can be acted on in turn.
+class ModalSteps {
+public:
+    struct Step {
+        std::uint32_t templateId;
+        std::function<void(ui_Dialog&)> act;
+    };
+    explicit ModalSteps(std::vector<Step> steps) : m_steps(steps.begin(), steps.end()) {
+        m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnTimer(); });
+        m_timer.Start(20);
+    }
+    ~ModalSteps() { m_timer.Stop(); }
+    ModalSteps(const ModalSteps&) = delete;
+    ModalSteps& operator=(const ModalSteps&) = delete;
+
+    bool Done() const { return m_steps.empty(); }
+
+private:
+    void OnTimer() {
+        if (m_steps.empty() || m_scheduled)
+            return;
+        // The innermost modal dialog is the last one shown.
+        ui_Dialog* innermost = nullptr;
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<ui_Dialog*>(window); dialog && dialog->IsModal())
+                innermost = dialog;
+        if (!innermost || innermost->GetTemplateId() != m_steps.front().templateId)
+            return;
+        Step step = std::move(m_steps.front());
+        m_steps.pop_front();
+        // A modal loop opened inside a timer's callback blocks that timer, not another one.
+        auto timer = std::make_unique<wxTimer>();
+        timer->Bind(wxEVT_TIMER, [this, step = std::move(step), innermost](wxTimerEvent&) {
+            m_scheduled = false;
+            step.act(*innermost);
+        });
+        m_scheduled = true;
+        timer->StartOnce(1);
+        m_stepTimers.push_back(std::move(timer));
+    }
+
+    std::deque<Step> m_steps;
+    bool m_scheduled = false; // a step waits for its timer
+    wxTimer m_timer;
+    std::vector<std::unique_ptr<wxTimer>> m_stepTimers;
+};
 
 // A click on the button of the template id, as the button reports it.
 inline void Press(ui_Dialog& dialog, std::uint32_t id) {

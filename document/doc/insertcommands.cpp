@@ -74,7 +74,10 @@ doc_cmdInsertGraphic::doc_cmdInsertGraphic(typ_String name, bool select, doc_Doc
     const auto graphic = repository->LocateObject(guid_GraphicType.GetString(), graphicId);
     if (!graphic.GetBroker())
         return;
+    // A graphic that cannot be read (its file gone from an installed volume) inserts nothing.
     const auto object = graphic.GetObject();
+    if (!object)
+        return;
     prs_SetShort(*object, pk_graphictype, graphicType);
     prs_SetString(*object, pk_graphicname, graphicName);
     if (const auto* repositoryGraphic = dynamic_cast<const rep_GraphicObject*>(object.get()))

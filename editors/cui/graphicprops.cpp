@@ -228,13 +228,12 @@ void CGraphicPropsDlg::OnTimer() {
     LoadEntry();
 }
 
-std::shared_ptr<rep_IndexObject> CGraphicPropsDlg::LocateEntry() const {
+std::shared_ptr<rep_IndexObject> CGraphicPropsDlg::LocateEntry(const typ_String& id) {
     rep_Repository* repository = rep_Repository::Get();
-    if (!repository)
+    if (!repository || id.empty())
         return nullptr;
     try {
-        const prs_ObjectProxy handle =
-            repository->LocateObject(guid_IndexType.GetString(), m_objectId);
+        const prs_ObjectProxy handle = repository->LocateObject(guid_IndexType.GetString(), id);
         if (!handle.GetBroker())
             return nullptr;
         return std::dynamic_pointer_cast<rep_IndexObject>(prs_Resolve(handle));
@@ -245,7 +244,7 @@ std::shared_ptr<rep_IndexObject> CGraphicPropsDlg::LocateEntry() const {
     }
 }
 
-bool CGraphicPropsDlg::IsWritableEntry(const rep_IndexObject& entry) const {
+bool CGraphicPropsDlg::IsWritableEntry(const rep_IndexObject& entry) {
     const prs_Broker* broker = entry.GetBroker();
     const prs_BrokerServer* server = broker ? broker->GetServer() : nullptr;
     return server && server->GetStore() && server->GetStore()->IsOpen();
@@ -253,7 +252,7 @@ bool CGraphicPropsDlg::IsWritableEntry(const rep_IndexObject& entry) const {
 
 void CGraphicPropsDlg::LoadEntry() {
     const wxBusyCursor busy;
-    const std::shared_ptr<rep_IndexObject> entry = LocateEntry();
+    const std::shared_ptr<rep_IndexObject> entry = LocateEntry(m_objectId);
     rep_Repository* repository = rep_Repository::Get();
     if (!entry || !repository) {
         End(kFailed);
@@ -446,7 +445,7 @@ void CGraphicPropsDlg::OnNewLocation() {
 }
 
 void CGraphicPropsDlg::OnOk() {
-    const std::shared_ptr<rep_IndexObject> entry = LocateEntry();
+    const std::shared_ptr<rep_IndexObject> entry = LocateEntry(m_objectId);
     if (!entry) {
         End(kFailed);
         return;

@@ -46,6 +46,11 @@ public:
     void DrawThumbnail(ui_Canvas& canvas) const;
     cui_DisableTreeCtrl* GetTree() const { return m_tree; }
 
+    // The catalogue entry of that GUID text in the enabled packs, or null (a failure is logged).
+    static std::shared_ptr<rep_IndexObject> LocateEntry(const typ_String& id);
+    // Whether the entry belongs to the user's own catalogue, the one that may be edited.
+    static bool IsWritableEntry(const rep_IndexObject& entry);
+
     std::unique_ptr<imk_Bitmap> m_thumbnail; // may be none
     typ_String m_location;                   // paths in the file system's bytes
     typ_String m_name;                       // Windows-1252, as every text below
@@ -75,9 +80,6 @@ private:
     bool StoreKeywords(rep_IndexObject& entry);
     std::vector<typ_String> ReservedNames();
     void CollectChecked(const wxTreeItemId& parent, std::vector<typ_String>& names);
-    // The entry the identifier names, or null.
-    std::shared_ptr<rep_IndexObject> LocateEntry() const;
-    bool IsWritableEntry(const rep_IndexObject& entry) const;
     void UpdateControls();
     void End(int code);
 

@@ -159,35 +159,4 @@ std::string CatalogueWorld::CatalogueBytes() const {
     return bytes.str();
 }
 
-ModalSteps::ModalSteps(std::vector<Step> steps) : m_steps(steps.begin(), steps.end()) {
-    m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnTimer(); });
-    m_timer.Start(20);
-}
-
-ModalSteps::~ModalSteps() {
-    m_timer.Stop();
-}
-
-void ModalSteps::OnTimer() {
-    if (m_steps.empty() || m_scheduled)
-        return;
-    // The innermost modal dialog is the last one shown.
-    ui_Dialog* innermost = nullptr;
-    for (wxWindow* window : wxTopLevelWindows)
-        if (auto* dialog = dynamic_cast<ui_Dialog*>(window); dialog && dialog->IsModal())
-            innermost = dialog;
-    if (!innermost || innermost->GetTemplateId() != m_steps.front().templateId)
-        return;
-    Step step = std::move(m_steps.front());
-    m_steps.pop_front();
-    // A modal loop opened inside a timer's callback blocks that timer, not another one.
-    auto timer = std::make_unique<wxTimer>();
-    timer->Bind(wxEVT_TIMER, [this, step = std::move(step), innermost](wxTimerEvent&) {
-        m_scheduled = false;
-        step.act(*innermost);
-    });
-    m_scheduled = true;
-    timer->StartOnce(1);
-    m_stepTimers.push_back(std::move(timer));
-}
 } // namespace cuitest

@@ -10,7 +10,6 @@
 #include <wx/timer.h>
 
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -53,30 +52,8 @@ protected:
     std::string CatalogueBytes() const;
 };
 
-// Acts once on each modal dialog of the expected templates, in order, when it is the innermost
-// modal one; a step whose dialog is not up yet waits. The steps must end their dialogs. Each
-// step runs from a timer of its own, so that a dialog it opens can be acted on in turn.
-class ModalSteps {
-public:
-    struct Step {
-        std::uint32_t templateId;
-        std::function<void(ui_Dialog&)> act;
-    };
-    explicit ModalSteps(std::vector<Step> steps);
-    ~ModalSteps();
-    ModalSteps(const ModalSteps&) = delete;
-    ModalSteps& operator=(const ModalSteps&) = delete;
-
-    bool Done() const { return m_steps.empty(); }
-
-private:
-    void OnTimer();
-
-    std::deque<Step> m_steps;
-    bool m_scheduled = false; // a step waits for its timer
-    wxTimer m_timer;
-    std::vector<std::unique_ptr<wxTimer>> m_stepTimers;
-};
+// Acts once on each modal dialog of the expected templates, in order.
+using browserstest::ModalSteps;
 
 // A click on the control of that template id, as the control reports it.
 using browserstest::Press;

@@ -8,11 +8,13 @@
 // "delete-pages" and "goto-page" (which need the project), "tabs", "special-characters", and
 // "list", "link-boxes", "dimensions" and "item-dimensions" (which need the project),
 // "graphic-properties" (its layout before an entry is loaded), "edit-categories",
-// "import-graphic" (the Import Graphic dialog into the Graphics Grabber) and "options" (the
-// Options sheet's General page). An unknown name, bad arguments or a project that cannot be
+// "import-graphic" (the Import Graphic dialog into the Graphics Grabber), "options" (the
+// Options sheet's General page), "text-grabber" and "graphics-grabber" (its layout; the
+// tool opens no catalogues). An unknown name, bad arguments or a project that cannot be
 // read exit with status 1 and write nothing.
 #include "../../view/tools/openproject.h"
 #include "browsers/cui/calendartype.h"
+#include "browsers/cui/graphicsgrabber.h"
 #include "browsers/cui/importgraphicdlg.h"
 #include "browsers/cui/pagedialogs.h"
 #include "browsers/cui/prefssheet.h"
@@ -447,6 +449,14 @@ const std::map<std::string, DialogMaker>& Table() {
              return Built(dialog);
          }},
         {"quote-picker", [](const Subject&) { return Built(new CQuotePickerDlg(4219, nullptr)); }},
+        {"graphics-grabber",
+         [](const Subject&) {
+             auto* dialog = new CGraphicsGrabberDlg(nullptr);
+             Shot shot = Built(dialog);
+             if (shot.dialog)
+                 dialog->SetGraphicType(1);
+             return shot;
+         }},
     };
     return table;
 }
