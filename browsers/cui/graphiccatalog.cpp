@@ -108,8 +108,7 @@ private:
 } // namespace
 
 CGraphicCatalogDlg::CGraphicCatalogDlg(wxWindow* parent)
-    : cui_CatalogDlg(kTemplate, parent, kGraphicsCatalogKind, kThirdOffset,
-                     kGraphicsCatalogIcon),
+    : cui_CatalogDlg(kTemplate, parent, kGraphicsCatalogKind, kThirdOffset, kGraphicsCatalogIcon),
       m_prompt(cui_NewMediaPrompt()) {}
 
 CGraphicCatalogDlg::~CGraphicCatalogDlg() {
@@ -285,8 +284,8 @@ bool CGraphicCatalogDlg::BuildOnePage(cui_CatalogPage& target, int page, double 
     return next < m_samples.size();
 }
 
-bool CGraphicCatalogDlg::AddGraphicSample(cui_CatalogPage& target, const Sample& sample,
-                                          double x, double y, double width, double height) {
+bool CGraphicCatalogDlg::AddGraphicSample(cui_CatalogPage& target, const Sample& sample, double x,
+                                          double y, double width, double height) {
     auto* repository = rep_Repository::Get();
     doc_DocDocument* document = GetDocument();
     if (!repository || !document)
@@ -386,10 +385,8 @@ bool CGraphicCatalogDlg::ResolveMedia(const typ_GUID& volume, const typ_String& 
     return PromptFailed();
 }
 
-bool CGraphicCatalogDlg::ResolveMediaOrDisable(const typ_GUID& volume,
-                                               const typ_String& volumeName,
-                                               const typ_String& relative,
-                                               typ_String& location) {
+bool CGraphicCatalogDlg::ResolveMediaOrDisable(const typ_GUID& volume, const typ_String& volumeName,
+                                               const typ_String& relative, typ_String& location) {
     if (m_prompt && m_prompt->ResolveMediaOrDisable(volume, volumeName, relative, location))
         return true;
     return PromptFailed();

@@ -1,8 +1,10 @@
 // What the printed catalogues' tests share: the shell that names temporary projects and the
-// catalog layout, and printing a saved catalogue to a PDF to count its pages.
+// catalog layout, a repository without the line graphic, and printing a saved catalogue to a PDF to count its pages.
 #pragma once
 
 #include "browsers/cui/shellservices.h"
+#include "browsers/tests/browsers_world.h"
+#include "core/typ/guid.h"
 #include "repository/rep/repository.h"
 
 #include <cstdio>
@@ -15,6 +17,16 @@
 namespace browserstest {
 
 inline constexpr const char* kCatalogLayout = "235BDCBB-46A3-4A32-A8A3-24560214B3AF";
+inline const typ_GUID kLineGraphic("7A4D71E7-0FA4-11d3-BA4E-00104BC9B67E");
+
+// The installed repository without the straight-line graphic, while it lives.
+class NoLineRepository : public CountingRepository {
+public:
+    NoLineRepository() : CountingRepository(*rep_Repository::Get()) {}
+    prs_ObjectProxy GetObjectRef(const typ_GUID& type, const typ_GUID& id) override {
+        return id == kLineGraphic ? prs_ObjectProxy() : CountingRepository::GetObjectRef(type, id);
+    }
+};
 
 class CatalogShell : public cui_ShellServices {
 public:

@@ -44,16 +44,7 @@ namespace {
 namespace fs = std::filesystem;
 
 using browserstest::kCatalogLayout;
-const typ_GUID kLineGraphic("7A4D71E7-0FA4-11d3-BA4E-00104BC9B67E");
-
-// The installed repository without the straight-line graphic, while it lives.
-class NoLineRepository : public browserstest::CountingRepository {
-public:
-    NoLineRepository() : CountingRepository(*rep_Repository::Get()) {}
-    prs_ObjectProxy GetObjectRef(const typ_GUID& type, const typ_GUID& id) override {
-        return id == kLineGraphic ? prs_ObjectProxy() : CountingRepository::GetObjectRef(type, id);
-    }
-};
+using browserstest::NoLineRepository;
 
 TEST(CatalogFontNames, KeepsTrueTypeFamiliesOnceInByteOrder) {
     const std::vector<fnt_FontFamily> families = {

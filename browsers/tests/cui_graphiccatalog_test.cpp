@@ -40,27 +40,17 @@ namespace {
 namespace fs = std::filesystem;
 using namespace browserstest;
 
-const typ_GUID kLineGraphic("7A4D71E7-0FA4-11d3-BA4E-00104BC9B67E");
 constexpr int kAnimals = 43;
 constexpr int kBuildings = 10;
 constexpr int kExact = 42;
 
-// The installed repository without the straight-line graphic, while it lives.
-class NoLineRepository : public CountingRepository {
-public:
-    NoLineRepository() : CountingRepository(*rep_Repository::Get()) {}
-    prs_ObjectProxy GetObjectRef(const typ_GUID& type, const typ_GUID& id) override {
-        return id == kLineGraphic ? prs_ObjectProxy() : CountingRepository::GetObjectRef(type, id);
-    }
-};
 
 // A media prompt that answers as it is told and counts the questions.
 class ScriptedPrompt : public rep_IResolvePath {
 public:
     static inline bool answer = false;
     static inline int asked = 0;
-    bool ResolveMedia(const typ_GUID&, const typ_String&, const typ_String&,
-                      typ_String&) override {
+    bool ResolveMedia(const typ_GUID&, const typ_String&, const typ_String&, typ_String&) override {
         ++asked;
         return answer;
     }
@@ -92,8 +82,8 @@ protected:
         vcw_RegisterView();
         fs::create_directories(m_data);
         rep_SetUserDataFolder(m_data.string());
-        const auto png = imk_Encode(testdata::MakePhotograph(24, 16),
-                                    imk_EncodeOptions{imk_Format::Png});
+        const auto png =
+            imk_Encode(testdata::MakePhotograph(24, 16), imk_EncodeOptions{imk_Format::Png});
         PackContents contents;
         const struct {
             char letter;
@@ -109,7 +99,7 @@ protected:
             for (int n = 0; n < group.count; ++n) {
                 testdata::CatalogueItem item;
                 item.id = Id(group.letter, n);
-                char number[8];
+                char number[16];
                 std::snprintf(number, sizeof number, " %02d", n + 1);
                 item.name = group.name + std::string(number);
                 item.file = "clip.wmf";
@@ -206,7 +196,7 @@ protected:
     std::size_t LayoutSites() {
         flt_QN6Filter filter;
         auto layout = rep_LoadLayoutDocument(typ_GUID(kCatalogLayout),
-                                              (m_folder / "layout.qnp").string(), filter, 1);
+                                             (m_folder / "layout.qnp").string(), filter, 1);
         EXPECT_NE(layout, nullptr);
         const auto count = layout ? Sites(*layout).size() : 0;
         if (layout)
@@ -358,7 +348,10 @@ TEST_F(GraphicCatalog, FailuresEndTheDialog) {
     } const cases[] = {
         {"no line graphic", "Zoo Buildings", true, kCatalogLayout, wxID_CANCEL, {}},
         {"unreadable thumbnail", "Broken Thumbs", false, kCatalogLayout, wxID_CANCEL, {}},
-        {"no layout", "Zoo Buildings", false, "00000000-0000-0000-0000-0000000000FF",
+        {"no layout",
+         "Zoo Buildings",
+         false,
+         "00000000-0000-0000-0000-0000000000FF",
          static_cast<int>(cui_CatalogDlg::kCancel),
          {"The project file used to print this catalog could not be opened."}},
     };
@@ -437,8 +430,8 @@ TEST_F(GraphicCatalog, PrintedDocumentIsAPdfOfEveryPage) {
 TEST_F(GraphicCatalog, Screenshot) {
     auto& dialog = Open("Zoo Animals");
     testdata::ShowOnScreen(dialog);
-    EXPECT_TRUE(testdata::WriteScreenshot(
-        dialog, fs::path(QN_BROWSERS_TEST_OUTPUT_DIR) / "graphics_catalog_dialog.png"));
+    EXPECT_TRUE(testdata::WriteScreenshot(dialog, fs::path(QN_BROWSERS_TEST_OUTPUT_DIR) /
+                                                      "graphics_catalog_dialog.png"));
 }
 
 } // namespace
