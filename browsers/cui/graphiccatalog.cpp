@@ -267,14 +267,15 @@ bool CGraphicCatalogDlg::BuildOnePage(cui_CatalogPage& target, int page, double 
     double x = 0;
     double y = 0.5;
     int placed = 0;
-    while (next < m_samples.size() && !m_mediaMissing && placed < kSamplesPerPage) {
-        if (!AddGraphicSample(target, m_samples[next], x, y, cellWidth, cellHeight)) {
+    while (next < m_samples.size() && placed < kSamplesPerPage) {
+        // A page whose media went missing is not complete: it fails like a missing thumbnail.
+        if (m_mediaMissing ||
+            !AddGraphicSample(target, m_samples[next], x, y, cellWidth, cellHeight) ||
+            m_mediaMissing) {
             failed = true;
             break;
         }
         ++next;
-        if (m_mediaMissing)
-            break;
         x += cellWidth;
         if (++placed % kColumns == 0) {
             x = 0;

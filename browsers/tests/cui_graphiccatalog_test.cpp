@@ -61,6 +61,29 @@ public:
     }
 };
 
+// The installed repository, keeping the media prompt it is given and asking it, once armed,
+// whenever a graphic is looked up, as it does when a graphic's volume is not there.
+class MissingMediaRepository : public CountingRepository {
+public:
+    MissingMediaRepository() : CountingRepository(*rep_Repository::Get()) {}
+    std::unique_ptr<rep_IResolvePath>
+    SetResolvePathHandler(std::unique_ptr<rep_IResolvePath> handler) override {
+        std::swap(handler, m_prompt);
+        return handler;
+    }
+    prs_ObjectProxy GetObjectRef(const typ_GUID& type, const typ_GUID& id) override {
+        typ_String location;
+        if (armed && type == guid_GraphicType && m_prompt &&
+            !m_prompt->ResolveMedia(id, "Disc art", "clip.wmf", location))
+            return {};
+        return CountingRepository::GetObjectRef(type, id);
+    }
+    bool armed = false;
+
+private:
+    std::unique_ptr<rep_IResolvePath> m_prompt;
+};
+
 std::string Id(char category, int n) {
     char text[40];
     // The project file names an object's stream after the front of its GUID.
@@ -402,6 +425,30 @@ TEST_F(GraphicCatalog, IsTheMediaPromptWhileItLives) {
     // The prompt installed before is back.
     auto restored = repository.SetResolvePathHandler(nullptr);
     EXPECT_NE(dynamic_cast<ScriptedPrompt*>(restored.get()), nullptr);
+}
+
+TEST_F(GraphicCatalog, MissingMediaStopsThePageAndEndsWithTheMessage) {
+    m_shell.prompt = [] { return std::unique_ptr<rep_IResolvePath>(new ScriptedPrompt); };
+    ScriptedPrompt::answer = false;
+    for (const bool printing : {false, true}) {
+        SCOPED_TRACE(printing ? "printing" : "previewing");
+        messages.clear();
+        MissingMediaRepository repository;
+        repository.armed = !printing;
+        auto& dialog = Open("Zoo Buildings");
+        if (printing) {
+            ASSERT_NE(dialog.GetDocument(), nullptr);
+            repository.armed = true;
+            EXPECT_EQ(dialog.Print(), wxID_CANCEL);
+        }
+        EXPECT_EQ(dialog.GetDocument(), nullptr);
+        testdata::Pump();
+        EXPECT_EQ(messages, std::vector<std::string>{"The catalog could not be printed."});
+        EXPECT_EQ(dialog.GetResult(), static_cast<int>(cui_CatalogDlg::kCancel));
+        dialog.Destroy();
+        m_dialog = nullptr;
+        testdata::Pump();
+    }
 }
 
 TEST_F(GraphicCatalog, PrintedDocumentIsAPdfOfEveryPage) {
