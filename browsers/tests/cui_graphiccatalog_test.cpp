@@ -44,7 +44,6 @@ constexpr int kAnimals = 43;
 constexpr int kBuildings = 10;
 constexpr int kExact = 42;
 
-
 // A media prompt that answers as it is told and counts the questions.
 class ScriptedPrompt : public rep_IResolvePath {
 public:
