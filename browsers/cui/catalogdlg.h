@@ -82,8 +82,6 @@ protected:
     void CloseCatalogDocument();
     // Ends the dialog with code, now or as soon as its modal loop runs.
     void Finish(int code);
-    // The native filter the catalogue document is loaded and closed with.
-    flt_Filters* GetFilter() { return m_filter.GetObject(); }
 
 private:
     bool OpenCatalogDocument();

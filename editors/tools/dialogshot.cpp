@@ -55,6 +55,7 @@
 #include "platform/res/module.h"
 #include "platform/ui/app.h"
 #include "platform/ui/filedialog.h"
+#include "platform/ui/messagebox.h"
 #include "platform/ui/screenshot.h"
 #include "resources/resourcedll.h"
 #include "view/vcw/offscreenwindow.h"
@@ -434,8 +435,15 @@ Shot MakeCatalog(const Subject&) {
     rep_SetUserDataFolder(folder.string());
     auto shell = std::make_shared<CatalogShell>(folder);
     cui_ShellServices* previous = cui_ShellServices::Install(shell.get());
+    // Without content the dialog tells so and ends; the tool reports it instead of waiting.
+    ui_MessageBoxHook previousHook = ui_SetMessageBoxHook([](const ui_MessageBoxRequest& request) {
+        std::fprintf(stderr, "qn-dialog-shot: %s\n", request.text.c_str());
+        return int(ui_kIdOk);
+    });
     auto* dialog = new Dialog(nullptr);
-    if (!dialog->Build() || dialog->GetResult() != 0) {
+    const bool built = dialog->Build() && dialog->GetResult() == 0;
+    ui_SetMessageBoxHook(previousHook);
+    if (!built) {
         dialog->Destroy();
         cui_ShellServices::Install(previous);
         return {};
