@@ -111,6 +111,8 @@ TEST(CuiDialogShot, PicturesThePrintedCataloguesOverTheInstalledContent) {
         EXPECT_EQ(RunTool(name + " --out " + folder.File("bare.png"), root), 1);
         EXPECT_FALSE(fs::exists(folder.File("bare.png")));
     }
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
     ASSERT_EQ(std::system((root + "'" + QN_CONTENT_INSTALL + "' '" + QN_CONTENT_DIR + "'").c_str()),
               0);
     for (const std::string name : {"font-catalog", "graphic-catalog"}) {
