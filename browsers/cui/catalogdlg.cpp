@@ -57,8 +57,6 @@ int cui_CatalogDlg::DoModal() {
     if (!Create())
         return wxID_CANCEL;
     const int shown = ShowModal();
-    // What the dialog posted to itself before it ended still runs (a message to show).
-    ProcessPendingEvents();
     return m_result ? m_result : shown;
 }
 
