@@ -190,6 +190,8 @@ public:
                              std::int32_t kind, std::int32_t display);
     void ShowHideGraphicsGrabber(bool hide);
     bool IsGraphicsGrabberVisible() const;
+    // Null until it was first shown.
+    CGraphicsGrabberDlg* GetGraphicsGrabber() const { return m_graphicsGrabber; }
     void BindGraphicsGrabber(doc_CommandController* controller, clp_DataTransfer* transfer);
     void RefreshGraphicsGrabber();
     void EnableGraphicsGrabber(bool enable);

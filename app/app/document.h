@@ -128,6 +128,9 @@ public:
                      std::int32_t kind);
     // Mail Merge: the wizard on the view's page, its merged project printed as the report copy.
     void OnMailMerge();
+    // The catalogue dialogs; OK prints their document as the report.
+    void OnPrintFontsCatalog();
+    void OnPrintGraphicsCatalog();
     // Not for a double-sided project; only while a site of the current page shows a merge field.
     bool CanMailMerge() const;
     // What the report copy is: 0 none, or the kind PrintReport was given.

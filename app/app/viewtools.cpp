@@ -1,6 +1,6 @@
 // The view's commands that open the dialogs of the other subsystems: the zoom level, the exports
 // of the project and of the selected objects, the mail hand-overs and the spelling check; and the
-// project's Mail Merge.
+// project's Mail Merge and its printed catalogues.
 #include "app/app/view.h"
 
 #include "app/app/application.h"
@@ -9,6 +9,9 @@
 #include "app/cui/toolbars.h"
 
 #include "browsers/cui/exportgraphicdlg.h"
+#include "browsers/cui/fontcatalog.h"
+#include "browsers/cui/graphiccatalog.h"
+#include "browsers/cui/graphicsgrabber.h"
 #include "browsers/cui/pagedialogs.h"
 #include "browsers/cui/saveasdlg.h"
 #include "editors/cui/spellcheck.h"
@@ -58,6 +61,10 @@ constexpr std::uint32_t kSendProject = 5851;
 constexpr std::int32_t kMailAction = 2;
 constexpr std::uint32_t kMailMerge = 197;
 constexpr std::int32_t kMailMergeReport = 3;
+constexpr std::uint32_t kPrintGraphicsCatalog = 198;
+constexpr std::uint32_t kPrintFontsCatalog = 199;
+constexpr std::int32_t kFontCatalogReport = 1;
+constexpr std::int32_t kGraphicsCatalogReport = 2;
 constexpr std::uint32_t kMsgSpellingDone = 160;
 constexpr std::int32_t kHtmlTitleKind = 3;
 constexpr int kDialogOk = 1;
@@ -155,6 +162,8 @@ void app_BasicDocument::AddToolCommands() {
     OnCommand(kMailMerge, [this] { OnMailMerge(); });
     ui_CommandTarget::OnUpdate(kMailMerge,
              [this](ui_CommandUpdate& update) { update.enabled = CanMailMerge(); });
+    OnCommand(kPrintGraphicsCatalog, [this] { OnPrintGraphicsCatalog(); });
+    OnCommand(kPrintFontsCatalog, [this] { OnPrintFontsCatalog(); });
 }
 
 bool app_BasicDocument::CanMailMerge() const {
@@ -187,6 +196,26 @@ void app_BasicDocument::OnMailMerge() {
         return;
     if (auto merged = wizard.Merge())
         PrintReport(std::move(merged), guid_EmbeddedGraphicsTemplate, kMailMergeReport);
+}
+
+void app_BasicDocument::OnPrintFontsCatalog() {
+    const ui_WaitCursor busy;
+    auto* app = app_GetApplication();
+    CFontCatalogDlg dialog(app ? app->GetMainFrame() : nullptr);
+    if (dialog.DoModal() == wxID_OK)
+        PrintReport(dialog.TakeDocument(), guid_LinkedGraphicsTemplate, kFontCatalogReport);
+}
+
+void app_BasicDocument::OnPrintGraphicsCatalog() {
+    const ui_WaitCursor busy;
+    auto* app = app_GetApplication();
+    CGraphicCatalogDlg dialog(app ? app->GetMainFrame() : nullptr);
+    // The catalogue starts at the category the Graphics Grabber shows.
+    if (CGraphicsGrabberDlg* grabber = app ? app->GetGraphicsGrabber() : nullptr)
+        dialog.SetInitialCategory(grabber->GetKeywordText());
+    if (dialog.DoModal() == wxID_OK)
+        PrintReport(dialog.TakeDocument(), guid_EmbeddedGraphicsTemplate,
+                    kGraphicsCatalogReport);
 }
 
 void app_BasicView::AddToolCommands() {

@@ -1048,14 +1048,15 @@ TEST_F(AppProjectCommandsTest, ARefusedPermissionSendsNothing) {
     EXPECT_TRUE(m_messages.empty());
 }
 
-TEST_F(AppProjectCommandsTest, TheCatalogsAndTheAddressBookWaitAndTheOtherToolsAreOffered) {
+TEST_F(AppProjectCommandsTest, TheAddressBookWaitsAndTheOtherToolsAreOffered) {
     auto* document = New();
     ASSERT_NE(document, nullptr);
     ASSERT_TRUE(mai_IsMailAvailable());
-    // The two catalogs and the address book program; Export Object(s) without a selection.
-    for (const std::uint32_t id : {198u, 199u, 337u, 200u})
+    // The address book program; Export Object(s) without a selection.
+    for (const std::uint32_t id : {337u, 200u})
         EXPECT_FALSE(App().GetRouter().Update(id).enabled) << id;
-    // Export Project, both sends, Spelling without a selection, Customize, Options, Content Packs.
-    for (const std::uint32_t id : {318u, 5850u, 5851u, 264u, 145u, 202u, 356u, 5793u})
+    // Export Project, both sends, Spelling without a selection, Customize, Options, Content
+    // Packs, the zoom box, and both printed catalogues.
+    for (const std::uint32_t id : {318u, 5850u, 5851u, 264u, 145u, 202u, 356u, 5793u, 198u, 199u})
         EXPECT_TRUE(App().GetRouter().Update(id).enabled) << id;
 }

@@ -23,7 +23,8 @@ pages=3
 {
     [[ -n "$unsaved" ]] && blank_project_lines
     echo "expect title Untitled-1$unsaved"
-    for id in 57643 57644 197 198 199 5783 5786; do echo "expect disabled $id"; done
+    for id in 57643 57644 197 5783 5786; do echo "expect disabled $id"; done
+    for id in 198 199; do echo "expect enabled $id"; done
     for ((i = 1; i < pages; i++)); do echo "command 5788"; done
     echo "expect pages $pages"
     echo "command 5788"

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include <wx/button.h>
+#include <wx/icon.h>
 #include <wx/stattext.h>
 #include <wx/utils.h>
 
@@ -34,8 +35,9 @@ constexpr std::uint32_t kFirstPicture = 5976;
 } // namespace
 
 cui_CatalogDlg::cui_CatalogDlg(std::uint32_t templateId, wxWindow* parent, std::int32_t kind,
-                               int thirdOffset)
+                               int thirdOffset, std::uint32_t smallIcon)
     : CResizeDialog(templateId, parent, 0, -1), m_kind(kind), m_thirdOffset(thirdOffset),
+      m_smallIcon(smallIcon),
       m_filter(guid_QN6Filter, aim_addin::Instance().FindFactory(guid_FilterBroker.GetString())) {}
 
 cui_CatalogDlg::~cui_CatalogDlg() {
@@ -62,6 +64,11 @@ std::unique_ptr<doc_DocDocument> cui_CatalogDlg::TakeDocument() { return std::mo
 
 bool cui_CatalogDlg::OnInitDialog() {
     CResizeDialog::OnInitDialog();
+    if (const wxImage icon = ui_LoadIcon(m_smallIcon, 16); icon.IsOk()) {
+        wxIcon small;
+        small.CopyFromBitmap(wxBitmap(icon));
+        SetIcon(small);
+    }
     // Each button shows its four pictures: up, down, focused and disabled.
     const std::uint32_t buttons[] = {kFirst, kBack, kForward, kLast};
     for (int n = 0; n < 4; ++n)
@@ -154,6 +161,8 @@ void cui_CatalogDlg::Rebuild() {
 }
 
 void cui_CatalogDlg::UpdateNavigation() {
+    if (IsNavigationHeld())
+        return;
     const bool many = m_pageCount > 1;
     const std::pair<std::uint32_t, bool> states[] = {
         {kFirst, many && m_page > 1},
@@ -169,12 +178,19 @@ void cui_CatalogDlg::UpdateNavigation() {
             typ_Format(cui_CatalogString(kStrPage, "Page %d"), {m_page})));
 }
 
-bool cui_CatalogDlg::OpenCatalogDocument() {
+std::unique_ptr<doc_DocDocument> cui_CatalogDlg::LoadCatalogDocument(flt_Filters& filter,
+                                                                     const typ_GUID& layout) {
     const auto temporary = cui_MakeTempProjectName();
+    if (temporary.empty())
+        return nullptr;
+    return rep_LoadLayoutDocument(layout, temporary.string(), filter, 1);
+}
+
+bool cui_CatalogDlg::OpenCatalogDocument() {
     const typ_String layout = cui_GetCatalogLayoutId(m_kind);
     auto* filter = m_filter.GetObject();
-    if (!temporary.empty() && !layout.empty() && filter)
-        m_document = rep_LoadLayoutDocument(typ_GUID(layout), temporary.string(), *filter, 1);
+    if (!layout.empty() && filter)
+        m_document = LoadCatalogDocument(*filter, typ_GUID(layout));
     if (m_document)
         return true;
     ui_MessageBox(cui_CatalogString(kMsgNoLayout, "The project file used to print this catalog "
@@ -263,10 +279,12 @@ int cui_CatalogDlg::Print() {
             wxBusyCursor wait;
             auto* templates = m_document->GetTemplate().GetObject();
             int page = 1;
-            for (;;) {
+            failed = false;
+            while (m_pageCount > 0 || PrintsEmptyCatalog()) {
                 cui_CatalogPage target(*m_document, layer, m_units);
                 const bool more = BuildOnePage(target, page, m_width, m_height, failed);
-                if (failed || !more)
+                // A page of its own for what remains and for each further page counted.
+                if (failed || (!more && page >= m_pageCount))
                     break;
                 prs_HandleList added;
                 if (!templates || !templates->AddPrototypeCanvases(*m_document, &added) ||

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/prs/persistentobject.h"
+#include "core/typ/guid.h"
 #include "document/flt/filters.h"
 #include "editors/cui/resizedialog.h"
 
@@ -29,9 +30,9 @@ public:
     static constexpr std::uint32_t kHelp = 57670;
 
     // kind names the catalog layout (cui_GetCatalogLayoutId); thirdOffset moves the third
-    // button further left by that many pixels.
+    // button further left by that many pixels; smallIcon is the caption's icon.
     cui_CatalogDlg(std::uint32_t templateId, wxWindow* parent, std::int32_t kind,
-                   int thirdOffset);
+                   int thirdOffset, std::uint32_t smallIcon);
     ~cui_CatalogDlg() override;
 
     // Makes the window and runs it: wxID_OK with the document built (TakeDocument), wxID_CANCEL,
@@ -60,6 +61,14 @@ protected:
     virtual bool BuildOnePage(cui_CatalogPage& target, int page, double width, double height,
                               bool& failed) = 0;
     virtual void OnInitCatalog() {}
+    // The catalogue document made from the layout; null when it cannot be had. The base loads
+    // the layout into a temporary project.
+    virtual std::unique_ptr<doc_DocDocument> LoadCatalogDocument(flt_Filters& filter,
+                                                                 const typ_GUID& layout);
+    // Whether Print builds a page when there are no pages to fill.
+    virtual bool PrintsEmptyCatalog() const { return true; }
+    // While true the buttons and the page label are left as they are.
+    virtual bool IsNavigationHeld() const { return false; }
 
     // Closes the document, counts the pages and builds the current page again.
     void Rebuild();
@@ -70,21 +79,23 @@ protected:
             Rebuild();
     }
     bool OnInitDialog() override;
+    void CloseCatalogDocument();
+    // Ends the dialog with code, now or as soon as its modal loop runs.
+    void Finish(int code);
 
 private:
     bool OpenCatalogDocument();
-    void CloseCatalogDocument();
     bool BuildPreview();
     void SetupOutput(bool preview);
     // The first face's extent in inches and its first layer; false without a canvas.
     bool PageOf(const prs_ObjectProxy& canvas, prs_ObjectProxy& layer);
     void UpdateNavigation();
     void PlaceButtons();
-    void Finish(int code);
     void OnButton(wxCommandEvent& event);
 
     std::int32_t m_kind;
     int m_thirdOffset;
+    std::uint32_t m_smallIcon;
     flt_FilterProxy m_filter;
     std::unique_ptr<doc_DocDocument> m_document;
     std::unique_ptr<cui_PreviewPane> m_pane;

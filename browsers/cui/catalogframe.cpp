@@ -81,10 +81,11 @@ bool cui_CatalogPage::AddText(const typ_String& text, const typ_String& font,
 
 bool cui_CatalogPage::AddHeader(double x, double y, double width, double height,
                                 const typ_String& title, bool wrap) {
-    const double titleHeight = 0.66 * height;
-    // The text wraps to the whole band; only its site is cut to the title's height.
-    const auto text =
-        MakeText(title, cui_CatalogString(kStrArial, "Arial"), 28, wrap, width, height, 1);
+    const double titleHeight = (wrap ? 0.9 : 0.66) * height;
+    const double ruleHeight = wrap ? height - titleHeight : (height - titleHeight) * 0.5;
+    // A title that does not wrap keeps the whole band as its box; only its site is cut.
+    const auto text = MakeText(title, cui_CatalogString(kStrArial, "Arial"), 28, wrap, width,
+                               wrap ? titleHeight : height, 1);
     if (text.GetBroker())
         AddSite(text, x, y, width, titleHeight, false, 1);
     auto* repository = rep_Repository::Get();
@@ -97,8 +98,25 @@ bool cui_CatalogPage::AddHeader(double x, double y, double width, double height,
     if (!copy.GetBroker())
         return false;
     // The rule's top is the title's height from the page's top, not from the band's.
-    return AddSite(copy, x, titleHeight, width, (height - titleHeight) * 0.5, true, 3)
-               .GetBroker() != nullptr;
+    return AddSite(copy, x, titleHeight, width, ruleHeight, true, 3).GetBroker() != nullptr;
+}
+
+bool cui_CatalogPage::AddPicture(const prs_ObjectProxy& content, const typ_String& universe,
+                                 double x, double y, double width, double height) {
+    m_document.BeginEditObject(m_layer);
+    const auto site = tpl_CreateSite(m_document, m_layer, content, -1);
+    m_document.DirtyObject(m_layer);
+    if (!site.GetBroker())
+        return false;
+    m_document.BeginEditObject(site);
+    prs_SetStringByProxy(site, pk_universe, universe);
+    prs_SetLongByProxy(site, pk_xpos, Scaled(x));
+    prs_SetLongByProxy(site, pk_ypos, Scaled(y));
+    prs_SetLongByProxy(site, pk_width, Scaled(width));
+    prs_SetLongByProxy(site, pk_height, Scaled(height));
+    prs_SetFloatByProxy(site, pk_rotationangle, 0.0F);
+    m_document.DirtyObject(site);
+    return true;
 }
 
 bool cui_CatalogPage::AddFooter(double x, double y, double width, double height, int page) {

@@ -20,10 +20,15 @@ public:
     // horizontal; the text object wraps to the same box.
     bool AddText(const typ_String& text, const typ_String& font, std::int32_t points, bool wrap,
                  double x, double y, double width, double height, std::int16_t horizontal);
-    // The title in 28 points over the upper two thirds of the band and the line graphic of the
-    // content repository under it. False when the line graphic cannot be had.
+    // The title in 28 points and the line graphic of the content repository under it. A title
+    // that does not wrap takes the upper two thirds of the band and the rule half of the rest; a
+    // wrapping title takes nine tenths and the rule the rest. False when the line graphic cannot
+    // be had.
     bool AddHeader(double x, double y, double width, double height, const typ_String& title,
                    bool wrap);
+    // A site for content at (x, y) of the size, unrotated, naming the universe of its pack.
+    bool AddPicture(const prs_ObjectProxy& content, const typ_String& universe, double x,
+                    double y, double width, double height);
     // "Page %d" in 10 points, centred in the band.
     bool AddFooter(double x, double y, double width, double height, int page);
 

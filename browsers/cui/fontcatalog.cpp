@@ -100,6 +100,7 @@ namespace {
 constexpr std::uint32_t kStrLessDetail = 4703;
 constexpr std::uint32_t kStrMoreDetail = 4702;
 constexpr std::int32_t kFontCatalogKind = 2;
+constexpr std::uint32_t kFontCatalogIcon = 4221;
 
 } // namespace
 
@@ -107,7 +108,8 @@ CFontCatalogDlg::CFontCatalogDlg(wxWindow* parent)
     : CFontCatalogDlg(parent, cui_CatalogFontNames(fnt_FontCatalog::Load().GetFamilies())) {}
 
 CFontCatalogDlg::CFontCatalogDlg(wxWindow* parent, std::vector<typ_String> fonts)
-    : cui_CatalogDlg(kTemplate, parent, kFontCatalogKind, 0), m_pages(std::move(fonts)) {}
+    : cui_CatalogDlg(kTemplate, parent, kFontCatalogKind, 0, kFontCatalogIcon),
+      m_pages(std::move(fonts)) {}
 
 void CFontCatalogDlg::OnInitCatalog() {
     auto* combo = dynamic_cast<wxChoice*>(GetControl(kDetail));

@@ -73,6 +73,8 @@ public:
     int GetGraphicType() const { return m_graphicType; }
     bool IsInsertNew() const { return m_insertNew; }
     int GetSearchMode() const { return m_searchMode; }
+    // The category or keyword last searched for.
+    const typ_String& GetKeywordText() const { return m_keywordText; }
     CThumbnailCtrl* GetThumbnails() const { return m_thumbnails; }
     cui_TreeCtrl* GetTree() const { return m_tree; }
     std::size_t GetResultCount() const { return m_results.size(); }

@@ -2,6 +2,7 @@
 #include "browsers/cui/fontcatalog.h"
 #include "browsers/cui/shellservices.h"
 #include "browsers/tests/browsers_world.h"
+#include "browsers/tests/catalogshell.h"
 
 #include "core/aim/addin.h"
 #include "core/prs/accessors.h"
@@ -42,17 +43,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kCatalogLayout = "235BDCBB-46A3-4A32-A8A3-24560214B3AF";
-const typ_GUID kLineGraphic("7A4D71E7-0FA4-11d3-BA4E-00104BC9B67E");
-
-// The installed repository without the straight-line graphic, while it lives.
-class NoLineRepository : public browserstest::CountingRepository {
-public:
-    NoLineRepository() : CountingRepository(*rep_Repository::Get()) {}
-    prs_ObjectProxy GetObjectRef(const typ_GUID& type, const typ_GUID& id) override {
-        return id == kLineGraphic ? prs_ObjectProxy() : CountingRepository::GetObjectRef(type, id);
-    }
-};
+using browserstest::kCatalogLayout;
+using browserstest::NoLineRepository;
 
 TEST(CatalogFontNames, KeepsTrueTypeFamiliesOnceInByteOrder) {
     const std::vector<fnt_FontFamily> families = {
@@ -256,30 +248,7 @@ TEST_F(FontCatalogPage, NoLineGraphicFailsThePage) {
     EXPECT_EQ(Sites().size(), before + 1);
 }
 
-// The shell the dialog asks for its temporary project and the catalog layout.
-class CatalogShell : public cui_ShellServices {
-public:
-    wxWindow* GetMainWindow() override { return nullptr; }
-    std::unique_ptr<rep_IResolvePath> NewMediaPrompt() override { return nullptr; }
-    bool PostCommand(std::int32_t) override { return false; }
-    std::filesystem::path GetDocumentsFolder() override { return {}; }
-    std::filesystem::path GetPicturesFolder() override { return {}; }
-    bool IsWritable(const std::filesystem::path&) override { return true; }
-    std::filesystem::path MakeTempProjectName() override {
-        return folder / ("~QN" + std::to_string(++made) + ".tmp");
-    }
-    typ_String GetCatalogLayoutId(std::int32_t kind) override {
-        kinds.push_back(kind);
-        return layout;
-    }
-    std::string GetActiveProjectPath() override { return {}; }
-    std::string GetActiveProjectTitle() override { return {}; }
-
-    fs::path folder;
-    typ_String layout = kCatalogLayout;
-    int made = 0;
-    std::vector<std::int32_t> kinds;
-};
+using browserstest::CatalogShell;
 
 class FontCatalogDialog : public FontCatalogPage {
 protected:
@@ -372,17 +341,6 @@ TEST_F(FontCatalogDialog, Screenshot) {
     testdata::Pump();
 }
 
-std::string Output(const std::string& command) {
-    std::string text;
-    if (FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r")) {
-        char buffer[512];
-        while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-            text.append(buffer, n);
-        ::pclose(pipe);
-    }
-    return text;
-}
-
 // The handed-over document, saved and printed to a file, is a PDF of one sheet per page.
 TEST_F(FontCatalogDialog, PrintedDocumentIsAPdfOfEveryPage) {
     auto* dialog = new CFontCatalogDlg(nullptr, Names(51));
@@ -398,18 +356,12 @@ TEST_F(FontCatalogDialog, PrintedDocumentIsAPdfOfEveryPage) {
     // The document lives in the temporary project it was opened in; saving commits it there.
     ASSERT_TRUE(m_filter.Save(project.string(), *document));
     m_filter.Close(document.get());
-    fs::copy_file(m_folder / ("~QN" + std::to_string(m_shell.made) + ".tmp"), project);
-    const std::string quoted = "'" + project.string() + "' --out '" + pdf.string() + "'";
-    const std::string printed = Output(std::string(QN_PRINT_PDF) + " " + quoted + " 2>&1; echo rc=$?");
-    ASSERT_NE(printed.find("rc=0"), std::string::npos) << printed;
-    const std::string info = Output("pdfinfo '" + pdf.string() + "'");
-    const auto at = info.find("Pages:");
-    ASSERT_NE(at, std::string::npos) << info;
-    EXPECT_EQ(std::atoi(info.c_str() + at + 6), 2) << info;
-    const fs::path picture = fs::path(QN_BROWSERS_TEST_OUTPUT_DIR) / "font_catalog_p1";
-    std::system(("pdftoppm -png -r 60 -f 1 -l 1 -singlefile '" + pdf.string() + "' '" +
-                 picture.string() + "' >/dev/null 2>&1")
-                    .c_str());
+    fs::copy_file(m_shell.Temporary(m_shell.made), project);
+    std::string log;
+    EXPECT_EQ(browserstest::PrintedPages(
+                  project, pdf, fs::path(QN_BROWSERS_TEST_OUTPUT_DIR) / "font_catalog_p1", log),
+              2)
+        << log;
 }
 
 TEST_F(FontCatalogDialog, OnePageDisablesEveryButton) {

@@ -16,8 +16,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int RunTool(const std::string& arguments) {
-    const std::string command = std::string(QN_DIALOG_SHOT) + " " + arguments + " 2>/dev/null";
+// environment: assignments put before the command ("NAME=value ").
+int RunTool(const std::string& arguments, const std::string& environment = {}) {
+    const std::string command =
+        environment + std::string(QN_DIALOG_SHOT) + " " + arguments + " 2>/dev/null";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -90,6 +92,39 @@ TEST(CuiDialogShot, WritesTheNamedDialogAndRefusesBadInput) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(RunTool(c.arguments), 1);
         EXPECT_FALSE(fs::exists(out));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The printed catalogues stand on the content the machine-wide settings name: pictured over the
+// installed starter content, refused (status 1, after telling why) without it.
+TEST(CuiDialogShot, PicturesThePrintedCataloguesOverTheInstalledContent) {
+    testdata::TempFolder folder;
+    const std::string machine = folder.File("machine");
+    fs::create_directories(machine);
+    const std::string root = "QN_MACHINE_ROOT='" + machine + "' ";
+    for (const std::string name : {"font-catalog", "graphic-catalog"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(RunTool(name + " --out " + folder.File("bare.png"), root), 1);
+        EXPECT_FALSE(fs::exists(folder.File("bare.png")));
+    }
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    ASSERT_EQ(std::system((root + "'" + QN_CONTENT_INSTALL + "' '" + QN_CONTENT_DIR + "'").c_str()),
+              0);
+    for (const std::string name : {"font-catalog", "graphic-catalog"}) {
+        SCOPED_TRACE(name);
+        const std::string shot = folder.File(name + ".png");
+        ASSERT_EQ(RunTool(name + " --out " + shot, root), 0);
+        wxImage picture;
+        ASSERT_TRUE(picture.LoadFile(shot, wxBITMAP_TYPE_PNG));
+        EXPECT_GT(picture.GetWidth(), 300);
+        std::error_code error;
+        fs::copy_file(shot, fs::path(QN_EDITORS_TEST_OUTPUT_DIR) / ("dialog_shot_" + name + ".png"),
+                      fs::copy_options::overwrite_existing, error);
     }
 }
 

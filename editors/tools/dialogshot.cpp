@@ -9,12 +9,16 @@
 // "list", "link-boxes", "dimensions" and "item-dimensions" (which need the project),
 // "graphic-properties" (its layout before an entry is loaded), "edit-categories",
 // "import-graphic" (the Import Graphic dialog into the Graphics Grabber), "options" (the
-// Options sheet's General page), "text-grabber" and "graphics-grabber" (its layout; the
-// tool opens no catalogues). An unknown name, bad arguments or a project that cannot be
-// read exit with status 1 and write nothing.
+// Options sheet's General page), "text-grabber", "quote-picker" and "graphics-grabber" (their
+// layout; the tool opens no catalogues), and "font-catalog" and "graphic-catalog" (the printed
+// catalogues on the content the machine-wide settings name). An unknown name, bad arguments or
+// a project that cannot be read exit with status 1 and write nothing.
 #include "../../view/tools/openproject.h"
 #include "browsers/cui/calendartype.h"
+#include "browsers/cui/fontcatalog.h"
+#include "browsers/cui/graphiccatalog.h"
 #include "browsers/cui/graphicsgrabber.h"
+#include "browsers/cui/shellservices.h"
 #include "browsers/cui/importgraphicdlg.h"
 #include "browsers/cui/pagedialogs.h"
 #include "browsers/cui/prefssheet.h"
@@ -22,6 +26,8 @@
 #include "browsers/cui/textgrabberdlg.h"
 #include "core/reg/registry.h"
 #include "core/typ/guids.h"
+#include "core/typ/loadstring.h"
+#include "document/doc/registration.h"
 #include "document/doc/commandcontroller.h"
 #include "document/doc/cursormanager.h"
 #include "document/doc/document.h"
@@ -44,10 +50,15 @@
 #include "editors/cui/treectrl.h"
 #include "effects/eff/registration.h"
 #include "interchange/flt/filterbroker.h"
+#include "repository/rep/register.h"
+#include "repository/rep/repository.h"
+#include "text/pub/textengine.h"
+#include "view/vcw/registration.h"
 #include "platform/os/tempfile.h"
 #include "platform/res/module.h"
 #include "platform/ui/app.h"
 #include "platform/ui/filedialog.h"
+#include "platform/ui/messagebox.h"
 #include "platform/ui/screenshot.h"
 #include "resources/resourcedll.h"
 #include "view/vcw/offscreenwindow.h"
@@ -379,6 +390,70 @@ Shot MakeDimensions(const Subject& subject) {
                             *document.GetTemplate().GetObject(), nullptr));
 }
 
+// The shell the printed catalogues ask for their temporary projects, made in a folder of this
+// run, and for their layout, named by the program's strings.
+class CatalogShell : public cui_ShellServices {
+public:
+    explicit CatalogShell(std::filesystem::path folder) : m_folder(std::move(folder)) {}
+    wxWindow* GetMainWindow() override { return nullptr; }
+    std::unique_ptr<rep_IResolvePath> NewMediaPrompt() override { return nullptr; }
+    bool PostCommand(std::int32_t) override { return false; }
+    std::filesystem::path GetDocumentsFolder() override { return m_folder; }
+    std::filesystem::path GetPicturesFolder() override { return m_folder; }
+    bool IsWritable(const std::filesystem::path&) override { return true; }
+    std::filesystem::path MakeTempProjectName() override {
+        return m_folder / ("~QN" + std::to_string(++m_made) + ".tmp");
+    }
+    typ_String GetCatalogLayoutId(std::int32_t kind) override {
+        typ_String id;
+        typ_LoadString(id, kind == 2 ? 28063 : 28062);
+        return id;
+    }
+    std::string GetActiveProjectPath() override { return {}; }
+    std::string GetActiveProjectTitle() override { return {}; }
+
+private:
+    std::filesystem::path m_folder;
+    int m_made = 0;
+};
+
+// A printed catalogue on its first page. The content comes from the machine-wide settings
+// (scripts/run installs the starter content there); its temporary projects go into the
+// settings home of this run.
+template <typename Dialog>
+Shot MakeCatalog(const Subject&) {
+    reg_SetRootKey(kRegMachine, kProductKey);
+    reg_SetRootKey(kRegPerUser, kProductKey);
+    if (!rep_Repository::Get()) {
+        doc_RegisterDocumentModel();
+        rep_RegisterRepository();
+        pub_RegisterTextEngine();
+        eff_RegisterEffects();
+        vcw_RegisterView();
+    }
+    if (!aim_addin::Instance().FindFactory(guid_FilterBroker.GetString()))
+        flt_RegisterInterchange();
+    const char* home = std::getenv("XDG_CONFIG_HOME");
+    const std::filesystem::path folder = home ? home : ".";
+    rep_SetUserDataFolder(folder.string());
+    auto shell = std::make_shared<CatalogShell>(folder);
+    cui_ShellServices* previous = cui_ShellServices::Install(shell.get());
+    // Without content the dialog tells so and ends; the tool reports it instead of waiting.
+    ui_MessageBoxHook previousHook = ui_SetMessageBoxHook([](const ui_MessageBoxRequest& request) {
+        std::fprintf(stderr, "qn-dialog-shot: %s\n", request.text.c_str());
+        return int(ui_kIdOk);
+    });
+    auto* dialog = new Dialog(nullptr);
+    const bool built = dialog->Build() && dialog->GetResult() == 0;
+    ui_SetMessageBoxHook(previousHook);
+    if (!built) {
+        dialog->Destroy();
+        cui_ShellServices::Install(previous);
+        return {};
+    }
+    return {dialog, [shell, previous] { cui_ShellServices::Install(previous); }};
+}
+
 const std::map<std::string, DialogMaker>& Table() {
     static const std::map<std::string, DialogMaker> table = {
         {"preview", MakePreview},
@@ -457,6 +532,8 @@ const std::map<std::string, DialogMaker>& Table() {
                  dialog->SetGraphicType(1);
              return shot;
          }},
+        {"font-catalog", MakeCatalog<CFontCatalogDlg>},
+        {"graphic-catalog", MakeCatalog<CGraphicCatalogDlg>},
     };
     return table;
 }
