@@ -22,9 +22,9 @@
 #include "document/doc/document.h"
 #include "document/flt/filters.h"
 #include "document/tpl/templates.h"
-#include "platform/os/codepage.h"
 #include "platform/ui/command.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/text.h"
 #include "repository/rep/catalogueobject.h"
 #include "repository/rep/graphicobject.h"
 #include "repository/rep/layout.h"
@@ -38,14 +38,6 @@ constexpr std::uint32_t kGraphicsCatalogIcon = 4217;
 constexpr std::uint32_t kStrSmallSamples = 4731;
 constexpr std::uint32_t kMsgNotPrinted = 5976;
 constexpr std::uint32_t kStrArial = 23500;
-
-wxString Shown(const typ_String& cp1252) {
-    return wxString::FromUTF8(os_Cp1252ToUtf8(cp1252));
-}
-
-typ_String Typed(const wxString& text) {
-    return os_Utf8ToCp1252(text.utf8_string());
-}
 
 // The object behind the reference; null when it cannot be read.
 std::shared_ptr<prs_PersistentObject> Resolved(const prs_ObjectProxy& reference) {
@@ -118,7 +110,7 @@ CGraphicCatalogDlg::~CGraphicCatalogDlg() {
 
 void CGraphicCatalogDlg::OnInitCatalog() {
     if (auto* combo = dynamic_cast<wxChoice*>(GetControl(kSampleSize))) {
-        combo->Append(Shown(cui_CatalogString(kStrSmallSamples, "Small Samples")));
+        combo->Append(ui_Shown(cui_CatalogString(kStrSmallSamples, "Small Samples")));
         combo->SetSelection(0);
         combo->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { GoToFirstAndRebuild(); });
     }
@@ -127,7 +119,7 @@ void CGraphicCatalogDlg::OnInitCatalog() {
         int initial = wxNOT_FOUND;
         if (!m_initialCategory.empty())
             for (unsigned n = 0; n < list->GetCount() && initial == wxNOT_FOUND; ++n)
-                if (StartsWithFolded(Typed(list->GetString(n)), m_initialCategory))
+                if (StartsWithFolded(ui_Typed(list->GetString(n)), m_initialCategory))
                     initial = static_cast<int>(n);
         if (initial == wxNOT_FOUND && list->GetCount() > 0)
             initial = 0;
@@ -163,7 +155,7 @@ void CGraphicCatalogDlg::FillCategoryList() {
         if (name.empty())
             continue;
         if (m_categoryMap.emplace(name, entry.GetObjectRef().GetGUID()).second)
-            list->Append(Shown(name));
+            list->Append(ui_Shown(name));
     }
 }
 
@@ -174,7 +166,7 @@ std::vector<typ_String> CGraphicCatalogDlg::GetSelectedCategories() const {
         list->GetSelections(selections);
         std::sort(selections.begin(), selections.end());
         for (const int index : selections)
-            names.push_back(Typed(list->GetString(static_cast<unsigned>(index))));
+            names.push_back(ui_Typed(list->GetString(static_cast<unsigned>(index))));
     }
     return names;
 }
@@ -192,7 +184,7 @@ void CGraphicCatalogDlg::SelectCategories(const std::vector<typ_String>& names) 
     wxBusyCursor wait;
     list->SetSelection(wxNOT_FOUND);
     for (const auto& name : names)
-        if (const int index = list->FindString(Shown(name), true); index != wxNOT_FOUND)
+        if (const int index = list->FindString(ui_Shown(name), true); index != wxNOT_FOUND)
             list->SetSelection(index);
     GetCategoryList();
     GoToFirstAndRebuild();

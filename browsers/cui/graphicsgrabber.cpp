@@ -28,12 +28,12 @@
 #include "platform/imaging/codec.h"
 #include "platform/os/codepage.h"
 #include "platform/os/storedpath.h"
-#include "platform/res/module.h"
 #include "platform/ui/command.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/picture.h"
 #include "platform/ui/system.h"
+#include "platform/ui/text.h"
 #include "repository/rep/catalogueobject.h"
 #include "repository/rep/graphicobject.h"
 #include "repository/rep/objectset.h"
@@ -119,20 +119,6 @@ constexpr std::uint32_t kSymbolRootText = 23001;
 
 constexpr std::int32_t kDefaultWidth = 600;
 constexpr std::int32_t kDefaultHeight = 488;
-
-typ_String LoadText(std::uint32_t id) {
-    std::string text;
-    res_FindString(id, text);
-    return text;
-}
-
-wxString Shown(const typ_String& cp1252) {
-    return wxString::FromUTF8(os_Cp1252ToUtf8(cp1252));
-}
-
-typ_String Typed(const wxString& text) {
-    return os_Utf8ToCp1252(text.utf8_string());
-}
 
 // GUID texts compare without regard to case (the resource texts mix both).
 bool SameGuid(const std::string& a, const std::string& b) {
@@ -297,8 +283,8 @@ bool CGraphicsGrabberDlg::OnInitDialog() {
     m_initialised = true;
     CResizeDialog::OnInitDialog();
     CheckRepositoryState();
-    SetStatus(LoadText(kNoneFoundText));
-    SetSelectionText(LoadText(kNoneSelectedText));
+    SetStatus(ui_LoadText(kNoneFoundText));
+    SetSelectionText(ui_LoadText(kNoneSelectedText));
     m_thumbnails->SetSmallThumbnails(true);
     for (const std::uint32_t id : {kInstalledIcon, kMissingIcon})
         if (wxWindow* icon = GetControl(id))
@@ -325,7 +311,7 @@ bool CGraphicsGrabberDlg::OnInitDialog() {
         const typ_String data = prf_GetGrabberData();
         if (!data.empty())
             if (auto* edit = dynamic_cast<wxTextCtrl*>(GetControl(kKeywordEdit)))
-                edit->ChangeValue(Shown(data));
+                edit->ChangeValue(ui_Shown(data));
         m_keywordText = data;
     }
     EnableButtons(false, false, false);
@@ -384,7 +370,7 @@ void CGraphicsGrabberDlg::SetInsertNew(bool insertNew) {
 
 void CGraphicsGrabberDlg::UpdateInsertLabel() {
     if (wxWindow* insert = GetControl(kInsert))
-        insert->SetLabel(Shown(LoadText(m_insertNew ? kInsertText : kReplaceText)));
+        insert->SetLabel(ui_Shown(ui_LoadText(m_insertNew ? kInsertText : kReplaceText)));
 }
 
 void CGraphicsGrabberDlg::ForceRefresh() {
@@ -405,9 +391,9 @@ void CGraphicsGrabberDlg::SetGraphicType(int type) {
     auto* combo = dynamic_cast<wxChoice*>(GetControl(kSearchCombo));
     m_filling = true;
     combo->Clear();
-    combo->Append(Shown(LoadText(kCategoryText)));
+    combo->Append(ui_Shown(ui_LoadText(kCategoryText)));
     if (type == 1)
-        combo->Append(Shown(LoadText(kKeywordText)));
+        combo->Append(ui_Shown(ui_LoadText(kKeywordText)));
     // Every type switch starts in category mode.
     m_searchMode = 0;
     combo->Enable(type == 1);
@@ -472,7 +458,7 @@ void CGraphicsGrabberDlg::AddChildren(cui_IndexChildList& children,
         typ_GUID id;
         if (!children.GetItem(name, id, i))
             continue;
-        const wxTreeItemId item = m_tree->InsertItem(Shown(name), id.GetString(), parentData);
+        const wxTreeItemId item = m_tree->InsertItem(ui_Shown(name), id.GetString(), parentData);
         prs_ObjectProxy handle;
         std::int32_t childCount = 0;
         if (item.IsOk() && children.GetSortedHandle(handle, i) && handle.GetBroker() &&
@@ -502,11 +488,11 @@ void CGraphicsGrabberDlg::FillCategoryTree() {
 void CGraphicsGrabberDlg::FillRootTree() {
     std::vector<std::string> roots;
     if (m_graphicType == 2)
-        roots = {LoadText(kBorderRootText)};
+        roots = {ui_LoadText(kBorderRootText)};
     else if (m_graphicType == 3)
-        roots = {LoadText(kBackgroundRootText)};
+        roots = {ui_LoadText(kBackgroundRootText)};
     else
-        roots = {LoadText(kShapeRootText), LoadText(kSymbolRootText)};
+        roots = {ui_LoadText(kShapeRootText), ui_LoadText(kSymbolRootText)};
     m_filling = true;
     m_tree->Freeze();
     m_tree->DeleteChildren(m_tree->GetRootItem());
@@ -520,7 +506,7 @@ void CGraphicsGrabberDlg::FillRootTree() {
                 continue;
             for (const std::string& root : roots)
                 if (SameGuid(root, id.GetString())) {
-                    m_tree->InsertItem(Shown(name), id.GetString(), {});
+                    m_tree->InsertItem(ui_Shown(name), id.GetString(), {});
                     ++found;
                 }
         }
@@ -556,13 +542,13 @@ void CGraphicsGrabberDlg::FillKeywordList() {
             typ_GUID id;
             if (!children->GetItem(name, id, i))
                 continue;
-            list->Append(Shown(name));
+            list->Append(ui_Shown(name));
             m_keywordMap[name] = {isCategory, id.GetString()};
             if (!isCategory)
                 m_keywordNames[name] = id.GetString();
         }
     }
-    const int remembered = list->FindString(Shown(m_keywordText), true);
+    const int remembered = list->FindString(ui_Shown(m_keywordText), true);
     if (remembered != wxNOT_FOUND)
         list->SetSelection(remembered);
     else if (list->GetCount() > 0)
@@ -581,8 +567,8 @@ void CGraphicsGrabberDlg::PrepareSearch() {
     m_thumbnails->SetItemCount(nullptr, 0);
     m_selectedId.clear();
     m_selectedName.clear();
-    SetStatus(LoadText(kWorkingText));
-    SetSelectionText(LoadText(kNoneSelectedText));
+    SetStatus(ui_LoadText(kWorkingText));
+    SetSelectionText(ui_LoadText(kNoneSelectedText));
 }
 
 std::unique_ptr<rep_ObjectSet>
@@ -607,7 +593,7 @@ void CGraphicsGrabberDlg::SearchByTreeItem() {
         ShowResults(nullptr);
         return;
     }
-    m_keywordText = Typed(m_tree->GetItemText(item));
+    m_keywordText = ui_Typed(m_tree->GetItemText(item));
     typ_TNamedList<typ_Variant> parameters;
     parameters.Set("category", typ_Variant(m_tree->GetItemDataString(item)));
     ShowResults(RunQuery("GraphicsByCategory", parameters));
@@ -622,7 +608,7 @@ void CGraphicsGrabberDlg::SearchByListItem() {
         ShowResults(nullptr);
         return;
     }
-    m_keywordText = Typed(list->GetString(selected));
+    m_keywordText = ui_Typed(list->GetString(selected));
     const auto found = m_keywordMap.find(m_keywordText);
     if (found == m_keywordMap.end()) {
         ShowResults(nullptr);
@@ -648,7 +634,7 @@ void CGraphicsGrabberDlg::FindByKeywords() {
     if (words) {
         wxStringTokenizer parts(words->GetValue(), ",", wxTOKEN_RET_EMPTY_ALL);
         while (parts.HasMoreTokens()) {
-            const typ_String word = Typed(parts.GetNextToken().Trim(true).Trim(false));
+            const typ_String word = ui_Typed(parts.GetNextToken().Trim(true).Trim(false));
             const auto found = m_keywordNames.find(word);
             if (found == m_keywordNames.end())
                 continue;
@@ -689,9 +675,9 @@ void CGraphicsGrabberDlg::ShowResults(std::unique_ptr<rep_ObjectSet> set) {
             progress->Destroy();
     }
     if (count == 1)
-        SetStatus(LoadText(kOneText));
+        SetStatus(ui_LoadText(kOneText));
     else
-        SetStatus(typ_Format(LoadText(kCountText), {static_cast<std::int32_t>(count)}));
+        SetStatus(typ_Format(ui_LoadText(kCountText), {static_cast<std::int32_t>(count)}));
 }
 
 bool CGraphicsGrabberDlg::GetItem(std::int32_t index, std::unique_ptr<imk_Bitmap>& bitmap,
@@ -792,7 +778,7 @@ void CGraphicsGrabberDlg::SelectThumbnail() {
         m_selectedId.clear();
         m_selectedName.clear();
         EnableButtons(false, false, false);
-        SetSelectionText(LoadText(kNoneSelectedText));
+        SetSelectionText(ui_LoadText(kNoneSelectedText));
         for (const std::uint32_t id : {kInstalledIcon, kMissingIcon})
             if (wxWindow* icon = GetControl(id))
                 icon->Hide();
@@ -815,11 +801,11 @@ void CGraphicsGrabberDlg::SelectThumbnail() {
             text = userEntry ? typ_String(os_JoinPath(entry->m_folder, entry->GetFileName()))
                              : location;
             if (text.empty())
-                text = LoadText(kUnavailableText);
+                text = ui_LoadText(kUnavailableText);
         } else {
             typ_String volumeName;
             if (!repository->GetVolumeName(volume, volumeName))
-                volumeName = LoadText(kUnavailableText);
+                volumeName = ui_LoadText(kUnavailableText);
             text = "[" + volumeName + "]";
         }
     }
@@ -842,13 +828,13 @@ int CGraphicsGrabberDlg::EffectiveGraphicType() const {
     } else if (const auto found = m_keywordMap.find(m_keywordText); found != m_keywordMap.end()) {
         guid = found->second.second;
     }
-    if (SameGuid(LoadText(kBorderRootText), guid))
+    if (SameGuid(ui_LoadText(kBorderRootText), guid))
         return 2;
-    if (SameGuid(LoadText(kBackgroundRootText), guid))
+    if (SameGuid(ui_LoadText(kBackgroundRootText), guid))
         return 3;
-    if (SameGuid(LoadText(kShapeRootText), guid))
+    if (SameGuid(ui_LoadText(kShapeRootText), guid))
         return 4;
-    if (SameGuid(LoadText(kSymbolRootText), guid))
+    if (SameGuid(ui_LoadText(kSymbolRootText), guid))
         return 5;
     return 1;
 }
@@ -889,7 +875,7 @@ bool CGraphicsGrabberDlg::CheckUserFile() {
     std::error_code error;
     if (std::filesystem::exists(path, error))
         return true;
-    ui_MessageBox(typ_Format(os_Cp1252ToUtf8(LoadText(kFileMissingText)), {path}),
+    ui_MessageBox(typ_Format(os_Cp1252ToUtf8(ui_LoadText(kFileMissingText)), {path}),
                   ui_MessageBoxButtons::Ok, ui_MessageBoxIcon::Warning, this);
     return false;
 }
@@ -984,12 +970,12 @@ void CGraphicsGrabberDlg::EnableButtons(bool insert, bool properties, bool remov
 
 void CGraphicsGrabberDlg::SetStatus(const typ_String& text) {
     if (wxWindow* status = GetControl(kStatus))
-        status->SetLabel(Shown(text));
+        status->SetLabel(ui_Shown(text));
 }
 
 void CGraphicsGrabberDlg::SetSelectionText(const typ_String& text) {
     if (wxWindow* selection = GetControl(kSelectionText))
-        selection->SetLabel(Shown(text));
+        selection->SetLabel(ui_Shown(text));
 }
 
 void CGraphicsGrabberDlg::OnContextMenu() {
@@ -1007,9 +993,9 @@ void CGraphicsGrabberDlg::OnContextMenu() {
 void CGraphicsGrabberDlg::DeleteSelected() {
     if (m_selectedId.empty())
         return;
-    if (ui_MessageBox(os_Cp1252ToUtf8(LoadText(kDeleteQuestionText)), ui_MessageBoxButtons::YesNo,
+    if (ui_MessageBox(os_Cp1252ToUtf8(ui_LoadText(kDeleteQuestionText)), ui_MessageBoxButtons::YesNo,
                       ui_MessageBoxIcon::Question, this,
-                      os_Cp1252ToUtf8(LoadText(kDeleteCaptionText))) != ui_kIdYes)
+                      os_Cp1252ToUtf8(ui_LoadText(kDeleteCaptionText))) != ui_kIdYes)
         return;
     rep_Repository* repository = rep_Repository::Get();
     // Only the catalogue entry goes; the graphic's file stays where it is.
@@ -1063,7 +1049,7 @@ void CGraphicsGrabberDlg::ImportGraphics() {
     m_searchMode = 0;
     combo->SetSelection(m_searchMode);
     RefreshContents();
-    const wxTreeItemId imported = m_tree->FindItemByText(Shown(LoadText(kImportedGraphicsText)));
+    const wxTreeItemId imported = m_tree->FindItemByText(ui_Shown(ui_LoadText(kImportedGraphicsText)));
     if (!imported.IsOk())
         return;
     if (imported == m_tree->GetSelection())
@@ -1089,11 +1075,11 @@ bool CGraphicsGrabberDlg::CheckRepositoryState() {
     m_packs = std::move(packs);
     m_universe = universe;
     // The null GUID is the default universe, which the title does not name.
-    typ_String title = LoadText(kTitleText);
+    typ_String title = ui_LoadText(kTitleText);
     rep_UniverseData data;
     if (repository && !(universe == guid_NullGuid) && repository->GetUniverseData(universe, data))
-        title += typ_Format(LoadText(kUniverseTitleText), {data.m_text1});
-    SetTitle(Shown(title));
+        title += typ_Format(ui_LoadText(kUniverseTitleText), {data.m_text1});
+    SetTitle(ui_Shown(title));
     return true;
 }
 

@@ -10,11 +10,10 @@
 #include "editors/cui/gradientprogress.h"
 #include "editors/cui/textlistbox.h"
 #include "editors/cui/treectrl.h"
-#include "platform/os/codepage.h"
-#include "platform/res/module.h"
 #include "platform/ui/command.h"
 #include "platform/ui/picture.h"
 #include "platform/ui/system.h"
+#include "platform/ui/text.h"
 #include "repository/rep/catalogueobject.h"
 #include "repository/rep/objectset.h"
 
@@ -67,20 +66,6 @@ constexpr ModeQueries kModes[] = {
 constexpr int kModeCount = 3;
 constexpr int kThemeMode = 1;
 constexpr int kFilterGap = 4; // pixels between the filter edit and the tree under it
-
-typ_String LoadText(std::uint32_t id) {
-    std::string text;
-    res_FindString(id, text);
-    return text;
-}
-
-wxString Shown(const typ_String& cp1252) {
-    return wxString::FromUTF8(os_Cp1252ToUtf8(cp1252));
-}
-
-typ_String Typed(const wxString& text) {
-    return os_Utf8ToCp1252(text.utf8_string());
-}
 
 bool LessIgnoringCase(const typ_String& a, const typ_String& b) {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
@@ -226,8 +211,8 @@ bool CQuotePickerDlg::OnInitDialog() {
         small.CopyFromBitmap(wxBitmap(icon));
         SetIcon(small);
     }
-    m_quoteOf = LoadText(kQuoteOfText);
-    m_working = LoadText(kWorkingText);
+    m_quoteOf = ui_LoadText(kQuoteOfText);
+    m_working = ui_LoadText(kWorkingText);
     for (const std::uint32_t id : {kTitleText, kBodyText, kCancel, kHelp, kContentPacks})
         AddAnchor(id, 0, 0, 100, 100);
     AddAnchor(kList, 0, 100, 0, 100);
@@ -245,7 +230,7 @@ bool CQuotePickerDlg::OnInitDialog() {
     auto* combo = dynamic_cast<wxChoice*>(GetControl(kModeCombo));
     combo->Clear();
     for (const ModeQueries& queries : kModes)
-        combo->Append(Shown(LoadText(queries.comboText)));
+        combo->Append(ui_Shown(ui_LoadText(queries.comboText)));
     combo->SetSelection(mode);
     LoadMode();
     return true;
@@ -282,10 +267,10 @@ void CQuotePickerDlg::LoadMode() {
     m_chosen.clear();
     SetStatus({});
     // The mode goes by the combo's text, as the strings name it.
-    const typ_String text = Typed(combo->GetString(selection));
+    const typ_String text = ui_Typed(combo->GetString(selection));
     int mode = 0;
     for (int i = 0; i < kModeCount; ++i)
-        if (text == LoadText(kModes[i].comboText))
+        if (text == ui_LoadText(kModes[i].comboText))
             mode = i;
     m_loadedMode = mode;
     if (wxWindow* filter = GetControl(kFilter)) {
@@ -300,12 +285,12 @@ void CQuotePickerDlg::LoadMode() {
             if (name.empty())
                 continue;
             const typ_String id = it.GetObjectRef().GetGUID().GetString();
-            m_tree->InsertItem(Shown(name), id, {});
+            m_tree->InsertItem(ui_Shown(name), id, {});
             if (mode != 0)
                 continue;
             if (const auto children = RunQuery("QuoteSubcategories", "name", id))
                 for (auto child = children->Begin(); !child.IsDone(); child.Next())
-                    m_tree->InsertItem(Shown(child.GetName()),
+                    m_tree->InsertItem(ui_Shown(child.GetName()),
                                        child.GetObjectRef().GetGUID().GetString(), id);
         }
     }
@@ -371,7 +356,7 @@ void CQuotePickerDlg::Search() {
         runs.push_back(item);
     for (const wxTreeItemId& run : runs) {
         const auto found =
-            RunQuery(query, Typed(m_tree->GetItemText(run)), m_tree->GetItemDataString(run));
+            RunQuery(query, ui_Typed(m_tree->GetItemText(run)), m_tree->GetItemDataString(run));
         if (!found)
             continue;
         m_total += static_cast<std::int32_t>(found->Count());
@@ -464,11 +449,11 @@ bool CQuotePickerDlg::RepositoryChanged() {
         return false;
     m_packs = std::move(packs);
     m_universe = universe;
-    typ_String title = LoadText(kTitle);
+    typ_String title = ui_LoadText(kTitle);
     rep_UniverseData data;
     if (!(universe == guid_NullGuid) && repository->GetUniverseData(universe, data))
-        title += typ_Format(LoadText(kUniverseText), {data.m_text1});
-    SetTitle(Shown(title));
+        title += typ_Format(ui_LoadText(kUniverseText), {data.m_text1});
+    SetTitle(ui_Shown(title));
     return true;
 }
 
@@ -520,7 +505,7 @@ void CQuotePickerDlg::EnableInsert(bool enable) {
 
 void CQuotePickerDlg::SetStatus(const typ_String& text) {
     if (wxWindow* status = GetControl(kStatus))
-        status->SetLabel(Shown(text));
+        status->SetLabel(ui_Shown(text));
 }
 
 void CQuotePickerDlg::RestorePlacement() {

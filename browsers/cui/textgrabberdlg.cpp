@@ -4,12 +4,11 @@
 #include "editors/cui/specialchar.h"
 #include "interchange/umm/mailmergedlg.h"
 #include "platform/fonts/face.h"
-#include "platform/os/codepage.h"
-#include "platform/res/module.h"
 #include "platform/ui/command.h"
 #include "platform/ui/font.h"
 #include "platform/ui/picture.h"
 #include "platform/ui/system.h"
+#include "platform/ui/text.h"
 
 #include <wx/button.h>
 #include <wx/icon.h>
@@ -29,16 +28,6 @@ constexpr std::uint32_t kEditTitle = 4104;
 constexpr std::uint32_t kInsertTitle = 4105;
 constexpr std::uint32_t kDefaultFontName = 4590;
 constexpr int kBasePointSize = 12;
-
-std::string String(std::uint32_t id) {
-    std::string text;
-    res_FindString(id, text);
-    return text;
-}
-
-wxString Shown(const std::string& cp1252) {
-    return wxString::FromUTF8(os_Cp1252ToUtf8(cp1252));
-}
 
 } // namespace
 
@@ -86,10 +75,10 @@ bool CTextGrabberDlg::OnInitDialog() {
         small.CopyFromBitmap(wxBitmap(icon));
         SetIcon(small);
     }
-    SetTitle(Shown(String(m_text.empty() ? kInsertTitle : kEditTitle)));
+    SetTitle(ui_Shown(ui_LoadText(m_text.empty() ? kInsertTitle : kEditTitle)));
     MakeEditFont();
     if (wxTextCtrl* edit = GetEdit()) {
-        edit->SetValue(Shown(m_text));
+        edit->SetValue(ui_Shown(m_text));
         edit->SetFocus();
     }
     if (wxWindow* field = GetControl(kInsertField))
@@ -112,7 +101,7 @@ wxTextCtrl* CTextGrabberDlg::GetEdit() const {
 // must be to read well; a face name no installed font carries gets the face substituted for it.
 void CTextGrabberDlg::MakeEditFont() {
     if (m_fontName.empty())
-        m_fontName = uip_OptionsProfile::GetDefaultFont(String(kDefaultFontName));
+        m_fontName = uip_OptionsProfile::GetDefaultFont(ui_LoadText(kDefaultFontName));
     m_pointSize = kBasePointSize;
     const ui_FontSpec base = ui_FontSpec::FromPoints(m_fontName, kBasePointSize * 10);
     if (const auto face = fnt_Face::Create(base.ToLogicalFont()))
@@ -128,7 +117,7 @@ void CTextGrabberDlg::ReplaceSelection(const typ_String& text) {
         return;
     long from = 0, to = 0;
     edit->GetSelection(&from, &to);
-    edit->Replace(from, to, Shown(text));
+    edit->Replace(from, to, ui_Shown(text));
 }
 
 void CTextGrabberDlg::InsertSpecialCharacters() {
@@ -142,10 +131,10 @@ void CTextGrabberDlg::InsertField() {
     wxTextCtrl* edit = GetEdit();
     if (!edit || !m_fieldsAllowed)
         return;
-    typ_String text = os_Utf8ToCp1252(edit->GetValue().utf8_string());
+    typ_String text = ui_Typed(edit->GetValue());
     umm_MailMergeDlg fields(text, this);
     if (fields.DoModal() == 1)
-        edit->SetValue(Shown(text));
+        edit->SetValue(ui_Shown(text));
 }
 
 void CTextGrabberDlg::OnCharHook(wxKeyEvent& event) {
@@ -160,7 +149,7 @@ void CTextGrabberDlg::OnCharHook(wxKeyEvent& event) {
 void CTextGrabberDlg::Finish(int answer) {
     if (answer == wxID_OK)
         if (const wxTextCtrl* edit = GetEdit())
-            m_text = os_Utf8ToCp1252(edit->GetValue().utf8_string());
+            m_text = ui_Typed(edit->GetValue());
     EndModal(answer);
 }
 
