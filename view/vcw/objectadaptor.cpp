@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <new>
 #include <string_view>
-#include <vector>
 
 namespace {
 
@@ -74,25 +73,6 @@ constexpr std::array<std::string_view, static_cast<std::size_t>(vcw_Key::Count)>
     "keepinframe",
     "bold"};
 
-// The keys in name order with their index, so that each property of an object is looked up by
-// bisection rather than compared against every key.
-struct KeyIndex {
-    std::string_view name;
-    std::size_t index;
-};
-
-const std::vector<KeyIndex>& SortedKeys() {
-    static const std::vector<KeyIndex> sorted = [] {
-        std::vector<KeyIndex> keys;
-        for (std::size_t i = 0; i < kKeys.size(); ++i)
-            if (!kKeys[i].empty())
-                keys.push_back({kKeys[i], i});
-        std::ranges::stable_sort(keys, {}, &KeyIndex::name);
-        return keys;
-    }();
-    return sorted;
-}
-
 } // namespace
 
 vcw_prsObjectAdaptor::vcw_prsObjectAdaptor(prs_PersistentObject& object) : m_object(&object) {
@@ -103,10 +83,9 @@ void vcw_prsObjectAdaptor::VisitProperty(xtp_Property& property) {
     const std::string_view name = property.GetName();
     if (name.empty())
         return;
-    const auto& keys = SortedKeys();
-    const auto found = std::ranges::lower_bound(keys, name, {}, &KeyIndex::name);
-    if (found != keys.end() && found->name == name)
-        m_entries[found->index] = &property;
+    const auto found = std::find(kKeys.begin(), kKeys.end(), name);
+    if (found != kKeys.end())
+        m_entries[static_cast<std::size_t>(found - kKeys.begin())] = &property;
 }
 
 bool vcw_prsObjectAdaptor::Flag(vcw_Key key) const {
