@@ -351,8 +351,12 @@ void rta_rtGdiPlus::FillPath() {
 void rta_rtGdiPlus::StrokeAndFillPath() {
     if (!m_path)
         return;
-    Fill(*m_path);
-    Draw(*m_path);
+    if (m_graphics && m_brush && m_pen)
+        m_graphics->FillAndDrawPath(*m_brush, *m_pen, *m_path);
+    else {
+        Fill(*m_path);
+        Draw(*m_path);
+    }
     DiscardPath();
 }
 

@@ -4,7 +4,9 @@
 #include "platform/gfx/cairosurface.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -32,16 +34,21 @@ void SetSource(cairo_t* cr, gfx_Argb color) {
                           (color & 0xFF) / 255.0, (color >> 24) / 255.0);
 }
 
-std::vector<double> DashPattern(gfx_PenStyle style) {
+// The dash lengths in pen widths; empty for a solid line.
+std::span<const double> DashPattern(gfx_PenStyle style) {
+    static constexpr double kDash[] = {3, 1};
+    static constexpr double kDot[] = {1, 1};
+    static constexpr double kDashDot[] = {3, 1, 1, 1};
+    static constexpr double kDashDotDot[] = {3, 1, 1, 1, 1, 1};
     switch (style) {
     case gfx_PenStyle::Dash:
-        return {3, 1};
+        return kDash;
     case gfx_PenStyle::Dot:
-        return {1, 1};
+        return kDot;
     case gfx_PenStyle::DashDot:
-        return {3, 1, 1, 1};
+        return kDashDot;
     case gfx_PenStyle::DashDotDot:
-        return {3, 1, 1, 1, 1, 1};
+        return kDashDotDot;
     default:
         return {};
     }
@@ -82,26 +89,36 @@ void AppendPath(cairo_t* cr, const gfx_PathF& path, double offsetX, double offse
     }
 }
 
+// Fills the current path with the source already set, keeping the path.
+void FillPreserve(cairo_t* cr, const gfx_PathF& path) {
+    cairo_set_fill_rule(cr, path.GetFillMode() == gfx_FillMode::Winding ? CAIRO_FILL_RULE_WINDING
+                                                                         : CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_fill_preserve(cr);
+}
+
+// Strokes the current path with the source already set.
+void Stroke(cairo_t* cr, const gfx_PenF& pen) {
+    const double width = std::max(1.0, double(pen.width));
+    const std::span<const double> pattern = DashPattern(pen.style);
+    std::array<double, 6> dashes{};
+    std::ranges::transform(pattern, dashes.begin(), [width](double l) { return l * width; });
+    cairo_set_line_width(cr, width);
+    cairo_set_dash(cr, dashes.data(), static_cast<int>(pattern.size()), 0);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    cairo_set_line_join(cr, Join(pen.join));
+    cairo_set_miter_limit(cr, kMiterLimit);
+    cairo_stroke(cr);
+}
+
 // Fills or strokes the path with the source already set.
 void Shape(cairo_t* cr, const gfx_PathF& path, const gfx_PenF* pen) {
     AppendPath(cr, path, kPixelCentre, kPixelCentre);
     if (!pen) {
-        cairo_set_fill_rule(cr, path.GetFillMode() == gfx_FillMode::Winding
-                                    ? CAIRO_FILL_RULE_WINDING
-                                    : CAIRO_FILL_RULE_EVEN_ODD);
-        cairo_fill(cr);
+        FillPreserve(cr, path);
+        cairo_new_path(cr);
         return;
     }
-    const double width = std::max(1.0, double(pen->width));
-    std::vector<double> dashes = DashPattern(pen->style);
-    for (auto& length : dashes)
-        length *= width;
-    cairo_set_line_width(cr, width);
-    cairo_set_dash(cr, dashes.data(), static_cast<int>(dashes.size()), 0);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-    cairo_set_line_join(cr, Join(pen->join));
-    cairo_set_miter_limit(cr, kMiterLimit);
-    cairo_stroke(cr);
+    Stroke(cr, *pen);
 }
 
 gfx_CairoSurfacePtr MaskOf(const gfx_Region& region) {
@@ -164,24 +181,17 @@ void gfx_FloatContext::FillPath(gfx_Argb color, const gfx_PathF& path) {
 // SourceCopy replaces pixels only inside both. The context keeps the visible box as its clip and
 // changes anti-aliasing and the operator only when they change: saving and clipping the context
 // for every shape costs as much as drawing a small one.
+// Paints the shape's coverage in the colour, limited to the visible area. Where that area is not
+// a rectangle, the coverage is rendered apart and multiplied by the area's mask first, so that
+// SourceCopy replaces pixels only inside both. The context keeps the visible box as its clip and
+// changes anti-aliasing and the operator only when they change: saving and clipping the context
+// for every shape costs as much as drawing a small one.
 void gfx_FloatContext::Paint(const gfx_PathF& path, gfx_Argb color, const gfx_PenF* pen) {
-    if (path.IsEmpty() || m_visible.IsEmpty())
-        return;
-    // A transparent colour blended over leaves every pixel as it was.
-    if (color >> 24 == 0 && m_compositing == gfx_Compositing::SourceOver)
+    if (PaintsNothing(path, color))
         return;
     cairo_t* cr = m_cairo->cr.get();
-    const cairo_antialias_t antialias =
-        m_smoothing == gfx_Smoothing::AntiAlias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE;
-    if (cairo_get_antialias(cr) != antialias) {
-        cairo_set_antialias(cr, antialias); // the clip's edges follow it
-        ClipToVisibleBox();
-    }
-    const cairo_operator_t op =
-        m_compositing == gfx_Compositing::SourceCopy ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_OVER;
+    SetDrawingState();
     if (!m_cairo->visibleMask) {
-        if (cairo_get_operator(cr) != op)
-            cairo_set_operator(cr, op);
         SetSource(cr, color);
         Shape(cr, path, pen);
         return;
@@ -194,9 +204,44 @@ void gfx_FloatContext::Paint(const gfx_PathF& path, gfx_Argb color, const gfx_Pe
     cairo_set_source_surface(cr, m_cairo->visibleMask.get(), box.left, box.top);
     cairo_paint(cr);
     const gfx_CairoPatternPtr coverage(cairo_pop_group(cr));
-    cairo_set_operator(cr, op);
     SetSource(cr, color);
     cairo_mask(cr, coverage.get());
+}
+
+void gfx_FloatContext::FillAndDrawPath(gfx_Argb color, const gfx_PenF& pen,
+                                       const gfx_PathF& path) {
+    if (m_cairo->visibleMask || PaintsNothing(path, color) || PaintsNothing(path, pen.color)) {
+        FillPath(color, path);
+        DrawPath(pen, path);
+        return;
+    }
+    cairo_t* cr = m_cairo->cr.get();
+    SetDrawingState();
+    AppendPath(cr, path, kPixelCentre, kPixelCentre);
+    SetSource(cr, color);
+    FillPreserve(cr, path);
+    SetSource(cr, pen.color);
+    Stroke(cr, pen);
+}
+
+// A transparent colour blended over leaves every pixel as it was.
+bool gfx_FloatContext::PaintsNothing(const gfx_PathF& path, gfx_Argb color) const {
+    return path.IsEmpty() || m_visible.IsEmpty() ||
+           (color >> 24 == 0 && m_compositing == gfx_Compositing::SourceOver);
+}
+
+void gfx_FloatContext::SetDrawingState() {
+    cairo_t* cr = m_cairo->cr.get();
+    const cairo_antialias_t antialias =
+        m_smoothing == gfx_Smoothing::AntiAlias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE;
+    if (cairo_get_antialias(cr) != antialias) {
+        cairo_set_antialias(cr, antialias); // the clip's edges follow it
+        ClipToVisibleBox();
+    }
+    const cairo_operator_t op =
+        m_compositing == gfx_Compositing::SourceCopy ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_OVER;
+    if (cairo_get_operator(cr) != op)
+        cairo_set_operator(cr, op);
 }
 
 void gfx_FloatContext::SetClipPath(const gfx_PathF& path, gfx_CombineMode mode) {

@@ -52,6 +52,8 @@ public:
     void DrawPath(const gfx_PenF& pen, const gfx_PathF& path);
     // Under the path's fill mode.
     void FillPath(gfx_Argb color, const gfx_PathF& path);
+    // FillPath then DrawPath with the same path, which is handed to cairo once.
+    void FillAndDrawPath(gfx_Argb color, const gfx_PenF& pen, const gfx_PathF& path);
 
     // Combines the clip with the pixels inside the path (under its fill mode). While unclipped,
     // combining starts from the whole device.
@@ -73,6 +75,8 @@ private:
 
     gfx_FloatContext(std::unique_ptr<Cairo> cairo, std::optional<gfx_Region> deviceClip);
     void Paint(const gfx_PathF& path, gfx_Argb color, const gfx_PenF* pen);
+    bool PaintsNothing(const gfx_PathF& path, gfx_Argb color) const;
+    void SetDrawingState();
     void UpdateVisible();
     void ClipToVisibleBox();
     gfx_Region Rasterize(const gfx_PathF& path) const;

@@ -173,3 +173,62 @@ TEST_F(GfxFloatContext, TestsVisibilityAgainstDeviceAndClips) {
     EXPECT_EQ(At(40, 10).g, 255);
     EXPECT_FALSE(context->GetClip()) << "the device's clip is not the context's own";
 }
+
+// Filling and stroking in one pass paints exactly what a fill followed by a stroke paints, over
+// what was there, under each state that changes how cairo draws.
+TEST(GfxFloatContextFillAndDraw, PaintsWhatAFillThenAStrokePaint) {
+    struct Case {
+        const char* name;
+        gfx_Argb fill;
+        gfx_PenF pen;
+        gfx_Smoothing smoothing;
+        gfx_Compositing compositing;
+        bool ringClip; // a visible area that is not a rectangle
+    };
+    const Case cases[] = {
+        {"plain", 0xFF3366CC, {}, gfx_Smoothing::AntiAlias, gfx_Compositing::SourceOver, false},
+        {"wide dashed", 0x8033CC66, {0xC0000000, 5, gfx_PenStyle::DashDot, gfx_LineJoin::Round},
+         gfx_Smoothing::AntiAlias, gfx_Compositing::SourceOver, false},
+        {"aliased copy", 0x80FF0000, {0x400000FF, 3}, gfx_Smoothing::None,
+         gfx_Compositing::SourceCopy, false},
+        {"transparent fill", 0x00FF0000, {0xFF000000, 2}, gfx_Smoothing::AntiAlias,
+         gfx_Compositing::SourceOver, false},
+        {"transparent pen", 0xFF00FF00, {0x00000000, 2}, gfx_Smoothing::AntiAlias,
+         gfx_Compositing::SourceOver, false},
+        {"ring clip", 0xFF3366CC, {0xFF000000, 3, gfx_PenStyle::Dot}, gfx_Smoothing::AntiAlias,
+         gfx_Compositing::SourceOver, true},
+    };
+    gfx_PathF shape(gfx_FillMode::Winding);
+    shape.AddLines(std::vector<gfx_PointF>{{8.3f, 6.7f}, {50.2f, 12.1f}, {44.6f, 52.9f},
+                                           {14.4f, 40.5f}});
+    shape.CloseFigure();
+    shape.AddBezier({20, 25}, {20, 10}, {40, 10}, {40, 25}); // a second figure, curved
+    shape.CloseFigure();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint8_t> pictures[2];
+        for (int onePass = 0; onePass < 2; ++onePass) {
+            auto device = gfx_CairoDevice::CreateImage(60, 60);
+            auto context = gfx_FloatContext::Create(*device);
+            ASSERT_TRUE(context);
+            context->FillPath(0xFFE0E0E0, Rect(0, 0, 60, 30)); // something to blend over
+            if (c.ringClip) {
+                context->SetClipPath(Rect(4, 4, 52, 52), gfx_CombineMode::Copy);
+                context->SetClipPath(Rect(24, 24, 12, 12), gfx_CombineMode::Diff);
+            }
+            context->SetSmoothing(c.smoothing);
+            context->SetCompositing(c.compositing);
+            for (int twice = 0; twice < 2; ++twice) { // the second over the first
+                if (onePass)
+                    context->FillAndDrawPath(c.fill, c.pen, shape);
+                else {
+                    context->FillPath(c.fill, shape);
+                    context->DrawPath(c.pen, shape);
+                }
+            }
+            context->Flush();
+            pictures[onePass] = device->ReadRgba();
+        }
+        EXPECT_EQ(pictures[0], pictures[1]);
+    }
+}
