@@ -1080,6 +1080,18 @@ TEST_F(AppViewPagesTest, LayerMenuCommandsFollowTheTabsLayer) {
     EXPECT_EQ(State(303).check, 0);
 }
 
+// A new selection works on the whole page, so a fresh project starts with every layer editable.
+TEST_F(AppViewPagesTest, EditAllLayersStartsCheckedAndFollowsTheSelectionsType) {
+    ASSERT_NE(m_view, nullptr);
+    EXPECT_EQ(Context().GetSelection().GetTypeGuid(), guid_PageType);
+    EXPECT_EQ(State(230).check, 1);
+    ASSERT_TRUE(m_view->HandleCommand(230));
+    EXPECT_EQ(Context().GetSelection().GetTypeGuid(), guid_LayerType);
+    EXPECT_EQ(State(230).check, 0);
+    ASSERT_TRUE(m_view->HandleCommand(230));
+    EXPECT_EQ(State(230).check, 1);
+}
+
 TEST_F(AppViewPagesTest, EditDimensionsSubmitsOnlyWhatChanged) {
     ASSERT_NE(m_view, nullptr);
     const struct {

@@ -30,6 +30,7 @@
 #include <functional>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -436,3 +437,46 @@ TEST_F(UmmWizard, AClipboardTableGoesStraightToTheMatchingPage) {
 }
 
 } // namespace
+
+// A clipboard read runs the event loop, so clicks can come while the first page is still being
+// activated, before the wizard's modal loop runs: they are not undone, and Finish among them ends
+// the run.
+TEST_F(UmmWizard, ClicksDuringTheFirstClipboardReadStand) {
+    // Runs the clicks on the first look at the clipboard, then offers no text.
+    class BusyClipboard : public clp_DataSource {
+    public:
+        std::function<void()> during;
+        bool IsAvailable(std::uint32_t format) override {
+            if (auto act = std::exchange(during, nullptr))
+                act();
+            return clp_DataSource::IsAvailable(format);
+        }
+    };
+    RegisterEngine();
+    MakeBook(); // one entry, Berg
+    m_world.AddTitle(m_world.letter, "Dear <<Last Name>>");
+    for (const bool finishDuring : {false, true}) {
+        SCOPED_TRACE(finishDuring ? "Finish during the read" : "Finish afterwards");
+        umm_Wizard wizard(m_world.controller, *m_world.document, m_world.container,
+                          *m_world.view);
+        BusyClipboard clipboard;
+        clipboard.during = [&] {
+            Click(wizard.GetButton(ui_kSheetNext)); // the address book, the default choice
+            Click(wizard.GetActivePage()->GetControl(25032)); // Select All
+            if (finishDuring)
+                Click(wizard.GetButton(ui_kSheetFinish));
+        };
+        wizard.GetMerge().GetClipboardSource().SetData(&clipboard);
+        // Finish during the read ends the run before anything else comes.
+        const int result = finishDuring ? wizard.DoModal() : Run(wizard, [&] {
+            EXPECT_EQ(wizard.GetActiveIndex(), 3u);
+            EXPECT_EQ(CountText(wizard), "Records selected: 1");
+            EXPECT_FALSE(wizard.GetButton(ui_kSheetNext)->IsShown());
+            EXPECT_TRUE(wizard.GetButton(ui_kSheetFinish)->IsShown());
+            EXPECT_TRUE(wizard.GetButton(ui_kSheetFinish)->IsEnabled());
+            Click(wizard.GetButton(ui_kSheetFinish));
+        });
+        EXPECT_EQ(result, static_cast<int>(ui_kSheetFinish));
+        EXPECT_EQ(wizard.GetMerge().GetSelectedRecords(), (std::vector<std::int32_t>{0}));
+    }
+}

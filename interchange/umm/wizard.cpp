@@ -132,6 +132,10 @@ void umm_WizardPage1::OnActivate() {
     wxRadioButton* book = Radio(*this, kAddressBookRadio);
     wxRadioButton* clipboard = Radio(*this, kClipboardRadio);
     const bool hasTable = merge.GetClipboardSource().Load() == umm_Loaded;
+    // Reading the clipboard runs the event loop: when the wizard moved on meanwhile, the later
+    // page's state stands.
+    if (m_wizard.GetActivePage() != this)
+        return;
     if (clipboard)
         clipboard->Enable(hasTable);
     if (!hasTable && merge.GetSourceChoice() == umm_SourceChoice::Clipboard)

@@ -17,6 +17,7 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -187,8 +188,15 @@ int ui_PropertySheet::DoModal() {
 
 void ui_PropertySheet::EndDialog(int result) {
     auto* dialog = dynamic_cast<wxDialog*>(m_window.get());
-    if (dialog && dialog->IsModal())
-        dialog->EndModal(result);
+    if (!dialog || !dialog->IsModal() || m_endPending)
+        return;
+    if (m_starting) {
+        // The modal loop runs only once the first page is activated; a page that runs the event
+        // loop meanwhile (a clipboard read) can see the sheet ended before then.
+        m_endPending = result;
+        return;
+    }
+    dialog->EndModal(result);
 }
 
 bool ui_PropertySheet::Create(bool show) {
@@ -256,6 +264,7 @@ bool ui_PropertySheet::Fill(wxWindow& window, Mode mode) {
     window.Bind(wxEVT_CLOSE_WINDOW, &ui_PropertySheet::OnClose, this);
     // A top-level sheet starts once it is shown, when its controls have their places.
     m_started = false;
+    m_endPending.reset();
     if (mode != Mode::Embedded)
         window.Bind(wxEVT_INIT_DIALOG, &ui_PropertySheet::OnInitWindow, this);
     return true;
@@ -331,9 +340,19 @@ void ui_PropertySheet::Start() {
         m_active = 0;
     if (m_pages.empty())
         return;
+    m_starting = true;
     m_tabs->ChangeSelection(m_active);
     Activate(m_active);
     OnInitDialog();
+    m_starting = false;
+    if (const auto result = std::exchange(m_endPending, std::nullopt)) {
+        // Ended from the modal loop, which this call precedes.
+        if (auto* dialog = dynamic_cast<wxDialog*>(m_window.get()))
+            dialog->CallAfter([dialog, code = *result] {
+                if (dialog->IsModal())
+                    dialog->EndModal(code);
+            });
+    }
 }
 
 void ui_PropertySheet::Activate(std::size_t index) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include <wx/bitmap.h>
@@ -176,6 +177,8 @@ private:
     wxWeakRef<wxNotebook> m_tabs; // child of m_window
     std::map<std::uint32_t, wxWeakRef<wxButton>> m_buttons;
     bool m_started = false; // the present window's first page is activated
+    bool m_starting = false; // set while the first page is activated
+    std::optional<int> m_endPending; // a modal run ended while it was starting
     bool m_closing = false; // set while the window is being destroyed
     bool m_wizard = false;
 };
