@@ -180,7 +180,9 @@ app_PrintPreviewView::app_PrintPreviewView(doc_DocDocument& document, doc_PrintS
 }
 
 app_PrintPreviewView::~app_PrintPreviewView() {
-    // The panels' windows call into the panels while they go, so they go first.
+    // The panels' windows call into the panels while they go, so they go first; nothing is
+    // shown on them any more.
+    m_released = true;
     DestroyChildren();
     if (m_renderer)
         m_renderer->DetachView();
@@ -232,6 +234,9 @@ bool app_PrintPreviewView::Create(wxWindow* parent) {
                                         [this, id](wxCommandEvent&) { OnCommand(id); });
 
     const auto changed = [this] {
+        // While the windows go, a focused edit loses its focus after the other panel is gone.
+        if (m_released)
+            return;
         m_pageSetupWindow->ShowState(m_pageSetup->Controls());
         m_optionWindow->ShowState(m_options->Controls());
         m_pageArea->Refresh();

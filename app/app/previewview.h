@@ -108,5 +108,6 @@ private:
     int m_currentTab = 0;
     bool m_panelsFilled = false;
     bool m_printingFromPreview = false;
-    bool m_released = false; // the project went first; only the empty window is left
+    // The project went first (only the empty window is left), or the window is going.
+    bool m_released = false;
 };
