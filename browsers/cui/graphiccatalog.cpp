@@ -79,24 +79,6 @@ int PagesOf(int members) {
            CGraphicCatalogDlg::kSamplesPerPage;
 }
 
-// The repository's prompt while the dialog is active: the repository owns it, the dialog
-// answers.
-class PromptForwarder : public rep_IResolvePath {
-public:
-    explicit PromptForwarder(rep_IResolvePath& dialog) : m_dialog(dialog) {}
-    bool ResolveMedia(const typ_GUID& volume, const typ_String& volumeName,
-                      const typ_String& relative, typ_String& location) override {
-        return m_dialog.ResolveMedia(volume, volumeName, relative, location);
-    }
-    bool ResolveMediaOrDisable(const typ_GUID& volume, const typ_String& volumeName,
-                               const typ_String& relative, typ_String& location) override {
-        return m_dialog.ResolveMediaOrDisable(volume, volumeName, relative, location);
-    }
-
-private:
-    rep_IResolvePath& m_dialog;
-};
-
 } // namespace
 
 CGraphicCatalogDlg::CGraphicCatalogDlg(wxWindow* parent)
@@ -360,15 +342,7 @@ std::unique_ptr<doc_DocDocument> CGraphicCatalogDlg::LoadCatalogDocument(flt_Fil
 }
 
 void CGraphicCatalogDlg::InstallMediaPrompt(bool on) {
-    auto* repository = rep_Repository::Get();
-    if (!repository || on == m_promptInstalled)
-        return;
-    if (on)
-        m_previousPrompt =
-            repository->SetResolvePathHandler(std::make_unique<PromptForwarder>(*this));
-    else
-        repository->SetResolvePathHandler(std::move(m_previousPrompt));
-    m_promptInstalled = on;
+    m_promptSlot.Install(*this, on);
 }
 
 bool CGraphicCatalogDlg::ResolveMedia(const typ_GUID& volume, const typ_String& volumeName,

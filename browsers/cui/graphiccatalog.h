@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "browsers/cui/catalogdlg.h"
+#include "browsers/cui/mediaprompt.h"
 #include "core/typ/guid.h"
 #include "core/typ/string.h"
 #include "repository/rep/repository.h"
@@ -82,7 +83,6 @@ private:
     std::vector<Sample> m_samples;
     typ_String m_initialCategory;
     std::unique_ptr<rep_IResolvePath> m_prompt;         // the shell's, asked first
-    std::unique_ptr<rep_IResolvePath> m_previousPrompt; // installed before this dialog
-    bool m_promptInstalled = false;
+    cui_MediaPromptSlot m_promptSlot;
     bool m_mediaMissing = false;
 };

@@ -129,24 +129,6 @@ void Log(const std::string& what, const std::exception& error) {
     dia_DiagnosticLogger::Instance().Log("CGraphicsGrabberDlg - " + what + ": " + error.what(), 1);
 }
 
-// What the repository holds while the dialog is its media prompt: the dialog outlives it, since
-// the dialog takes it out again before it goes.
-class MediaPromptProxy : public rep_IResolvePath {
-public:
-    explicit MediaPromptProxy(rep_IResolvePath& dialog) : m_dialog(dialog) {}
-    bool ResolveMedia(const typ_GUID& volume, const typ_String& volumeName,
-                      const typ_String& relative, typ_String& location) override {
-        return m_dialog.ResolveMedia(volume, volumeName, relative, location);
-    }
-    bool ResolveMediaOrDisable(const typ_GUID& volume, const typ_String& volumeName,
-                               const typ_String& relative, typ_String& location) override {
-        return m_dialog.ResolveMediaOrDisable(volume, volumeName, relative, location);
-    }
-
-private:
-    rep_IResolvePath& m_dialog;
-};
-
 } // namespace
 
 CGraphicsGrabberDlg::CGraphicsGrabberDlg(wxWindow* parent)
@@ -1094,17 +1076,7 @@ void CGraphicsGrabberDlg::OnActivate(bool active) {
 }
 
 void CGraphicsGrabberDlg::InstallMediaPrompt(bool install) {
-    if (install == m_promptInstalled)
-        return;
-    rep_Repository* repository = rep_Repository::Get();
-    if (!repository)
-        return;
-    if (install)
-        m_previousPrompt =
-            repository->SetResolvePathHandler(std::make_unique<MediaPromptProxy>(*this));
-    else
-        (void)repository->SetResolvePathHandler(std::move(m_previousPrompt));
-    m_promptInstalled = install;
+    m_promptSlot.Install(*this, install);
 }
 
 bool CGraphicsGrabberDlg::ResolveMedia(const typ_GUID& volume, const typ_String& volumeName,

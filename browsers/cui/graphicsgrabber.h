@@ -3,6 +3,7 @@
 #pragma once
 
 #include "editors/cui/resizedialog.h"
+#include "browsers/cui/mediaprompt.h"
 #include "editors/cui/thumbnailctrl.h"
 
 #include "core/typ/string.h"
@@ -155,6 +156,5 @@ private:
     std::unique_ptr<rep_GUIDList> m_packs;            // enabled at the last check
     typ_GUID m_universe;                              // current at the last check
     std::unique_ptr<rep_IResolvePath> m_mediaPrompt;  // the shell's, asked first
-    std::unique_ptr<rep_IResolvePath> m_previousPrompt; // the repository's before activation
-    bool m_promptInstalled = false;
+    cui_MediaPromptSlot m_promptSlot;
 };

@@ -96,23 +96,6 @@ std::unique_ptr<rep_ObjectSet> RunQuery(std::string_view query, const typ_String
     return RunQuery(query, &parameters);
 }
 
-// The repository owns its prompt; this one hands the questions to the dialog.
-class PromptProxy : public rep_IResolvePath {
-public:
-    explicit PromptProxy(CQuotePickerDlg& dialog) : m_dialog(dialog) {}
-    bool ResolveMedia(const typ_GUID& volume, const typ_String& volumeName,
-                      const typ_String& relative, typ_String& location) override {
-        return m_dialog.ResolveMedia(volume, volumeName, relative, location);
-    }
-    bool ResolveMediaOrDisable(const typ_GUID& volume, const typ_String& volumeName,
-                               const typ_String& relative, typ_String& location) override {
-        return m_dialog.ResolveMediaOrDisable(volume, volumeName, relative, location);
-    }
-
-private:
-    CQuotePickerDlg& m_dialog;
-};
-
 } // namespace
 
 typ_String cui_QuoteLineFeeds(const typ_String& stored) {
@@ -464,16 +447,7 @@ void CQuotePickerDlg::Activate(bool active) {
 }
 
 void CQuotePickerDlg::InstallPrompt(bool install) {
-    if (install == m_promptInstalled)
-        return;
-    rep_Repository* repository = rep_Repository::Get();
-    if (!repository)
-        return;
-    if (install)
-        m_previous = repository->SetResolvePathHandler(std::make_unique<PromptProxy>(*this));
-    else
-        (void)repository->SetResolvePathHandler(std::move(m_previous));
-    m_promptInstalled = install;
+    m_promptSlot.Install(*this, install);
 }
 
 bool CQuotePickerDlg::ResolveMedia(const typ_GUID& volume, const typ_String& volumeName,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/typ/guid.h"
+#include "browsers/cui/mediaprompt.h"
 #include "core/typ/string.h"
 #include "editors/cui/resizedialog.h"
 #include "repository/rep/repository.h"
@@ -102,6 +103,5 @@ private:
     std::unique_ptr<rep_GUIDList> m_packs;        // the enabled packs seen last
     typ_GUID m_universe;                          // the universe seen last
     std::unique_ptr<rep_IResolvePath> m_prompt;   // the shell's prompt this one asks first
-    std::unique_ptr<rep_IResolvePath> m_previous; // the repository's prompt while installed
-    bool m_promptInstalled = false;
+    cui_MediaPromptSlot m_promptSlot;
 };
