@@ -418,15 +418,8 @@ void CGraphicsGrabberDlg::RefreshContents() {
 
 cui_IndexChildList* CGraphicsGrabberDlg::GetChildren(const typ_String& query,
                                                      const typ_GUID& id) {
-    cui_IndexEntryNode* node = m_cache->Find(query, id);
-    if (node)
-        node->ReleaseChildren();
-    else
-        node = m_cache->GetEntry(m_cache->AddEntry(query, id));
-    if (!node)
-        return nullptr;
     try {
-        return node->GetChildren();
+        return m_cache->GetFreshChildren(query, id);
     } catch (const std::exception& error) {
         Log("the query " + query + " failed", error);
         return nullptr;

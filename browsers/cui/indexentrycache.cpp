@@ -132,6 +132,16 @@ cui_IndexChildList* cui_IndexEntryCache::GetEntryChildren(std::int32_t index) co
     return node ? node->GetChildren() : nullptr;
 }
 
+cui_IndexChildList* cui_IndexEntryCache::GetFreshChildren(const typ_String& name,
+                                                          const typ_GUID& parameter) {
+    cui_IndexEntryNode* node = Find(name, parameter);
+    if (node)
+        node->ReleaseChildren();
+    else
+        node = GetEntry(AddEntry(name, parameter));
+    return node ? node->GetChildren() : nullptr;
+}
+
 void cui_IndexEntryCache::ReleaseAllChildren() {
     for (const auto& node : m_entries)
         node->ReleaseChildren();

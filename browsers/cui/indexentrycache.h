@@ -83,6 +83,9 @@ public:
     // Null when index is not below the number of entries (negative indices included).
     cui_IndexEntryNode* GetEntry(std::int32_t index) const;
     cui_IndexChildList* GetEntryChildren(std::int32_t index) const;
+    // The children of (name, parameter) queried afresh, the entry added when it is new; null
+    // when no entry can be made. Throws what the query throws.
+    cui_IndexChildList* GetFreshChildren(const typ_String& name, const typ_GUID& parameter);
     // Every node drops its list; entries and indices stay.
     void ReleaseAllChildren();
     void Clear();

@@ -323,15 +323,8 @@ void CGraphicPropsDlg::LoadEntry() {
 }
 
 cui_IndexChildList* CGraphicPropsDlg::GetCacheEntry(const typ_String& query, const typ_GUID& id) {
-    cui_IndexEntryNode* node = m_cache->Find(query, id);
-    if (node)
-        node->ReleaseChildren();
-    else
-        node = m_cache->GetEntry(m_cache->AddEntry(query, id));
-    if (!node)
-        return nullptr;
     try {
-        return node->GetChildren();
+        return m_cache->GetFreshChildren(query, id);
     } catch (const std::exception& error) {
         dia_DiagnosticLogger::Instance().Log(
             "CGraphicPropsDlg - the query " + query + " failed: " + error.what(), 1);
