@@ -12,7 +12,6 @@
 #include "editors/cui/treectrl.h"
 #include "platform/ui/command.h"
 #include "platform/ui/picture.h"
-#include "platform/ui/system.h"
 #include "platform/ui/text.h"
 #include "repository/rep/catalogueobject.h"
 #include "repository/rep/objectset.h"
@@ -489,19 +488,12 @@ void CQuotePickerDlg::RestorePlacement() {
     prf_Size savedScreen;
     prf_GetQuotesRect(saved, &none);
     prf_GetQuotesScreenSize(savedScreen, &noScreen);
-    if (savedScreen.cx != ui_GetSystemMetric(ui_Metric::CxScreen) ||
-        savedScreen.cy != ui_GetSystemMetric(ui_Metric::CyScreen))
-        return;
-    if (saved.right <= saved.left || saved.bottom <= saved.top)
-        return;
-    SetSize(wxRect(saved.left, saved.top, saved.right - saved.left, saved.bottom - saved.top));
+    RestoreRect(saved, savedScreen);
 }
 
 void CQuotePickerDlg::SavePlacement() {
-    const wxRect rect = GetRect();
-    prf_SetQuotesRect(prf_Rect{rect.x, rect.y, rect.x + rect.width, rect.y + rect.height});
-    prf_SetQuotesScreenSize(
-        prf_Size{ui_GetSystemMetric(ui_Metric::CxScreen), ui_GetSystemMetric(ui_Metric::CyScreen)});
+    prf_SetQuotesRect(GetPlacementRect());
+    prf_SetQuotesScreenSize(GetScreenSize());
     prf_SetQuotesAttrType(m_loadedMode < 0 ? 0 : m_loadedMode);
     prf_SetQuotesAttrData(m_selectedId);
 }

@@ -7,7 +7,6 @@
 #include "platform/ui/command.h"
 #include "platform/ui/font.h"
 #include "platform/ui/picture.h"
-#include "platform/ui/system.h"
 #include "platform/ui/text.h"
 
 #include <wx/button.h>
@@ -160,17 +159,10 @@ void CTextGrabberDlg::RestorePlacement() {
     prf_Size savedScreen;
     prf_GetTextGrabberRect(saved, &none);
     prf_GetTextGrabberScreenSize(savedScreen, &noScreen);
-    if (savedScreen.cx != ui_GetSystemMetric(ui_Metric::CxScreen) ||
-        savedScreen.cy != ui_GetSystemMetric(ui_Metric::CyScreen))
-        return;
-    if (saved.right <= saved.left || saved.bottom <= saved.top)
-        return;
-    SetSize(wxRect(saved.left, saved.top, saved.right - saved.left, saved.bottom - saved.top));
+    RestoreRect(saved, savedScreen);
 }
 
 void CTextGrabberDlg::SavePlacement() {
-    const wxRect rect = GetRect();
-    prf_SetTextGrabberRect(prf_Rect{rect.x, rect.y, rect.x + rect.width, rect.y + rect.height});
-    prf_SetTextGrabberScreenSize(
-        prf_Size{ui_GetSystemMetric(ui_Metric::CxScreen), ui_GetSystemMetric(ui_Metric::CyScreen)});
+    prf_SetTextGrabberRect(GetPlacementRect());
+    prf_SetTextGrabberScreenSize(GetScreenSize());
 }

@@ -1,6 +1,7 @@
 #include "editors/cui/resizedialog.h"
 
 #include "editors/cui/resizelayout.h"
+#include "platform/ui/system.h"
 
 CResizeDialog::CResizeDialog(std::uint32_t templateId, wxWindow* parent,
                              std::uint32_t gripIcon, std::int32_t background)
@@ -35,4 +36,23 @@ bool CResizeDialog::AddAnchor(std::uint32_t id, int top, int bottom, int left, i
 
 bool CResizeDialog::AddAnchorPreset(std::uint32_t id, int preset) {
     return m_layout && m_layout->AddControlByType(id, preset);
+}
+
+void CResizeDialog::RestoreRect(const prf_Rect& saved, const prf_Size& savedScreen) {
+    const prf_Size screen = GetScreenSize();
+    if (savedScreen.cx != screen.cx || savedScreen.cy != screen.cy)
+        return;
+    if (saved.right <= saved.left || saved.bottom <= saved.top)
+        return;
+    SetSize(wxRect(saved.left, saved.top, saved.right - saved.left, saved.bottom - saved.top));
+}
+
+prf_Rect CResizeDialog::GetPlacementRect() const {
+    const wxRect rect = GetRect();
+    return prf_Rect{rect.x, rect.y, rect.x + rect.width, rect.y + rect.height};
+}
+
+prf_Size CResizeDialog::GetScreenSize() {
+    return prf_Size{ui_GetSystemMetric(ui_Metric::CxScreen),
+                    ui_GetSystemMetric(ui_Metric::CyScreen)};
 }

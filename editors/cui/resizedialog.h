@@ -2,6 +2,7 @@
 // and which cannot be made smaller than it was made.
 #pragma once
 
+#include "core/reg/compound.h"
 #include "platform/ui/dialog.h"
 
 #include <cstdint>
@@ -30,6 +31,13 @@ public:
     bool AddAnchorPreset(std::uint32_t id, int preset);
 
     cui_ResizeLayout* GetLayout() const { return m_layout.get(); }
+
+    // Takes a saved placement when it was saved on a screen of the present size and is not
+    // empty.
+    void RestoreRect(const prf_Rect& saved, const prf_Size& savedScreen);
+    // The dialog's placement and the present screen size, as they are saved.
+    prf_Rect GetPlacementRect() const;
+    static prf_Size GetScreenSize();
 
 private:
     void OnInit(wxInitDialogEvent& event);
