@@ -1,14 +1,19 @@
 #include "testdata/windowtests.h"
 
+#include "platform/shell/open.h"
+
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
 #include <wx/log.h>
+#include <wx/utils.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace testdata {
 
@@ -41,6 +46,43 @@ int RunWindowTestProgram(int argc, char** argv, const std::function<wxApp*()>& m
     if (::testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS();
     return RunWindowTests(argc, argv, makeApp);
+}
+
+bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        wxTheApp->Yield(true);
+        if (done())
+            return true;
+        wxMilliSleep(10);
+    }
+    return done();
+}
+
+void Pump(std::chrono::milliseconds time) {
+    PumpUntil([] { return false; }, time);
+}
+
+std::thread PointerDrag(wxPoint from, wxPoint to, bool control, std::atomic<bool>& done) {
+    std::vector<std::string> steps{
+        "xdotool", "mousemove", std::to_string(from.x), std::to_string(from.y), "sleep", "0.3"};
+    if (control)
+        steps.insert(steps.end(), {"keydown", "ctrl", "sleep", "0.2"});
+    steps.insert(steps.end(), {"mousedown", "1", "sleep", "0.3"});
+    constexpr int kSteps = 20;
+    for (int i = 1; i <= kSteps; ++i) {
+        const wxPoint at =
+            from + wxPoint((to.x - from.x) * i / kSteps, (to.y - from.y) * i / kSteps);
+        steps.insert(steps.end(),
+                     {"mousemove", std::to_string(at.x), std::to_string(at.y), "sleep", "0.05"});
+    }
+    steps.insert(steps.end(), {"sleep", "0.3", "mouseup", "1"});
+    if (control)
+        steps.insert(steps.end(), {"sleep", "0.2", "keyup", "ctrl"});
+    return std::thread([steps, &done] {
+        EXPECT_EQ(shell_Run(steps), shell_kOpened);
+        done = true;
+    });
 }
 
 } // namespace testdata

@@ -1,7 +1,12 @@
 // The start of the test programs whose tests run inside a wx application on the display.
 #pragma once
 
+#include <wx/gdicmn.h>
+
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 class wxApp;
 
@@ -15,5 +20,15 @@ int RunWindowTests(int argc, char** argv, const std::function<wxApp*()>& makeApp
 // The whole of such a program's main: starts Google Test, lists the tests without a display when
 // asked to, and runs them through RunWindowTests otherwise.
 int RunWindowTestProgram(int argc, char** argv, const std::function<wxApp*()>& makeApp);
+
+// Keeps the program answering the display until done holds or the time is up; done's last answer.
+bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit);
+void Pump(std::chrono::milliseconds time);
+
+// A drag with the display's pointer, driven by xdotool beside this program, which must keep
+// answering the display meanwhile (PumpUntil): presses at from, moves to to in small steps with
+// the button held and lets go there; with control, Control is held throughout. done is set once
+// xdotool has finished. The toolkit's drag runs in this program's own loop while the pointer moves.
+std::thread PointerDrag(wxPoint from, wxPoint to, bool control, std::atomic<bool>& done);
 
 } // namespace testdata

@@ -17,7 +17,7 @@
 #include "document/doc/commandcontroller.h"
 #include "document/doc/cursormanager.h"
 
-#include "platform/shell/open.h"
+#include "testdata/windowtests.h"
 
 #include "core/prs/accessors.h"
 #include "core/prs/persistentobject.h"
@@ -33,32 +33,16 @@
 
 #include <atomic>
 #include <chrono>
-#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using testdata::Pump;
+using testdata::PumpUntil;
 
 constexpr std::int32_t kBody = 10; // the handle index of a frame's body
-
-// Keeps the program answering the display until the condition holds or the time is up.
-bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    const auto end = Clock::now() + limit;
-    while (Clock::now() < end) {
-        wxTheApp->Yield(true);
-        if (done())
-            return true;
-        wxMilliSleep(10);
-    }
-    return done();
-}
-
-void Pump(std::chrono::milliseconds time) {
-    PumpUntil([] { return false; }, time);
-}
 
 // One project's view, with the layer frame around it, moved into a window of its own at a given
 // place on the screen; it goes back to its child frame before the project closes.
@@ -162,31 +146,6 @@ protected:
             window->Fit();
         Pump(std::chrono::milliseconds(300));
     }
-    // Presses on from, moves in small steps with the button held to to, and lets go there; with
-    // control, Control is held throughout. xdotool runs beside this program, which keeps
-    // answering the display meanwhile: the drag runs here while the pointer moves.
-    static std::thread Drag(wxPoint from, wxPoint to, bool control, std::atomic<bool>& done) {
-        std::vector<std::string> steps{
-            "xdotool", "mousemove", std::to_string(from.x), std::to_string(from.y), "sleep", "0.3"};
-        if (control)
-            steps.insert(steps.end(), {"keydown", "ctrl", "sleep", "0.2"});
-        steps.insert(steps.end(), {"mousedown", "1", "sleep", "0.3"});
-        constexpr int kSteps = 20;
-        for (int i = 1; i <= kSteps; ++i) {
-            const wxPoint at =
-                from + wxPoint((to.x - from.x) * i / kSteps, (to.y - from.y) * i / kSteps);
-            steps.insert(steps.end(), {"mousemove", std::to_string(at.x), std::to_string(at.y),
-                                       "sleep", "0.05"});
-        }
-        steps.insert(steps.end(), {"sleep", "0.3", "mouseup", "1"});
-        if (control)
-            steps.insert(steps.end(), {"sleep", "0.2", "keyup", "ctrl"});
-        return std::thread([steps, &done] {
-            EXPECT_EQ(shell_Run(steps), shell_kOpened);
-            done = true;
-        });
-    }
-
     QN_View* m_source = nullptr;
     QN_View* m_target = nullptr;
     std::vector<std::unique_ptr<ViewWindow>> m_windows;
@@ -202,7 +161,7 @@ TEST_F(AppViewDragTest, ADragWithControlCopiesAndWithoutMovesToTheOtherView) {
         const auto sourceCount = LayerCount(*m_source);
         const auto targetCount = LayerCount(*m_target);
         std::atomic<bool> pointerDone = false;
-        std::thread pointer = Drag(from, m_windows[1]->ScreenCentre(), control, pointerDone);
+        std::thread pointer = testdata::PointerDrag(from, m_windows[1]->ScreenCentre(), control, pointerDone);
         EXPECT_TRUE(
             PumpUntil([&] { return pointerDone && LayerCount(*m_target) == targetCount + 1; },
                       std::chrono::seconds(15)));

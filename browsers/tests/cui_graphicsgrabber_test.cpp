@@ -23,6 +23,7 @@
 #include "interchange/clp/datatransfer.h"
 #include "interchange/clp/format.h"
 #include "interchange/clp/formatlist.h"
+#include "interchange/clp/systemclipboard.h"
 #include "repository/rep/catalogueobject.h"
 #include "core/prs/accessors.h"
 #include "core/xtp/keys.h"
@@ -34,22 +35,27 @@
 #include "testdata/manualtimers.h"
 #include "view/vcw/viewcontext.h"
 #include "testdata/photo.h"
+#include "testdata/windowtests.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
 #include <wx/choice.h>
 #include <wx/control.h>
+#include <wx/frame.h>
 #include <wx/listbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -686,6 +692,16 @@ public:
     prs_ObjectProxy Layer() {
         return m_world->GetView().GetCursorManager()->GetCurrent(guid_LayerType);
     }
+    // The layer holds one site, a graphic that came with its pack's universe.
+    void ExpectOneGraphicFromPackOne() {
+        const prs_HandleList sites = prs_GetChildHandles(Layer());
+        ASSERT_EQ(sites.size(), 1u);
+        typ_String packText;
+        EXPECT_TRUE(xtp_GetStringProperty(sites[0], pk_universe, packText));
+        EXPECT_EQ(typ_GUID(packText), typ_GUID(kPackOne));
+        prs_ObjectProxy content;
+        EXPECT_EQ(doc_GetSiteContent(sites[0], content), guid_GraphicType);
+    }
     std::unique_ptr<testdata::EditorsWorld> m_world;
     std::optional<aim_SeamGuard> m_graphicMaker;
 };
@@ -770,13 +786,48 @@ TEST_F(CuiGraphicsGrabberInProject, ADraggedGraphicTravelsInItsPacksFormatAndDro
     // Dropped on the project the site comes with its pack's universe.
     ASSERT_TRUE(m_world->GetController().DropObjects(transfer, 0, 0, desktop.dragged[0].get(), 0,
                                                      Point2<float>(10.0f, 10.0f)));
-    const prs_HandleList sites = prs_GetChildHandles(Layer());
-    ASSERT_EQ(sites.size(), 1u);
-    typ_String packText;
-    EXPECT_TRUE(xtp_GetStringProperty(sites[0], pk_universe, packText));
-    EXPECT_EQ(typ_GUID(packText), typ_GUID(kPackOne));
-    prs_ObjectProxy content;
-    EXPECT_EQ(doc_GetSiteContent(sites[0], content), guid_GraphicType);
+    ExpectOneGraphicFromPackOne();
+    clp_FormatList::Instance().SetCurrentFormatName(before);
+}
+
+// The desktop's own drag: the pointer drags the thumbnail out of the grid onto a window whose
+// drop target hands the drop to the project, as a view's does.
+TEST_F(CuiGraphicsGrabberInProject, AThumbnailDraggedByThePointerDropsOnAWindowWithItsUniverse) {
+    clp_SystemClipboard desktop;
+    const aim_SeamGuard owner(clp_ClipboardOwner::Install, &desktop);
+    const typ_String before = clp_FormatList::Instance().GetCurrentFormatName();
+    doc_DocDocument& project = m_world->GetDocument();
+    clp_DataTransferImpl transfer(&project);
+    doc_CommandController& controller = m_world->GetController();
+    auto* window = new wxFrame(nullptr, wxID_ANY, "Drop", wxPoint(700, 40), wxSize(400, 400));
+    window->SetDropTarget(new clp_DropTarget(clp_DropTarget::Handlers{
+        [&transfer](std::uint32_t keyState, wxPoint) { return transfer.GetDragEffect(keyState); },
+        [&](clp_DataObject& data, std::uint32_t keyState, wxPoint point) {
+            return controller.DropObjects(transfer, 0, 0, &data, transfer.GetDragEffect(keyState),
+                                          Point2<float>(float(point.x), float(point.y)));
+        }}));
+    window->Show();
+    m_grabber->SetTarget(&controller, &transfer);
+    m_grabber->Move(10, 40);
+    m_grabber->Show();
+    m_grabber->SetGraphicType(2);
+    SelectThumbnail("frame");
+    testdata::Pump(std::chrono::milliseconds(300));
+
+    CThumbnailCtrl* grid = m_grabber->GetThumbnails();
+    const gfx_Rect cell = grid->GetCellRect(grid->GetSelectedIndex() - grid->GetTopIndex());
+    const wxPoint from =
+        grid->ClientToScreen(wxPoint((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 3));
+    const wxSize size = window->GetClientSize();
+    const wxPoint to = window->ClientToScreen(wxPoint(size.x / 2, size.y / 2));
+    std::atomic<bool> pointerDone = false;
+    std::thread pointer = testdata::PointerDrag(from, to, false, pointerDone);
+    EXPECT_TRUE(testdata::PumpUntil(
+        [&] { return pointerDone && prs_GetChildHandles(Layer()).size() == 1; },
+        std::chrono::seconds(15)));
+    pointer.join();
+    window->Destroy();
+    ExpectOneGraphicFromPackOne();
     clp_FormatList::Instance().SetCurrentFormatName(before);
 }
 

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 
 namespace {
 
@@ -221,27 +222,56 @@ void clp_SystemClipboard::InstallForProcess() {
 
 // --- clp_DropTarget ---
 
-// Custom data under every target name a paste takes, in paste order; a drop fetches the first the
-// drag offers.
-class clp_DropTarget::Received : public wxDataObjectComposite {
+// Takes custom data under every target name a paste takes, in paste order; a drop fetches the
+// first the drag offers. The names are read from the format list at each question, so a format
+// registered after the target was made (a content pack's universe) is taken too.
+class clp_DropTarget::Received : public wxDataObject {
 public:
-    Received() {
+    wxDataFormat GetPreferredFormat(Direction) const override {
+        const std::vector<wxDataFormat> formats = Formats();
+        return formats.empty() ? wxDataFormat() : formats.front();
+    }
+    size_t GetFormatCount(Direction) const override { return Formats().size(); }
+    void GetAllFormats(wxDataFormat* formats, Direction) const override {
+        for (const wxDataFormat& format : Formats())
+            *formats++ = format;
+    }
+    size_t GetDataSize(const wxDataFormat&) const override { return 0; }
+    bool GetDataHere(const wxDataFormat&, void*) const override { return false; }
+    bool SetData(const wxDataFormat& format, size_t length, const void* bytes) override {
+        m_got = std::make_unique<wxCustomDataObject>(format);
+        return m_got->SetData(length, bytes);
+    }
+    // The data of the last drop, held under its own format only; null before one.
+    wxDataObject* GetReceived() { return m_got.get(); }
+
+private:
+    static std::vector<wxDataFormat> Formats() {
+        std::vector<wxDataFormat> formats;
         for (const std::uint32_t format : PasteOrder())
             for (const std::string& target : clp_TargetNames(format))
-                Add(new wxCustomDataObject(wxDataFormat(target)));
+                formats.emplace_back(target);
+        return formats;
     }
+    std::unique_ptr<wxCustomDataObject> m_got;
 };
 
+// With move as the default, the toolkit suggests a move exactly when the drag allows one.
 clp_DropTarget::clp_DropTarget(Handlers handlers)
-    : wxDropTarget(new Received), m_handlers(std::move(handlers)) {}
+    : wxDropTarget(new Received), m_handlers(std::move(handlers)) {
+    SetDefaultAction(wxDragMove);
+}
 
 std::uint32_t clp_DropTarget::KeyState() const {
     return wxGetKeyState(WXK_CONTROL) ? 8u : 0u;
 }
 
-wxDragResult clp_DropTarget::OnDragOver(wxCoord x, wxCoord y, wxDragResult) {
+// A move the drag does not allow is answered as a copy, as the desktop would make it.
+wxDragResult clp_DropTarget::OnDragOver(wxCoord x, wxCoord y, wxDragResult suggested) {
     const std::int32_t effect = m_handlers.over ? m_handlers.over(KeyState(), wxPoint(x, y)) : 0;
-    return effect == 1 ? wxDragCopy : effect == 2 ? wxDragMove : wxDragNone;
+    if (effect == 2 && suggested == wxDragMove)
+        return wxDragMove;
+    return effect == 1 || effect == 2 ? wxDragCopy : wxDragNone;
 }
 
 bool clp_DropTarget::OnDrop(wxCoord, wxCoord) { return true; }
@@ -249,8 +279,7 @@ bool clp_DropTarget::OnDrop(wxCoord, wxCoord) { return true; }
 wxDragResult clp_DropTarget::OnData(wxCoord x, wxCoord y, wxDragResult suggested) {
     if (!GetData())
         return wxDragNone;
-    auto* received = static_cast<wxDataObjectComposite*>(GetDataObject());
-    wxDataObjectSimple* got = received->GetObject(received->GetReceivedFormat());
+    wxDataObject* got = static_cast<Received*>(GetDataObject())->GetReceived();
     if (!got)
         return wxDragNone;
     clp_DataObjectImpl offered(got);
