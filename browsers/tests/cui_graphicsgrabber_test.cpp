@@ -837,10 +837,7 @@ TEST_F(CuiGraphicsGrabber, Picture) {
     SelectRoot("Nature");
     m_grabber->Show();
     SelectThumbnail("apple");
-    for (int i = 0; i < 20; ++i) {
-        wxTheApp->ProcessIdle();
-        wxYield();
-    }
+    testdata::Pump(std::chrono::milliseconds(300));
     EXPECT_TRUE(ui_WriteScreenPng(QN_BROWSERS_TEST_OUTPUT_DIR "/graphics_grabber.png", m_grabber));
 }
 

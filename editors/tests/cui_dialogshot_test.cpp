@@ -59,12 +59,13 @@ TEST(CuiDialogShot, WritesTheNamedDialogAndRefusesBadInput) {
     }
 
     // The calendar, zoom, page and text dialogs, those that show a page on the project's second;
-    // the catalogue dialogs, and the Import Graphic dialog and the Options sheet (which take no
-    // project).
+    // the catalogue dialogs, the Import Graphic dialog, the Options sheet and the browsers (which
+    // take no project).
     for (const std::string name :
          {"calendar", "zoom", "page-numbers", "add-pages", "delete-pages", "goto-page", "tabs",
           "special-characters", "list", "link-boxes", "dimensions", "item-dimensions",
-          "graphic-properties", "edit-categories", "import-graphic", "options"}) {
+          "graphic-properties", "edit-categories", "import-graphic", "options", "text-grabber",
+          "quote-picker", "graphics-grabber"}) {
         SCOPED_TRACE(name);
         const std::string shot = folder.File(name + ".png");
         ASSERT_EQ(RunTool(name + " --project " + project + " --select 1 --out " + shot), 0);
