@@ -380,9 +380,10 @@ void app_BasicView::AddEditCommands() {
     OnCommand(kPaste, [this] { PasteFromClipboard(); });
     ui_CommandTarget::OnUpdate(kPaste, [this](ui_CommandUpdate& update) {
         clp_DataTransfer* transfer = GetTransfer();
-        // Reading the desktop clipboard here would spin the event loop on every idle update;
-        // a paste of nothing fails quietly instead.
-        update.enabled = transfer != nullptr;
+        clp_DataObject* clipboard = clp_GetSystemClipboard();
+        // What the clipboard offered when last seen: reading it here would wait for the
+        // program that owns it on every idle update.
+        update.enabled = transfer && clipboard && transfer->CanPaste(&clipboard->GetLastSeen());
     });
     OnCommand(kPasteInto, [this] { PasteIntoSelection(); });
     ui_CommandTarget::OnUpdate(kPasteInto, [this](ui_CommandUpdate& update) {

@@ -22,6 +22,7 @@ answer file $work/sunrise.png
 command 5794
 expect objects 1
 command 57634
+expect enabled 57637
 command 57637
 expect objects 2
 command 57635

@@ -86,6 +86,10 @@ public:
     virtual bool IsAvailable(std::uint32_t format) = 0;
     // The bytes offered under the format; none when it is not offered.
     virtual std::optional<std::vector<std::uint8_t>> GetFileData(std::uint32_t format) = 0;
+    // The formats offered as last seen, answered without waiting for another program (its
+    // bytes are not read): what a command's enabled state asks. The data itself unless it must
+    // ask another program; the desktop clipboard answers from its last look and looks again.
+    virtual clp_DataObject& GetLastSeen() { return *this; }
 };
 
 using clp_CommandPtr = std::unique_ptr<cmd_AbstractCommand>;

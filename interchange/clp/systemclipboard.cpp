@@ -186,11 +186,69 @@ std::uint32_t clp_WxDataSource::GetRichTextFormat() {
 
 // --- clp_SystemClipboard ---
 
+// The target names the clipboard offered when last looked at.
+class clp_SystemClipboard::Seen : public clp_DataObject {
+public:
+    bool IsAvailable(std::uint32_t format) override {
+        for (const std::string& target : clp_TargetNames(format))
+            if (std::find(targets.begin(), targets.end(), target) != targets.end())
+                return true;
+        return false;
+    }
+    std::optional<std::vector<std::uint8_t>> GetFileData(std::uint32_t) override {
+        return std::nullopt;
+    }
+    std::vector<std::string> targets;
+};
+
+namespace {
+
+// How long the clipboard is left alone after a look's answer; the answer itself wakes the idle
+// updates that ask again, which must not look again at once.
+constexpr std::chrono::milliseconds kQuietAfterLook{250};
+// A look without an answer by then is given up.
+constexpr std::chrono::seconds kLookTimeout{3};
+
+} // namespace
+
+clp_SystemClipboard::clp_SystemClipboard() : m_seen(std::make_unique<Seen>()) {
+    m_looks.Bind(wxEVT_CLIPBOARD_CHANGED, &clp_SystemClipboard::OnLooked, this);
+}
+
+clp_SystemClipboard::~clp_SystemClipboard() = default;
+
 bool clp_SystemClipboard::SetClipboard(std::shared_ptr<clp_DataSource> data) {
     const wxClipboardLocker locker;
     if (!locker || !data)
         return false;
-    return wxTheClipboard->SetData(new clp_WxDataSource(std::move(data)));
+    auto* offer = new clp_WxDataSource(data);
+    if (!wxTheClipboard->SetData(offer))
+        return false;
+    m_seen->targets.clear();
+    for (const std::uint32_t format : data->GetFormats())
+        for (const std::string& target : clp_TargetNames(format))
+            m_seen->targets.push_back(target);
+    return true;
+}
+
+clp_DataObject& clp_SystemClipboard::GetLastSeen() {
+    const auto now = std::chrono::steady_clock::now();
+    const bool quiet = now - m_lastLook >= (m_looking ? kLookTimeout : kQuietAfterLook);
+    if (wxTheClipboard && quiet && wxTheClipboard->IsSupportedAsync(&m_looks)) {
+        m_looking = true;
+        m_lastLook = now;
+    }
+    return *m_seen;
+}
+
+void clp_SystemClipboard::OnLooked(wxClipboardEvent& event) {
+    m_seen->targets.clear();
+    for (const std::uint32_t format : PasteOrder())
+        for (const std::string& target : clp_TargetNames(format))
+            if (event.SupportsFormat(wxDataFormat(target)))
+                m_seen->targets.push_back(target);
+    m_looking = false;
+    m_lastLook = std::chrono::steady_clock::now();
 }
 
 std::int32_t clp_SystemClipboard::DoDragDrop(std::shared_ptr<clp_DataSource> data,

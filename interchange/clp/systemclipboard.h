@@ -4,6 +4,7 @@
 // "image/emf" and "image/x-emf", pictures as "image/png" and "image/bmp".
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/dnd.h>
 
@@ -55,14 +57,30 @@ private:
 // The system clipboard: installed as the transfer objects' clipboard owner and as the system
 // clipboard that pastes without data read. Flush hands the data to a clipboard manager, where
 // one runs; without one the data goes with the program.
+// Its last-seen offer comes from an asynchronous look at the desktop's targets, taken again when
+// asked after a quiet while, so that the enabled states asked at every idle never wait for
+// another program.
 class clp_SystemClipboard : public clp_DataObjectImpl, public clp_ClipboardOwner {
 public:
+    clp_SystemClipboard();
+    ~clp_SystemClipboard() override;
+
     bool SetClipboard(std::shared_ptr<clp_DataSource> data) override;
     std::int32_t DoDragDrop(std::shared_ptr<clp_DataSource> data, bool allowMove) override;
     void Flush() override;
+    clp_DataObject& GetLastSeen() override;
 
     // Installs one clipboard for the process (both seams); the window layer calls it at start-up.
     static void InstallForProcess();
+
+private:
+    class Seen;
+    void OnLooked(wxClipboardEvent& event);
+
+    std::unique_ptr<Seen> m_seen;
+    wxEvtHandler m_looks;
+    bool m_looking = false;
+    std::chrono::steady_clock::time_point m_lastLook;
 };
 
 // A view's drop target: hands the drop's data, the key state (8 with Control) and the point to

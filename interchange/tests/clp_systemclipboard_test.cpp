@@ -33,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -86,12 +87,7 @@ protected:
         m_transfer = std::make_unique<clp_DataTransferImpl>(m_document.get());
     }
     void TearDown() override {
-        {
-            // Taking the clipboard ends a program still serving it for the test.
-            const wxClipboardLocker locker;
-            wxTheClipboard->SetData(new wxTextDataObject("done"));
-            wxTheClipboard->Clear();
-        }
+        EmptyClipboard();
         m_transfer.reset();
         m_document.reset();
         pub_UnregisterTextEngine();
@@ -99,6 +95,12 @@ protected:
         aim_addin::Instance().Reset();
     }
 
+    // Taking the clipboard ends a program still serving it for the test.
+    static void EmptyClipboard() {
+        const wxClipboardLocker locker;
+        wxTheClipboard->SetData(new wxTextDataObject("done"));
+        wxTheClipboard->Clear();
+    }
     prs_ObjectProxy AddTitle(const typ_String& text) {
         const auto title = m_document->CreateObject(guid_TextType);
         prs_SetStringByProxy(title, "text", text);
@@ -241,6 +243,37 @@ TEST_F(ClpSystemClipboard, ObjectsCopiedHereTravelThroughAnotherProgramAndPasteB
 }
 
 } // namespace
+
+// The enabled state of Paste asks the last-seen offer, which never waits for another program
+// and follows the clipboard within a moment.
+TEST_F(ClpSystemClipboard, TheLastSeenOfferFollowsTheClipboardWithoutWaiting) {
+    clp_DataObject& clipboard = *clp_GetSystemClipboard();
+    const auto seenWithin = [&](bool pasteable) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < end) {
+            if (m_transfer->CanPaste(&clipboard.GetLastSeen()) == pasteable)
+                return true;
+            wxTheApp->Yield(true);
+            wxMilliSleep(10);
+        }
+        return false;
+    };
+    EmptyClipboard();
+    EXPECT_TRUE(seenWithin(false)) << "an empty clipboard";
+
+    const std::string text = m_folder.File("offered.txt");
+    std::ofstream(text) << "offered";
+    Offer("text/plain", text);
+    EXPECT_TRUE(seenWithin(true)) << "another program's text";
+    EXPECT_FALSE(clipboard.GetLastSeen().GetFileData(kClpFormatText)) << "no bytes are read";
+
+    EmptyClipboard();
+    EXPECT_TRUE(seenWithin(false)) << "emptied again";
+    // A copy made here is seen at once.
+    std::vector<prs_ObjectProxy> objects{AddTitle("Seen")};
+    ASSERT_EQ(m_transfer->CopyObjects(prs_PersistentObjectIterator(&objects), false, false), 0);
+    EXPECT_TRUE(m_transfer->CanPaste(&clipboard.GetLastSeen()));
+}
 
 TEST_F(ClpSystemClipboard, MailMergeReadsTheTableAnotherProgramOffers) {
     const std::string text = m_folder.File("table.txt");
