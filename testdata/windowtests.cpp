@@ -1,6 +1,6 @@
 #include "testdata/windowtests.h"
 
-#include "platform/shell/open.h"
+#include "platform/ui/pointerdrag.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 #include <thread>
-#include <vector>
 
 namespace testdata {
 
@@ -64,23 +62,8 @@ void Pump(std::chrono::milliseconds time) {
 }
 
 std::thread PointerDrag(wxPoint from, wxPoint to, bool control, std::atomic<bool>& done) {
-    std::vector<std::string> steps{
-        "xdotool", "mousemove", std::to_string(from.x), std::to_string(from.y), "sleep", "0.3"};
-    if (control)
-        steps.insert(steps.end(), {"keydown", "ctrl", "sleep", "0.2"});
-    steps.insert(steps.end(), {"mousedown", "1", "sleep", "0.3"});
-    constexpr int kSteps = 20;
-    for (int i = 1; i <= kSteps; ++i) {
-        const wxPoint at =
-            from + wxPoint((to.x - from.x) * i / kSteps, (to.y - from.y) * i / kSteps);
-        steps.insert(steps.end(),
-                     {"mousemove", std::to_string(at.x), std::to_string(at.y), "sleep", "0.05"});
-    }
-    steps.insert(steps.end(), {"sleep", "0.3", "mouseup", "1"});
-    if (control)
-        steps.insert(steps.end(), {"sleep", "0.2", "keyup", "ctrl"});
-    return std::thread([steps, &done] {
-        EXPECT_EQ(shell_Run(steps), shell_kOpened);
+    return ui_StartPointerDrag(from, to, control, [&done](bool succeeded) {
+        EXPECT_TRUE(succeeded) << "xdotool failed";
         done = true;
     });
 }

@@ -25,10 +25,8 @@ int RunWindowTestProgram(int argc, char** argv, const std::function<wxApp*()>& m
 bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit);
 void Pump(std::chrono::milliseconds time);
 
-// A drag with the display's pointer, driven by xdotool beside this program, which must keep
-// answering the display meanwhile (PumpUntil): presses at from, moves to to in small steps with
-// the button held and lets go there; with control, Control is held throughout. done is set once
-// xdotool has finished. The toolkit's drag runs in this program's own loop while the pointer moves.
+// ui_StartPointerDrag for a test, which keeps answering the display meanwhile (PumpUntil); done
+// is set once xdotool has finished, and a failure of xdotool fails the test.
 std::thread PointerDrag(wxPoint from, wxPoint to, bool control, std::atomic<bool>& done);
 
 } // namespace testdata

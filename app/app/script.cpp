@@ -1,9 +1,11 @@
 #include "app/app/script.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include <wx/app.h>
 #include <wx/frame.h>
@@ -33,6 +35,7 @@
 #include "platform/shell/open.h"
 #include "platform/ui/command.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/pointerdrag.h"
 #include "platform/ui/screenshot.h"
 
 namespace {
@@ -43,6 +46,15 @@ int CountLayerObjects(app_BasicDocument& document) {
     auto* cursor = context ? context->GetCursorManager() : nullptr;
     const auto layer = cursor ? prs_Resolve(cursor->GetCurrent(guid_LayerType)) : nullptr;
     return layer ? layer->GetChildren().GetCount() : -1;
+}
+// The thumbnail grid of a shown window other than the main frame (the Graphics Grabber's).
+CThumbnailCtrl* FindShownThumbnails(wxWindow& window) {
+    if (auto* grid = dynamic_cast<CThumbnailCtrl*>(&window); grid && grid->IsShownOnScreen())
+        return grid;
+    for (wxWindow* child : window.GetChildren())
+        if (CThumbnailCtrl* grid = FindShownThumbnails(*child))
+            return grid;
+    return nullptr;
 }
 } // namespace
 
@@ -147,6 +159,50 @@ bool app_ScriptRunner::RunLine(const std::string& line, std::string& reason) {
         wxMilliSleep(50);
         Settle();
     }
+}
+
+bool app_ScriptRunner::DragThumbnail(const std::string& rest, app_BasicDocument* document,
+                                     std::string& reason) {
+    std::istringstream parts(rest);
+    std::string what;
+    int index = -1;
+    wxPoint to;
+    if (!(parts >> what >> index >> to.x >> to.y) || what != "thumbnail" || index < 0) {
+        reason = "expected drag thumbnail N X Y";
+        return false;
+    }
+    CThumbnailCtrl* grid = nullptr;
+    for (wxWindow* window : wxTopLevelWindows)
+        if (window != m_app.GetMainFrame() && window->IsShown() && !grid)
+            grid = FindShownThumbnails(*window);
+    auto* view = document ? dynamic_cast<app_BasicView*>(document->GetFirstView()) : nullptr;
+    if (!grid || index >= grid->GetItemCount() || !view || !view->GetWindow()) {
+        reason = "no shown thumbnail " + std::to_string(index) + " or no project view";
+        return false;
+    }
+    grid->ScrollToIndex(index);
+    Settle();
+    const gfx_Rect cell = grid->GetCellRect(index - grid->GetTopIndex());
+    // Inside the cell's picture, above its caption.
+    const wxPoint from =
+        grid->ClientToScreen(wxPoint((cell.left + cell.right) / 2, (cell.top * 2 + cell.bottom) / 3));
+    std::atomic<bool> ended = false;
+    std::atomic<bool> succeeded = false;
+    std::thread pointer =
+        ui_StartPointerDrag(from, view->GetWindow()->ClientToScreen(to), false, [&](bool done) {
+            succeeded = done;
+            ended = true;
+        });
+    // The drag runs in the toolkit's loop inside this one while the pointer moves.
+    while (!ended) {
+        wxTheApp->Yield(true);
+        wxMilliSleep(10);
+    }
+    pointer.join();
+    Settle();
+    if (!succeeded)
+        reason = "xdotool could not drag";
+    return succeeded;
 }
 
 bool app_ScriptRunner::RunOnce(const std::string& line, std::string& reason) {
@@ -311,6 +367,8 @@ bool app_ScriptRunner::RunOnce(const std::string& line, std::string& reason) {
         }
         return true;
     }
+    if (verb == "drag")
+        return DragThumbnail(rest, document, reason);
     if (verb == "idle") {
         Settle();
         return true;

@@ -15,6 +15,9 @@
 //   progress screenshot PATH N writes the screen as a PNG file at the Nth step of the next
 //                              progress window, while it runs
 //   keys KEYS                  types the keys on the display (xdotool's names: ctrl+n)
+//   drag thumbnail N X Y       drags the Nth thumbnail (from 0) of the shown Graphics Grabber
+//                              with the display's pointer onto the point X Y of the active
+//                              project's view (xdotool)
 //   idle                       lets the program finish what it has queued
 //   run PROGRAM ARGUMENTS      runs another program and waits for it to end successfully
 //   dialog TEMPLATE ACTION     acts in the modal dialog of that template once it is on top, in
@@ -38,6 +41,7 @@
 #include <wx/timer.h>
 
 class app_BasicApplication;
+class app_BasicDocument;
 
 class app_ScriptRunner {
 public:
@@ -59,6 +63,7 @@ public:
 
 private:
     bool RunOnce(const std::string& line, std::string& reason);
+    bool DragThumbnail(const std::string& rest, app_BasicDocument* document, std::string& reason);
     void Step();
     void Settle();
     // The line is the one running unless given.
