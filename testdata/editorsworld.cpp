@@ -9,6 +9,7 @@
 #include "repository/rep/register.h"
 #include "testdata/doc/projects.h"
 #include "testdata/doc/standins.h"
+#include "testdata/registration.h"
 #include "text/pub/textengine.h"
 #include "view/vcw/offscreenwindow.h"
 #include "view/vcw/registration.h"
@@ -19,29 +20,9 @@
 
 namespace testdata {
 
-namespace {
-
-// Registered before the stand-in class makers are installed, reset after they are gone.
-struct Registration {
-    Registration() {
-        aim_addin::Instance().Reset();
-        doc_RegisterDocumentModel();
-        flt_RegisterInterchange();
-        pub_RegisterTextEngine();
-        eff_RegisterEffects();
-        vcw_RegisterView();
-        rep_RegisterRepository();
-    }
-    ~Registration() {
-        rep_UnregisterRepository();
-        aim_addin::Instance().Reset();
-    }
-};
-
-} // namespace
-
 struct EditorsWorld::Parts {
-    Registration registration;
+    // Registered before the stand-in class makers are installed, reset after they are gone.
+    ProgramRegistration registration;
     doc_test::ClassMakers makers;
     const aim_SeamGuard storyMaker{mre_SetClassMaker, mre_ObjectClass::PublishingObject,
                                    doc_test::MakerOf<doc_test::TestPubStory>()};

@@ -17,6 +17,7 @@
 #include "effects/eff/registration.h"
 #include "repository/rep/register.h"
 #include "resources/resourcedll.h"
+#include "testdata/registration.h"
 #include "testdata/doc/projects.h"
 #include "testdata/metafile/writer.h"
 #include "testdata/tempfolder.h"
@@ -133,22 +134,6 @@ public:
 
 class ClpDataTransfer : public ::testing::Test {
 protected:
-    struct Registration {
-        Registration() {
-            aim_addin::Instance().Reset();
-            doc_RegisterDocumentModel();
-            flt_RegisterInterchange();
-            pub_RegisterTextEngine();
-            eff_RegisterEffects();
-            vcw_RegisterView();
-            rep_RegisterRepository();
-        }
-        ~Registration() {
-            pub_UnregisterTextEngine();
-            rep_UnregisterRepository();
-            aim_addin::Instance().Reset();
-        }
-    };
 
     void SetUp() override {
         clp_RegisterClipboardFormats();
@@ -251,7 +236,7 @@ protected:
     std::uint32_t Rich() const { return m_transfer->GetRichTextFormat(); }
 
     testdata::TempFolder m_folder;
-    Registration m_registration;
+    testdata::ProgramRegistration m_registration;
     flt_QN6Filter m_filter;
     prs_ObjectProxy m_layer;
     std::unique_ptr<doc_DocDocument> m_document;

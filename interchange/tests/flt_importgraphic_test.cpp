@@ -13,6 +13,7 @@
 #include "repository/rep/graphic.h"
 #include "repository/rep/register.h"
 #include "resources/resourcedll.h"
+#include "testdata/registration.h"
 #include "testdata/doc/projects.h"
 #include "testdata/metafile/writer.h"
 #include "testdata/tempfolder.h"
@@ -79,22 +80,6 @@ std::int32_t Long(const prs_ObjectProxy& object, const typ_String& key) {
 // The whole program registered, a project of one empty page and a view on it.
 class FltImportGraphic : public ::testing::Test {
 protected:
-    struct Registration {
-        Registration() {
-            aim_addin::Instance().Reset();
-            doc_RegisterDocumentModel();
-            flt_RegisterInterchange();
-            pub_RegisterTextEngine();
-            eff_RegisterEffects();
-            vcw_RegisterView();
-            rep_RegisterRepository();
-        }
-        ~Registration() {
-            pub_UnregisterTextEngine();
-            rep_UnregisterRepository();
-            aim_addin::Instance().Reset();
-        }
-    };
 
     void SetUp() override {
         m_document = doc_test::MakeEmptyProject(m_filter, m_layer);
@@ -154,7 +139,7 @@ protected:
     }
 
     testdata::TempFolder m_folder;
-    Registration m_registration;
+    testdata::ProgramRegistration m_registration;
     flt_QN6Filter m_filter;
     prs_ObjectProxy m_layer;
     std::unique_ptr<doc_DocDocument> m_document;

@@ -13,6 +13,7 @@
 #include "effects/eff/registration.h"
 #include "repository/rep/register.h"
 #include "testdata/doc/projects.h"
+#include "testdata/registration.h"
 #include "text/pub/textengine.h"
 #include "view/vcw/offscreenwindow.h"
 #include "view/vcw/registration.h"
@@ -37,22 +38,6 @@ public:
     void SetModifiedFlag(bool) override {}
 };
 
-struct Registration {
-    Registration() {
-        aim_addin::Instance().Reset();
-        doc_RegisterDocumentModel();
-        flt_RegisterInterchange();
-        pub_RegisterTextEngine();
-        eff_RegisterEffects();
-        vcw_RegisterView();
-        rep_RegisterRepository();
-    }
-    ~Registration() {
-        pub_UnregisterTextEngine();
-        rep_UnregisterRepository();
-        aim_addin::Instance().Reset();
-    }
-};
 
 // letter is the page's one layer.
 struct MergeWorld {
@@ -72,7 +57,7 @@ struct MergeWorld {
         return tpl_CreateSite(*document, layer, title, -1);
     }
 
-    Registration registration;
+    testdata::ProgramRegistration registration;
     flt_QN6Filter filter;
     prs_ObjectProxy letter;
     std::unique_ptr<doc_DocDocument> document;
