@@ -5,6 +5,7 @@
 #include "app/app/view.h"
 #include "app/tests/app_modalfixture.h"
 #include "app/uit/combobuttons.h"
+#include "app/tests/app_projectsfixture.h"
 
 #include "browsers/cui/calendartype.h"
 #include "interchange/uab/selectcontacts.h"
@@ -84,9 +85,7 @@ protected:
         App().m_untitledCounter = 1;
     }
     ~AppDocumentTest() override {
-        for (auto* document : App().GetDocuments())
-            document->Modify(false);
-        App().GetDocManager()->CloseDocuments(true);
+        app_test::CloseAllProjects();
     }
 
     static app_BasicApplication& App() { return *app_GetApplication(); }

@@ -7,6 +7,7 @@
 #include "app/app/view.h"
 #include "app/cui/toolbars.h"
 #include "app/tests/app_browserfixture.h"
+#include "app/tests/app_projectsfixture.h"
 
 #include "view/vcw/viewcontext.h"
 
@@ -66,9 +67,7 @@ class AppFramesTest : public ::testing::Test {
 protected:
     AppFramesTest() { App().GetDocManager()->CloseDocuments(true); }
     ~AppFramesTest() override {
-        for (auto* document : App().GetDocuments())
-            document->Modify(false);
-        App().GetDocManager()->CloseDocuments(true);
+        app_test::CloseAllProjects();
         App().m_untitledCounter = 1;
     }
 

@@ -6,6 +6,7 @@
 #include "app/app/frames.h"
 #include "app/app/layerframe.h"
 #include "app/app/view.h"
+#include "app/tests/app_projectsfixture.h"
 
 #include "view/vcw/viewcontext.h"
 
@@ -263,9 +264,7 @@ protected:
         m_view = dynamic_cast<app_BasicView*>(m_document->GetFirstView());
     }
     ~LayerTabsTest() override {
-        for (auto* document : App().GetDocuments())
-            document->Modify(false);
-        App().GetDocManager()->CloseDocuments(true);
+        app_test::CloseAllProjects();
     }
     static app_BasicApplication& App() { return *app_GetApplication(); }
     doc_CommandController& Controller() { return m_document->GetCommandController(); }

@@ -7,6 +7,7 @@
 #include "app/app/document.h"
 #include "app/app/frames.h"
 #include "app/app/view.h"
+#include "app/tests/app_projectsfixture.h"
 #include "core/aim/seam.h"
 #include "document/doc/printsettings.h"
 #include "platform/gfx/cairodevice.h"
@@ -45,9 +46,7 @@ protected:
         if (m_preview)
             m_preview->Destroy();
         Pump(2);
-        for (auto* document : App().GetDocuments())
-            document->Modify(false);
-        App().GetDocManager()->CloseDocuments(true);
+        app_test::CloseAllProjects();
         app_PrintColorSwatch = false;
     }
     static app_BasicApplication& App() { return *app_GetApplication(); }

@@ -4,6 +4,7 @@
 #include "app/app/view.h"
 
 #include "app/app/previewview.h"
+#include "app/tests/app_projectsfixture.h"
 
 #include "document/doc/document.h"
 #include "document/tpl/templates.h"
@@ -86,9 +87,7 @@ protected:
         App().m_untitledCounter = 1;
     }
     ~AppPrinting() override {
-        for (auto* document : App().GetDocuments())
-            document->Modify(false);
-        App().GetDocManager()->CloseDocuments(true);
+        app_test::CloseAllProjects();
     }
     static app_BasicApplication& App() { return *app_GetApplication(); }
     // A new project with pages pages; its view.

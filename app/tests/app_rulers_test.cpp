@@ -5,6 +5,7 @@
 #include "app/app/product.h"
 #include "app/app/view.h"
 #include "app/cui/rulercontrol.h"
+#include "app/tests/app_projectsfixture.h"
 
 #include "view/vcw/framemanager.h"
 #include "view/vcw/selection.h"
@@ -50,9 +51,7 @@ protected:
         if (app_BasicView::GetRulerWidth() != 0 && m_view)
             m_view->HandleCommand(kRulersAndGuides);
         uip_RulersProfile::SetRulerOrigin(0.0f, 0.0f);
-        for (auto* document : App().GetDocuments())
-            document->Modify(false);
-        App().GetDocManager()->CloseDocuments(true);
+        app_test::CloseAllProjects();
         ui_PinSystemSettings(false);
     }
 

@@ -10,6 +10,7 @@
 #include "app/tests/app_modalfixture.h"
 #include "app/tests/cui_repfixture.h"
 #include "app/uit/combobuttons.h"
+#include "app/tests/app_projectsfixture.h"
 #include "browsers/cui/calendartype.h"
 #include "browsers/cui/graphicsgrabber.h"
 #include "browsers/cui/textgrabberdlg.h"
@@ -100,9 +101,7 @@ protected:
         }
     }
     ~AppViewTest() override {
-        for (auto* document : App().GetDocuments())
-            document->Modify(false);
-        App().GetDocManager()->CloseDocuments(true);
+        app_test::CloseAllProjects();
     }
 
     static app_BasicApplication& App() { return *app_GetApplication(); }

@@ -5,6 +5,7 @@
 #include "app/app/document.h"
 #include "app/app/product.h"
 #include "app/app/view.h"
+#include "app/tests/app_projectsfixture.h"
 
 #include "interchange/clp/systemclipboard.h"
 
@@ -89,9 +90,7 @@ protected:
     }
     ~AppViewDragTest() override {
         m_windows.clear();
-        for (auto* document : App().GetDocuments())
-            document->Modify(false);
-        App().GetDocManager()->CloseDocuments(true);
+        app_test::CloseAllProjects();
     }
 
     static app_BasicApplication& App() { return *app_GetApplication(); }

@@ -7,6 +7,7 @@
 #include "app/app/view.h"
 #include "app/tests/app_modalfixture.h"
 #include "app/tests/uis_catalogue.h"
+#include "app/tests/app_projectsfixture.h"
 
 #include "browsers/cui/graphicsgrabber.h"
 #include "browsers/cui/textgrabberdlg.h"
@@ -109,9 +110,7 @@ protected:
             App().ShowHideGraphicsGrabber(true);
         std::error_code ignored;
         std::filesystem::remove_all(m_folder, ignored);
-        for (auto* document : App().GetDocuments())
-            document->Modify(false);
-        App().GetDocManager()->CloseDocuments(true);
+        app_test::CloseAllProjects();
         clp_InstallSystemClipboard(m_previousClipboard);
         clp_ClipboardOwner::Install(m_previousOwner);
     }

@@ -5,6 +5,7 @@
 #include "app/app/product.h"
 #include "app/app/view.h"
 #include "app/tests/app_modalfixture.h"
+#include "app/tests/app_projectsfixture.h"
 
 #include "browsers/cui/quotepickerdlg.h"
 #include "editors/cui/textlistbox.h"
@@ -72,9 +73,7 @@ protected:
     }
     ~AppViewQuoteTest() override {
         uip_OptionsProfile::SetDefaultFont(m_font);
-        for (auto* document : App().GetDocuments())
-            document->Modify(false);
-        App().GetDocManager()->CloseDocuments(true);
+        app_test::CloseAllProjects();
     }
 
     static app_BasicApplication& App() { return *app_GetApplication(); }

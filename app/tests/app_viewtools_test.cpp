@@ -7,6 +7,7 @@
 #include "app/app/view.h"
 #include "app/cui/toolbars.h"
 #include "app/tests/app_modalfixture.h"
+#include "app/tests/app_projectsfixture.h"
 
 #include "browsers/cui/pagedialogs.h"
 #include "browsers/uic/collectionsmanager.h"
@@ -63,9 +64,7 @@ class AppViewToolsTest : public ::testing::Test {
 protected:
     AppViewToolsTest() { App().GetDocManager()->CloseDocuments(true); }
     ~AppViewToolsTest() override {
-        for (auto* document : App().GetDocuments())
-            document->Modify(false);
-        App().GetDocManager()->CloseDocuments(true);
+        app_test::CloseAllProjects();
         App().m_untitledCounter = 1;
     }
 

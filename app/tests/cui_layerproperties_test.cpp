@@ -6,6 +6,7 @@
 #include "app/app/document.h"
 #include "app/app/view.h"
 #include "app/tests/cui_repfixture.h"
+#include "app/tests/app_projectsfixture.h"
 
 #include "view/vcw/selection.h"
 #include "view/vcw/viewcontext.h"
@@ -57,9 +58,7 @@ protected:
     }
     ~CuiLayerPropertiesTest() override {
         Dialog().Show(false);
-        for (auto* document : App().GetDocuments())
-            document->Modify(false);
-        App().GetDocManager()->CloseDocuments(true);
+        app_test::CloseAllProjects();
     }
     static app_BasicApplication& App() { return *app_GetApplication(); }
     static cui_LayerPropertiesDialog& Dialog() { return cui_LayerPropertiesDialog::GetInstance(); }

@@ -6,6 +6,7 @@
 #include "app/app/document.h"
 #include "app/app/frames.h"
 #include "app/app/view.h"
+#include "app/tests/app_projectsfixture.h"
 
 #include "view/vcw/framemanager.h"
 #include "view/vcw/selection.h"
@@ -47,9 +48,7 @@ protected:
         Bar().ClearPanes();
     }
     ~CuiStatusBar() override {
-        for (auto* document : App().GetDocuments())
-            document->Modify(false);
-        App().GetDocManager()->CloseDocuments(true);
+        app_test::CloseAllProjects();
         uip_OptionsProfile::SetUnitsOfMeasure(m_units);
         uip_RulersProfile::SetRulerOrigin(m_originX, m_originY);
     }

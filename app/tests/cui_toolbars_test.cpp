@@ -8,6 +8,7 @@
 #include "app/app/view.h"
 #include "app/cui/shapespopup.h"
 #include "app/uit/combobuttons.h"
+#include "app/tests/app_projectsfixture.h"
 
 #include "view/vcw/selection.h"
 #include "view/vcw/viewcontext.h"
@@ -65,9 +66,7 @@ protected:
         }
     }
     ~CuiToolBars() override {
-        for (auto* document : App().GetDocuments())
-            document->Modify(false);
-        App().GetDocManager()->CloseDocuments(true);
+        app_test::CloseAllProjects();
     }
 
     template <class Bar>

@@ -9,6 +9,7 @@
 #include "app/app/application.h"
 #include "app/app/document.h"
 #include "app/app/view.h"
+#include "app/tests/app_projectsfixture.h"
 #include "browsers/cui/indexentrycache.h"
 #include "document/doc/document.h"
 #include "editors/cui/label.h"
@@ -423,9 +424,7 @@ protected:
             ui_SetMessageBoxHook([](const ui_MessageBoxRequest&) { return ui_kIdOk; });
     }
     ~UisFileNew() override {
-        for (auto* document : App().GetDocuments())
-            document->Modify(false);
-        App().GetDocManager()->CloseDocuments(true);
+        app_test::CloseAllProjects();
         uip_OptionsProfile::SetDisplaySelectProjectDlg(true);
         uip_OptionsProfile::SetDefaultStartDoc("");
         uis_SetSelectProjectHook(std::move(m_previous));
@@ -541,9 +540,7 @@ TEST_F(UisFileNewTwoUniverses, EachActivatedProjectMakesItsUniverseCurrent) {
         EXPECT_FALSE(Has(names, c.hidden));
         EXPECT_TRUE(Has(names, "Lines")) << "the packs of no universe answer always";
     }
-    for (auto* document : App().GetDocuments())
-        document->Modify(false);
-    App().GetDocManager()->CloseDocuments(true);
+    app_test::CloseAllProjects();
     EXPECT_EQ(rep_Repository::Get()->m_currentUniverse, typ_GUID());
     EXPECT_EQ(App().m_universe, typ_GUID());
 }
