@@ -91,14 +91,7 @@ namespace {
 class AppViewTest : public ::testing::Test {
 protected:
     AppViewTest() {
-        App().GetDocManager()->CloseDocuments(true);
-        if (App().NewProject())
-            m_view = dynamic_cast<QN_View*>(App().GetActiveDocument()->GetFirstView());
-        if (m_view) {
-            m_view->GetWindow()->SetClientSize(400, 600);
-            m_view->OnSize({400, 600});
-            m_view->DrawView();
-        }
+        m_view = app_test::OpenNewProjectView();
     }
     ~AppViewTest() override {
         app_test::CloseAllProjects();

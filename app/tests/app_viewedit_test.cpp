@@ -96,14 +96,7 @@ protected:
     AppViewEditTest() {
         m_previousOwner = clp_ClipboardOwner::Install(&m_clipboard);
         m_previousClipboard = clp_InstallSystemClipboard(&m_clipboard);
-        App().GetDocManager()->CloseDocuments(true);
-        if (App().NewProject())
-            m_view = dynamic_cast<QN_View*>(App().GetActiveDocument()->GetFirstView());
-        if (m_view) {
-            m_view->GetWindow()->SetClientSize(400, 600);
-            m_view->OnSize({400, 600});
-            m_view->DrawView();
-        }
+        m_view = app_test::OpenNewProjectView();
     }
     ~AppViewEditTest() override {
         if (App().IsGraphicsGrabberVisible())

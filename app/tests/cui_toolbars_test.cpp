@@ -56,14 +56,7 @@ protected:
         rep_RegisterRepository();
     }
     CuiToolBars() {
-        App().GetDocManager()->CloseDocuments(true);
-        if (App().NewProject())
-            m_view = dynamic_cast<app_BasicView*>(App().GetActiveDocument()->GetFirstView());
-        if (m_view) {
-            m_view->GetWindow()->SetClientSize(400, 600);
-            m_view->OnSize({400, 600});
-            m_view->DrawView();
-        }
+        m_view = app_test::OpenNewProjectView();
     }
     ~CuiToolBars() override {
         app_test::CloseAllProjects();
