@@ -182,13 +182,14 @@ World& TheWorld(int sites) {
     return *world;
 }
 
-// What a paint of the whole window does: invalidate, clear, walk the page, finish.
+// What a paint of the whole window does: invalidate, clear around the sheet, walk the page,
+// finish.
 void ViewRedraw(World& world) {
     mat_Matrix2d view;
     view.SetScale(kScale, kScale);
     world.buffer.AddDirtyRect(nullptr, false);
-    world.buffer.FillBackground(nullptr);
     rta_rtGdiPlus target(&world.buffer.GetDC());
+    world.buffer.FillBackground(nullptr, vcw_SheetPixels(*world.page.GetObject(), view));
     vcw_GraphicObjectRender renderer(target, view, kUnits);
     vcw_RenderPerformer performer;
     performer.Render(world.page, renderer);
