@@ -200,6 +200,7 @@ void ViewRedraw(World& world) {
 void CairoDraw(cairo_surface_t* surface, const std::vector<Site>& layout, double siteSize) {
     cairo_t* cr = cairo_create(surface);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND); // as the view's pens join
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
     cairo_scale(cr, kScale, kScale);
