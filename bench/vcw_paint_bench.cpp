@@ -182,13 +182,14 @@ World& TheWorld(int sites) {
     return *world;
 }
 
-// What a paint of the whole window does: invalidate, clear, walk the page, finish.
+// What a paint of the whole window does: invalidate, clear around the sheet, walk the page,
+// finish.
 void ViewRedraw(World& world) {
     mat_Matrix2d view;
     view.SetScale(kScale, kScale);
     world.buffer.AddDirtyRect(nullptr, false);
-    world.buffer.FillBackground(nullptr);
     rta_rtGdiPlus target(&world.buffer.GetDC());
+    world.buffer.FillBackground(nullptr, vcw_SheetPixels(*world.page.GetObject(), view));
     vcw_GraphicObjectRender renderer(target, view, kUnits);
     vcw_RenderPerformer performer;
     performer.Render(world.page, renderer);
@@ -199,6 +200,7 @@ void ViewRedraw(World& world) {
 void CairoDraw(cairo_surface_t* surface, const std::vector<Site>& layout, double siteSize) {
     cairo_t* cr = cairo_create(surface);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND); // as the view's pens join
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
     cairo_scale(cr, kScale, kScale);

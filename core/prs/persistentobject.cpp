@@ -205,10 +205,9 @@ bool prs_PersistentObject::SetProperty(std::string_view name, const xtp_Property
 }
 
 bool prs_PersistentObject::GetQuantity(std::string_view name, xtp_Quantity& out) const {
-    xtp_Property property;
-    const bool found = m_properties.GetProperty(name, property);
-    out = property.GetQuantity();
-    return found;
+    const xtp_Property* member = m_properties.Find(name);
+    out = member ? member->GetQuantity() : xtp_Quantity();
+    return member != nullptr;
 }
 
 bool prs_PersistentObject::GetProperty(std::string_view name, xtp_Property& out) const {
@@ -216,8 +215,7 @@ bool prs_PersistentObject::GetProperty(std::string_view name, xtp_Property& out)
 }
 
 bool prs_PersistentObject::HasProperty(std::string_view name) const {
-    xtp_Property unused;
-    return m_properties.GetProperty(name, unused);
+    return m_properties.Find(name) != nullptr;
 }
 
 bool prs_PersistentObject::TestObject(prs_PersistentObject&, bool) {

@@ -224,13 +224,20 @@ void rta_rtGdiPlus::BezierTo(const Point2<float>& control1, const Point2<float>&
     m_current = end;
 }
 
+std::span<const gfx_PointF> rta_rtGdiPlus::Converted(std::span<const Point2<float>> points) {
+    m_converted.clear();
+    for (const auto& p : points)
+        m_converted.push_back(ToF(p));
+    return m_converted;
+}
+
 // The line to the first point, then the polyline through all points.
 void rta_rtGdiPlus::PolylineTo(std::span<const Point2<float>> points) {
     if (points.empty())
         return;
     LineTo(points[0]);
     if (points.size() >= 2) {
-        const std::vector<gfx_PointF> line = ToF(points);
+        const std::span<const gfx_PointF> line = Converted(points);
         if (m_path) {
             m_path->AddLines(line);
         } else {
@@ -251,7 +258,7 @@ void rta_rtGdiPlus::PolyBezierTo(std::span<const Point2<float>> points) {
     const std::size_t curves = (points.size() - 3) / 3;
     if (curves == 0)
         return;
-    const std::vector<gfx_PointF> chain = ToF(points.subspan(2, 1 + curves * 3));
+    const std::span<const gfx_PointF> chain = Converted(points.subspan(2, 1 + curves * 3));
     if (m_path) {
         m_path->AddBeziers(chain);
     } else {
@@ -299,8 +306,17 @@ void rta_rtGdiPlus::AddOrDrawRectangle(const gfx_RectF& rect) {
 // ---- the open path ----
 
 void rta_rtGdiPlus::BeginPath() {
-    m_path.emplace(m_fillMode == rta_FillMode::Alternate ? gfx_FillMode::Alternate
-                                                         : gfx_FillMode::Winding);
+    DiscardPath();
+    m_spentPath.Clear(m_fillMode == rta_FillMode::Alternate ? gfx_FillMode::Alternate
+                                                            : gfx_FillMode::Winding);
+    m_path.emplace(std::move(m_spentPath));
+}
+
+void rta_rtGdiPlus::DiscardPath() {
+    if (!m_path)
+        return;
+    m_spentPath = std::move(*m_path);
+    m_path.reset();
 }
 
 void rta_rtGdiPlus::EndPath() {

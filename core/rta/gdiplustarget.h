@@ -168,11 +168,15 @@ private:
     void AddOrDrawRectangle(const gfx_RectF& rect);
     void Draw(const gfx_PathF& path);
     void Fill(const gfx_PathF& path);
-    // The open path is used once by what consumes it.
-    void DiscardPath() { m_path.reset(); }
+    // The points in the drawing layer's type, in a buffer that the next conversion reuses.
+    std::span<const gfx_PointF> Converted(std::span<const Point2<float>> points);
+    // The open path is used once by what consumes it; its storage is kept for the next one.
+    void DiscardPath();
 
     std::unique_ptr<gfx_FloatContext> m_graphics;
     std::optional<gfx_PathF> m_path;                    // the open path
+    gfx_PathF m_spentPath;                              // the last path's storage, emptied
+    std::vector<gfx_PointF> m_converted;                // Converted's buffer
     std::optional<gfx_PenF> m_pen;                      // none until a pen setting is made
     std::optional<gfx_Argb> m_brush;                    // none until a fill colour is set
     std::vector<std::optional<gfx_Region>> m_clipStack; // none: unclipped

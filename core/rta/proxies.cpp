@@ -355,11 +355,12 @@ const mat_Transform* rta_rtTransform::GetTransform() const {
     return m_transforms.empty() ? nullptr : m_transforms.back();
 }
 
-std::vector<Point2<float>> rta_rtTransform::Mapped(std::span<const Point2<float>> points) const {
-    std::vector<Point2<float>> mapped(points.begin(), points.end());
+std::span<const Point2<float>>
+rta_rtTransform::Mapped(std::span<const Point2<float>> points) const {
+    m_mapped.assign(points.begin(), points.end());
     if (const mat_Transform* transform = GetTransform())
-        transform->Apply(std::span<Point2<float>>(mapped));
-    return mapped;
+        transform->Apply(std::span<Point2<float>>(m_mapped));
+    return m_mapped;
 }
 
 Point2<float> rta_rtTransform::Mapped(const Point2<float>& point) const {
@@ -380,7 +381,7 @@ void rta_rtTransform::LineTo(const Point2<float>& point) {
 void rta_rtTransform::BezierTo(const Point2<float>& control1, const Point2<float>& control2,
                                const Point2<float>& end) {
     const std::array<Point2<float>, 3> controls{control1, control2, end};
-    const std::vector<Point2<float>> mapped = Mapped(controls);
+    const std::span<const Point2<float>> mapped = Mapped(controls);
     rta_rtProxy::BezierTo(mapped[0], mapped[1], mapped[2]);
 }
 

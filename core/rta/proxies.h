@@ -8,6 +8,7 @@
 #include <deque>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "core/mat/flattener.h"
 #include "core/rta/rendertarget.h"
@@ -160,13 +161,15 @@ public:
     void FoldBitmapScale(double& scaleX, double& scaleY) const override;
 
 private:
-    // A copy of the points mapped through the top transform.
-    std::vector<Point2<float>> Mapped(std::span<const Point2<float>> points) const;
+    // The points mapped through the top transform, in a buffer of the proxy that the next
+    // mapping reuses (no allocation per drawing call).
+    std::span<const Point2<float>> Mapped(std::span<const Point2<float>> points) const;
     Point2<float> Mapped(const Point2<float>& point) const;
     void RectangleAsPolygon(const doc_RectF& rect);
     bool IsRectVisibleAsPolygon(const doc_RectF& rect) const;
 
     std::deque<const mat_Transform*> m_transforms; // not owned; the top is the back
+    mutable std::vector<Point2<float>> m_mapped;   // Mapped's buffer
 };
 
 // Cuts every line into pieces at most 10 units wide and every Bezier into a polyline (with the

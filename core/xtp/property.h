@@ -89,11 +89,11 @@ public:
     // Copies the member into out; false, out unchanged, when there is none.
     bool GetProperty(std::string_view name, xtp_Property& out) const;
     xtp_PropertyIterator GetIterator() const { return xtp_PropertyIterator(m_members); }
+    // The member of that name, or null; valid while the group is not changed.
+    const xtp_Property* Find(std::string_view name) const;
 
 private:
-    // The member of that name, or null.
     xtp_Property* Find(std::string_view name);
-    const xtp_Property* Find(std::string_view name) const;
 
     xtp_PropertyMap m_members;
 };

@@ -28,8 +28,8 @@ const typ_GUID* const kTextEffects[] = {
 } // namespace
 
 aim_base* eff_EffectBroker::Create(std::string_view guidText) {
-    const typ_GUID id(guidText);
-    return CreateKept(guidText, [&] { return MakeEffect(id); });
+    // The text is parsed only when the effect is made: a kept one is found by its text.
+    return CreateKept(guidText, [&] { return MakeEffect(typ_GUID(guidText)); });
 }
 
 eff_TextEffectBroker::eff_TextEffectBroker()

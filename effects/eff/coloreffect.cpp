@@ -355,14 +355,16 @@ void eff_ColorEffect::Classify(prs_PersistentObject& site) {
                 m_defaultPlainText = isDefaultPlain();
             }
         }
-        CollectPictureColors(*content);
     } else if (type == guid_TextType) {
         if (subtype == 6)
             m_defaultPlainText = isDefaultPlain();
-        CollectPictureColors(*content);
     } else if (type == guid_PubFrameType) {
         m_textFrame = true;
     }
+    // Only a picture's raw indices and a default plain text's colour positions read the
+    // graphic's colours; collecting them walks every element.
+    if ((m_picture && !m_effectGraphic) || m_defaultPlainText)
+        CollectPictureColors(*content);
 }
 
 void eff_ColorEffect::CollectPictureColors(prs_PersistentObject& content) {

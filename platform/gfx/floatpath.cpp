@@ -109,6 +109,13 @@ void gfx_PathF::CloseFigure() {
     m_figureOpen = false;
 }
 
+void gfx_PathF::Clear(gfx_FillMode mode) {
+    m_points.clear();
+    m_types.clear();
+    m_fillMode = mode;
+    m_figureOpen = false;
+}
+
 void gfx_PathF::Flatten(double flatness) {
     gfx_PathF flat(m_fillMode);
     std::vector<gfx_PointD> pieces;

@@ -47,6 +47,8 @@ public:
     void AddRectangle(const gfx_RectF& rect);
     // Closes the open figure; the next addition starts a new one.
     void CloseFigure();
+    // Removes every figure, keeping the storage for the next path; the fill mode becomes mode.
+    void Clear(gfx_FillMode mode);
     // Replaces every curve by lines within flatness pixels of it.
     void Flatten(double flatness);
     // Replaces the path by the outline of its figures stroked with the width (pixels, at least

@@ -2,12 +2,21 @@
 // background with and without a window.
 #include "view/vcw/backbuffer.h"
 
+#include "view/vcw/objectrender.h"
 #include "view/vcw/offscreenwindow.h"
+#include "view/vcw/renderperformer.h"
 
+#include "view/tests/vcw_rendertestworld.h"
+
+#include "core/mat/transform.h"
+#include "core/rta/gdiplustarget.h"
 #include "platform/gfx/cairodevice.h"
 #include "platform/gfx/pixelcopy.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -102,6 +111,52 @@ TEST(VcwBackBuffer, TakesItsBackgroundFromTheWindow) {
     buffer.SetBackgroundColor({1, 1, 1});
     buffer.FillBackground(nullptr);
     EXPECT_EQ(buffer.GetDC().GetPixel(0, 0), (gfx_Pixel{1, 1, 1, 255}));
+}
+
+// Filling around the sheet that the renderer paints first shows what filling the whole buffer
+// shows, whatever the buffer held before, at whole and fractional places and mirrored; a turned
+// sheet leaves nothing out.
+TEST(VcwBackBuffer, FillingAroundTheSheetShowsWhatFillingEverythingShows) {
+    vcw_test::MemoryBroker broker;
+    auto& document = vcw_test::Placed(broker, guid_DocumentType, 0, 0, 500, 400);
+    const auto matrix = [](double sx, double sy, double tx, double ty, double angle) {
+        mat_Matrix2d scale, shift, turn;
+        scale.SetScale(sx, sy);
+        shift.SetTranslation(tx, ty);
+        turn.SetRotation(angle);
+        return shift * turn * scale;
+    };
+    struct Case {
+        const char* name;
+        mat_Matrix2d view;
+        bool leavesOut;
+    };
+    const Case cases[] = {
+        {"whole pixels", matrix(1, 1, 10, 10, 0), true},
+        {"fractional", matrix(0.37, 0.41, 3.3, 7.6, 0), true},
+        {"mirrored", matrix(-0.5, 0.5, 300.7, 10.2, 0), true},
+        {"turned", matrix(0.5, 0.5, 200, 20, 0.3), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto sheet = vcw_SheetPixels(document, c.view);
+        EXPECT_EQ(sheet.has_value(), c.leavesOut);
+        const auto paint = [&](const std::optional<gfx_Rect>& covered) {
+            vcw_BackBuffer buffer;
+            buffer.Resize(520, 420);
+            Paint(buffer, {200, 0, 0}); // the picture before
+            buffer.SetBackgroundColor({30, 60, 90});
+            buffer.AddDirtyRect(nullptr, false);
+            rta_rtGdiPlus target(&buffer.GetDC());
+            buffer.FillBackground(nullptr, covered);
+            vcw_GraphicObjectRender renderer(target, c.view, 300);
+            vcw_RenderPerformer performer;
+            performer.Render(document.GetProxy(), renderer);
+            target.EndDraw();
+            return buffer.GetDC().ReadRgba();
+        };
+        EXPECT_TRUE(paint(sheet) == paint(std::nullopt));
+    }
 }
 
 } // namespace

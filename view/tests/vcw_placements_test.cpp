@@ -15,6 +15,7 @@
 #include <numbers>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -151,6 +152,47 @@ TEST(VcwPrsObjectAdaptor, ReadsCachedProperties) {
     EXPECT_EQ(adaptor.GetRasterValue(vcw_RasterValue::Mosaic), 6);
     EXPECT_FALSE(adaptor.IsTextEmpty());
     EXPECT_FALSE(adaptor.IsVisible()); // names compare exactly
+}
+
+// Each known name fills its own entry, whatever else the object holds, and only its exact
+// spelling does: names that differ in case, a letter or a length fill none.
+TEST(VcwPrsObjectAdaptor, FindsEachKeyByItsExactName) {
+    using K = vcw_Key;
+    const std::pair<const char*, vcw_Key> known[] = {
+        {"xpos", K::XPos},
+        {"ypos", K::YPos},
+        {"width", K::Width},
+        {"scale", K::Scale},
+        {"text", K::Text},
+        {"bold", K::Bold},
+        {"org_xpos", K::OrgXPos},
+        {"org_ypos", K::OrgYPos},
+        {"coloreffectid", K::ColorEffectId},
+        {"customcolortable", K::CustomColorTable},
+        {"rasterhue", K::RasterHue},
+        {"rasterhighintensitydetect", K::RasterHighIntensityDetect},
+        {"vertflip", K::VertFlip},
+        {"keepinframe", K::KeepInFrame},
+    };
+    const char* const strangers[] = {"Xpos",  "xpo",      "xposs",     "org_xpo", "rasterhu",
+                                     "widht", "heights",  "boldd",     "_NEW",    "t",
+                                     "texT",  "fliphorZ", "rasterhuE", "wpos"};
+    Object o;
+    std::int32_t value = 0;
+    for (const auto& [name, key] : known)
+        o.Long(name, ++value);
+    for (const char* name : strangers)
+        o.Long(name, -1);
+    const vcw_prsObjectAdaptor adaptor(o.object);
+    for (const auto& [name, key] : known) {
+        const xtp_Property* entry = adaptor.GetEntry(key);
+        ASSERT_NE(entry, nullptr) << name;
+        EXPECT_EQ(entry->GetName(), name);
+    }
+    int filled = 0;
+    for (int k = 0; k < static_cast<int>(vcw_Key::Count); ++k)
+        filled += adaptor.GetEntry(static_cast<vcw_Key>(k)) != nullptr;
+    EXPECT_EQ(filled, static_cast<int>(std::size(known)));
 }
 
 TEST(VcwPlacementFactory, KindsFlipsAndSkew) {

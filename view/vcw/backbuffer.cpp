@@ -60,8 +60,14 @@ gfx_Rect vcw_BackBuffer::AreaOf(const doc_RectF* rect) const {
             static_cast<std::int32_t>(rect->right), static_cast<std::int32_t>(rect->bottom)};
 }
 
-void vcw_BackBuffer::FillBackground(const doc_RectF* rect) {
+void vcw_BackBuffer::FillBackground(const doc_RectF* rect, const std::optional<gfx_Rect>& covered) {
     auto& dc = *m_device;
+    std::optional<gfx_Region> dirty;
+    if (covered) {
+        dirty = dc.GetClipRegion();
+        const auto hole = gfx_Region::FromRect(*covered);
+        dc.ExtSelectClipRegion(&hole, gfx_CombineMode::Diff);
+    }
     const auto pen = dc.SelectPen(gfx_Pen{gfx_PenStyle::Null, 0, m_background});
     const auto brush = dc.SelectBrush(gfx_Brush{gfx_BrushStyle::Solid, m_background});
     const auto rop = dc.SetROP2(gfx_Rop2::CopyPen);
@@ -69,6 +75,8 @@ void vcw_BackBuffer::FillBackground(const doc_RectF* rect) {
     dc.SetROP2(rop);
     dc.SelectBrush(brush);
     dc.SelectPen(pen);
+    if (covered)
+        dc.ExtSelectClipRegion(dirty ? &*dirty : nullptr, gfx_CombineMode::Copy);
 }
 
 void vcw_BackBuffer::AddDirtyRect(const doc_RectF* rect, bool fill) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "core/mat/rect.h"
 #include "platform/gfx/types.h"
@@ -30,8 +31,9 @@ public:
     // device refuses keeps the previous image and is logged.
     void Resize(std::int32_t width, std::int32_t height);
     void SetBackgroundColor(gfx_Color color) { m_background = color; }
-    // Fills rect (truncated), or the whole buffer, with the background, inside the dirty region.
-    void FillBackground(const doc_RectF* rect);
+    // Fills rect (truncated), or the whole buffer, with the background, inside the dirty region;
+    // pixels inside covered are left out: the caller paints them over opaquely next.
+    void FillBackground(const doc_RectF* rect, const std::optional<gfx_Rect>& covered = {});
     // Adds rect (truncated), or the whole buffer, to the dirty region; with fill, the area is
     // painted with the background once it is part of the region.
     void AddDirtyRect(const doc_RectF* rect, bool fill);

@@ -73,6 +73,34 @@ constexpr std::array<std::string_view, static_cast<std::size_t>(vcw_Key::Count)>
     "keepinframe",
     "bold"};
 
+// The keys by a hash of a name's length and first and last bytes, at most kDepth to a bucket
+// (checked while compiling): a visited name is compared with its bucket's keys only.
+constexpr std::size_t kBuckets = 64;
+constexpr std::size_t kDepth = 2;
+constexpr std::uint8_t kNoKey = 0xFF;
+
+constexpr std::size_t BucketOf(std::string_view name) {
+    return (name.size() * 2 + static_cast<unsigned char>(name.front()) * 14 +
+            static_cast<unsigned char>(name.back()) * 11) %
+           kBuckets;
+}
+
+constexpr auto kKeyBuckets = [] {
+    std::array<std::array<std::uint8_t, kDepth>, kBuckets> buckets{};
+    for (auto& bucket : buckets)
+        bucket.fill(kNoKey);
+    for (std::size_t k = 0; k < kKeys.size(); ++k) {
+        if (kKeys[k].empty())
+            continue;
+        auto& bucket = buckets[BucketOf(kKeys[k])];
+        const auto free = std::ranges::find(bucket, kNoKey);
+        if (free == bucket.end())
+            throw "a key bucket overflows: change the hash or the depth";
+        *free = static_cast<std::uint8_t>(k);
+    }
+    return buckets;
+}();
+
 } // namespace
 
 vcw_prsObjectAdaptor::vcw_prsObjectAdaptor(prs_PersistentObject& object) : m_object(&object) {
@@ -83,9 +111,14 @@ void vcw_prsObjectAdaptor::VisitProperty(xtp_Property& property) {
     const std::string_view name = property.GetName();
     if (name.empty())
         return;
-    const auto found = std::find(kKeys.begin(), kKeys.end(), name);
-    if (found != kKeys.end())
-        m_entries[static_cast<std::size_t>(found - kKeys.begin())] = &property;
+    for (const std::uint8_t key : kKeyBuckets[BucketOf(name)]) {
+        if (key == kNoKey)
+            return;
+        if (kKeys[key] == name) {
+            m_entries[key] = &property;
+            return;
+        }
+    }
 }
 
 bool vcw_prsObjectAdaptor::Flag(vcw_Key key) const {

@@ -26,6 +26,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
+#include <span>
 #include <string>
 
 namespace {
@@ -167,6 +169,35 @@ int vcw_GraphicObjectRender::VisitDocument(vcw_prsObjectAdaptor& adaptor) {
     const AtExit unmirror([this] { m_state.mirrored = false; });
     RenderChildren(adaptor);
     return 1;
+}
+
+std::optional<gfx_Rect> vcw_SheetPixels(prs_PersistentObject& root,
+                                        const mat_Matrix2d& viewMatrix) {
+    if (root.GetTypeID() != guid_DocumentType || viewMatrix(0, 1) != 0.0 ||
+        viewMatrix(1, 0) != 0.0)
+        return std::nullopt;
+    const vcw_prsObjectAdaptor adaptor(root);
+    Point2<float> size{};
+    adaptor.GetSize(size);
+    std::array<Point2<double>, 2> corners{{{0.0, 0.0}, {size.x, size.y}}};
+    viewMatrix.Apply(std::span(corners));
+    for (const auto& corner : corners)
+        if (!std::isfinite(corner.x) || !std::isfinite(corner.y))
+            return std::nullopt;
+    // A pixel one pixel inside the edges is covered whole however the target rounds, offsets or
+    // smooths them.
+    static constexpr double kLimit = 1 << 30;
+    const auto pixel = [](double v) {
+        return static_cast<std::int32_t>(std::clamp(v, -kLimit, kLimit));
+    };
+    const gfx_Rect inner{
+        pixel(std::ceil(std::min(corners[0].x, corners[1].x))) + 1,
+        pixel(std::ceil(std::min(corners[0].y, corners[1].y))) + 1,
+        pixel(std::floor(std::max(corners[0].x, corners[1].x))) - 1,
+        pixel(std::floor(std::max(corners[0].y, corners[1].y))) - 1};
+    if (inner.IsEmpty())
+        return std::nullopt;
+    return inner;
 }
 
 int vcw_GraphicObjectRender::VisitPage(vcw_prsObjectAdaptor& adaptor) {
@@ -614,15 +645,15 @@ void vcw_GraphicObjectRender::BuildSiteState(vcw_prsObjectAdaptor& adaptor) {
             Log("vcw_GraphicObjectRender::GetColorEffect - failed to get color effect");
         }
     }
-    BuildColorList(adaptor);
+    BuildColorList(adaptor, colour);
     m_state.presetColorIndex = adaptor.GetPresetColorIndex();
     TakeRasterValues(adaptor);
 }
 
-void vcw_GraphicObjectRender::BuildColorList(vcw_prsObjectAdaptor& adaptor) {
-    typ_GUID colour;
-    adaptor.GetColorEffectId(colour);
-    std::vector<std::uint32_t> colours;
+void vcw_GraphicObjectRender::BuildColorList(vcw_prsObjectAdaptor& adaptor,
+                                             const typ_GUID& colour) {
+    std::vector<std::uint32_t>& colours = m_packedColours;
+    colours.clear();
     if (colour == guid_ColorEffect ||
         (m_state.colourEffect && m_state.colourEffect->IsGreyPicture()))
         adaptor.GetCustomColorTable(colours);
@@ -635,14 +666,16 @@ void vcw_GraphicObjectRender::BuildColorList(vcw_prsObjectAdaptor& adaptor) {
             Log("vcw_GraphicObjectRender::GetColorTable - failed to get color table");
             return;
         }
+        if (!m_state.colourEffect) {
+            m_state.colourList.assign(table->begin(), table->end());
+            m_state.colourListValid = true;
+            return;
+        }
         for (const typ_RGBA& c : *table)
             colours.push_back(c.ToPacked());
     }
-    if (m_state.colourEffect) {
-        std::vector<std::uint32_t> mapped;
-        m_state.colourEffect->ApplyToColors(mapped, colours);
-        colours = std::move(mapped);
-    }
+    if (m_state.colourEffect)
+        m_state.colourEffect->ApplyToColors(colours, colours);
     m_state.colourList.clear();
     for (const std::uint32_t c : colours)
         m_state.colourList.push_back(typ_RGBA::FromPacked(c));

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "view/vcw/elementrender.h"
 #include "view/vcw/renderperformer.h"
@@ -19,8 +20,10 @@ class eff_ColorEffectBroker;
 class eff_ShapeEffectBroker;
 class eff_TextEffectBroker;
 class mre_ColorTable;
+class prs_PersistentObject;
 class rep_GraphicObject;
 class rta_RenderTarget;
+class typ_GUID;
 class vcw_prsObjectAdaptor;
 
 // How a renderer is used; modes 0 and 1 draw alike.
@@ -115,7 +118,8 @@ private:
     // The site's render state and its clearing.
     void BuildSiteState(vcw_prsObjectAdaptor& adaptor);
     void ClearSiteState();
-    void BuildColorList(vcw_prsObjectAdaptor& adaptor);
+    // The site's colour table, through its colour effect; colour is its "coloreffectid".
+    void BuildColorList(vcw_prsObjectAdaptor& adaptor, const typ_GUID& colour);
     void TakeRasterValues(const vcw_prsObjectAdaptor& adaptor);
     // The content state of a graphic or text graphic.
     void BuildContentState(vcw_prsObjectAdaptor& adaptor);
@@ -164,4 +168,10 @@ private:
     Clip m_clip = Clip::Device;
     bool m_mirror = false;
     vcw_ElementRender m_elementRender;
+    std::vector<std::uint32_t> m_packedColours; // BuildColorList's buffer, kept for its capacity
 };
+
+// The device pixels that a renderer in the editing view paints over whole and opaquely before
+// anything else when it draws root through the view matrix: a document's white sheet, less one
+// pixel along each edge. None when root is not a document or the matrix turns or skews it.
+std::optional<gfx_Rect> vcw_SheetPixels(prs_PersistentObject& root, const mat_Matrix2d& viewMatrix);

@@ -102,13 +102,18 @@ void vcw_RenderTargetBinding::RenderToBackBuffer() {
                 outside = gfx_Region::Combine(*outside, band, gfx_CombineMode::Diff);
         }
     }
-    buffer->FillBackground(nullptr);
 
     std::unique_ptr<rta_RenderTarget> target;
     if (rta_GdiplusSession::Instance().IsStarted() && rta_GdiplusSession::Instance().IsLoaded())
         target = std::make_unique<rta_rtGdiPlus>(&dc);
     else
         target = std::make_unique<rta_rtGDI>(&dc);
+    const prs_ObjectProxy root = GetPageToRender(target->IsCanvas());
+    // The background shows only around the sheet the renderer paints first.
+    std::optional<gfx_Rect> sheet;
+    if (const auto object = prs_Resolve(root))
+        sheet = vcw_SheetPixels(*object, matrix);
+    buffer->FillBackground(nullptr, sheet);
     struct Finish {
         rta_RenderTarget& target;
         vcw_BackBuffer& buffer;
@@ -118,7 +123,6 @@ void vcw_RenderTargetBinding::RenderToBackBuffer() {
         }
     } finish{*target, *buffer};
 
-    const prs_ObjectProxy root = GetPageToRender(target->IsCanvas());
     if (root.GetBroker() == nullptr)
         return;
     vcw_GraphicObjectRender renderer(*target, matrix, m_view.GetDocumentUnits());
