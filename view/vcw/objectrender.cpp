@@ -249,8 +249,8 @@ std::optional<doc_RectF> vcw_GraphicObjectRender::PageCover(vcw_prsObjectAdaptor
     mat_Matrix2d inverse;
     if (!pixels || !matrix.Invert(inverse))
         return std::nullopt;
-    std::array<Point2<double>, 2> corners{
-        {{double(pixels->left), double(pixels->top)}, {double(pixels->right), double(pixels->bottom)}}};
+    std::array<Point2<double>, 2> corners{{{double(pixels->left), double(pixels->top)},
+                                           {double(pixels->right), double(pixels->bottom)}}};
     inverse.Apply(std::span(corners));
     // Within the sheet: a hole beyond it would fill what lies outside.
     const doc_RectF hole{std::max(float(std::min(corners[0].x, corners[1].x)), sheet.left),
