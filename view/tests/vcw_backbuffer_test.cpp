@@ -159,4 +159,60 @@ TEST(VcwBackBuffer, FillingAroundTheSheetShowsWhatFillingEverythingShows) {
     }
 }
 
+
+// Leaving the page's opaque background out of the sheet's fill shows what filling the whole sheet
+// shows, whatever the buffer held before: at whole and fractional places and zooms, mirrored, for
+// a page off the sheet's pixels, and where nothing may be left out (a see-through page, a turned
+// view). The whole sheet is what the renderer draws through a plain proxy of the same target.
+TEST(VcwBackBuffer, LeavingThePageOutOfTheSheetShowsWhatTheWholeSheetShows) {
+    const auto matrix = [](double sx, double sy, double tx, double ty, double angle) {
+        mat_Matrix2d scale, shift, turn;
+        scale.SetScale(sx, sy);
+        shift.SetTranslation(tx, ty);
+        turn.SetRotation(angle);
+        return shift * turn * scale;
+    };
+    struct Case {
+        const char* name;
+        mat_Matrix2d view;
+        std::int32_t pageX, pageY;
+        std::uint32_t background;
+    };
+    constexpr std::uint32_t kOpaque = typ_RGBA{250, 240, 200, 255}.ToPacked();
+    const Case cases[] = {
+        {"whole pixels", matrix(1, 1, 10, 10, 0), 20, 30, kOpaque},
+        {"fractional", matrix(0.37, 0.41, 3.3, 7.6, 0), 33, 17, kOpaque},
+        {"zoomed in", matrix(2.3, 2.3, -150.2, -90.6, 0), 21, 13, kOpaque},
+        {"mirrored", matrix(-0.5, 0.5, 300.7, 10.2, 0), 41, 9, kOpaque},
+        {"page beyond the sheet", matrix(0.8, 0.8, 5.5, 5.5, 0), 300, 250, kOpaque},
+        {"see-through page", matrix(0.9, 0.9, 1.5, 2.5, 0), 20, 30,
+         typ_RGBA{250, 240, 200, 128}.ToPacked()},
+        {"turned", matrix(0.5, 0.5, 200, 20, 0.3), 20, 30, kOpaque},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vcw_test::MemoryBroker broker;
+        auto& document = vcw_test::Placed(broker, guid_DocumentType, 0, 0, 500, 400);
+        auto& page = vcw_test::Placed(broker, guid_PageType, c.pageX, c.pageY, 420, 330);
+        vcw_test::Set(page, "backgroundcolor", xtp_Quantity::MakeRGBA(c.background));
+        document.AddChild(page);
+        const auto paint = [&](bool plain) {
+            vcw_BackBuffer buffer;
+            buffer.Resize(520, 420);
+            Paint(buffer, {200, 0, 0}); // the picture before
+            buffer.AddDirtyRect(nullptr, false);
+            rta_rtGdiPlus smoothed(&buffer.GetDC());
+            rta_rtProxy proxy(&smoothed);
+            rta_RenderTarget& target = plain ? static_cast<rta_RenderTarget&>(proxy) : smoothed;
+            vcw_GraphicObjectRender renderer(target, c.view, 300);
+            renderer.SetMode(vcw_RenderMode::Screen);
+            vcw_RenderPerformer performer;
+            performer.Render(document.GetProxy(), renderer);
+            smoothed.EndDraw();
+            return buffer.GetDC().ReadRgba();
+        };
+        EXPECT_TRUE(paint(false) == paint(true));
+    }
+}
+
 } // namespace

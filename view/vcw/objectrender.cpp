@@ -12,6 +12,7 @@
 #include "core/dia/logger.h"
 #include "core/mat/shapefx.h"
 #include "core/prs/accessors.h"
+#include "core/rta/gdiplustarget.h"
 #include "core/rta/rendertarget.h"
 #include "core/typ/guids.h"
 #include "core/xtp/keys.h"
@@ -162,7 +163,10 @@ int vcw_GraphicObjectRender::VisitDocument(vcw_prsObjectAdaptor& adaptor) {
         const doc_RectF rect{0.0f, 0.0f, size.x, size.y};
         if (IsVisible(rect, m_device)) {
             const typ_RGBA pen = GetMode() == vcw_RenderMode::Export ? kNone : kBlack;
-            DrawRectangle(GetPlainTarget(), rect, pen, kWhite);
+            if (const auto hole = PageCover(adaptor, rect))
+                DrawSheetAround(GetPlainTarget(), rect, *hole, pen);
+            else
+                DrawRectangle(GetPlainTarget(), rect, pen, kWhite);
         }
     }
     m_state.mirrored = m_mirror;
@@ -171,21 +175,19 @@ int vcw_GraphicObjectRender::VisitDocument(vcw_prsObjectAdaptor& adaptor) {
     return 1;
 }
 
-std::optional<gfx_Rect> vcw_SheetPixels(prs_PersistentObject& root,
-                                        const mat_Matrix2d& viewMatrix) {
-    if (root.GetTypeID() != guid_DocumentType || viewMatrix(0, 1) != 0.0 ||
-        viewMatrix(1, 0) != 0.0)
+namespace {
+
+// The device pixels that a rectangle from the origin to size, mapped by matrix, covers whole
+// however the target rounds, offsets or smooths its edges: one pixel inside them. None when the
+// matrix turns or skews it or the numbers are not finite.
+std::optional<gfx_Rect> CoveredPixels(const Point2<float>& size, const mat_Matrix2d& matrix) {
+    if (matrix(0, 1) != 0.0 || matrix(1, 0) != 0.0)
         return std::nullopt;
-    const vcw_prsObjectAdaptor adaptor(root);
-    Point2<float> size{};
-    adaptor.GetSize(size);
     std::array<Point2<double>, 2> corners{{{0.0, 0.0}, {size.x, size.y}}};
-    viewMatrix.Apply(std::span(corners));
+    matrix.Apply(std::span(corners));
     for (const auto& corner : corners)
         if (!std::isfinite(corner.x) || !std::isfinite(corner.y))
             return std::nullopt;
-    // A pixel one pixel inside the edges is covered whole however the target rounds, offsets or
-    // smooths them.
     static constexpr double kLimit = 1 << 30;
     const auto pixel = [](double v) {
         return static_cast<std::int32_t>(std::clamp(v, -kLimit, kLimit));
@@ -198,6 +200,87 @@ std::optional<gfx_Rect> vcw_SheetPixels(prs_PersistentObject& root,
     if (inner.IsEmpty())
         return std::nullopt;
     return inner;
+}
+
+} // namespace
+
+std::optional<gfx_Rect> vcw_SheetPixels(prs_PersistentObject& root,
+                                        const mat_Matrix2d& viewMatrix) {
+    if (root.GetTypeID() != guid_DocumentType)
+        return std::nullopt;
+    const vcw_prsObjectAdaptor adaptor(root);
+    Point2<float> size{};
+    adaptor.GetSize(size);
+    return CoveredPixels(size, viewMatrix);
+}
+
+// Where the document's first page, drawn next, paints its opaque background over whole pixels, in
+// the document's units: the sheet need not be filled there. Only on the smoothed target, whose
+// pixel centres lie on whole device numbers: a hole from one such number to another changes
+// only pixels that the page's fill covers whole.
+std::optional<doc_RectF> vcw_GraphicObjectRender::PageCover(vcw_prsObjectAdaptor& document,
+                                                           const doc_RectF& sheet) const {
+    const mat_Matrix2d& matrix = m_state.transforms.GetCurrent();
+    if ((GetMode() != vcw_RenderMode::Screen && GetMode() != vcw_RenderMode::HitTest) ||
+        m_state.placement || !(sheet.right > 0.0f) || !(sheet.bottom > 0.0f) ||
+        matrix(0, 1) != 0.0 || matrix(1, 0) != 0.0 ||
+        m_device.GetColorMode() == rta_ColorMode::Outline ||
+        !dynamic_cast<const rta_rtGdiPlus*>(&m_device))
+        return std::nullopt;
+    const prs_HandleList children = prs_GetHandles(document.GetObject().GetChildren());
+    if (children.empty())
+        return std::nullopt;
+    const std::shared_ptr<prs_PersistentObject> first = prs_Resolve(children.front());
+    if (!first || first->GetTypeID() != guid_PageType)
+        return std::nullopt;
+    const vcw_prsObjectAdaptor page(*first);
+    if (typ_RGBA::FromPacked(ReadColor(page, false, kWhite.ToPacked())).alpha != 255)
+        return std::nullopt;
+    mat_Matrix2d placed = matrix;
+    mat_Matrix2d step;
+    if (m_builder.BuildTransitionTransform(vcw_ObjectKind::Page, page, step))
+        placed = placed * step;
+    if (m_builder.WantsPerformTransform(vcw_ObjectKind::Page) &&
+        m_builder.BuildPerformTransform(vcw_ObjectKind::Page, page, step))
+        placed = placed * step;
+    Point2<float> size{};
+    page.GetSize(size);
+    const auto pixels = CoveredPixels(size, placed);
+    mat_Matrix2d inverse;
+    if (!pixels || !matrix.Invert(inverse))
+        return std::nullopt;
+    std::array<Point2<double>, 2> corners{{{double(pixels->left), double(pixels->top)},
+                                           {double(pixels->right), double(pixels->bottom)}}};
+    inverse.Apply(std::span(corners));
+    // Within the sheet: a hole beyond it would fill what lies outside.
+    const doc_RectF hole{std::max(float(std::min(corners[0].x, corners[1].x)), sheet.left),
+                         std::max(float(std::min(corners[0].y, corners[1].y)), sheet.top),
+                         std::min(float(std::max(corners[0].x, corners[1].x)), sheet.right),
+                         std::min(float(std::max(corners[0].y, corners[1].y)), sheet.bottom)};
+    if (!(hole.left < hole.right && hole.top < hole.bottom))
+        return std::nullopt;
+    return hole;
+}
+
+// The white sheet less the hole, then its outline, as DrawRectangle fills and outlines it. The
+// hole runs the other way round, so that it stays empty under either fill rule.
+void vcw_GraphicObjectRender::DrawSheetAround(rta_RenderTarget& target, const doc_RectF& sheet,
+                                              const doc_RectF& hole, const typ_RGBA& pen) {
+    const auto outer = Corners(sheet);
+    auto inner = Corners(hole);
+    std::ranges::reverse(inner);
+    target.SetPenColor(pen);
+    target.SetFillColor(kWhite);
+    target.SetPenWidth(0.0f);
+    target.BeginPath();
+    target.Polygon(outer);
+    target.Polygon(inner);
+    target.EndPath();
+    target.FillPath();
+    target.BeginPath();
+    target.Polygon(outer);
+    target.EndPath();
+    target.StrokePath();
 }
 
 int vcw_GraphicObjectRender::VisitPage(vcw_prsObjectAdaptor& adaptor) {

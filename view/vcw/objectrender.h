@@ -143,6 +143,10 @@ private:
 
     // Whether the rectangle, placed by the current transform, is visible on the target.
     bool IsVisible(const doc_RectF& rect, rta_RenderTarget& target) const;
+    std::optional<doc_RectF> PageCover(vcw_prsObjectAdaptor& document,
+                                       const doc_RectF& sheet) const;
+    static void DrawSheetAround(rta_RenderTarget& target, const doc_RectF& sheet,
+                                const doc_RectF& hole, const typ_RGBA& pen);
     void SelectClip(Clip clip);
     bool MeetsRepaintRect();
 
