@@ -181,11 +181,6 @@ void gfx_FloatContext::FillPath(gfx_Argb color, const gfx_PathF& path) {
 // SourceCopy replaces pixels only inside both. The context keeps the visible box as its clip and
 // changes anti-aliasing and the operator only when they change: saving and clipping the context
 // for every shape costs as much as drawing a small one.
-// Paints the shape's coverage in the colour, limited to the visible area. Where that area is not
-// a rectangle, the coverage is rendered apart and multiplied by the area's mask first, so that
-// SourceCopy replaces pixels only inside both. The context keeps the visible box as its clip and
-// changes anti-aliasing and the operator only when they change: saving and clipping the context
-// for every shape costs as much as drawing a small one.
 void gfx_FloatContext::Paint(const gfx_PathF& path, gfx_Argb color, const gfx_PenF* pen) {
     if (PaintsNothing(path, color))
         return;
