@@ -53,6 +53,15 @@ std::vector<std::uint32_t> PasteOrder() {
     return order;
 }
 
+// The desktop target names of the formats, in their order.
+std::vector<std::string> TargetNamesOf(const std::vector<std::uint32_t>& formats) {
+    std::vector<std::string> names;
+    for (const std::uint32_t format : formats)
+        for (std::string& target : clp_TargetNames(format))
+            names.push_back(std::move(target));
+    return names;
+}
+
 // A copy's picture is held as PNG; the "image/bmp" target gets it as a BMP file.
 std::vector<std::uint8_t> AsBmp(const std::vector<std::uint8_t>& picture) {
     try {
@@ -221,13 +230,9 @@ bool clp_SystemClipboard::SetClipboard(std::shared_ptr<clp_DataSource> data) {
     const wxClipboardLocker locker;
     if (!locker || !data)
         return false;
-    auto* offer = new clp_WxDataSource(data);
-    if (!wxTheClipboard->SetData(offer))
+    if (!wxTheClipboard->SetData(new clp_WxDataSource(data)))
         return false;
-    m_seen->targets.clear();
-    for (const std::uint32_t format : data->GetFormats())
-        for (const std::string& target : clp_TargetNames(format))
-            m_seen->targets.push_back(target);
+    m_seen->targets = TargetNamesOf(data->GetFormats());
     return true;
 }
 
@@ -243,10 +248,9 @@ clp_DataObject& clp_SystemClipboard::GetLastSeen() {
 
 void clp_SystemClipboard::OnLooked(wxClipboardEvent& event) {
     m_seen->targets.clear();
-    for (const std::uint32_t format : PasteOrder())
-        for (const std::string& target : clp_TargetNames(format))
-            if (event.SupportsFormat(wxDataFormat(target)))
-                m_seen->targets.push_back(target);
+    for (std::string& target : TargetNamesOf(PasteOrder()))
+        if (event.SupportsFormat(wxDataFormat(target)))
+            m_seen->targets.push_back(std::move(target));
     m_looking = false;
     m_lastLook = std::chrono::steady_clock::now();
 }
@@ -306,9 +310,8 @@ public:
 private:
     static std::vector<wxDataFormat> Formats() {
         std::vector<wxDataFormat> formats;
-        for (const std::uint32_t format : PasteOrder())
-            for (const std::string& target : clp_TargetNames(format))
-                formats.emplace_back(target);
+        for (const std::string& target : TargetNamesOf(PasteOrder()))
+            formats.emplace_back(target);
         return formats;
     }
     std::unique_ptr<wxCustomDataObject> m_got;
