@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/debug.h>
 #include <wx/log.h>
 #include <wx/utils.h>
 
@@ -15,7 +16,18 @@
 
 namespace testdata {
 
+namespace {
+
+// A failed toolkit check fails the test instead of waiting for a click in a message box.
+void FailOnAssert(const wxString& file, int line, const wxString& function,
+                  const wxString& condition, const wxString& message) {
+    ADD_FAILURE() << file << ":" << line << " " << function << ": " << condition << " " << message;
+}
+
+} // namespace
+
 int RunWindowTests(int argc, char** argv, const std::function<wxApp*()>& makeApp) {
+    wxSetAssertHandler(FailOnAssert);
     // This must hold before the first start, whose refusal would otherwise be shown in a
     // message box by the next, successful one.
     delete wxLog::SetActiveTarget(new wxLogStderr);

@@ -15,7 +15,8 @@ namespace testdata {
 // Starts the application that makeApp makes (once per attempt: a display shared with many test
 // processes refuses a connection now and then, and a failed start deletes the application),
 // initialises it, runs every test and ends it. Errors go to the test's output, never to a
-// message box that waits for a click. 1 when the application cannot start.
+// message box that waits for a click, and a failed toolkit check fails the running test. 1 when
+// the application cannot start.
 int RunWindowTests(int argc, char** argv, const std::function<wxApp*()>& makeApp);
 // The whole of such a program's main: starts Google Test, lists the tests without a display when
 // asked to, and runs them through RunWindowTests otherwise.

@@ -7,15 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <wx/debug.h>
-
 namespace {
-
-// A failed toolkit check fails the test instead of waiting for a click in a message box.
-void FailOnAssert(const wxString& file, int line, const wxString& function, const wxString& condition,
-                  const wxString& message) {
-    ADD_FAILURE() << file << ":" << line << " " << function << ": " << condition << " " << message;
-}
 
 // Links qnres, whose module joins the resource chain when it is loaded.
 QN_ResourceDLL s_resources;
@@ -27,6 +19,5 @@ int main(int argc, char** argv) {
     if (::testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS();
     cui_RegisterControlClasses();
-    wxSetAssertHandler(FailOnAssert);
     return testdata::RunWindowTests(argc, argv, [] { return new ui_App; });
 }
