@@ -685,7 +685,7 @@ void vcw_GraphicObjectRender::BuildSiteState(vcw_prsObjectAdaptor& adaptor) {
     adaptor.GetShapeEffectId(shape);
     if (shape != typ_GUID() && shape != guid_EnvelopeRectangle) {
         auto* effect =
-            m_shapes ? dynamic_cast<eff_ShapeEffect*>(m_shapes->CreateEffect(shape.GetString()))
+            m_shapes ? dynamic_cast<eff_ShapeEffect*>(m_shapes->CreateEffect(GuidText(shape)))
                      : nullptr;
         if (effect && effect->GetWarp()) {
             effect->GetWarp()->SetDomain(kUnitSquare);
@@ -702,7 +702,7 @@ void vcw_GraphicObjectRender::BuildSiteState(vcw_prsObjectAdaptor& adaptor) {
     adaptor.GetSpecialEffectId(special);
     if (special != typ_GUID()) {
         auto* effect =
-            m_texts ? dynamic_cast<eff_TextEffect*>(m_texts->CreateEffect(special.GetString()))
+            m_texts ? dynamic_cast<eff_TextEffect*>(m_texts->CreateEffect(GuidText(special)))
                     : nullptr;
         if (!effect) {
             Log("vcw_GraphicObjectRender::GetSpecialEffect - failed to get Special effect");
@@ -717,7 +717,7 @@ void vcw_GraphicObjectRender::BuildSiteState(vcw_prsObjectAdaptor& adaptor) {
     adaptor.GetColorEffectId(colour);
     if (colour != typ_GUID()) {
         auto* effect =
-            m_colors ? dynamic_cast<eff_ColorEffect*>(m_colors->CreateEffect(colour.GetString()))
+            m_colors ? dynamic_cast<eff_ColorEffect*>(m_colors->CreateEffect(GuidText(colour)))
                      : nullptr;
         if (effect) {
             effect->BindToSite(adaptor.GetObject());
@@ -744,7 +744,7 @@ void vcw_GraphicObjectRender::BuildColorList(vcw_prsObjectAdaptor& adaptor,
         typ_GUID palette;
         adaptor.GetPaletteId(palette);
         const mre_ColorVector* table =
-            m_colorTables ? m_colorTables->GetTable(palette.GetString()) : nullptr;
+            m_colorTables ? m_colorTables->GetTable(GuidText(palette)) : nullptr;
         if (!table) {
             Log("vcw_GraphicObjectRender::GetColorTable - failed to get color table");
             return;
@@ -763,6 +763,11 @@ void vcw_GraphicObjectRender::BuildColorList(vcw_prsObjectAdaptor& adaptor,
     for (const std::uint32_t c : colours)
         m_state.colourList.push_back(typ_RGBA::FromPacked(c));
     m_state.colourListValid = true;
+}
+
+std::string_view vcw_GraphicObjectRender::GuidText(const typ_GUID& id) {
+    id.GetString(m_guidText);
+    return m_guidText;
 }
 
 void vcw_GraphicObjectRender::TakeRasterValues(const vcw_prsObjectAdaptor& adaptor) {

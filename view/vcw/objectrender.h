@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "view/vcw/elementrender.h"
@@ -14,6 +15,7 @@
 #include "core/mat/rect.h"
 #include "core/mat/transform.h"
 #include "core/rta/proxies.h"
+#include "core/typ/string.h"
 #include "platform/gfx/region.h"
 
 class eff_ColorEffectBroker;
@@ -121,6 +123,8 @@ private:
     // The site's colour table, through its colour effect; colour is its "coloreffectid".
     void BuildColorList(vcw_prsObjectAdaptor& adaptor, const typ_GUID& colour);
     void TakeRasterValues(const vcw_prsObjectAdaptor& adaptor);
+    // The id's text, written into a buffer kept for its capacity; valid until the next call.
+    std::string_view GuidText(const typ_GUID& id);
     // The content state of a graphic or text graphic.
     void BuildContentState(vcw_prsObjectAdaptor& adaptor);
     void ClearContentState();
@@ -173,6 +177,7 @@ private:
     bool m_mirror = false;
     vcw_ElementRender m_elementRender;
     std::vector<std::uint32_t> m_packedColours; // BuildColorList's buffer, kept for its capacity
+    typ_String m_guidText;                      // GuidText's buffer
 };
 
 // The device pixels that a renderer in the editing view paints over whole and opaquely before
