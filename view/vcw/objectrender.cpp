@@ -754,14 +754,14 @@ void vcw_GraphicObjectRender::BuildColorList(vcw_prsObjectAdaptor& adaptor,
             m_state.colourListValid = true;
             return;
         }
-        for (const typ_RGBA& c : *table)
-            colours.push_back(c.ToPacked());
+        colours.resize(table->size());
+        std::ranges::transform(*table, colours.begin(),
+                               [](const typ_RGBA& c) { return c.ToPacked(); });
     }
     if (m_state.colourEffect)
         m_state.colourEffect->ApplyToColors(colours, colours);
-    m_state.colourList.clear();
-    for (const std::uint32_t c : colours)
-        m_state.colourList.push_back(typ_RGBA::FromPacked(c));
+    m_state.colourList.resize(colours.size());
+    std::ranges::transform(colours, m_state.colourList.begin(), typ_RGBA::FromPacked);
     m_state.colourListValid = true;
 }
 
