@@ -30,6 +30,15 @@ void Paint(vcw_BackBuffer& buffer, gfx_Color color) {
     dc.Rectangle({0, 0, buffer.GetSize().width, buffer.GetSize().height});
 }
 
+// A view that scales, then turns by angle, then shifts.
+mat_Matrix2d ViewMatrix(double sx, double sy, double tx, double ty, double angle) {
+    mat_Matrix2d scale, shift, turn;
+    scale.SetScale(sx, sy);
+    shift.SetTranslation(tx, ty);
+    turn.SetRotation(angle);
+    return shift * turn * scale;
+}
+
 TEST(VcwBackBuffer, StartsAtOneByOneAndDirty) {
     vcw_BackBuffer buffer;
     EXPECT_EQ(buffer.GetSize(), (vcw_Size{1, 1}));
@@ -119,23 +128,16 @@ TEST(VcwBackBuffer, TakesItsBackgroundFromTheWindow) {
 TEST(VcwBackBuffer, FillingAroundTheSheetShowsWhatFillingEverythingShows) {
     vcw_test::MemoryBroker broker;
     auto& document = vcw_test::Placed(broker, guid_DocumentType, 0, 0, 500, 400);
-    const auto matrix = [](double sx, double sy, double tx, double ty, double angle) {
-        mat_Matrix2d scale, shift, turn;
-        scale.SetScale(sx, sy);
-        shift.SetTranslation(tx, ty);
-        turn.SetRotation(angle);
-        return shift * turn * scale;
-    };
     struct Case {
         const char* name;
         mat_Matrix2d view;
         bool leavesOut;
     };
     const Case cases[] = {
-        {"whole pixels", matrix(1, 1, 10, 10, 0), true},
-        {"fractional", matrix(0.37, 0.41, 3.3, 7.6, 0), true},
-        {"mirrored", matrix(-0.5, 0.5, 300.7, 10.2, 0), true},
-        {"turned", matrix(0.5, 0.5, 200, 20, 0.3), false},
+        {"whole pixels", ViewMatrix(1, 1, 10, 10, 0), true},
+        {"fractional", ViewMatrix(0.37, 0.41, 3.3, 7.6, 0), true},
+        {"mirrored", ViewMatrix(-0.5, 0.5, 300.7, 10.2, 0), true},
+        {"turned", ViewMatrix(0.5, 0.5, 200, 20, 0.3), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -159,19 +161,11 @@ TEST(VcwBackBuffer, FillingAroundTheSheetShowsWhatFillingEverythingShows) {
     }
 }
 
-
 // Leaving the page's opaque background out of the sheet's fill shows what filling the whole sheet
 // shows, whatever the buffer held before: at whole and fractional places and zooms, mirrored, for
 // a page off the sheet's pixels, and where nothing may be left out (a see-through page, a turned
 // view). The whole sheet is what the renderer draws through a plain proxy of the same target.
 TEST(VcwBackBuffer, LeavingThePageOutOfTheSheetShowsWhatTheWholeSheetShows) {
-    const auto matrix = [](double sx, double sy, double tx, double ty, double angle) {
-        mat_Matrix2d scale, shift, turn;
-        scale.SetScale(sx, sy);
-        shift.SetTranslation(tx, ty);
-        turn.SetRotation(angle);
-        return shift * turn * scale;
-    };
     struct Case {
         const char* name;
         mat_Matrix2d view;
@@ -180,14 +174,14 @@ TEST(VcwBackBuffer, LeavingThePageOutOfTheSheetShowsWhatTheWholeSheetShows) {
     };
     constexpr std::uint32_t kOpaque = typ_RGBA{250, 240, 200, 255}.ToPacked();
     const Case cases[] = {
-        {"whole pixels", matrix(1, 1, 10, 10, 0), 20, 30, kOpaque},
-        {"fractional", matrix(0.37, 0.41, 3.3, 7.6, 0), 33, 17, kOpaque},
-        {"zoomed in", matrix(2.3, 2.3, -150.2, -90.6, 0), 21, 13, kOpaque},
-        {"mirrored", matrix(-0.5, 0.5, 300.7, 10.2, 0), 41, 9, kOpaque},
-        {"page beyond the sheet", matrix(0.8, 0.8, 5.5, 5.5, 0), 300, 250, kOpaque},
-        {"see-through page", matrix(0.9, 0.9, 1.5, 2.5, 0), 20, 30,
+        {"whole pixels", ViewMatrix(1, 1, 10, 10, 0), 20, 30, kOpaque},
+        {"fractional", ViewMatrix(0.37, 0.41, 3.3, 7.6, 0), 33, 17, kOpaque},
+        {"zoomed in", ViewMatrix(2.3, 2.3, -150.2, -90.6, 0), 21, 13, kOpaque},
+        {"mirrored", ViewMatrix(-0.5, 0.5, 300.7, 10.2, 0), 41, 9, kOpaque},
+        {"page beyond the sheet", ViewMatrix(0.8, 0.8, 5.5, 5.5, 0), 300, 250, kOpaque},
+        {"see-through page", ViewMatrix(0.9, 0.9, 1.5, 2.5, 0), 20, 30,
          typ_RGBA{250, 240, 200, 128}.ToPacked()},
-        {"turned", matrix(0.5, 0.5, 200, 20, 0.3), 20, 30, kOpaque},
+        {"turned", ViewMatrix(0.5, 0.5, 200, 20, 0.3), 20, 30, kOpaque},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
