@@ -1,7 +1,10 @@
 #include "core/xtp/property.h"
 
 #include <algorithm>
+#include <functional>
+#include <mutex>
 #include <type_traits>
+#include <unordered_set>
 #include <utility>
 
 // Growing a group moves its members rather than copying their strings.
@@ -17,10 +20,39 @@ auto LowerBound(Members& members, std::string_view name) {
         [](const xtp_Property& member) -> std::string_view { return member.GetName(); });
 }
 
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const {
+        return std::hash<std::string_view>{}(name);
+    }
+};
+
+// The one shared copy of name. The pool's nodes never move, and it is never destroyed, so a
+// property in a static object stays valid to the end of the process.
+const typ_String* Intern(std::string_view name) {
+    static std::mutex mutex;
+    static auto* names = new std::unordered_set<typ_String, NameHash, std::equal_to<>>;
+    const std::lock_guard lock(mutex);
+    if (const auto found = names->find(name); found != names->end())
+        return &*found;
+    return &*names->emplace(name).first;
+}
+
+const typ_String* DefaultName() {
+    static const typ_String* const name = Intern("_NEW");
+    return name;
+}
+
 } // namespace
 
-xtp_Property::xtp_Property(typ_String name, xtp_Quantity quantity)
-    : m_name(std::move(name)), m_quantity(std::move(quantity)) {}
+xtp_Property::xtp_Property() : m_name(DefaultName()) {}
+
+xtp_Property::xtp_Property(std::string_view name, xtp_Quantity quantity)
+    : m_name(Intern(name)), m_quantity(std::move(quantity)) {}
+
+void xtp_Property::SetName(std::string_view name) {
+    m_name = Intern(name);
+}
 
 std::unique_ptr<xtp_Property> xtp_Property::Clone() const {
     return std::make_unique<xtp_Property>(*this);
@@ -75,7 +107,7 @@ bool xtp_PropertyGroup::AddProperty(const xtp_Property& property) {
         if (position->GetName() == name)
             return false;
     }
-    m_members.emplace(position, property.GetName(), property.GetQuantity());
+    m_members.emplace(position, static_cast<const xtp_Property&>(property));
     return true;
 }
 
@@ -98,7 +130,7 @@ bool xtp_PropertyGroup::GetProperty(std::string_view name, xtp_Property& out) co
     if (!member)
         return false;
     out.SetQuantity(member->GetQuantity());
-    out.SetName(member->GetName());
+    out.m_name = member->m_name;
     return true;
 }
 
@@ -111,6 +143,6 @@ const xtp_Property* xtp_PropertyGroup::Find(std::string_view name) const {
     return found != m_members.end() && found->GetName() == name ? &*found : nullptr;
 }
 
-void xtp_AddPropertyVisitor::SetProperty(typ_String name, xtp_Quantity quantity) {
-    m_property = xtp_Property(std::move(name), std::move(quantity));
+void xtp_AddPropertyVisitor::SetProperty(std::string_view name, xtp_Quantity quantity) {
+    m_property = xtp_Property(name, std::move(quantity));
 }

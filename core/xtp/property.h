@@ -12,11 +12,14 @@
 class xtp_PropertyGroup;
 class xtp_PropertyVisitor;
 
-// A name paired with a quantity; a value type.
+// A name paired with a quantity; a value type. Names are interned: a process holds each distinct
+// name once, however many properties carry it, so copying a property never copies its name and
+// a walk over many objects' properties reads names that stay in the cache. Interned names live
+// until the process ends.
 class xtp_Property {
 public:
-    xtp_Property() = default; // named "_NEW", invalid quantity
-    xtp_Property(typ_String name, xtp_Quantity quantity);
+    xtp_Property(); // named "_NEW", invalid quantity
+    xtp_Property(std::string_view name, xtp_Quantity quantity);
     xtp_Property(const xtp_Property&) = default;
     xtp_Property(xtp_Property&&) = default;
     xtp_Property& operator=(const xtp_Property&) = default;
@@ -31,13 +34,15 @@ public:
     virtual bool AddProperty(const xtp_Property& property);
     virtual void RemoveProperty(std::string_view name);
 
-    const typ_String& GetName() const { return m_name; }
-    void SetName(typ_String name) { m_name = std::move(name); }
+    const typ_String& GetName() const { return *m_name; }
+    void SetName(std::string_view name);
     const xtp_Quantity& GetQuantity() const { return m_quantity; }
     void SetQuantity(const xtp_Quantity& quantity) { m_quantity = quantity; }
 
 private:
-    typ_String m_name = "_NEW";
+    friend class xtp_PropertyGroup; // copies a member's interned name into GetProperty's out
+
+    const typ_String* m_name; // interned, never null
     xtp_Quantity m_quantity;
 };
 
@@ -109,7 +114,7 @@ public:
 // Adds one property, with its value, to every visited group that lacks a member of its name.
 class xtp_AddPropertyVisitor : public xtp_PropertyVisitor {
 public:
-    void SetProperty(typ_String name, xtp_Quantity quantity);
+    void SetProperty(std::string_view name, xtp_Quantity quantity);
 
     void VisitGroup(xtp_PropertyGroup& group) override { group.AddProperty(m_property); }
     void VisitProperty(xtp_Property&) override {}
