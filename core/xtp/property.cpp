@@ -92,8 +92,9 @@ std::unique_ptr<xtp_Property> xtp_PropertyGroup::Clone() const {
 
 void xtp_PropertyGroup::Accept(xtp_PropertyVisitor& visitor) {
     visitor.VisitGroup(*this);
+    // Members are stored as plain properties, whose Accept is this call.
     for (auto& member : m_members)
-        member.Accept(visitor);
+        visitor.VisitProperty(member);
 }
 
 bool xtp_PropertyGroup::AddProperty(const xtp_Property& property) {

@@ -74,7 +74,7 @@ xtp_Quantity::xtp_Quantity(bool value, std::uint8_t unit)
 
 xtp_Quantity::xtp_Quantity(typ_String value, std::uint8_t unit)
     : xtp_Quantity(xtp_QuantityType::String, unit) {
-    m_member = std::move(value);
+    m_member = std::make_unique<Member>(std::in_place_type<typ_String>, std::move(value));
 }
 
 xtp_Quantity::xtp_Quantity(const char* value, std::uint8_t unit)
@@ -82,12 +82,13 @@ xtp_Quantity::xtp_Quantity(const char* value, std::uint8_t unit)
 
 xtp_Quantity::xtp_Quantity(std::vector<std::uint32_t> colors, std::uint8_t unit)
     : xtp_Quantity(xtp_QuantityType::ColorList, unit) {
-    m_member = std::move(colors);
+    m_member =
+        std::make_unique<Member>(std::in_place_type<std::vector<std::uint32_t>>, std::move(colors));
 }
 
 xtp_Quantity::xtp_Quantity(typ_ULongList values, std::uint8_t unit)
     : xtp_Quantity(xtp_QuantityType::ULongList, unit) {
-    m_member = std::move(values);
+    m_member = std::make_unique<Member>(std::in_place_type<typ_ULongList>, std::move(values));
 }
 
 xtp_Quantity xtp_Quantity::MakeInt(std::int32_t value, std::uint8_t unit) {
@@ -118,13 +119,22 @@ xtp_Quantity xtp_Quantity::MakeUnknown(std::uint8_t unit) {
     return xtp_Quantity(xtp_QuantityType::Unknown, unit);
 }
 
+xtp_Quantity::xtp_Quantity(const xtp_Quantity& other)
+    : m_value(other.m_value), m_type(other.m_type), m_unit(other.m_unit),
+      m_member(other.m_member ? std::make_unique<Member>(*other.m_member) : nullptr) {}
+
 xtp_Quantity& xtp_Quantity::operator=(const xtp_Quantity& other) {
     m_type = other.m_type;
     m_unit = other.m_unit;
     if (!HasValue(other.m_type))
         return *this;
     m_value = other.m_value;
-    m_member = other.m_member; // reuses this string's or list's storage when the kinds agree
+    if (!other.m_member)
+        m_member.reset();
+    else if (m_member)
+        *m_member = *other.m_member; // reuses this string's or list's storage when the kinds agree
+    else
+        m_member = std::make_unique<Member>(*other.m_member);
     return *this;
 }
 
@@ -165,9 +175,9 @@ bool xtp_Quantity::operator==(const xtp_Quantity& other) const {
 
 // Both sides hold the member of the current kind, with equal contents.
 bool xtp_Quantity::MembersEqual(const xtp_Quantity& other) const {
-    if (std::holds_alternative<std::monostate>(m_member))
+    if (!m_member || !other.m_member)
         return false;
-    return m_member == other.m_member; // a different alternative compares unequal
+    return *m_member == *other.m_member; // a different alternative compares unequal
 }
 
 void xtp_Quantity::ToString(typ_String& out) const {
@@ -203,7 +213,7 @@ void xtp_Quantity::ToString(typ_String& out) const {
         GetString(out);
         return;
     case xtp_QuantityType::ColorList:
-        if (const auto* colors = std::get_if<std::vector<std::uint32_t>>(&m_member)) {
+        if (const auto* colors = MemberAs<std::vector<std::uint32_t>>()) {
             for (const auto color : *colors)
                 AppendColor(out, color);
             return;
@@ -237,12 +247,12 @@ void xtp_Quantity::GetBool(bool& out) const {
 }
 
 void xtp_Quantity::GetString(typ_String& out) const {
-    if (const auto* text = std::get_if<typ_String>(&m_member))
+    if (const auto* text = MemberAs<typ_String>())
         out = *text;
 }
 
 void xtp_Quantity::GetColorList(std::vector<std::uint32_t>& out) const {
-    if (const auto* colors = std::get_if<std::vector<std::uint32_t>>(&m_member))
+    if (const auto* colors = MemberAs<std::vector<std::uint32_t>>())
         out = *colors;
 }
 
@@ -252,7 +262,7 @@ void xtp_Quantity::GetRGBA(std::uint32_t& out) const {
 }
 
 void xtp_Quantity::GetULongList(typ_ULongList& out) const {
-    if (const auto* values = std::get_if<typ_ULongList>(&m_member)) {
+    if (const auto* values = MemberAs<typ_ULongList>()) {
         out = *values;
         return;
     }
@@ -276,7 +286,7 @@ const void* xtp_Quantity::GetData(std::uint16_t& size) const {
         size = 4;
         return m_value.data();
     case xtp_QuantityType::String:
-        if (const auto* text = std::get_if<typ_String>(&m_member)) {
+        if (const auto* text = MemberAs<typ_String>()) {
             constexpr std::size_t kMaxSize = std::numeric_limits<std::uint16_t>::max();
             size = static_cast<std::uint16_t>(text->size() < kMaxSize ? text->size() : kMaxSize);
             return text->data();

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <variant>
 #include <vector>
 
@@ -29,8 +30,9 @@ enum class xtp_QuantityType : std::int32_t {
 // red, green, blue and alpha: the memory order of the stored colour on a little-endian machine.
 // Quantities are values: copies are deep, and every quantity owns what it holds.
 //
-// The scalar kinds share one 8-byte field and the string, colour list and unsigned-long list share
-// one inline member, so copying a scalar quantity never allocates.
+// The scalar kinds share one 8-byte field, so copying a scalar quantity never allocates. The string,
+// colour list and unsigned-long list share one member held on the heap, which keeps a quantity
+// small: a repaint walks every member of every object's property group.
 class xtp_Quantity {
 public:
     xtp_Quantity() = default;                                         // kind 1 (invalid), unit 1
@@ -56,7 +58,7 @@ public:
     // Kind 2, which has no value; stores read it back so.
     static xtp_Quantity MakeUnknown(std::uint8_t unit = 1);
 
-    xtp_Quantity(const xtp_Quantity&) = default;
+    xtp_Quantity(const xtp_Quantity& other);
     xtp_Quantity(xtp_Quantity&&) = default;
     // Copies type and unit; for kinds 1 and 2 nothing else changes, for the others the value too.
     xtp_Quantity& operator=(const xtp_Quantity& other);
@@ -94,8 +96,7 @@ public:
     std::int16_t GetValueTag() const { return 2; }
 
 private:
-    using Member =
-        std::variant<std::monostate, typ_String, std::vector<std::uint32_t>, typ_ULongList>;
+    using Member = std::variant<typ_String, std::vector<std::uint32_t>, typ_ULongList>;
 
     xtp_Quantity(xtp_QuantityType type, std::uint8_t unit) : m_type(type), m_unit(unit) {}
     template <class T>
@@ -103,9 +104,14 @@ private:
     template <class T>
     T Scalar() const;
     bool MembersEqual(const xtp_Quantity& other) const;
+    // The member when it holds a T, or null.
+    template <class T>
+    const T* MemberAs() const {
+        return m_member ? std::get_if<T>(m_member.get()) : nullptr;
+    }
 
     std::array<unsigned char, 8> m_value{}; // the scalar value; unused bytes stay zero
     xtp_QuantityType m_type = xtp_QuantityType::Invalid;
     std::uint8_t m_unit = 1;
-    Member m_member; // the string or list of kinds 8, 10 and 12
+    std::unique_ptr<Member> m_member; // the string or list of kinds 8, 10 and 12, or null
 };
