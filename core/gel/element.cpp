@@ -11,8 +11,7 @@ gel_GraphicElement::~gel_GraphicElement() = default;
 std::unique_ptr<gel_GraphicElement> gel_GraphicElement::Clone() const {
     try {
         auto copy = std::make_unique<gel_GraphicElement>();
-        if (m_record)
-            copy->m_record = std::make_unique<gel_ElementRecord>(*m_record);
+        copy->m_record = m_record;
         if (m_list) {
             copy->m_list = m_list->Clone();
             if (!copy->m_list)
@@ -34,8 +33,14 @@ gel_GraphicElement::SetPrimitives(std::unique_ptr<gel_PrimitiveCommand> list) {
 
 std::unique_ptr<gel_ElementRecord>
 gel_GraphicElement::SetRecord(std::unique_ptr<gel_ElementRecord> record) {
-    m_record.swap(record);
-    return record;
+    std::unique_ptr<gel_ElementRecord> previous;
+    if (m_record)
+        previous = std::make_unique<gel_ElementRecord>(std::move(*m_record));
+    if (record)
+        m_record = std::move(*record);
+    else
+        m_record.reset();
+    return previous;
 }
 
 void gel_GraphicElement::Accept(gel_Visitor& visitor) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/mat/rect.h"
@@ -55,8 +56,8 @@ public:
 
     gel_PrimitiveCommand* GetPrimitives() { return m_list.get(); }
     const gel_PrimitiveCommand* GetPrimitives() const { return m_list.get(); }
-    gel_ElementRecord* GetRecord() { return m_record.get(); }
-    const gel_ElementRecord* GetRecord() const { return m_record.get(); }
+    gel_ElementRecord* GetRecord() { return m_record ? &*m_record : nullptr; }
+    const gel_ElementRecord* GetRecord() const { return m_record ? &*m_record : nullptr; }
 
     // A byte for cached bounds; cleared whenever the list is replaced or the element remapped.
     std::uint8_t GetFlags() const { return m_flags; }
@@ -64,6 +65,6 @@ public:
 
 private:
     std::unique_ptr<gel_PrimitiveCommand> m_list;
-    std::unique_ptr<gel_ElementRecord> m_record;
+    std::optional<gel_ElementRecord> m_record; // held in place: a repaint reads it per element
     std::uint8_t m_flags = 0;
 };
