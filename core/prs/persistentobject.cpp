@@ -206,8 +206,12 @@ bool prs_PersistentObject::SetProperty(std::string_view name, const xtp_Property
 
 bool prs_PersistentObject::GetQuantity(std::string_view name, xtp_Quantity& out) const {
     const xtp_Property* member = m_properties.Find(name);
-    out = member ? member->GetQuantity() : xtp_Quantity();
-    return member != nullptr;
+    if (!member) {
+        out = xtp_Quantity();
+        return false;
+    }
+    out = member->GetQuantity(); // assigned in place: no temporary copy of a string or list
+    return true;
 }
 
 bool prs_PersistentObject::GetProperty(std::string_view name, xtp_Property& out) const {

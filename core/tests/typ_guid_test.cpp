@@ -22,6 +22,11 @@ const ParseCase kParseCases[] = {
     {"NoGuid", "hello", GUID{}},
     {"Partial", "8CDB4951-4772", GUID{0x8CDB4951, 0x4772, 0, {}}},
     {"StopsInData4", "8CDB4951-4772-11d2-A9E0-0010", GUID{0x8CDB4951, 0x4772, 0x11D2, {0xA9, 0xE0, 0x00, 0x10}}},
+    {"TrailingTextIgnored", "8CDB4951-4772-11d2-A9E0-00104B369074xyz", kExample},
+    // Full length, but not the usual layout: read field by field.
+    {"BadDigitInLastGroup", "8CDB4951-4772-11d2-A9E0-00104BZ69074", GUID{0x8CDB4951, 0x4772, 0x11D2, {0xA9, 0xE0, 0x00, 0x10, 0x4B}}},
+    {"ShortFirstField", "CDB4951-4772-11d2-A9E0-00104B3690745", GUID{0xCDB4951, 0x4772, 0x11D2, {0xA9, 0xE0, 0x00, 0x10, 0x4B, 0x36, 0x90, 0x74}}},
+    {"SignedDigits", "+CDB4951-4772-11d2-A9E0-00104B369074", GUID{}},
 };
 
 } // namespace

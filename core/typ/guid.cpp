@@ -7,14 +7,21 @@
 
 namespace {
 
+constexpr auto kHexValues = [] {
+    std::array<std::int8_t, 256> values{};
+    values.fill(-1);
+    for (int i = 0; i < 10; ++i)
+        values['0' + i] = static_cast<std::int8_t>(i);
+    for (int i = 0; i < 6; ++i) {
+        values['a' + i] = static_cast<std::int8_t>(10 + i);
+        values['A' + i] = static_cast<std::int8_t>(10 + i);
+    }
+    return values;
+}();
+
+// A digit's value, or -1.
 int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+    return kHexValues[static_cast<unsigned char>(c)];
 }
 
 // Reads up to maxDigits hexadecimal digits at pos, as a scanf conversion does; false when there
@@ -45,6 +52,33 @@ bool ReadLiteral(std::string_view text, std::size_t& pos, char c) {
     if (pos >= text.size() || text[pos] != c)
         return false;
     ++pos;
+    return true;
+}
+
+// The usual layout, 8-4-4-4-12 digits, optionally after a brace, read at fixed places; false for
+// any other text, which the field-by-field reading then handles. What follows the last digit is
+// ignored there too.
+bool ReadCanonical(std::string_view text, GUID& out) {
+    const std::size_t start = !text.empty() && text[0] == '{' ? 1 : 0;
+    if (text.size() < start + kPlainLength)
+        return false;
+    const char* p = text.data() + start;
+    if (p[8] != '-' || p[13] != '-' || p[18] != '-' || p[23] != '-')
+        return false;
+    static constexpr std::uint8_t kAt[16] = {0, 2, 4, 6, 9, 11, 14, 16, 19, 21, 24, 26, 28, 30, 32, 34};
+    std::uint8_t bytes[16];
+    for (int i = 0; i < 16; ++i) {
+        const int high = HexValue(p[kAt[i]]);
+        const int low = HexValue(p[kAt[i] + 1]);
+        if ((high | low) < 0)
+            return false;
+        bytes[i] = static_cast<std::uint8_t>(high << 4 | low);
+    }
+    out.Data1 = std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 |
+                std::uint32_t{bytes[2]} << 8 | bytes[3];
+    out.Data2 = static_cast<std::uint16_t>(bytes[4] << 8 | bytes[5]);
+    out.Data3 = static_cast<std::uint16_t>(bytes[6] << 8 | bytes[7]);
+    std::memcpy(out.Data4, bytes + 8, 8);
     return true;
 }
 
@@ -111,6 +145,8 @@ void typ_GUID::Parse(std::string_view text) {
 
 int typ_ParseGUIDFields(std::string_view text, GUID& out) {
     out = GUID{};
+    if (ReadCanonical(text, out))
+        return kGUIDFieldCount;
     std::size_t pos = 0;
     if (!text.empty() && text[0] == '{')
         pos = 1;
