@@ -11,6 +11,7 @@
 #include "core/prs/persistentobject.h"
 #include "core/typ/guids.h"
 #include "core/xtp/keys.h"
+#include "core/xtp/property.h"
 #include "core/xtp/quantity.h"
 
 #include <algorithm>
@@ -48,6 +49,17 @@ std::int32_t IntOf(const prs_PersistentObject& object, std::string_view key, std
     return missing;
 }
 
+// The site's special effect id, null when it has none or it is not text. Parsed where it is
+// stored: every repaint asks, and the text is too long to be copied without an allocation.
+typ_GUID EffectIdOf(const prs_PersistentObject& site) {
+    const xtp_Property* stored = site.GetPropertyGroup().Find(pk_specialeffectid);
+    if (!stored || stored->GetQuantity().GetType() != xtp_QuantityType::String)
+        return typ_GUID();
+    std::uint16_t size = 0;
+    const void* data = stored->GetQuantity().GetData(size);
+    return typ_GUID(std::string_view(static_cast<const char*>(data), size));
+}
+
 SiteEffect EffectOf(const prs_PersistentObject& site) {
     struct Entry {
         const typ_GUID* id;
@@ -65,9 +77,7 @@ SiteEffect EffectOf(const prs_PersistentObject& site) {
         {&guid_TextEffectPerspective, TextEffect::Perspective},
     };
     SiteEffect effect;
-    typ_String text = "InvalidFxId";
-    prs_GetString(site, pk_specialeffectid, text);
-    const typ_GUID id(text);
+    const typ_GUID id = EffectIdOf(site);
     for (const auto& entry : kEffects)
         if (!id.IsNull() && *entry.id == id)
             effect.kind = entry.kind;
