@@ -48,8 +48,8 @@ private:
 
 // Members sorted by name in byte-wise order (unsigned bytes, a prefix before longer names,
 // case-sensitive), names unique. Stored projects keep member values in this order, so it is part
-// of the format. One contiguous block per group: each name is held once, by its property, and a
-// group costs one allocation however many members it has.
+// of the format. One contiguous block per group, so a group costs one allocation however many
+// members it has.
 using xtp_PropertyMap = std::vector<xtp_Property>;
 
 // A position in a group's members. It stays valid while the group is not changed.
