@@ -298,3 +298,11 @@ const void* xtp_Quantity::GetData(std::uint16_t& size) const {
     size = 0;
     return nullptr;
 }
+
+typ_GUID xtp_GetGUID(const xtp_Quantity& quantity) {
+    if (quantity.GetType() != xtp_QuantityType::String)
+        return typ_GUID();
+    std::uint16_t size = 0;
+    const void* data = quantity.GetData(size);
+    return typ_GUID(std::string_view(static_cast<const char*>(data), size));
+}

@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/typ/guid.h"
 #include "core/typ/string.h"
 #include "core/typ/ulonglist.h"
 
@@ -115,3 +116,7 @@ private:
     std::uint8_t m_unit = 1;
     std::unique_ptr<Member> m_member; // the string or list of kinds 8, 10 and 12, or null
 };
+
+// The GUID a string quantity holds as text, parsed where it is stored (a GUID's text is too long
+// to be copied without an allocation); null for the other kinds.
+typ_GUID xtp_GetGUID(const xtp_Quantity& quantity);

@@ -49,15 +49,11 @@ std::int32_t IntOf(const prs_PersistentObject& object, std::string_view key, std
     return missing;
 }
 
-// The site's special effect id, null when it has none or it is not text. Parsed where it is
-// stored: every repaint asks, and the text is too long to be copied without an allocation.
+// The site's special effect id, null when it has none or it is not text. Read where it is
+// stored, without a copy: every repaint asks.
 typ_GUID EffectIdOf(const prs_PersistentObject& site) {
     const xtp_Property* stored = site.GetPropertyGroup().Find(pk_specialeffectid);
-    if (!stored || stored->GetQuantity().GetType() != xtp_QuantityType::String)
-        return typ_GUID();
-    std::uint16_t size = 0;
-    const void* data = stored->GetQuantity().GetData(size);
-    return typ_GUID(std::string_view(static_cast<const char*>(data), size));
+    return stored ? xtp_GetGUID(stored->GetQuantity()) : typ_GUID();
 }
 
 SiteEffect EffectOf(const prs_PersistentObject& site) {

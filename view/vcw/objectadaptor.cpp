@@ -6,6 +6,7 @@
 #include "core/mat/transform.h"
 #include "core/prs/persistentobject.h"
 #include "core/typ/guid.h"
+#include "core/xtp/quantity.h"
 
 #include <algorithm>
 #include <new>
@@ -143,15 +144,8 @@ std::int16_t vcw_prsObjectAdaptor::Short(vcw_Key key, std::int16_t absent) const
 }
 
 void vcw_prsObjectAdaptor::Guid(vcw_Key key, typ_GUID& out) const {
-    if (const auto* p = GetEntry(key)) {
-        // Parsed in place: a GUID's text is too long to be copied without an allocation.
-        const xtp_Quantity& quantity = p->GetQuantity();
-        std::uint16_t size = 0;
-        const void* data = quantity.GetData(size);
-        out = typ_GUID(quantity.GetType() == xtp_QuantityType::String
-                           ? std::string_view(static_cast<const char*>(data), size)
-                           : std::string_view());
-    }
+    if (const auto* p = GetEntry(key))
+        out = xtp_GetGUID(p->GetQuantity());
 }
 
 void vcw_prsObjectAdaptor::GetPosition(Point2<float>& out) const {
