@@ -1,17 +1,20 @@
 #include "core/mat/transformstack.h"
 
-mat_TransformStack::mat_TransformStack() : m_local(1), m_parent(1), m_product(1) {}
+namespace {
+constexpr std::size_t kUsualDepth = 16; // page, layer, groups, site, content
+}
+
+mat_TransformStack::mat_TransformStack() {
+    m_levels.reserve(kUsualDepth);
+    m_levels.emplace_back();
+}
 
 void mat_TransformStack::Push(const mat_Matrix2d& m) {
-    m_parent.push_back(m_product.back());
-    m_local.push_back(m);
-    m_product.push_back(m_product.back() * m);
+    const mat_Matrix2d product = m_levels.back().product * m;
+    m_levels.push_back({m, m_levels.back().product, product});
 }
 
 void mat_TransformStack::Pop() {
-    if (m_product.size() <= 1)
-        return;
-    m_local.pop_back();
-    m_parent.pop_back();
-    m_product.pop_back();
+    if (m_levels.size() > 1)
+        m_levels.pop_back();
 }

@@ -2,11 +2,12 @@
 // before each push and the running products.
 #pragma once
 
-#include <deque>
+#include <vector>
 
 #include "core/mat/transform.h"
 
-// Each of the three stacks starts with the identity, which is never popped.
+// The stack starts with the identity, which is never popped. References it answers stay valid
+// until the next push or pop.
 class mat_TransformStack {
 public:
     mat_TransformStack();
@@ -17,13 +18,18 @@ public:
     void Pop();
 
     // The product current before the last push.
-    const mat_Matrix2d& GetParent() const { return m_parent.back(); }
-    const mat_Matrix2d& GetCurrent() const { return m_product.back(); }
+    const mat_Matrix2d& GetParent() const { return m_levels.back().parent; }
+    const mat_Matrix2d& GetCurrent() const { return m_levels.back().product; }
     // The matrix of the last push (the identity when nothing is pushed).
-    const mat_Matrix2d& GetLocal() const { return m_local.back(); }
+    const mat_Matrix2d& GetLocal() const { return m_levels.back().local; }
 
 private:
-    std::deque<mat_Matrix2d> m_local;
-    std::deque<mat_Matrix2d> m_parent;
-    std::deque<mat_Matrix2d> m_product;
+    struct Level {
+        mat_Matrix2d local;
+        mat_Matrix2d parent;
+        mat_Matrix2d product;
+    };
+    // A vector, not a deque: a walk pushes and pops a level per object, and a deque frees and
+    // allocates a block whenever that crosses one of its block edges.
+    std::vector<Level> m_levels;
 };

@@ -316,6 +316,7 @@ void eff_ColorEffect::ApplyToColors(std::vector<std::uint32_t>& out,
 void eff_ColorEffect::BindToSite(prs_PersistentObject& site) {
     m_site = &site;
     m_regions.clear();
+    m_regionsBuilt = false;
     m_raw.clear();
     m_graphicColors.clear();
     m_colors.clear();
@@ -325,7 +326,6 @@ void eff_ColorEffect::BindToSite(prs_PersistentObject& site) {
     prs_GetColorList(site, pk_customcolortable, m_colors);
     if (!m_greyPicture && m_colors.size() == 23)
         WidenColors();
-    BuildRegionList();
 }
 
 void eff_ColorEffect::Classify(prs_PersistentObject& site) {
@@ -400,6 +400,7 @@ void eff_ColorEffect::CollectRawIndices() {
 }
 
 void eff_ColorEffect::BuildRegionList() {
+    m_regionsBuilt = true;
     CollectRawIndices();
     m_regions.clear();
     for (const auto index : m_raw)
@@ -407,6 +408,12 @@ void eff_ColorEffect::BuildRegionList() {
     std::ranges::sort(m_regions);
     const auto duplicates = std::ranges::unique(m_regions);
     m_regions.erase(duplicates.begin(), duplicates.end());
+}
+
+const std::vector<std::uint16_t>& eff_ColorEffect::Regions() const {
+    if (!m_regionsBuilt && m_site && !m_inactive)
+        const_cast<eff_ColorEffect*>(this)->BuildRegionList();
+    return m_regions;
 }
 
 std::uint16_t eff_ColorEffect::GetRegionKey(std::uint16_t index) const {
@@ -436,7 +443,7 @@ int eff_ColorEffect::GetRegionCount() const {
 }
 
 eff_EditRange eff_ColorEffect::GetEditRange() const {
-    const int size = static_cast<int>(m_regions.size());
+    const int size = static_cast<int>(Regions().size());
     if (m_picture && !m_effectGraphic)
         return size == 0 ? eff_EditRange{}
                          : eff_EditRange{0, static_cast<std::size_t>(size - 1), size};
@@ -454,7 +461,7 @@ std::vector<std::uint16_t> eff_ColorEffect::EditPositions() const {
     std::vector<std::uint16_t> positions;
     const auto range = GetEditRange();
     for (int i = 0; i < range.count; ++i)
-        if (const auto p = GetColorPosition(m_regions[range.first + static_cast<std::size_t>(i)]);
+        if (const auto p = GetColorPosition(Regions()[range.first + static_cast<std::size_t>(i)]);
             p != eff_NoPosition)
             positions.push_back(p);
     return positions;
@@ -479,7 +486,7 @@ bool eff_ColorEffect::LightenColors(std::vector<std::uint32_t>& out,
         return false;
     if (&out != &in && out.size() < in.size())
         out.resize(in.size());
-    for (const auto key : m_regions) {
+    for (const auto key : Regions()) {
         const auto position = GetColorPosition(key);
         if (position == eff_NoPosition)
             continue;

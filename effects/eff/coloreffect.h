@@ -50,8 +50,9 @@ public:
     // outside in.
     virtual void ApplyToColors(std::vector<std::uint32_t>& out,
                                const std::vector<std::uint32_t>& in) const;
-    // Remembers and classifies the site and builds its region list. The site's custom list is
-    // copied for the binding, widened when it holds 23 colours; the site is not changed.
+    // Remembers and classifies the site; its region list is built when first asked for. The
+    // site's custom list is copied for the binding, widened when it holds 23 colours; the site is
+    // not changed.
     virtual void BindToSite(prs_PersistentObject& site);
     // The region key of a raw region index, and the colour-list position of a key.
     virtual std::uint16_t GetRegionKey(std::uint16_t index) const;
@@ -85,7 +86,7 @@ public:
     static int GreyLevel(std::uint32_t color);
 
     // The sorted region keys of the binding.
-    const std::vector<std::uint16_t>& GetRegionIndices() const { return m_regions; }
+    const std::vector<std::uint16_t>& GetRegionIndices() const { return Regions(); }
     // The bound site's custom list as the binding sees it (widened, never written back).
     const std::vector<std::uint32_t>& GetBoundColors() const { return m_colors; }
     const std::vector<std::uint32_t>& GetPalette() const { return m_palette; }
@@ -108,9 +109,12 @@ private:
     void WriteColors(const std::vector<std::uint32_t>& colors);
     // The region list narrowed for editing, as positions of the custom list.
     std::vector<std::uint16_t> EditPositions() const;
+    // The region list of the binding, built on first use: drawing a site with the colours it
+    // keeps never needs it.
+    const std::vector<std::uint16_t>& Regions() const;
 
     std::vector<std::uint32_t> m_palette;
-    std::vector<std::uint16_t> m_regions;       // sorted keys; rebuilt at every binding
+    std::vector<std::uint16_t> m_regions;       // sorted keys; rebuilt for every binding
     std::vector<std::uint16_t> m_raw;           // raw region indices of the binding
     std::vector<std::uint16_t> m_graphicColors; // colour indices of the site's graphic, first use
     std::vector<std::uint32_t> m_colors;        // the binding's copy of "customcolortable"
@@ -121,6 +125,7 @@ private:
     bool m_effectGraphic = false;
     bool m_defaultPlainText = false;
     bool m_textFrame = false;
+    bool m_regionsBuilt = false;
 };
 
 // Passes the colours it is given through, reversed and lightened as the site says.

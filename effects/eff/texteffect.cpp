@@ -319,8 +319,10 @@ typ_RGBA eff_RegionColor(const vcw_RenderState& state, int region) {
 }
 
 void eff_RecomposeTextChildren(prs_PersistentObject& site) {
-    for (const auto& handle : prs_GetHandles(site.GetChildren())) {
-        const auto child = prs_Resolve(handle);
+    // The cursor reads the live list by index, so a composition that changed it would end or
+    // shorten the walk, never overrun it; no copy of the list is made for every site drawn.
+    for (auto children = site.GetChildren(); !children.IsDone(); children.Next()) {
+        const auto child = prs_Resolve(children.GetCurrent());
         if (auto* text = dynamic_cast<rep_TextObject*>(child.get()))
             text->Compose();
     }

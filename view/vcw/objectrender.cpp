@@ -119,8 +119,16 @@ int vcw_ObjectRender::Visit(vcw_ObjectKind kind, vcw_prsObjectAdaptor& adaptor) 
 void vcw_ObjectRender::RenderChildren(vcw_prsObjectAdaptor& adaptor) {
     if (!m_performer)
         return;
-    // A copy: drawing must not be disturbed by a list that changes under it.
-    for (const prs_ObjectProxy& child : prs_GetHandles(adaptor.GetObject().GetChildren())) {
+    // A copy: drawing must not be disturbed by a list that changes under it. A site's one child
+    // is copied without a list, as every site of every paint would allocate one.
+    const auto children = adaptor.GetObject().GetChildren();
+    if (children.GetCount() == 1) {
+        const prs_ObjectProxy only = children.GetCurrent();
+        if (!m_stop)
+            m_performer->PerformTransition(only);
+        return;
+    }
+    for (const prs_ObjectProxy& child : prs_GetHandles(children)) {
         if (m_stop)
             break;
         m_performer->PerformTransition(child);
@@ -882,10 +890,14 @@ float vcw_GraphicObjectRender::SegmentLength(const doc_RectF& reference) const {
 // ---- visibility and clipping ----
 
 bool vcw_GraphicObjectRender::IsVisible(const doc_RectF& rect, rta_RenderTarget& target) const {
-    xtp_PolygonRgn polygon(rect);
-    polygon.Transform(m_state.transforms.GetCurrent());
-    const auto bounds = polygon.GetBounds();
-    return bounds && target.IsRectVisible(*bounds);
+    // The corners on the stack: this runs for every site of every paint.
+    std::array<Point2<float>, 4> corners;
+    xtp_RectToPoints(rect, corners);
+    m_state.transforms.GetCurrent().Apply(std::span(corners));
+    doc_RectF bounds{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
+    for (const Point2<float>& corner : corners)
+        bounds.Union({corner.x, corner.y, corner.x, corner.y});
+    return target.IsRectVisible(bounds);
 }
 
 bool vcw_GraphicObjectRender::MeetsRepaintRect() {
