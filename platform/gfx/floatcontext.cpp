@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -89,36 +90,64 @@ void AppendPath(cairo_t* cr, const gfx_PathF& path, double offsetX, double offse
     }
 }
 
+// The fill rule and stroke settings last given to a context, so that shapes drawn alike set
+// nothing: setting them costs a good part of drawing a small shape. Only this file's shapes
+// change them; a group pushed and popped brings back the settings from before it, so they are
+// forgotten then.
+struct ShapeState {
+    std::optional<cairo_fill_rule_t> fillRule;
+    bool strokeKnown = false;
+    double width = 0.0;
+    const double* dashes = nullptr; // DashPattern's lengths; null for a solid line
+    cairo_line_join_t join = CAIRO_LINE_JOIN_MITER;
+};
+
 // Fills the current path with the source already set, keeping the path.
-void FillPreserve(cairo_t* cr, const gfx_PathF& path) {
-    cairo_set_fill_rule(cr, path.GetFillMode() == gfx_FillMode::Winding ? CAIRO_FILL_RULE_WINDING
-                                                                         : CAIRO_FILL_RULE_EVEN_ODD);
+void FillPreserve(cairo_t* cr, const gfx_PathF& path, ShapeState& state) {
+    const cairo_fill_rule_t rule = path.GetFillMode() == gfx_FillMode::Winding
+                                       ? CAIRO_FILL_RULE_WINDING
+                                       : CAIRO_FILL_RULE_EVEN_ODD;
+    if (rule != state.fillRule) {
+        cairo_set_fill_rule(cr, rule);
+        state.fillRule = rule;
+    }
     cairo_fill_preserve(cr);
 }
 
 // Strokes the current path with the source already set.
-void Stroke(cairo_t* cr, const gfx_PenF& pen) {
+void Stroke(cairo_t* cr, const gfx_PenF& pen, ShapeState& state) {
     const double width = std::max(1.0, double(pen.width));
     const std::span<const double> pattern = DashPattern(pen.style);
-    std::array<double, 6> dashes{};
-    std::ranges::transform(pattern, dashes.begin(), [width](double l) { return l * width; });
-    cairo_set_line_width(cr, width);
-    cairo_set_dash(cr, dashes.data(), static_cast<int>(pattern.size()), 0);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-    cairo_set_line_join(cr, Join(pen.join));
-    cairo_set_miter_limit(cr, kMiterLimit);
+    const cairo_line_join_t join = Join(pen.join);
+    if (!state.strokeKnown || width != state.width || pattern.data() != state.dashes) {
+        std::array<double, 6> dashes{};
+        std::ranges::transform(pattern, dashes.begin(), [width](double l) { return l * width; });
+        cairo_set_line_width(cr, width);
+        cairo_set_dash(cr, dashes.data(), static_cast<int>(pattern.size()), 0);
+        state.width = width;
+        state.dashes = pattern.data();
+    }
+    if (!state.strokeKnown || join != state.join) {
+        cairo_set_line_join(cr, join);
+        state.join = join;
+    }
+    if (!state.strokeKnown) {
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+        cairo_set_miter_limit(cr, kMiterLimit);
+        state.strokeKnown = true;
+    }
     cairo_stroke(cr);
 }
 
 // Fills or strokes the path with the source already set.
-void Shape(cairo_t* cr, const gfx_PathF& path, const gfx_PenF* pen) {
+void Shape(cairo_t* cr, const gfx_PathF& path, const gfx_PenF* pen, ShapeState& state) {
     AppendPath(cr, path, kPixelCentre, kPixelCentre);
     if (!pen) {
-        FillPreserve(cr, path);
+        FillPreserve(cr, path, state);
         cairo_new_path(cr);
         return;
     }
-    Stroke(cr, *pen);
+    Stroke(cr, *pen, state);
 }
 
 gfx_CairoSurfacePtr MaskOf(const gfx_Region& region) {
@@ -141,6 +170,7 @@ struct gfx_FloatContext::Cairo {
     int width = 0; // device pixels
     int height = 0;
     gfx_CairoSurfacePtr visibleMask; // over the visible box when the visible area is not a rectangle
+    ShapeState shapes;
 };
 
 std::unique_ptr<gfx_FloatContext> gfx_FloatContext::Create(gfx_DeviceContext& device) {
@@ -188,17 +218,18 @@ void gfx_FloatContext::Paint(const gfx_PathF& path, gfx_Argb color, const gfx_Pe
     SetDrawingState();
     if (!m_cairo->visibleMask) {
         SetSource(cr, color);
-        Shape(cr, path, pen);
+        Shape(cr, path, pen, m_cairo->shapes);
         return;
     }
     const gfx_Rect& box = m_visible.GetBox();
     cairo_push_group_with_content(cr, CAIRO_CONTENT_ALPHA);
     cairo_set_source_rgba(cr, 0, 0, 0, 1);
-    Shape(cr, path, pen);
+    Shape(cr, path, pen, m_cairo->shapes);
     cairo_set_operator(cr, CAIRO_OPERATOR_IN);
     cairo_set_source_surface(cr, m_cairo->visibleMask.get(), box.left, box.top);
     cairo_paint(cr);
     const gfx_CairoPatternPtr coverage(cairo_pop_group(cr));
+    m_cairo->shapes = {};
     SetSource(cr, color);
     cairo_mask(cr, coverage.get());
 }
@@ -214,9 +245,9 @@ void gfx_FloatContext::FillAndDrawPath(gfx_Argb color, const gfx_PenF& pen,
     SetDrawingState();
     AppendPath(cr, path, kPixelCentre, kPixelCentre);
     SetSource(cr, color);
-    FillPreserve(cr, path);
+    FillPreserve(cr, path, m_cairo->shapes);
     SetSource(cr, pen.color);
-    Stroke(cr, pen);
+    Stroke(cr, pen, m_cairo->shapes);
 }
 
 // A transparent colour blended over leaves every pixel as it was.

@@ -692,9 +692,10 @@ void vcw_GraphicObjectRender::BuildSiteState(vcw_prsObjectAdaptor& adaptor) {
     typ_GUID shape;
     adaptor.GetShapeEffectId(shape);
     if (shape != typ_GUID() && shape != guid_EnvelopeRectangle) {
-        auto* effect =
-            m_shapes ? dynamic_cast<eff_ShapeEffect*>(m_shapes->CreateEffect(GuidText(shape)))
-                     : nullptr;
+        auto* effect = m_shapeEffect.Get(shape, [&]() -> eff_ShapeEffect* {
+            return m_shapes ? dynamic_cast<eff_ShapeEffect*>(m_shapes->CreateEffect(GuidText(shape)))
+                            : nullptr;
+        });
         if (effect && effect->GetWarp()) {
             effect->GetWarp()->SetDomain(kUnitSquare);
             effect->GetWarp()->SetRange(kUnitSquare);
@@ -709,9 +710,10 @@ void vcw_GraphicObjectRender::BuildSiteState(vcw_prsObjectAdaptor& adaptor) {
     typ_GUID special;
     adaptor.GetSpecialEffectId(special);
     if (special != typ_GUID()) {
-        auto* effect =
-            m_texts ? dynamic_cast<eff_TextEffect*>(m_texts->CreateEffect(GuidText(special)))
-                    : nullptr;
+        auto* effect = m_textEffect.Get(special, [&]() -> eff_TextEffect* {
+            return m_texts ? dynamic_cast<eff_TextEffect*>(m_texts->CreateEffect(GuidText(special)))
+                           : nullptr;
+        });
         if (!effect) {
             Log("vcw_GraphicObjectRender::GetSpecialEffect - failed to get Special effect");
         } else if (effect->SetUp(adaptor.GetObject())) {
@@ -724,9 +726,10 @@ void vcw_GraphicObjectRender::BuildSiteState(vcw_prsObjectAdaptor& adaptor) {
     typ_GUID colour;
     adaptor.GetColorEffectId(colour);
     if (colour != typ_GUID()) {
-        auto* effect =
-            m_colors ? dynamic_cast<eff_ColorEffect*>(m_colors->CreateEffect(GuidText(colour)))
-                     : nullptr;
+        auto* effect = m_colourEffect.Get(colour, [&]() -> eff_ColorEffect* {
+            return m_colors ? dynamic_cast<eff_ColorEffect*>(m_colors->CreateEffect(GuidText(colour)))
+                            : nullptr;
+        });
         if (effect) {
             effect->BindToSite(adaptor.GetObject());
             m_state.colourEffect = effect;
@@ -751,8 +754,9 @@ void vcw_GraphicObjectRender::BuildColorList(vcw_prsObjectAdaptor& adaptor,
     if (colours.empty()) {
         typ_GUID palette;
         adaptor.GetPaletteId(palette);
-        const mre_ColorVector* table =
-            m_colorTables ? m_colorTables->GetTable(GuidText(palette)) : nullptr;
+        const mre_ColorVector* table = m_palette.Get(palette, [&]() -> const mre_ColorVector* {
+            return m_colorTables ? m_colorTables->GetTable(GuidText(palette)) : nullptr;
+        });
         if (!table) {
             Log("vcw_GraphicObjectRender::GetColorTable - failed to get color table");
             return;

@@ -12,20 +12,24 @@
 #include "view/vcw/renderperformer.h"
 #include "view/vcw/renderstate.h"
 
+#include "document/mre/colortable.h"
+
 #include "core/mat/rect.h"
 #include "core/mat/transform.h"
 #include "core/rta/proxies.h"
+#include "core/typ/guid.h"
 #include "core/typ/string.h"
 #include "platform/gfx/region.h"
 
+class eff_ColorEffect;
 class eff_ColorEffectBroker;
+class eff_ShapeEffect;
 class eff_ShapeEffectBroker;
+class eff_TextEffect;
 class eff_TextEffectBroker;
-class mre_ColorTable;
 class prs_PersistentObject;
 class rep_GraphicObject;
 class rta_RenderTarget;
-class typ_GUID;
 class vcw_prsObjectAdaptor;
 
 // How a renderer is used; modes 0 and 1 draw alike.
@@ -125,6 +129,24 @@ private:
     void TakeRasterValues(const vcw_prsObjectAdaptor& adaptor);
     // The id's text, written into a buffer kept for its capacity; valid until the next call.
     std::string_view GuidText(const typ_GUID& id);
+
+    // A product kept by a broker or table, found by its id and remembered: a page's sites mostly
+    // share their effects and palette, and finding one by its text costs more than most of a
+    // small site's drawing. One not found is looked for again next time.
+    template <class T>
+    struct KeptById {
+        typ_GUID id;
+        T* product = nullptr;
+
+        template <class Find>
+        T* Get(const typ_GUID& wanted, Find find) {
+            if (!product || id != wanted) {
+                product = find();
+                id = wanted;
+            }
+            return product;
+        }
+    };
     // The content state of a graphic or text graphic.
     void BuildContentState(vcw_prsObjectAdaptor& adaptor);
     void ClearContentState();
@@ -170,6 +192,10 @@ private:
     eff_ColorEffectBroker* m_colors = nullptr;
     eff_TextEffectBroker* m_texts = nullptr;
     mre_ColorTable* m_colorTables = nullptr; // owned by the resource factory
+    KeptById<eff_ShapeEffect> m_shapeEffect;   // owned by m_shapes
+    KeptById<eff_TextEffect> m_textEffect;     // owned by m_texts
+    KeptById<eff_ColorEffect> m_colourEffect;  // owned by m_colors
+    KeptById<const mre_ColorVector> m_palette; // owned by m_colorTables
     std::optional<doc_RectF> m_repaint;
     std::optional<gfx_Region> m_first;
     std::optional<gfx_Region> m_second;
