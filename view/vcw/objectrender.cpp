@@ -26,10 +26,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -654,6 +657,21 @@ void vcw_GraphicObjectRender::DrawPlaceholder() {
 namespace {
 
 // Bold titles are outlined wider, in proportion to the height of their composed text.
+// A colour list into its packed form or back, of the same length. The packed form keeps red in
+// the lowest byte, so on a little-endian machine both are the same bytes and one copy does.
+template <class From, class To>
+void CopyColors(std::span<const From> from, std::span<To> to) {
+    static_assert(sizeof(From) == 4 && sizeof(To) == 4 && std::is_trivially_copyable_v<From> &&
+                  std::is_trivially_copyable_v<To>);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(static_cast<void*>(to.data()), from.data(), from.size() * 4);
+    } else if constexpr (std::is_same_v<From, typ_RGBA>) {
+        std::ranges::transform(from, to.begin(), [](const typ_RGBA& c) { return c.ToPacked(); });
+    } else {
+        std::ranges::transform(from, to.begin(), typ_RGBA::FromPacked);
+    }
+}
+
 double BoldWidening(prs_PersistentObject& site) {
     auto children = site.GetChildren();
     if (children.IsDone())
@@ -767,13 +785,12 @@ void vcw_GraphicObjectRender::BuildColorList(vcw_prsObjectAdaptor& adaptor,
             return;
         }
         colours.resize(table->size());
-        std::ranges::transform(*table, colours.begin(),
-                               [](const typ_RGBA& c) { return c.ToPacked(); });
+        CopyColors(std::span(*table), std::span(colours));
     }
     if (m_state.colourEffect)
         m_state.colourEffect->ApplyToColors(colours, colours);
     m_state.colourList.resize(colours.size());
-    std::ranges::transform(colours, m_state.colourList.begin(), typ_RGBA::FromPacked);
+    CopyColors(std::span<const std::uint32_t>(colours), std::span(m_state.colourList));
     m_state.colourListValid = true;
 }
 
