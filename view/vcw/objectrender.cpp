@@ -656,7 +656,6 @@ void vcw_GraphicObjectRender::DrawPlaceholder() {
 
 namespace {
 
-// Bold titles are outlined wider, in proportion to the height of their composed text.
 // A colour list into its packed form or back, of the same length. The packed form keeps red in
 // the lowest byte, so on a little-endian machine both are the same bytes and one copy does.
 template <class From, class To>
@@ -672,6 +671,7 @@ void CopyColors(std::span<const From> from, std::span<To> to) {
     }
 }
 
+// Bold titles are outlined wider, in proportion to the height of their composed text.
 double BoldWidening(prs_PersistentObject& site) {
     auto children = site.GetChildren();
     if (children.IsDone())
@@ -710,10 +710,7 @@ void vcw_GraphicObjectRender::BuildSiteState(vcw_prsObjectAdaptor& adaptor) {
     typ_GUID shape;
     adaptor.GetShapeEffectId(shape);
     if (shape != typ_GUID() && shape != guid_EnvelopeRectangle) {
-        auto* effect = m_shapeEffect.Get(shape, [&]() -> eff_ShapeEffect* {
-            return m_shapes ? dynamic_cast<eff_ShapeEffect*>(m_shapes->CreateEffect(GuidText(shape)))
-                            : nullptr;
-        });
+        auto* effect = KeptEffect(m_shapes, m_shapeEffect, shape);
         if (effect && effect->GetWarp()) {
             effect->GetWarp()->SetDomain(kUnitSquare);
             effect->GetWarp()->SetRange(kUnitSquare);
@@ -728,10 +725,7 @@ void vcw_GraphicObjectRender::BuildSiteState(vcw_prsObjectAdaptor& adaptor) {
     typ_GUID special;
     adaptor.GetSpecialEffectId(special);
     if (special != typ_GUID()) {
-        auto* effect = m_textEffect.Get(special, [&]() -> eff_TextEffect* {
-            return m_texts ? dynamic_cast<eff_TextEffect*>(m_texts->CreateEffect(GuidText(special)))
-                           : nullptr;
-        });
+        auto* effect = KeptEffect(m_texts, m_textEffect, special);
         if (!effect) {
             Log("vcw_GraphicObjectRender::GetSpecialEffect - failed to get Special effect");
         } else if (effect->SetUp(adaptor.GetObject())) {
@@ -744,10 +738,7 @@ void vcw_GraphicObjectRender::BuildSiteState(vcw_prsObjectAdaptor& adaptor) {
     typ_GUID colour;
     adaptor.GetColorEffectId(colour);
     if (colour != typ_GUID()) {
-        auto* effect = m_colourEffect.Get(colour, [&]() -> eff_ColorEffect* {
-            return m_colors ? dynamic_cast<eff_ColorEffect*>(m_colors->CreateEffect(GuidText(colour)))
-                            : nullptr;
-        });
+        auto* effect = KeptEffect(m_colors, m_colourEffect, colour);
         if (effect) {
             effect->BindToSite(adaptor.GetObject());
             m_state.colourEffect = effect;
@@ -792,6 +783,14 @@ void vcw_GraphicObjectRender::BuildColorList(vcw_prsObjectAdaptor& adaptor,
     m_state.colourList.resize(colours.size());
     CopyColors(std::span<const std::uint32_t>(colours), std::span(m_state.colourList));
     m_state.colourListValid = true;
+}
+
+template <class Effect>
+Effect* vcw_GraphicObjectRender::KeptEffect(eff_EffectBroker* broker, KeptById<Effect>& kept,
+                                            const typ_GUID& id) {
+    return kept.Get(id, [&]() -> Effect* {
+        return broker ? dynamic_cast<Effect*>(broker->CreateEffect(GuidText(id))) : nullptr;
+    });
 }
 
 std::string_view vcw_GraphicObjectRender::GuidText(const typ_GUID& id) {

@@ -23,6 +23,7 @@
 
 class eff_ColorEffect;
 class eff_ColorEffectBroker;
+class eff_EffectBroker;
 class eff_ShapeEffect;
 class eff_ShapeEffectBroker;
 class eff_TextEffect;
@@ -147,6 +148,10 @@ private:
             return product;
         }
     };
+    // The broker's kept effect of that id as an Effect, remembered in kept; null when the broker
+    // is missing, makes none or makes another kind.
+    template <class Effect>
+    Effect* KeptEffect(eff_EffectBroker* broker, KeptById<Effect>& kept, const typ_GUID& id);
     // The content state of a graphic or text graphic.
     void BuildContentState(vcw_prsObjectAdaptor& adaptor);
     void ClearContentState();
@@ -191,7 +196,7 @@ private:
     eff_ShapeEffectBroker* m_shapes = nullptr; // owned by the add-in registry
     eff_ColorEffectBroker* m_colors = nullptr;
     eff_TextEffectBroker* m_texts = nullptr;
-    mre_ColorTable* m_colorTables = nullptr; // owned by the resource factory
+    mre_ColorTable* m_colorTables = nullptr;   // owned by the resource factory
     KeptById<eff_ShapeEffect> m_shapeEffect;   // owned by m_shapes
     KeptById<eff_TextEffect> m_textEffect;     // owned by m_texts
     KeptById<eff_ColorEffect> m_colourEffect;  // owned by m_colors
