@@ -1,15 +1,14 @@
 // An 80 x 80 thumbnail of generated 4000 x 3000 photographs (JPEG, 24-bit PNG, uncompressed TIFF)
 // through the bitmap wrapper, against GraphicsMagick's own command line (`gm convert -size 80x80
 // IN -thumbnail 80x80 OUT`, given the same size hint as the wrapper) in the same run. Both sides
-// run as whole processes (this program started again with `--thumbnail FILE` for the wrapper)
-// with OMP_NUM_THREADS (4 unless set); each side runs seven times, alternating, and the medians
-// of the elapsed and of the processor time (the child's own, all threads) and their ratios are
-// printed. Then the thumbnail generator in this process on the same files and on a metafile of
-// 2,000 drawing records, each run seven times. Without the `gm` command (Debian's graphicsmagick
-// package) the comparison is left out with a message.
-#include "core/img/bitmap.h"
-#include "core/img/imagefile.h"
+// run as whole processes (the wrapper's in qn_bench_thumbnail_child, which links only the
+// wrapper's libraries, next to this program) with OMP_NUM_THREADS (4 unless set); each side runs 15
+// times, alternating, and the medians of the elapsed and of the processor time (the child's own,
+// all threads) and their ratios are printed. Then the thumbnail generator in this process on the
+// same files and on a metafile of 2,000 drawing records, each run 15 times. Without the `gm`
+// command (Debian's graphicsmagick package) the comparison is left out with a message.
 #include "interchange/cnv/thumbnailgenerator.h"
+#include "platform/imaging/codec.h"
 #include "testdata/metafile/writer.h"
 #include "testdata/photo.h"
 #include "testdata/tempfolder.h"
@@ -23,6 +22,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -32,8 +32,7 @@ extern char** environ;
 
 namespace {
 
-constexpr int kRuns = 7;
-constexpr std::int32_t kSide = 80;
+constexpr int kRuns = 15; // a process's time spreads by several per cent on a busy machine
 
 struct Times {
     double elapsed = 0;   // ms
@@ -66,18 +65,6 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-void ThumbnailThroughTheWrapper(const std::string& path) {
-    img_ImageFile file;
-    img_Bitmap bitmap;
-    if (file.LoadFile(path.c_str()) != 0 || !bitmap.Load(file, {kSide, kSide}))
-        std::abort();
-    const imk_Size size = bitmap.GetSize();
-    const double scale = std::min(double(kSide) / size.width, double(kSide) / size.height);
-    if (!bitmap.Resize(std::max(1, int(size.width * scale + 0.5)),
-                       std::max(1, int(size.height * scale + 0.5))))
-        std::abort();
-}
-
 // Runs the command as a child process; its processor time goes to processor.
 void RunChild(std::vector<std::string> arguments, double& processor) {
     std::vector<char*> argv;
@@ -98,8 +85,8 @@ void ThumbnailThroughGm(const std::string& in, const std::string& out, double& p
     RunChild({"gm", "convert", "-size", "80x80", in, "-thumbnail", "80x80", out}, processor);
 }
 
-void ThumbnailThroughAProcess(const std::string& self, const std::string& in, double& processor) {
-    RunChild({self, "--thumbnail", in}, processor);
+void ThumbnailThroughTheChild(const std::string& child, const std::string& in, double& processor) {
+    RunChild({child, in}, processor);
 }
 
 void ThumbnailThroughTheGenerator(const std::string& path) {
@@ -133,15 +120,13 @@ struct Case {
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (argc == 3 && std::string(argv[1]) == "--thumbnail") {
-        ThumbnailThroughTheWrapper(argv[2]);
-        return 0;
-    }
+int main() {
     setenv("OMP_NUM_THREADS", "4", 0);
     const testdata::TempFolder folder;
     const bool haveGm = std::system("gm version >/dev/null 2>&1") == 0;
-    const std::string self = argv[0];
+    const std::string child =
+        (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "qn_bench_thumbnail_child")
+            .string();
     const imk_Bitmap photo = testdata::MakePhotograph(4000, 3000);
     const Case cases[] = {
         {"JPEG", "photo.jpg", {imk_Format::Jpeg, 24, 85}},
@@ -164,13 +149,14 @@ int main(int argc, char** argv) {
         if (!haveGm)
             continue;
         const std::string out = folder.File(std::string("thumb-") + c.file);
-        ThumbnailThroughTheWrapper(path);
+        double warm = 0;
+        ThumbnailThroughTheChild(child, path, warm);
         std::vector<double> ours, theirs, oursProcessor, theirsProcessor;
         for (int run = 0; run < kRuns; ++run) {
             const Times a = Measure(
-                [&](double& child) { ThumbnailThroughAProcess(self, path, child); });
+                [&](double& processor) { ThumbnailThroughTheChild(child, path, processor); });
             const Times b =
-                Measure([&](double& child) { ThumbnailThroughGm(path, out, child); });
+                Measure([&](double& processor) { ThumbnailThroughGm(path, out, processor); });
             ours.push_back(a.elapsed);
             oursProcessor.push_back(a.processor);
             theirs.push_back(b.elapsed);

@@ -3,9 +3,11 @@
 
 #include "core/typ/string.h"
 #include "platform/imaging/kit.h"
+#include "platform/os/memory.h"
 
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <span>
 #include <vector>
 
@@ -54,7 +56,8 @@ public:
 private:
     imk_Kit* m_kit;   // not owned; the process-wide kit or a test's
     imk_FileInfo m_info;
-    std::vector<std::uint8_t> m_bytes;
+    // A file of megabytes on huge pages: reading it takes a few page faults instead of hundreds.
+    std::pmr::vector<std::uint8_t> m_bytes{os_LargeBufferResource()};
     mutable bool m_transparencyKnown = false;   // cache of HasTransparency, cleared with the bytes
     mutable bool m_transparency = false;
 };

@@ -194,32 +194,23 @@ Decoded Read(std::span<const std::uint8_t> bytes, FrameSelection frames, imk_Siz
     return {std::move(list), header};
 }
 
-// The factor of imk_DecodeReduced for a picture of `size`: the final filter still gets about
-// three source pixels per target pixel and side.
-std::int32_t ReductionFactor(imk_Size size, imk_Size atLeast) {
-    const auto across = std::int64_t{size.width} / (3 * std::int64_t{atLeast.width});
-    const auto down = std::int64_t{size.height} / (3 * std::int64_t{atLeast.height});
-    return static_cast<std::int32_t>(std::max<std::int64_t>(1, std::min(across, down)));
-}
-
 // The first frame; with `reduce`, boxes averaged as imk_DecodeReduced describes.
 imk_Bitmap DecodeFirst(std::span<const std::uint8_t> bytes, imk_Size atLeast, bool reduce) {
     reduce = reduce && atLeast.width > 0 && atLeast.height > 0;
     if (reduce) {
         const imk_Format format = DecodableFormat(bytes);
-        if (format == imk_Format::Png || format == imk_Format::Tiff) {
-            const imk_Header header = CheckedHeader(bytes, format);
-            const imk_Size size{header.info.width, header.info.height};
-            if (auto bitmap = imk_DecodeRowsReduced(bytes, header, ReductionFactor(size, atLeast)))
+        if (format == imk_Format::Png || format == imk_Format::Tiff || format == imk_Format::Jpeg) {
+            if (auto bitmap = imk_DecodeRowsReduced(bytes, CheckedHeader(bytes, format), atLeast))
                 return std::move(*bitmap);
         }
     }
     Decoded decoded = Read(bytes, FrameSelection::First, atLeast);
     const Image& image = *decoded.list;
-    const std::int32_t factor = reduce ? ReductionFactor({static_cast<std::int32_t>(image.columns),
-                                                          static_cast<std::int32_t>(image.rows)},
-                                                         atLeast)
-                                       : 1;
+    const std::int32_t factor = reduce
+                                    ? imk_ReductionFactor({static_cast<std::int32_t>(image.columns),
+                                                           static_cast<std::int32_t>(image.rows)},
+                                                          atLeast)
+                                    : 1;
     // The library leaves a PNG's depth unknown; its header states it.
     const bool png = decoded.header.info.format == imk_Format::Png;
     const int bits = png ? decoded.header.info.bitsPerPixel : BitsPerPixelOf(image);

@@ -1,5 +1,5 @@
-// PNG rows through libpng and uncompressed TIFF strips read in place, each row averaged into
-// boxes as it comes.
+// PNG rows through libpng, JPEG scanlines through libjpeg and uncompressed TIFF strips read in
+// place, each row averaged into boxes as it comes.
 #include "platform/imaging/rowdecode.h"
 
 #include "platform/imaging/boxaverage.h"
@@ -7,9 +7,13 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
+#include <cstdio>
 #include <cstring>
 #include <vector>
+
+#include <jpeglib.h>
 
 namespace {
 
@@ -97,6 +101,101 @@ std::optional<imk_Bitmap> DecodePng(std::span<const std::uint8_t> bytes, const i
     std::optional<imk_BoxAverage> boxes;
     imk_Bitmap out;
     if (!ReadPngRows(reader, size, factor, row, boxes, out) || source.warned)
+        return std::nullopt;
+    return out;
+}
+
+// libjpeg's error manager first, so the library's pointer to it is a pointer to the whole.
+struct JpegErrors {
+    jpeg_error_mgr manager{};
+    std::jmp_buf jump{};
+    bool warned = false;
+};
+
+[[noreturn]] void OnJpegError(j_common_ptr info) {
+    std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->jump, 1);
+}
+
+// Level -1 is a warning about the data (damage, a cut file); the others are traces.
+void OnJpegMessage(j_common_ptr info, int level) {
+    if (level < 0)
+        reinterpret_cast<JpegErrors*>(info->err)->warned = true;
+}
+
+struct JpegReader {
+    JpegErrors errors;
+    jpeg_decompress_struct jpeg{};
+    bool created = false;
+    ~JpegReader() {
+        if (created)
+            jpeg_destroy_decompress(&jpeg);
+    }
+};
+
+// The scale the library's own reader asks of libjpeg for a size hint: 1 / floor(the smaller
+// ratio of the sides), which libjpeg rounds up to the next M/8; no scale unless both sides of
+// the hint are smaller than the picture's.
+unsigned JpegScaleDenominator(imk_Size size, imk_Size atLeast) {
+    if (atLeast.width <= 0 || atLeast.height <= 0 || atLeast.width >= size.width ||
+        atLeast.height >= size.height)
+        return 1;
+    return static_cast<unsigned>(
+        std::min(size.width / atLeast.width, size.height / atLeast.height));
+}
+
+// The part of the JPEG decode that libjpeg may leave by a long jump: no object here needs its
+// destructor run. Single-scan Huffman-coded YCbCr or grey of 8 bits only, whose decoding
+// holds a few rows at a time whatever the picture's size.
+bool ReadJpegRows(JpegReader& reader, std::span<const std::uint8_t> bytes, const imk_Size size,
+                  imk_Size atLeast, std::vector<std::uint8_t>& row,
+                  std::optional<imk_BoxAverage>& boxes, imk_Bitmap& out) {
+    jpeg_decompress_struct& jpeg = reader.jpeg;
+    if (setjmp(reader.errors.jump))
+        return false;
+    jpeg_create_decompress(&jpeg);
+    reader.created = true;
+    jpeg_mem_src(&jpeg, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    if (jpeg_read_header(&jpeg, TRUE) != JPEG_HEADER_OK)
+        return false;
+    const bool colour = jpeg.jpeg_color_space == JCS_YCbCr && jpeg.num_components == 3;
+    const bool grey = jpeg.jpeg_color_space == JCS_GRAYSCALE && jpeg.num_components == 1;
+    if (jpeg.image_width != static_cast<JDIMENSION>(size.width) ||
+        jpeg.image_height != static_cast<JDIMENSION>(size.height) || !(colour || grey) ||
+        jpeg.data_precision != 8 || jpeg.progressive_mode || jpeg.arith_code ||
+        jpeg_has_multiple_scans(&jpeg))
+        return false;
+    jpeg.scale_num = 1;
+    jpeg.scale_denom = JpegScaleDenominator(size, atLeast);
+    jpeg.out_color_space = JCS_RGB;
+    if (!jpeg_start_decompress(&jpeg) || jpeg.output_components != 3)
+        return false;
+    const imk_Size scaled{static_cast<std::int32_t>(jpeg.output_width),
+                          static_cast<std::int32_t>(jpeg.output_height)};
+    const std::int32_t factor = imk_ReductionFactor(scaled, atLeast);
+    // Made once the row form is known; they belong to the caller, so a jump out of libjpeg
+    // skips no destructor.
+    boxes.emplace(scaled, factor, factor, 3);
+    row.resize(static_cast<std::size_t>(scaled.width) * 3);
+    out = imk_Bitmap(boxes->Size().width, boxes->Size().height, {0, 0, 0, 0});
+    while (jpeg.output_scanline < jpeg.output_height) {
+        JSAMPROW rows[] = {row.data()};
+        if (jpeg_read_scanlines(&jpeg, rows, 1) != 1)
+            return false;
+        boxes->AddRow(row.data(), out);
+    }
+    return jpeg_finish_decompress(&jpeg) != 0;
+}
+
+std::optional<imk_Bitmap> DecodeJpeg(std::span<const std::uint8_t> bytes, const imk_Size size,
+                                     imk_Size atLeast) {
+    JpegReader reader;
+    reader.jpeg.err = jpeg_std_error(&reader.errors.manager);
+    reader.errors.manager.error_exit = OnJpegError;
+    reader.errors.manager.emit_message = OnJpegMessage;
+    std::vector<std::uint8_t> row;
+    std::optional<imk_BoxAverage> boxes;
+    imk_Bitmap out;
+    if (!ReadJpegRows(reader, bytes, size, atLeast, row, boxes, out) || reader.errors.warned)
         return std::nullopt;
     return out;
 }
@@ -232,16 +331,24 @@ std::optional<imk_Bitmap> DecodeTiff(std::span<const std::uint8_t> bytes, const 
 
 } // namespace
 
+std::int32_t imk_ReductionFactor(imk_Size size, imk_Size atLeast) {
+    const auto across = std::int64_t{size.width} / (3 * std::int64_t{atLeast.width});
+    const auto down = std::int64_t{size.height} / (3 * std::int64_t{atLeast.height});
+    return static_cast<std::int32_t>(std::max<std::int64_t>(1, std::min(across, down)));
+}
+
 std::optional<imk_Bitmap> imk_DecodeRowsReduced(std::span<const std::uint8_t> bytes,
-                                                const imk_Header& header, std::int32_t factor) {
-    if (!header.complete)
+                                                const imk_Header& header, imk_Size atLeast) {
+    if (!header.complete || atLeast.width <= 0 || atLeast.height <= 0)
         return std::nullopt;
     const imk_Size size{header.info.width, header.info.height};
     std::optional<imk_Bitmap> bitmap;
     if (header.info.format == imk_Format::Png)
-        bitmap = DecodePng(bytes, size, factor);
+        bitmap = DecodePng(bytes, size, imk_ReductionFactor(size, atLeast));
     else if (header.info.format == imk_Format::Tiff)
-        bitmap = DecodeTiff(bytes, size, factor);
+        bitmap = DecodeTiff(bytes, size, imk_ReductionFactor(size, atLeast));
+    else if (header.info.format == imk_Format::Jpeg)
+        bitmap = DecodeJpeg(bytes, size, atLeast);
     if (bitmap) {
         bitmap->SetBitsPerPixel(header.info.bitsPerPixel);
         bitmap->SetResolution(header.info.xResolution, header.info.yResolution);

@@ -7,14 +7,18 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include <jpeglib.h>
+
 namespace {
 
 constexpr std::int32_t kWidth = 37, kHeight = 23, kFactor = 4;
+constexpr imk_Size kHint{3, 1}; // boxes of kFactor for kWidth x kHeight
 
 // Colours that change in every pixel, with an alpha channel that does too.
 imk_Color PixelAt(std::int32_t x, std::int32_t y) {
@@ -34,7 +38,7 @@ imk_Bitmap LibraryReduced(const std::vector<std::uint8_t>& bytes) {
 
 std::optional<imk_Bitmap> RowsReduced(const std::vector<std::uint8_t>& bytes) {
     const imk_Header header = imk_ReadHeader(bytes, imk_DetectFormat(bytes));
-    return imk_DecodeRowsReduced(bytes, header, kFactor);
+    return imk_DecodeRowsReduced(bytes, header, kHint);
 }
 
 int LargestDifference(const imk_Bitmap& a, const imk_Bitmap& b) {
@@ -192,6 +196,134 @@ struct ReadCase {
     std::vector<std::uint8_t> bytes;
     int tolerance; // 16-bit samples may round the other way than the library
 };
+
+// A JPEG of width x height, the pattern of PixelAt without its alpha.
+struct JpegForm {
+    std::int32_t width = 301;
+    std::int32_t height = 203;
+    int components = 3;   // 1 grey, 3 YCbCr, 4 CMYK
+    int lumaSampling = 2; // horizontal and vertical: 2 is 4:2:0, 1 is 4:4:4
+    bool progressive = false;
+    bool oneScanPerComponent = false;
+    bool arithmetic = false;
+    unsigned restartRows = 0;
+    bool exif = false;
+    std::size_t cut = 0; // bytes taken off the end
+};
+
+std::vector<std::uint8_t> MakeJpeg(const JpegForm& form) {
+    jpeg_compress_struct jpeg{};
+    jpeg_error_mgr errors{};
+    jpeg.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&jpeg);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&jpeg, &buffer, &size);
+    jpeg.image_width = static_cast<JDIMENSION>(form.width);
+    jpeg.image_height = static_cast<JDIMENSION>(form.height);
+    jpeg.input_components = form.components;
+    jpeg.in_color_space = form.components == 1   ? JCS_GRAYSCALE
+                          : form.components == 3 ? JCS_RGB
+                                                 : JCS_CMYK;
+    jpeg_set_defaults(&jpeg);
+    jpeg_set_quality(&jpeg, 90, TRUE);
+    if (form.components == 3)
+        jpeg.comp_info[0].h_samp_factor = jpeg.comp_info[0].v_samp_factor = form.lumaSampling;
+    if (form.progressive)
+        jpeg_simple_progression(&jpeg);
+    jpeg_scan_info scans[3];
+    if (form.oneScanPerComponent) {
+        for (int c = 0; c < 3; ++c)
+            scans[c] = {1, {c}, 0, 63, 0, 0};
+        jpeg.scan_info = scans;
+        jpeg.num_scans = 3;
+    }
+    jpeg.arith_code = form.arithmetic ? TRUE : FALSE;
+    jpeg.restart_in_rows = static_cast<int>(form.restartRows);
+    jpeg_start_compress(&jpeg, TRUE);
+    if (form.exif)
+        jpeg_write_marker(&jpeg, JPEG_APP0 + 1, reinterpret_cast<const JOCTET*>("Exif\0\0"), 6);
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(form.width) * form.components);
+    for (std::int32_t y = 0; y < form.height; ++y) {
+        for (std::int32_t x = 0; x < form.width; ++x) {
+            const imk_Color c = PixelAt(x, y);
+            const std::uint8_t samples[] = {c.r, c.g, c.b, c.a};
+            std::memcpy(&row[static_cast<std::size_t>(x) * form.components], samples,
+                        static_cast<std::size_t>(form.components));
+        }
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&jpeg, rows, 1);
+    }
+    jpeg_finish_compress(&jpeg);
+    jpeg_destroy_compress(&jpeg);
+    std::vector<std::uint8_t> bytes(buffer, buffer + size - form.cut);
+    std::free(buffer);
+    return bytes;
+}
+
+// The library's decode for the hint, scaled by the library's reader, averaged in the same boxes.
+imk_Bitmap LibraryReducedFor(const std::vector<std::uint8_t>& bytes, imk_Size hint) {
+    const imk_Bitmap scaled = imk_Decode(bytes, hint);
+    const std::int32_t factor = imk_ReductionFactor(scaled.Size(), hint);
+    imk_BoxAverage boxes(scaled.Size(), factor, factor);
+    imk_Bitmap out(boxes.Size().width, boxes.Size().height, {0, 0, 0, 0});
+    for (std::int32_t y = 0; y < scaled.Height(); ++y)
+        boxes.AddRow(scaled.Pixels().data() + static_cast<std::size_t>(y) * scaled.Width() * 4,
+                     out);
+    return out;
+}
+
+// Every DCT scale the hints ask for (8/8 down to 1/8, then boxes) comes out exactly as the
+// library's reader decodes it, in each sampling and in grey.
+TEST(ImkRowDecode, JpegMatchesTheLibraryAtEveryScale) {
+    const struct {
+        const char* name;
+        JpegForm form;
+    } forms[] = {
+        {"4:2:0", {}},
+        {"4:4:4", {.lumaSampling = 1}},
+        {"grey", {.components = 1}},
+        {"restart markers", {.restartRows = 1}},
+        {"small and odd", {.width = 19, .height = 9}},
+    };
+    const imk_Size hints[] = {{300, 202}, {150, 101}, {100, 67}, {75, 50},
+                              {37, 25},   {120, 20},  {10, 10},  {1, 1}};
+    for (const auto& f : forms) {
+        const std::vector<std::uint8_t> bytes = MakeJpeg(f.form);
+        const imk_Header header = imk_ReadHeader(bytes, imk_Format::Jpeg);
+        for (const imk_Size hint : hints) {
+            SCOPED_TRACE(std::string(f.name) + " at " + std::to_string(hint.width) + " x " +
+                         std::to_string(hint.height));
+            const auto rows = imk_DecodeRowsReduced(bytes, header, hint);
+            ASSERT_TRUE(rows.has_value());
+            const imk_Bitmap library = LibraryReducedFor(bytes, hint);
+            ASSERT_EQ(rows->Size(), library.Size());
+            EXPECT_EQ(LargestDifference(*rows, library), 0);
+            EXPECT_EQ(rows->BitsPerPixel(), imk_Decode(bytes).BitsPerPixel());
+            EXPECT_EQ(rows->XResolution(), imk_ReadInfo(bytes).xResolution);
+        }
+    }
+}
+
+TEST(ImkRowDecode, OtherJpegFormsAndDamageAreLeftToTheLibrary) {
+    const struct {
+        const char* name;
+        JpegForm form;
+    } forms[] = {
+        {"progressive", {.progressive = true}},
+        {"a scan per component", {.oneScanPerComponent = true}},
+        {"arithmetic coding", {.arithmetic = true}},
+        {"CMYK", {.components = 4}},
+        {"camera block", {.exif = true}},
+        {"cut short", {.cut = 400}},
+    };
+    for (const auto& f : forms) {
+        SCOPED_TRACE(f.name);
+        const std::vector<std::uint8_t> bytes = MakeJpeg(f.form);
+        const imk_Header header = imk_ReadHeader(bytes, imk_Format::Jpeg);
+        EXPECT_FALSE(imk_DecodeRowsReduced(bytes, header, {40, 40}).has_value());
+    }
+}
 
 // Each form the row decoders read comes out as the library's whole decode averaged in boxes,
 // partial boxes at the right and bottom included.
