@@ -200,9 +200,13 @@ void ViewRedraw(World& world) {
 void CairoDraw(cairo_surface_t* surface, const std::vector<Site>& layout, double siteSize) {
     cairo_t* cr = cairo_create(surface);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND); // as the view's pens join
+    // As the view draws these shapes: round joins (its pen is made for the sheet's outline), the
+    // even-odd rule, and coordinates on pixel centres (half a pixel in).
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
+    cairo_translate(cr, 0.5, 0.5);
     cairo_scale(cr, kScale, kScale);
     for (const Site& site : layout) {
         cairo_save(cr);
