@@ -73,9 +73,14 @@ prs_PersistentObjectCache::Add(std::shared_ptr<prs_PersistentObject> object, std
 }
 
 prs_CacheEntry* prs_PersistentObjectCache::Find(const typ_GUID& objectId, const typ_GUID& typeId) {
-    Slot* slot = FindSlot(objectId, typeId);
+    // A drawing walk resolves a site's content several times in a row; the slot found last
+    // answers those without the index. A dropped slot is reset, so it no longer matches.
+    Slot* slot = m_lastFound;
+    if (!slot || !slot->used || slot->key.objectId != objectId || slot->key.typeId != typeId)
+        slot = FindSlot(objectId, typeId);
     if (!slot)
         return nullptr;
+    m_lastFound = slot;
     Touch(*slot);
     return &slot->entry;
 }
@@ -100,6 +105,7 @@ void prs_PersistentObjectCache::Clear() {
     // at random, which is most of the time a large cache takes to clear.
     auto blocks = std::move(m_blocks);
     const std::uint32_t count = m_slotCount;
+    m_lastFound = nullptr;
     m_blocks.clear();
     m_slotCount = 0;
     m_freeSlots.clear();

@@ -135,6 +135,7 @@ private:
     std::vector<std::uint32_t> m_freeSlots;
     std::size_t m_size = 0;
     std::list<prs_CacheIndex> m_recency; // most recently used first
+    Slot* m_lastFound = nullptr;         // the slot Find answered last; in m_blocks
     // Per type, the object GUIDs of entries as they became pending, so a commit never walks the
     // rest. A vector rather than a set: one allocation per type instead of one per object. It
     // may still name entries since unmarked, dropped or listed twice; the slots' flags decide.
