@@ -31,7 +31,10 @@ private:
 template <std::size_t Channels>
 void WriteMeans(const std::uint32_t* columns, std::int32_t sourceWidth, std::int32_t factorX,
                 std::int32_t rows, std::int32_t width, std::uint8_t* target) {
+    // Every box of the row but the last is factorX wide; the last holds what is left.
     const RoundedDivider full(static_cast<std::uint64_t>(factorX) *
+                              static_cast<std::uint64_t>(rows));
+    const RoundedDivider last(static_cast<std::uint64_t>(sourceWidth - (width - 1) * factorX) *
                               static_cast<std::uint64_t>(rows));
     for (std::int32_t x = 0; x < width; ++x, target += 4) {
         const std::int32_t left = x * factorX, right = std::min(sourceWidth, left + factorX);
@@ -41,9 +44,7 @@ void WriteMeans(const std::uint32_t* columns, std::int32_t sourceWidth, std::int
              p < end; p += Channels)
             for (std::size_t k = 0; k < Channels; ++k)
                 sum[k] += p[k];
-        const RoundedDivider partial(static_cast<std::uint64_t>(right - left) *
-                                     static_cast<std::uint64_t>(rows));
-        const RoundedDivider& divide = right - left == factorX ? full : partial;
+        const RoundedDivider& divide = x + 1 == width ? last : full;
         for (std::size_t k = 0; k < Channels; ++k)
             target[k] = divide(sum[k]);
         if constexpr (Channels == 3)

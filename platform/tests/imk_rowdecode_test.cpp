@@ -26,14 +26,18 @@ imk_Color PixelAt(std::int32_t x, std::int32_t y) {
             static_cast<std::uint8_t>(255 - x * 5), static_cast<std::uint8_t>(40 + (x * y) % 216)};
 }
 
-// The library's decode of the whole picture, averaged in the same boxes.
-imk_Bitmap LibraryReduced(const std::vector<std::uint8_t>& bytes) {
-    const imk_Bitmap full = imk_Decode(bytes);
-    imk_BoxAverage boxes(full.Size(), kFactor, kFactor);
+// The bitmap averaged in boxes of factor x factor.
+imk_Bitmap Averaged(const imk_Bitmap& full, std::int32_t factor) {
+    imk_BoxAverage boxes(full.Size(), factor, factor);
     imk_Bitmap out(boxes.Size().width, boxes.Size().height, {0, 0, 0, 0});
     for (std::int32_t y = 0; y < full.Height(); ++y)
         boxes.AddRow(full.Pixels().data() + static_cast<std::size_t>(y) * full.Width() * 4, out);
     return out;
+}
+
+// The library's decode of the whole picture, averaged in the same boxes.
+imk_Bitmap LibraryReduced(const std::vector<std::uint8_t>& bytes) {
+    return Averaged(imk_Decode(bytes), kFactor);
 }
 
 std::optional<imk_Bitmap> RowsReduced(const std::vector<std::uint8_t>& bytes) {
@@ -264,13 +268,7 @@ std::vector<std::uint8_t> MakeJpeg(const JpegForm& form) {
 // The library's decode for the hint, scaled by the library's reader, averaged in the same boxes.
 imk_Bitmap LibraryReducedFor(const std::vector<std::uint8_t>& bytes, imk_Size hint) {
     const imk_Bitmap scaled = imk_Decode(bytes, hint);
-    const std::int32_t factor = imk_ReductionFactor(scaled.Size(), hint);
-    imk_BoxAverage boxes(scaled.Size(), factor, factor);
-    imk_Bitmap out(boxes.Size().width, boxes.Size().height, {0, 0, 0, 0});
-    for (std::int32_t y = 0; y < scaled.Height(); ++y)
-        boxes.AddRow(scaled.Pixels().data() + static_cast<std::size_t>(y) * scaled.Width() * 4,
-                     out);
-    return out;
+    return Averaged(scaled, imk_ReductionFactor(scaled.Size(), hint));
 }
 
 // Every DCT scale the hints ask for (8/8 down to 1/8, then boxes) comes out exactly as the
