@@ -60,12 +60,13 @@ struct Site {
     std::vector<Shape> shapes;
 };
 
-// Sites shrink with their number so that every count fills the same page.
+// Sites shrink with their number so that every count fills the same page. Sizes and places are
+// whole page units, as the project stores them, so that both sides draw the very same edges.
 double Shrink(int sites) {
     return std::sqrt(500.0 / sites);
 }
 double SiteSize(int sites) {
-    return kSiteSize * Shrink(sites);
+    return std::round(kSiteSize * Shrink(sites));
 }
 
 std::vector<Site> MakeLayout(int count) {
@@ -74,8 +75,8 @@ std::vector<Site> MakeLayout(int count) {
     const int columns = static_cast<int>(20 / shrink);
     for (int i = 0; i < count; ++i) {
         Site site;
-        site.x = (i % columns) * 0.41 * shrink * kUnits + 0.1 * kUnits;
-        site.y = (i / columns) * 0.43 * shrink * kUnits + 0.1 * kUnits;
+        site.x = std::round((i % columns) * 0.41 * shrink * kUnits + 0.1 * kUnits);
+        site.y = std::round((i / columns) * 0.43 * shrink * kUnits + 0.1 * kUnits);
         site.rotation = i % 7 == 0 ? std::numbers::pi / 8 : 0.0;
         site.grouped = i % 10 == 0;
         const int elements = 4 + i % 5;
