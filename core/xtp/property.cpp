@@ -45,6 +45,10 @@ const typ_String* DefaultName() {
 
 } // namespace
 
+const typ_String& xtp_InternName(std::string_view name) {
+    return *Intern(name);
+}
+
 xtp_Property::xtp_Property() : m_name(DefaultName()) {}
 
 xtp_Property::xtp_Property(std::string_view name, xtp_Quantity quantity)

@@ -34,6 +34,7 @@ public:
     virtual bool AddProperty(const xtp_Property& property);
     virtual void RemoveProperty(std::string_view name);
 
+    // The interned name: equal names share one address, so two names compare by address.
     const typ_String& GetName() const { return *m_name; }
     void SetName(std::string_view name);
     const xtp_Quantity& GetQuantity() const { return m_quantity; }
@@ -45,6 +46,9 @@ private:
     const typ_String* m_name; // interned, never null
     xtp_Quantity m_quantity;
 };
+
+// The process's one copy of name, the address every property of that name answers from GetName.
+const typ_String& xtp_InternName(std::string_view name);
 
 // Members sorted by name in byte-wise order (unsigned bytes, a prefix before longer names,
 // case-sensitive), names unique. Stored projects keep member values in this order, so it is part

@@ -74,33 +74,54 @@ constexpr std::array<std::string_view, static_cast<std::size_t>(vcw_Key::Count)>
     "keepinframe",
     "bold"};
 
-// The keys by a hash of a name's length and first and last bytes, at most kDepth to a bucket
-// (checked while compiling): a visited name is compared with its bucket's keys only.
-constexpr std::size_t kBuckets = 64;
-constexpr std::size_t kDepth = 2;
-constexpr std::uint8_t kNoKey = 0xFF;
-
-constexpr std::size_t BucketOf(std::string_view name) {
-    return (name.size() * 2 + static_cast<unsigned char>(name.front()) * 14 +
-            static_cast<unsigned char>(name.back()) * 11) %
-           kBuckets;
-}
-
-constexpr auto kKeyBuckets = [] {
-    std::array<std::array<std::uint8_t, kDepth>, kBuckets> buckets{};
-    for (auto& bucket : buckets)
-        bucket.fill(kNoKey);
-    for (std::size_t k = 0; k < kKeys.size(); ++k) {
-        if (kKeys[k].empty())
-            continue;
-        auto& bucket = buckets[BucketOf(kKeys[k])];
-        const auto free = std::ranges::find(bucket, kNoKey);
-        if (free == bucket.end())
-            throw "a key bucket overflows: change the hash or the depth";
-        *free = static_cast<std::uint8_t>(k);
+// The keys by their interned names' addresses, in open addressing: a visited property is
+// matched by its name's address, without reading the name.
+class KeyTable {
+public:
+    KeyTable() {
+        for (std::size_t k = 0; k < kKeys.size(); ++k) {
+            if (kKeys[k].empty())
+                continue;
+            const typ_String* name = &xtp_InternName(kKeys[k]);
+            std::size_t slot = SlotOf(name);
+            while (m_slots[slot].name)
+                slot = (slot + 1) % kSlots;
+            m_slots[slot] = {name, static_cast<std::uint8_t>(k)};
+        }
     }
-    return buckets;
-}();
+
+    // The key named name, or kNoKey.
+    std::uint8_t Find(const typ_String* name) const {
+        for (std::size_t slot = SlotOf(name);; slot = (slot + 1) % kSlots) {
+            if (m_slots[slot].name == name)
+                return m_slots[slot].key;
+            if (!m_slots[slot].name)
+                return kNoKey;
+        }
+    }
+
+    static constexpr std::uint8_t kNoKey = 0xFF;
+
+private:
+    static constexpr std::size_t kSlots = 128; // over twice the keys, so probes stay short
+    static_assert(kKeys.size() < kSlots / 2);
+
+    static std::size_t SlotOf(const typ_String* name) {
+        return static_cast<std::size_t>(
+            (reinterpret_cast<std::uintptr_t>(name) * 0x9E3779B97F4A7C15ULL) >> 57);
+    }
+
+    struct Slot {
+        const typ_String* name = nullptr;
+        std::uint8_t key = kNoKey;
+    };
+    std::array<Slot, kSlots> m_slots{};
+};
+
+const KeyTable& Keys() {
+    static const KeyTable table;
+    return table;
+}
 
 } // namespace
 
@@ -109,17 +130,9 @@ vcw_prsObjectAdaptor::vcw_prsObjectAdaptor(prs_PersistentObject& object) : m_obj
 }
 
 void vcw_prsObjectAdaptor::VisitProperty(xtp_Property& property) {
-    const std::string_view name = property.GetName();
-    if (name.empty())
-        return;
-    for (const std::uint8_t key : kKeyBuckets[BucketOf(name)]) {
-        if (key == kNoKey)
-            return;
-        if (kKeys[key] == name) {
-            m_entries[key] = &property;
-            return;
-        }
-    }
+    const std::uint8_t key = Keys().Find(&property.GetName());
+    if (key != KeyTable::kNoKey)
+        m_entries[key] = &property;
 }
 
 bool vcw_prsObjectAdaptor::Flag(vcw_Key key) const {
