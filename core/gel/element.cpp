@@ -61,3 +61,19 @@ bool gel_GraphicElement::GetBounds(doc_RectF& out) {
     out = bounds.GetBounds();
     return true;
 }
+
+void gel_PrefetchElements(std::span<const std::unique_ptr<gel_GraphicElement>> elements) {
+    for (const auto& element : elements)
+        __builtin_prefetch(element.get());
+    for (const auto& element : elements) {
+        __builtin_prefetch(element->GetPrimitives());
+        if (const gel_ElementRecord* record = element->GetRecord())
+            __builtin_prefetch(record->colors.data());
+    }
+    for (int depth = 1; depth <= 3; ++depth) {
+        for (const auto& element : elements) {
+            if (const gel_PrimitiveCommand* list = element->GetPrimitives())
+                list->Prefetch(depth);
+        }
+    }
+}

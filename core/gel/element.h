@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "core/mat/rect.h"
@@ -68,3 +69,8 @@ private:
     std::optional<gel_ElementRecord> m_record; // held in place: a repaint reads it per element
     std::uint8_t m_flags = 0;
 };
+
+// Asks the memory, without waiting, for the blocks a walk of the elements reads (each element,
+// its record's colours, its primitives and their points), one level of pointers at a time: the
+// blocks of a level arrive together, where the walk itself would wait for them one by one.
+void gel_PrefetchElements(std::span<const std::unique_ptr<gel_GraphicElement>> elements);

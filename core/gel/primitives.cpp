@@ -3,6 +3,7 @@
 #include "core/gel/visitor.h"
 #include "core/img/imagefile.h"
 
+#include <algorithm>
 #include <new>
 
 namespace {
@@ -23,6 +24,11 @@ void gel_PrimitiveCommand::Add(std::unique_ptr<gel_PrimitiveCommand>) {}
 
 void gel_pcVectorBase::AppendPoints(std::span<const Point2<float>> points) {
     m_points.insert(m_points.end(), points.begin(), points.end());
+}
+
+void gel_pcVectorBase::Prefetch(int depth) const {
+    if (depth == 1)
+        __builtin_prefetch(m_points.data());
 }
 
 template <typename T>
@@ -70,6 +76,20 @@ void gel_pcComplex::Accept(gel_Visitor& visitor) {
         child->Accept(visitor);
 }
 
+void gel_pcComplex::Prefetch(int depth) const {
+    if (depth == 1) {
+        __builtin_prefetch(m_children.data());
+        return;
+    }
+    const std::size_t count = std::min(m_children.size(), kPrefetchedChildren);
+    for (std::size_t k = 0; k < count; ++k) {
+        if (depth == 2)
+            __builtin_prefetch(m_children[k].get());
+        else
+            m_children[k]->Prefetch(depth - 2);
+    }
+}
+
 void gel_pcComplex::Add(std::unique_ptr<gel_PrimitiveCommand> primitive) {
     if (primitive)
         m_children.push_back(std::move(primitive));
@@ -112,4 +132,11 @@ std::unique_ptr<gel_PrimitiveCommand> gel_pcCompactPath::Clone() const {
 }
 void gel_pcCompactPath::Accept(gel_Visitor& visitor) {
     visitor.VisitCompactPath(*this);
+}
+
+void gel_pcCompactPath::Prefetch(int depth) const {
+    if (depth == 1) {
+        __builtin_prefetch(m_points.data());
+        __builtin_prefetch(m_runs.data());
+    }
 }

@@ -45,6 +45,9 @@ public:
     virtual void Add(std::unique_ptr<gel_PrimitiveCommand> primitive);
     // This primitive as a group, or null.
     virtual gel_pcComplex* AsComplex() { return nullptr; }
+    // Asks the memory, without waiting, for the blocks a walk reads depth pointers below this
+    // primitive: 1 its own array (points or children), 2 a group's children, 3 their arrays.
+    virtual void Prefetch(int) const {}
 };
 
 // Moves, lines and Bezier curves: a list of points, PointsPerSegment of them per segment.
@@ -57,6 +60,7 @@ public:
     // New points are (0, 0).
     void Resize(std::size_t n) { m_points.resize(n); }
     void AppendPoints(std::span<const Point2<float>> points);
+    void Prefetch(int depth) const override;
 
 protected:
     gel_pcVectorBase() = default;
@@ -128,6 +132,9 @@ public:
     // A null primitive is ignored.
     void Add(std::unique_ptr<gel_PrimitiveCommand> primitive) override;
     gel_pcComplex* AsComplex() override { return this; }
+    // The first kPrefetchedChildren children only: a walk reaches later ones long after.
+    void Prefetch(int depth) const override;
+    static constexpr std::size_t kPrefetchedChildren = 16;
 
     const std::vector<std::unique_ptr<gel_PrimitiveCommand>>& GetChildren() const {
         return m_children;
@@ -212,6 +219,7 @@ public:
     std::vector<Point2<float>>& GetPoints() { return m_points; }
     const std::vector<gel_CompactRun>& GetRuns() const { return m_runs; }
     std::int32_t GetFillMode() const { return m_fillMode; }
+    void Prefetch(int depth) const override;
 
 private:
     std::vector<Point2<float>> m_points;

@@ -37,8 +37,16 @@ void rep_GraphicBody<Base>::Accept(prs_PersistentObjectVisitor& visitor) {
 template <class Base>
 void rep_GraphicBody<Base>::Accept(rep_GraphicObjectVisitor& visitor) {
     visitor.VisitGraphicObject(*this);
-    for (const auto& element : m_elements)
-        visitor.VisitGraphicElement(*element);
+    // The elements' blocks are fetched a few elements at a time, few enough that they are still
+    // in the cache when their turn comes.
+    constexpr std::size_t kPrefetched = 16;
+    const std::span<const std::unique_ptr<gel_GraphicElement>> elements(m_elements);
+    for (std::size_t first = 0; first < elements.size(); first += kPrefetched) {
+        const auto window = elements.subspan(first, std::min(kPrefetched, elements.size() - first));
+        gel_PrefetchElements(window);
+        for (const auto& element : window)
+            visitor.VisitGraphicElement(*element);
+    }
 }
 
 template <class Base>

@@ -85,6 +85,42 @@ TEST(RepGraphicObject, GraphicVisitorsWalkTheElementsInOrder) {
     EXPECT_EQ(recorder.walk, (std::vector<float>{-1, 5, 7}));
 }
 
+// Elements are fetched ahead in windows; the walk still meets each once, in order, past the
+// window's edges, with groups nested in groups and elements without primitives or record.
+TEST(RepGraphicObject, AWalkOverManyElementsMeetsEachOnceInOrder) {
+    rep_GraphicObjectImpl graphic(guid_GraphicType, true);
+    std::vector<float> expected{-1};
+    for (int i = 0; i < 37; ++i) {
+        const auto x = static_cast<float>(i);
+        if (i % 3 == 1) {
+            auto inner = std::make_unique<gel_pcComplex>();
+            inner->Add(Line(x));
+            auto outer = std::make_unique<gel_pcComplex>();
+            outer->Add(std::move(inner));
+            graphic.AddElement(std::move(outer), Regions({{1, 2}}));
+        } else if (i == 20) {
+            graphic.AddElement(nullptr, nullptr);
+        } else {
+            graphic.AddElement(Line(x), nullptr);
+        }
+        expected.push_back(i == 20 ? -2 : x);
+    }
+    class Recorder : public rep_GraphicObjectVisitor {
+    public:
+        void VisitGraphicObject(rep_GraphicObject&) override { walk.push_back(-1); }
+        void VisitGraphicElement(gel_GraphicElement& element) override {
+            const gel_PrimitiveCommand* list = element.GetPrimitives();
+            while (list && list->GetKind() == gel_KindComplex)
+                list = static_cast<const gel_pcComplex*>(list)->GetChildren()[0].get();
+            walk.push_back(list ? static_cast<const gel_pcVectorBase*>(list)->GetPoints()[0].x
+                                : -2);
+        }
+        std::vector<float> walk;
+    } recorder;
+    graphic.Accept(recorder);
+    EXPECT_EQ(recorder.walk, expected);
+}
+
 TEST(RepGraphicObject, ContentPackIdComesFromTheOwningServer) {
     rep_GraphicObjectImpl graphic(guid_GraphicType, true);
     EXPECT_TRUE(graphic.GetContentPackId().IsNull());
