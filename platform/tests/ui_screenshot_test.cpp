@@ -1,4 +1,6 @@
-// Writes a picture of menu 92 open on File and a dialog from a template, for a person to look at.
+// Writes a picture of menu 92 open on File and a dialog from a template, for a person to look at;
+// and holds that pictures show this program's windows even where another program's window lies
+// over them.
 #include "platform/res/module.h"
 #include "platform/shell/open.h"
 #include "platform/ui/dialog.h"
@@ -14,6 +16,8 @@
 #include <wx/menu.h>
 #include <wx/time.h>
 #include <wx/utils.h>
+
+#include <X11/Xlib.h>
 
 #include <filesystem>
 #include <functional>
@@ -58,9 +62,8 @@ double BlackShare(const wxImage& image, const wxRect& rect) {
     return double(black) / (rect.GetWidth() * rect.GetHeight());
 }
 
-TEST(UiScreenshot, MenuBarAndDialog) {
-    // A small dialog with text, an edit box and buttons, so the picture shows controls.
-    res_Module module{"screenshot", res_ModuleKind::Program};
+// A small dialog with text, an edit box and buttons, so the picture shows controls.
+void AddZoomDialog(res_Module& module) {
     res_DialogTemplate zoom;
     zoom.caption = "Enter Zoom Level";
     zoom.width = 158;
@@ -70,6 +73,11 @@ TEST(UiScreenshot, MenuBarAndDialog) {
                      {1, "default button", "OK", 101, 41, 50, 14, 0},
                      {2, "button", "Cancel", 47, 41, 50, 14, 0}};
     module.AddDialog(9101, zoom);
+}
+
+TEST(UiScreenshot, MenuBarAndDialog) {
+    res_Module module{"screenshot", res_ModuleKind::Program};
+    AddZoomDialog(module);
 
     auto* frame = new wxFrame(nullptr, wxID_ANY, "Quillan", wxPoint(0, 0), wxSize(640, 480));
     frame->SetMenuBar(ui_LoadMenuBar(92).release());
@@ -124,6 +132,50 @@ TEST(UiScreenshot, MenuBarAndDialog) {
     Pump(2);
     dialog->Destroy();
     frame->Destroy();
+    Pump(2);
+}
+
+// Tests running side by side share one display: another program's window (here an unpainted
+// black one of a second connection) may lie over the dialog when its picture is taken.
+TEST(UiScreenshot, AnotherProgramsWindowOverTheDialogIsLeftOut) {
+    res_Module module{"screenshot", res_ModuleKind::Program};
+    AddZoomDialog(module);
+    auto* dialog = new ui_Dialog;
+    ASSERT_TRUE(dialog->Create(nullptr, 9101));
+    dialog->Move(100, 100);
+    dialog->ShowModeless();
+    ASSERT_TRUE(PumpUntil([&] { return dialog->IsShownOnScreen(); }));
+    Pump(5);
+
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    const wxRect place = dialog->GetScreenRect();
+    const Window cover = XCreateSimpleWindow(other, DefaultRootWindow(other), place.x - 20,
+                                             place.y - 20, place.width + 40, place.height + 40, 0,
+                                             BlackPixel(other, DefaultScreen(other)),
+                                             BlackPixel(other, DefaultScreen(other)));
+    XSetWindowAttributes unmanaged;
+    unmanaged.override_redirect = True;
+    XChangeWindowAttributes(other, cover, CWOverrideRedirect, &unmanaged);
+    XMapRaised(other, cover);
+    XSync(other, False);
+    Pump(5);
+
+    const testdata::TempFolder folder;
+    const std::filesystem::path alone = folder.Path() / "dialog.png";
+    const std::filesystem::path screen = folder.Path() / "screen.png";
+    ASSERT_TRUE(ui_WriteScreenPng(alone.string(), dialog));
+    ASSERT_TRUE(ui_WriteScreenPng(screen.string()));
+    XDestroyWindow(other, cover);
+    XCloseDisplay(other);
+
+    const wxImage window = ReadPng(alone);
+    ASSERT_TRUE(window.IsOk());
+    EXPECT_LT(BlackShare(window, wxRect(window.GetSize())), 0.2);
+    const wxImage whole = ReadPng(screen);
+    ASSERT_TRUE(whole.IsOk());
+    EXPECT_LT(BlackShare(whole, place), 0.2);
+    dialog->Destroy();
     Pump(2);
 }
 
