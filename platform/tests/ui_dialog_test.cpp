@@ -101,6 +101,29 @@ TEST_F(DialogTemplates, EveryControlClassIsPlacedInDialogUnits) {
     EXPECT_EQ(combo->GetString(1), "0.25 pt");
 }
 
+// Templates set a narrow up-down right against the edit it serves; the toolkit's is wider, and
+// it grows away from that edit. One standing apart grows about its centre.
+TEST_F(DialogTemplates, AnUpDownBesideItsEditGrowsAwayFromIt) {
+    res_DialogTemplate own;
+    own.caption = "Up-downs";
+    own.width = 200;
+    own.height = 60;
+    own.controls = {{101, "edit", "200", 50, 7, 36, 12, 0},
+                    {102, "up-down", "", 86, 7, 10, 12, 0},
+                    {103, "static", "Apart:", 7, 30, 40, 8, 0},
+                    {104, "up-down", "", 86, 28, 10, 12, 0}};
+    ui_Dialog dialog;
+    ASSERT_TRUE(dialog.Create(nullptr, 9001, own));
+    const wxRect edit = dialog.GetControl(101)->GetRect();
+    const wxRect beside = dialog.GetControl(102)->GetRect();
+    const wxRect apart = dialog.GetControl(104)->GetRect();
+    const wxRect template102 = dialog.DialogToPixels(wxRect(86, 7, 10, 12));
+    ASSERT_GT(beside.width, template102.width) << "the toolkit's up-down is wider";
+    EXPECT_EQ(beside.x, template102.x);
+    EXPECT_GE(beside.x, edit.GetRight());
+    EXPECT_LE(std::abs((apart.x + apart.width / 2) - (template102.x + template102.width / 2)), 1);
+}
+
 TEST_F(DialogTemplates, MissingTemplateOrClassFailsTheCreation) {
     ui_Dialog missing;
     EXPECT_FALSE(missing.Create(nullptr, 9999));

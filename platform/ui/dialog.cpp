@@ -171,10 +171,19 @@ wxRect ToPixels(const wxRect& units, wxSize base) {
                   Round(units.width, base.x, 4), Round(units.height, base.y, 8));
 }
 
+// Whether the template sets the up-down right against the edit before it, on its row: the edit
+// it serves, which it must not cover when it grows.
+bool BesideItsEdit(const res_DialogControl& upDown, const res_DialogControl* previous) {
+    return previous && previous->className == "edit" && previous->x + previous->width == upDown.x &&
+           previous->y < upDown.y + upDown.height && upDown.y < previous->y + previous->height;
+}
+
 // The toolkit draws some controls no smaller than their minimum: such a control gets at least
 // that height (an up-down also that width), centred on its template rectangle, so that none is
-// cut and the toolkit has nothing to complain of.
-void FitToMinimum(wxWindow& control, const std::string& kind, const wxRect& pixels) {
+// cut and the toolkit has nothing to complain of. An up-down beside its edit grows to the right
+// only, so the edit's text stays in view.
+void FitToMinimum(wxWindow& control, const std::string& kind, const wxRect& pixels,
+                  bool besideEdit) {
     static const std::set<std::string> kinds = {
         "button",    "default button", "check box",      "radio button", "radio group",
         "static",    "edit",           "combo box",      "drop-down list", "up-down",
@@ -188,7 +197,8 @@ void FitToMinimum(wxWindow& control, const std::string& kind, const wxRect& pixe
         rect.height = least.y;
     }
     if (kind == "up-down" && least.x > rect.width) {
-        rect.x -= (least.x - rect.width) / 2;
+        if (!besideEdit)
+            rect.x -= (least.x - rect.width) / 2;
         rect.width = least.x;
     }
     if (rect != pixels)
@@ -228,6 +238,7 @@ bool MakeControls(wxWindow& window, std::uint32_t templateId, const res_DialogTe
                   wxSize base, std::map<std::uint32_t, wxWindow*>& controls) {
     bool newRadioGroup = true;
     int radioGroup = 0;
+    const res_DialogControl* previous = nullptr;
     for (const auto& control : dialog.controls) {
         const wxRect pixels =
             ToPixels(wxRect(control.x, control.y, control.width, control.height), base);
@@ -239,9 +250,10 @@ bool MakeControls(wxWindow& window, std::uint32_t templateId, const res_DialogTe
             controls.clear();
             return false;
         }
-        FitToMinimum(*made, control.className, pixels);
+        FitToMinimum(*made, control.className, pixels, BesideItsEdit(control, previous));
         ApplyStyle(*made, control.style);
         controls[control.id] = made;
+        previous = &control;
     }
     for (const auto& init : dialog.init) {
         const auto it = controls.find(init.control);
