@@ -49,6 +49,8 @@ GdkPixbuf* DrawOwnWindow(GtkWidget* widget, int width, int height) {
         *static_cast<bool*>(flag) = true;
         return FALSE;
     };
+    // Events run between the turns may close the window: it is held until drawn.
+    g_object_ref(widget);
     const gulong handler = g_signal_connect(widget, "draw", G_CALLBACK(noteDrawn), &drawn);
     for (int attempt = 0; attempt < 10 && !drawn; ++attempt) {
         if (attempt > 0) {
@@ -62,6 +64,7 @@ GdkPixbuf* DrawOwnWindow(GtkWidget* widget, int width, int height) {
         cairo_destroy(cr);
     }
     g_signal_handler_disconnect(widget, handler);
+    g_object_unref(widget);
     GdkPixbuf* picture =
         drawn ? gdk_pixbuf_get_from_surface(surface, 0, 0, width, height) : nullptr;
     cairo_surface_destroy(surface);
